@@ -102,18 +102,21 @@ void addToBox(const AcGiRecord& r, Box& box)
     }
 }
 
-std::string strokeWidth(const AcGiRecord& r, const AcGiSvgOptions& o)
+// Pictures are looked at, not plotted: weights up to 0.25 mm take the thin stroke, heavier ones
+// grow in proportion. Widths are in drawing units (not every renderer knows non-scaling
+// strokes).
+struct Style {
+    const AcGiSvgOptions& options;
+    double unitsPerPixel;
+};
+
+std::string paint(const AcGiRecord& r, const Style& st, bool filled)
 {
     const int lw = r.traits.lineWeight;
-    const double px = o.strokePixels * (lw > 25 ? lw / 25.0 : 1.0);
-    return num(px);
-}
-
-std::string paint(const AcGiRecord& r, const AcGiSvgOptions& o, bool filled)
-{
+    const double px = st.options.strokePixels * (lw > 25 ? lw / 25.0 : 1.0);
     const std::string c = hex(r.traits.shownRgb);
-    return " stroke=\"" + c + "\" stroke-width=\"" + strokeWidth(r, o) +
-           "\" vector-effect=\"non-scaling-stroke\" fill=\"" + (filled ? c : "none") + "\"";
+    return " stroke=\"" + c + "\" stroke-width=\"" + num(px * st.unitsPerPixel) + "\" fill=\"" +
+           (filled ? c : "none") + "\"";
 }
 
 std::string pointList(const std::vector<AcGePoint3d>& pts)
@@ -123,7 +126,7 @@ std::string pointList(const std::vector<AcGePoint3d>& pts)
     return s;
 }
 
-std::string element(const AcGiRecord& r, const AcGiSvgOptions& o, double reach)
+std::string element(const AcGiRecord& r, const Style& o, double reach)
 {
     const bool filled = r.traits.fillType == kAcGiFillAlways;
     switch (r.kind) {
@@ -207,6 +210,7 @@ Acad::ErrorStatus acgiRecordsToSvg(const std::vector<AcGiRecord>& records, std::
     const int pw = options.pixelWidth;
     const int ph = std::max(1, static_cast<int>(std::lround(pw * h / w)));
     const double reach = 4.0 * std::hypot(w, h) + std::hypot(minX, minY);
+    const Style style{options, w / pw};
 
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(pw) +
@@ -216,7 +220,7 @@ Acad::ErrorStatus acgiRecordsToSvg(const std::vector<AcGiRecord>& records, std::
          "\" height=\"" + num(h) + "\" fill=\"" + hex(options.background) + "\"/>\n";
     s += "<g transform=\"scale(1 -1)\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
     for (const AcGiRecord& r : records) {
-        const std::string e = element(r, options, reach);
+        const std::string e = element(r, style, reach);
         if (!e.empty()) s += e + "\n";
     }
     s += "</g>\n</svg>\n";
