@@ -204,3 +204,28 @@ TEST(GiSvg, HeavyLineweightsDrawWider)
     EXPECT_TRUE(has(svg, "stroke-width=\"1\"")) << svg;
     EXPECT_TRUE(has(svg, "stroke-width=\"2\"")) << svg;
 }
+
+TEST(GiSvg, PngThroughTheMachinesConverter)
+{
+    AcGiRecordingWorldDraw wd;
+    wd.subEntityTraits().setColor(1);
+    wd.subEntityTraits().setFillType(kAcGiFillAlways);
+    const AcGePoint3d tri[3] = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}};
+    wd.geometry().polygon(3, tri);
+    wchar_t dir[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
+    const std::wstring path = std::wstring(dir) + L"kép ő.png";
+    const Acad::ErrorStatus es = acgiWritePngFile(wd.records(), path.c_str());
+    if (es == Acad::eNotAvailable) GTEST_SKIP() << "no rsvg-convert on this machine";
+    ASSERT_EQ(es, Acad::eOk);
+    std::ifstream in(path.c_str(), std::ios::binary);
+    char head[8] = {};
+    in.read(head, 8);
+    in.close();
+    EXPECT_EQ(std::string(head + 1, 3), "PNG");
+    EXPECT_EQ(GetFileAttributesW((path + L".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW((path + L".svg.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(acgiWritePngFile(wd.records(), L"Z:\\no\\such\\folder\\x.png"),
+              Acad::eFileAccessErr);
+}
