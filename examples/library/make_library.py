@@ -318,7 +318,7 @@ def sign_foutvonal(d):
     d.outline(outer)
 
 
-def sign_gyalogos_atkelohely(d):
+def sign_gyalogos(d):
     info_face(d, -0.5, 0.0, 0.5, 1.0)
     tri = [(-0.4, 0.1), (0.4, 0.1), (0.0, 0.86)]
     d.fill(tri, WHITE)
@@ -545,7 +545,7 @@ DRAWINGS = [
     (TABLES, "Tilalmi táblák/T02 Megállni tilos.dwg", sign_megallni_tilos),
     (TABLES, "Tilalmi táblák/T03 Sebességkorlátozás.dwg", sign_sebesseg),
     (TABLES, "Tilalmi táblák/T04 Súlykorlátozás.dwg", sign_sulykorlatozas),
-    (TABLES, "Tájékoztató táblák/J01 Kijelölt gyalogos-átkelőhely.dwg", sign_gyalogos_atkelohely),
+    (TABLES, "Tájékoztató táblák/J01 Kijelölt gyalogos-átkelőhely.dwg", sign_gyalogos),
     (TABLES, "Tájékoztató táblák/J02 Parkolóhely.dwg", sign_parkolo),
     (TABLES, "Tájékoztató táblák/J03 Irányjelző tábla.dwg", sign_iranyjelzo),
     (TABLES, "Tájékoztató táblák/J04 Helységnév tábla.dwg", sign_helysegnev),

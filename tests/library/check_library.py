@@ -27,7 +27,7 @@ MARKINGS = "Burkolati jelek"
 POST_FILES = ["Oszlopok/Jelzőoszlop.dwg", "Oszlopok/$Jelzőoszlop.dwg",
               "Oszlopok/$$Jelzőoszlop.dwg", "Oszlopok/Idegen oszlop.dwg"]
 TABLE_SUBFOLDERS = ["Kiegészítő táblák", "Egyedi táblák"]  # APP_TABLES_COMPL_DIR, _UNIQ_DIR
-HAND_WRITTEN = {"README.md", "make_library.py", "make_preview.py", "preview.png"}
+HAND_WRITTEN = {"README.md", ".gitattributes", "make_library.py", "make_preview.py", "preview.png"}
 
 EPS = 1e-6
 HANG_LIMIT = 0.0001  # a block reaching no higher than this above its origin hangs
