@@ -18,8 +18,7 @@ public:
     static const AcGePlane kZXPlane;
 
     AcGePlane& set(const AcGePoint3d& origin, const AcGeVector3d& normal);
-    AcGePlane& set(const AcGePoint3d& origin, const AcGeVector3d& uAxis,
-                   const AcGeVector3d& vAxis);
+    AcGePlane& set(const AcGePoint3d& origin, const AcGeVector3d& uAxis, const AcGeVector3d& vAxis);
     AcGePoint3d pointOnPlane() const { return m_origin; }
     AcGeVector3d normal() const { return m_normal; }
     void getCoefficients(double& a, double& b, double& c, double& d) const;

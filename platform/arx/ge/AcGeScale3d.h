@@ -9,9 +9,7 @@ public:
     AcGeScale3d() = default;
     explicit AcGeScale3d(double factor) : sx(factor), sy(factor), sz(factor) {}
     AcGeScale3d(double xFactor, double yFactor, double zFactor)
-        : sx(xFactor), sy(yFactor), sz(zFactor)
-    {
-    }
+        : sx(xFactor), sy(yFactor), sz(zFactor) {}
 
     static const AcGeScale3d kIdentity;
 

@@ -6,8 +6,7 @@ AcGiIdBridge g_bridge;
 bool g_registered = false;
 }  // namespace
 
-bool acgiSetIdBridge(const AcGiIdBridge& bridge)
-{
+bool acgiSetIdBridge(const AcGiIdBridge& bridge) {
     if (!bridge.keep || !bridge.release || !bridge.get || !bridge.describe) return false;
     g_bridge = bridge;
     g_registered = true;
@@ -16,8 +15,7 @@ bool acgiSetIdBridge(const AcGiIdBridge& bridge)
 
 const AcGiIdBridge* acgiIdBridge() { return g_registered ? &g_bridge : nullptr; }
 
-void acgiResetIdBridge()
-{
+void acgiResetIdBridge() {
     g_bridge = AcGiIdBridge();
     g_registered = false;
 }

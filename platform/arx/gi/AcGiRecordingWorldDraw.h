@@ -72,9 +72,8 @@ public:
                         const AcGeVector3d& direction, const double height, const double width,
                         const double oblique, const ACHAR* pMsg) const override;
     Adesk::Boolean text(const AcGePoint3d& position, const AcGeVector3d& normal,
-                        const AcGeVector3d& direction, const ACHAR* pMsg,
-                        const Adesk::Int32 length, const Adesk::Boolean raw,
-                        const AcGiTextStyle& pTextStyle) const override;
+                        const AcGeVector3d& direction, const ACHAR* pMsg, const Adesk::Int32 length,
+                        const Adesk::Boolean raw, const AcGiTextStyle& pTextStyle) const override;
     Adesk::Boolean xline(const AcGePoint3d& p1, const AcGePoint3d& p2) const override;
     Adesk::Boolean ray(const AcGePoint3d& p1, const AcGePoint3d& p2) const override;
     Adesk::Boolean worldLine(const AcGePoint3d pnts[2]) const override;
