@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "AcGeCircArc3d.h"
 #include "AcGiDrawable.h"
 #include "AcGiIdBridge.h"
 #include "AcGiTextStyle.h"
@@ -108,38 +109,39 @@ AcGeVector3d unitOr(const AcGeVector3d& v, const AcGeVector3d& fallback) {
     return n.isZeroLength() ? fallback : n;
 }
 
-// Centre of the circle through three points; false when they are collinear.
-bool circumcenter(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c,
-                  AcGePoint3d* center, AcGeVector3d* normal) {
-    const AcGeVector3d ab = b - a, ac = c - a;
-    const AcGeVector3d n = ab.crossProduct(ac);
-    const double n2 = n.lengthSqrd();
-    if (n2 <= 1e-24 * ab.lengthSqrd() * ac.lengthSqrd() || n2 == 0.0) return false;
-    const AcGeVector3d toCenter =
-        (n.crossProduct(ab) * ac.lengthSqrd() + ac.crossProduct(n) * ab.lengthSqrd()) / (2.0 * n2);
-    *center = a + toCenter;
-    *normal = n.normal();
-    return true;
-}
 }  // namespace
 
-Adesk::Boolean AcGiRecordingGeometry::circle(const AcGePoint3d& center, const double radius,
-                                             const AcGeVector3d& normal) const {
+AcGiRecord& AcGiRecordingGeometry::addRound(AcGiRecord::Kind kind, const AcGePoint3d& center,
+                                            double radius, const AcGeVector3d& normal) const {
     const AcGeMatrix3d m = getModelToWorldTransform();
-    AcGiRecord& r = add(AcGiRecord::kCircle);
+    AcGiRecord& r = add(kind);
     r.points.push_back(m * center);
     r.radius = radius * m.scale();
     r.normal = unitOr(m * normal, AcGeVector3d::kZAxis);
     r.hasNormal = true;
+    return r;
+}
+
+AcGiRecord& AcGiRecordingGeometry::addPoints(AcGiRecord::Kind kind, Adesk::UInt32 count,
+                                             const AcGePoint3d* points) const {
+    const AcGeMatrix3d m = getModelToWorldTransform();
+    AcGiRecord& r = add(kind);
+    r.points.reserve(count);
+    for (Adesk::UInt32 i = 0; i < count; ++i) r.points.push_back(m * points[i]);
+    return r;
+}
+
+Adesk::Boolean AcGiRecordingGeometry::circle(const AcGePoint3d& center, const double radius,
+                                             const AcGeVector3d& normal) const {
+    addRound(AcGiRecord::kCircle, center, radius, normal);
     return false;
 }
 
 Adesk::Boolean AcGiRecordingGeometry::circle(const AcGePoint3d& p1, const AcGePoint3d& p2,
                                              const AcGePoint3d& p3) const {
-    AcGePoint3d c;
-    AcGeVector3d n;
-    if (!circumcenter(p1, p2, p3, &c, &n)) return false;
-    return circle(c, c.distanceTo(p1), n);
+    AcGeCircArc3d through;
+    if (!through.set(p1, p2, p3)) return false;
+    return circle(through.center(), through.radius(), through.normal());
 }
 
 Adesk::Boolean AcGiRecordingGeometry::circularArc(const AcGePoint3d& center, const double radius,
@@ -148,11 +150,7 @@ Adesk::Boolean AcGiRecordingGeometry::circularArc(const AcGePoint3d& center, con
                                                   const double sweepAngle,
                                                   const AcGiArcType arcType) const {
     const AcGeMatrix3d m = getModelToWorldTransform();
-    AcGiRecord& r = add(AcGiRecord::kCircularArc);
-    r.points.push_back(m * center);
-    r.radius = radius * m.scale();
-    r.normal = unitOr(m * normal, AcGeVector3d::kZAxis);
-    r.hasNormal = true;
+    AcGiRecord& r = addRound(AcGiRecord::kCircularArc, center, radius, normal);
     r.startVector = unitOr(m * startVector, r.normal.perpVector().normal());
     r.sweepAngle = sweepAngle;
     r.arcType = arcType;
@@ -162,16 +160,15 @@ Adesk::Boolean AcGiRecordingGeometry::circularArc(const AcGePoint3d& center, con
 Adesk::Boolean AcGiRecordingGeometry::circularArc(const AcGePoint3d& start,
                                                   const AcGePoint3d& point, const AcGePoint3d& end,
                                                   const AcGiArcType arcType) const {
-    AcGePoint3d c;
-    AcGeVector3d n;
-    if (!circumcenter(start, point, end, &c, &n)) {
+    AcGeCircArc3d through;
+    if (!through.set(start, point, end)) {
         // Three points on a line: the arc has flattened into its chord.
         const AcGePoint3d pts[2] = {start, end};
         return polyline(2, pts);
     }
-    const AcGeVector3d s = start - c;
-    const double sweep = s.angleTo(end - c, n);
-    return circularArc(c, s.length(), n, s, sweep == 0.0 ? kTwoPi : sweep, arcType);
+    const double sweep = through.endAng() - through.startAng();
+    return circularArc(through.center(), through.radius(), through.normal(), through.refVec(),
+                       sweep == 0.0 ? kTwoPi : sweep, arcType);
 }
 
 Adesk::Boolean AcGiRecordingGeometry::polyline(const Adesk::UInt32 nbPoints,
@@ -180,9 +177,7 @@ Adesk::Boolean AcGiRecordingGeometry::polyline(const Adesk::UInt32 nbPoints,
                                                Adesk::LongPtr lBaseSubEntMarker) const {
     if (nbPoints == 0 || pVertexList == nullptr) return false;
     const AcGeMatrix3d m = getModelToWorldTransform();
-    AcGiRecord& r = add(AcGiRecord::kPolyline);
-    r.points.reserve(nbPoints);
-    for (Adesk::UInt32 i = 0; i < nbPoints; ++i) r.points.push_back(m * pVertexList[i]);
+    AcGiRecord& r = addPoints(AcGiRecord::kPolyline, nbPoints, pVertexList);
     if (pNormal != nullptr) {
         r.normal = unitOr(m * *pNormal, AcGeVector3d::kZAxis);
         r.hasNormal = true;
@@ -194,10 +189,7 @@ Adesk::Boolean AcGiRecordingGeometry::polyline(const Adesk::UInt32 nbPoints,
 Adesk::Boolean AcGiRecordingGeometry::polygon(const Adesk::UInt32 nbPoints,
                                               const AcGePoint3d* pVertexList) const {
     if (nbPoints == 0 || pVertexList == nullptr) return false;
-    const AcGeMatrix3d m = getModelToWorldTransform();
-    AcGiRecord& r = add(AcGiRecord::kPolygon);
-    r.points.reserve(nbPoints);
-    for (Adesk::UInt32 i = 0; i < nbPoints; ++i) r.points.push_back(m * pVertexList[i]);
+    addPoints(AcGiRecord::kPolygon, nbPoints, pVertexList);
     return false;
 }
 

@@ -89,6 +89,10 @@ private:
     friend class AcGiRecordingWorldDraw;
     explicit AcGiRecordingGeometry(AcGiRecordingWorldDraw* owner) : m_owner(owner) {}
     AcGiRecord& add(AcGiRecord::Kind kind) const;
+    AcGiRecord& addPoints(AcGiRecord::Kind kind, Adesk::UInt32 count,
+                          const AcGePoint3d* points) const;
+    AcGiRecord& addRound(AcGiRecord::Kind kind, const AcGePoint3d& center, double radius,
+                         const AcGeVector3d& normal) const;
 
     AcGiRecordingWorldDraw* m_owner;
     std::vector<AcGeMatrix3d> m_transforms;

@@ -4,16 +4,11 @@
 
 #include <cmath>
 
+#include "GeExpect.h"
 #include "ge.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-
-void expectPoint(const AcGePoint3d& actual, const AcGePoint3d& expected, double eps = 1e-12) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
 
 // Sets the global tolerance for one test and puts the old one back.
 class GlobalTolerance {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "GeExpect.h"
 #include "ge.h"
 
 namespace {
@@ -15,11 +16,6 @@ AcGeVector3d turnedY(double deg) {
     return AcGeVector3d(-std::sin(a), std::cos(a), 0.0);
 }
 
-void expectVector(const AcGeVector3d& actual, const AcGeVector3d& expected, double eps = 1e-12) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
 }  // namespace
 
 TEST(GeVector3d, AngleToWithReference_CounterClockwiseAboutReferenceInZeroToTwoPi) {
