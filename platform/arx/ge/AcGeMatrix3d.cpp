@@ -12,8 +12,6 @@
 
 const AcGeMatrix3d AcGeMatrix3d::kIdentity;
 
-AcGeMatrix3d::AcGeMatrix3d() { setToIdentity(); }
-
 AcGeMatrix3d& AcGeMatrix3d::setToIdentity() {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) entry[r][c] = r == c ? 1.0 : 0.0;

@@ -6,9 +6,10 @@
 
 #include "AcGeLinearEnt3d.h"
 
-const AcGePlane AcGePlane::kXYPlane(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis);
-const AcGePlane AcGePlane::kYZPlane(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis);
-const AcGePlane AcGePlane::kZXPlane(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis);
+// Spelled out, with the axes their names give, so that they are constants at start-up.
+const AcGePlane AcGePlane::kXYPlane({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+const AcGePlane AcGePlane::kYZPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+const AcGePlane AcGePlane::kZXPlane({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
 
 AcGePlane::AcGePlane() { set(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis); }
 AcGePlane::AcGePlane(const AcGePoint3d& origin, const AcGeVector3d& normal) { set(origin, normal); }

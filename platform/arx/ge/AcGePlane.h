@@ -33,6 +33,10 @@ public:
     bool isValid() const { return !m_normal.isZeroLength(); }
 
 private:
+    constexpr AcGePlane(const AcGePoint3d& origin, const AcGeVector3d& normal,
+                        const AcGeVector3d& u, const AcGeVector3d& v)
+        : m_origin(origin), m_normal(normal), m_u(u), m_v(v) {}
+
     AcGePoint3d m_origin;
     AcGeVector3d m_normal;
     AcGeVector3d m_u;
