@@ -110,6 +110,11 @@ TEST(GePlane, ArbitraryAxisCoordinateSystem) {
     AcGePlane::kXYPlane.getCoordSystem(o, u, v);
     EXPECT_TRUE(u == AcGeVector3d::kXAxis);
     EXPECT_TRUE(v == AcGeVector3d::kYAxis);
+    for (const AcGePlane* p : {&AcGePlane::kXYPlane, &AcGePlane::kYZPlane, &AcGePlane::kZXPlane}) {
+        p->getCoordSystem(o, u, v);
+        EXPECT_TRUE(u.crossProduct(v) == p->normal());
+    }
+    EXPECT_TRUE(AcGePlane::kZXPlane.normal() == AcGeVector3d::kYAxis);
     AcGePlane tilted(AcGePoint3d(1, 1, 1), AcGeVector3d(1, 1, 1));
     tilted.getCoordSystem(o, u, v);
     EXPECT_NEAR(u.z, 0.0, 1e-12);
