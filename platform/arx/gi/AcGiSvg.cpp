@@ -12,6 +12,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
+// Capital height of common sans-serif faces, as a fraction of the em.
+constexpr double kCapHeight = 0.72;
 
 struct Box {
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
@@ -76,7 +78,7 @@ AcGePoint3d arcPoint(const AcGiRecord& r, double angle) {
 }
 
 double textAdvance(const AcGiRecord& r) {
-    return r.height * 0.6 * (r.widthFactor > 0 ? r.widthFactor : 1.0) *
+    return r.height / kCapHeight * 0.6 * (r.widthFactor > 0 ? r.widthFactor : 1.0) *
            static_cast<double>(r.text.size());
 }
 
@@ -165,10 +167,15 @@ std::string element(const AcGiRecord& r, const Style& o, double reach) {
             if (r.points.empty() || r.text.empty()) return std::string();
             const double deg = std::atan2(r.direction.y, r.direction.x) * 180.0 / kPi;
             const double wf = r.widthFactor > 0 ? r.widthFactor : 1.0;
-            return "<text x=\"0\" y=\"0\" font-family=\"sans-serif\" font-size=\"" + num(r.height) +
+            // The editor's text height is that of capitals; an SVG font size is the em.
+            const double em = r.height / kCapHeight;
+            // Flipped back to y down, a slant to the right is a negative skew.
+            const std::string skew =
+                r.oblique != 0.0 ? " skewX(" + num(-r.oblique * 180.0 / kPi) + ")" : "";
+            return "<text x=\"0\" y=\"0\" font-family=\"sans-serif\" font-size=\"" + num(em) +
                    "\" fill=\"" + hex(r.traits.shownRgb) + "\" transform=\"translate(" +
                    num(r.points[0].x) + " " + num(r.points[0].y) + ") rotate(" + num(deg) +
-                   ") scale(" + num(wf) + " -1)\">" + xmlText(r.text) + "</text>";
+                   ") scale(" + num(wf) + " -1)" + skew + "\">" + xmlText(r.text) + "</text>";
         }
         case AcGiRecord::kXline:
         case AcGiRecord::kRay: {

@@ -119,11 +119,17 @@ TEST(GiSvg, TextsUprightWithHeightRotationAndEscapes) {
     wd.subEntityTraits().setColor(2);
     wd.geometry().text(AcGePoint3d(5, 6, 0), AcGeVector3d::kZAxis, AcGeVector3d(0, 1, 0), 2.5, 1.0,
                        0.0, L"Tábla <1> & \"ő\"");
+    wd.geometry().text(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 0.72, 0.5,
+                       15.0 * kPi / 180.0, L"dőlt");
     const std::string svg = svgOf(wd);
     EXPECT_TRUE(has(svg,
-                    "font-size=\"2.5\" fill=\"#ffff00\" transform=\"translate(5 6) "
+                    "font-size=\"3.472222222\" fill=\"#ffff00\" transform=\"translate(5 6) "
                     "rotate(90) scale(1 -1)\">T\xC3\xA1"
                     "bla &lt;1&gt; &amp; &quot;\xC5\x91&quot;</text>"))
+        << svg;
+    EXPECT_TRUE(has(svg,
+                    "font-size=\"1\" fill=\"#ffff00\" transform=\"translate(0 0) rotate(0) "
+                    "scale(0.5 -1) skewX(-15)\">"))
         << svg;
 }
 
