@@ -22,7 +22,8 @@ public:
     void addPoints(const AcGePoint3dArray& pts);
     // An invalid box adds nothing.
     void addExt(const AcDbExtents& src);
-    // Widens the box by the vector's components (min - v, max + v) when the result stays valid.
+    // Stretches the box along the vector: a positive component moves the max corner, a negative
+    // one the min corner (the box swept by the vector). An invalid box stays invalid.
     void expandBy(const AcGeVector3d& vec);
     // The box around the eight transformed corners; an invalid box stays invalid.
     void transformBy(const AcGeMatrix3d& mat);

@@ -31,7 +31,7 @@ public:
     AcGeScale3d& invert();
     bool isProportional(const AcGeTol& tol = AcGeContext::gTol) const;
     bool isEqualTo(const AcGeScale3d& s, const AcGeTol& tol = AcGeContext::gTol) const;
-    AcGeScale3d& getMatrix(AcGeMatrix3d& mat) const;
+    void getMatrix(AcGeMatrix3d& mat) const;
     // The lengths of the matrix's axis columns.
     AcGeScale3d& extractScale(const AcGeMatrix3d& mat);
     AcGeScale3d& removeScale(AcGeMatrix3d& mat);
