@@ -39,6 +39,7 @@ public:
 
 private:
     friend class AcGiRecordingWorldDraw;
+    friend class AcGiRecordingGeometry;
     AcGiRecordingTraits() = default;
 
     AcGiRecordTraits m_traits;
@@ -120,6 +121,8 @@ public:
 
 private:
     friend class AcGiRecordingGeometry;
+    // The RGB that the current traits show: by layer and by block resolved.
+    Adesk::UInt32 shownRgb() const;
 
     std::unique_ptr<AcGiRecordingTraits> m_traits;
     std::unique_ptr<AcGiRecordingGeometry> m_geometry;
