@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cwctype>
 
+#include <windows.h>
+
 #include "AcDbDatabase.h"
 #include "AcDbInternal.h"
 #include "AcDbSymbolTables.h"
@@ -29,7 +31,8 @@ int acdbAssertViolations() { return gAssertViolations; }
 std::wstring acdbNameKey(const ACHAR* name)
 {
     std::wstring key = name ? name : L"";
-    for (auto& c : key) c = static_cast<wchar_t>(towupper(c));
+    // The C runtime's towupper knows only ASCII in the "C" locale; names are Hungarian too.
+    if (!key.empty()) CharUpperBuffW(&key[0], static_cast<DWORD>(key.size()));
     return key;
 }
 
