@@ -1,6 +1,7 @@
 // The filer base and the typed in-memory filer.
 #include "AcDbDwgFiler.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <new>
@@ -290,7 +291,7 @@ Acad::ErrorStatus AcDbMemoryFiler::readBChunk(ads_binary* value)
     if (item != nullptr && value != nullptr) {
         char* buf = nullptr;
         if (!item->bytes.empty()) {
-            buf = new (std::nothrow) char[item->bytes.size()];
+            buf = static_cast<char*>(malloc(item->bytes.size()));
             if (buf == nullptr) {
                 setFilerStatus(Acad::eOutOfMemory);
                 return m_status;

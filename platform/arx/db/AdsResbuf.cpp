@@ -1,7 +1,7 @@
-// Allocation, copying and building of result-buffer chains.
+// Value kinds of restypes and deep copies of result-buffer chains.
 #include "AdsResbuf.h"
 
-#include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <new>
@@ -77,57 +77,6 @@ AdsValueKind acutValueKind(int t)
     return AdsValueKind::kNone;
 }
 
-ACHAR* acutNewString(const ACHAR* text)
-{
-    if (text == nullptr) return nullptr;
-    const size_t n = wcslen(text);
-    ACHAR* copy = new (std::nothrow) ACHAR[n + 1];
-    if (copy != nullptr) wmemcpy(copy, text, n + 1);
-    return copy;
-}
-
-void acutDelString(ACHAR*& text)
-{
-    delete[] text;
-    text = nullptr;
-}
-
-struct resbuf* acutNewRb(int restype)
-{
-    auto* rb = new (std::nothrow) resbuf;
-    if (rb == nullptr) return nullptr;
-    std::memset(rb, 0, sizeof(*rb));
-    rb->restype = static_cast<short>(restype);
-    return rb;
-}
-
-static void freeValue(resbuf* rb)
-{
-    switch (acutValueKind(rb->restype)) {
-        case AdsValueKind::kString:
-            delete[] rb->resval.rstring;
-            rb->resval.rstring = nullptr;
-            break;
-        case AdsValueKind::kBinary:
-            delete[] rb->resval.rbinary.buf;
-            rb->resval.rbinary.buf = nullptr;
-            break;
-        default:
-            break;
-    }
-}
-
-int acutRelRb(struct resbuf* rb)
-{
-    while (rb != nullptr) {
-        resbuf* next = rb->rbnext;
-        freeValue(rb);
-        delete rb;
-        rb = next;
-    }
-    return RTNORM;
-}
-
 static bool copyValue(resbuf* to, const resbuf* from)
 {
     to->restype = from->restype;
@@ -143,7 +92,7 @@ static bool copyValue(resbuf* to, const resbuf* from)
             const short n = from->resval.rbinary.clen;
             to->resval.rbinary.buf = nullptr;
             if (n > 0 && from->resval.rbinary.buf != nullptr) {
-                to->resval.rbinary.buf = new (std::nothrow) char[n];
+                to->resval.rbinary.buf = static_cast<char*>(malloc(static_cast<size_t>(n)));
                 if (to->resval.rbinary.buf == nullptr) return false;
                 std::memcpy(to->resval.rbinary.buf, from->resval.rbinary.buf, n);
             } else {
@@ -166,83 +115,13 @@ struct resbuf* acutDuplicateRb(const struct resbuf* rb)
         if (copy == nullptr || !copyValue(copy, rb)) {
             if (copy != nullptr) {
                 copy->restype = RTNONE;
-                delete copy;
+                acutRelRb(copy);
             }
             acutRelRb(head);
             return nullptr;
         }
         *tail = copy;
         tail = &copy->rbnext;
-    }
-    return head;
-}
-
-struct resbuf* acutBuildList(int rtype, ...)
-{
-    va_list args;
-    va_start(args, rtype);
-    resbuf* head = nullptr;
-    resbuf** tail = &head;
-    bool ok = true;
-    for (int t = rtype; t != 0 && t != RTNONE; t = va_arg(args, int)) {
-        resbuf* rb = acutNewRb(t);
-        if (rb == nullptr) {
-            ok = false;
-            break;
-        }
-        *tail = rb;
-        tail = &rb->rbnext;
-        switch (acutValueKind(t)) {
-            case AdsValueKind::kReal:
-                rb->resval.rreal = va_arg(args, double);
-                break;
-            case AdsValueKind::kPoint: {
-                const ads_real* p = va_arg(args, const ads_real*);
-                if (p != nullptr)
-                    for (int i = 0; i < 3; ++i) rb->resval.rpoint[i] = p[i];
-                break;
-            }
-            case AdsValueKind::kShort:
-                rb->resval.rint = static_cast<short>(va_arg(args, int));
-                break;
-            case AdsValueKind::kString:
-                rb->resval.rstring = acutNewString(va_arg(args, const ACHAR*));
-                break;
-            case AdsValueKind::kName:
-            case AdsValueKind::kHandle: {
-                const Adesk::LongPtr* n = va_arg(args, const Adesk::LongPtr*);
-                if (n != nullptr) {
-                    rb->resval.rlname[0] = n[0];
-                    rb->resval.rlname[1] = n[1];
-                }
-                break;
-            }
-            case AdsValueKind::kLong:
-                rb->resval.rlong = va_arg(args, Adesk::Int32);
-                break;
-            case AdsValueKind::kInt64:
-                rb->resval.mnInt64 = va_arg(args, Adesk::Int64);
-                break;
-            case AdsValueKind::kBinary: {
-                const ads_binary* b = va_arg(args, const ads_binary*);
-                resbuf src;
-                src.restype = rb->restype;
-                src.resval.rbinary = b ? *b : ads_binary{0, nullptr};
-                if (!copyValue(rb, &src)) ok = false;
-                break;
-            }
-            case AdsValueKind::kNone:
-                if (t != RTLB && t != RTLE && t != RTDOTE && t != RTNIL && t != RTT &&
-                    t != RTVOID)
-                    ok = false;
-                break;
-        }
-        if (!ok) break;
-    }
-    va_end(args);
-    if (!ok) {
-        acutRelRb(head);
-        return nullptr;
     }
     return head;
 }

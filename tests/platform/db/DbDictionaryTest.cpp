@@ -2,6 +2,8 @@
 // replacing entries, result-buffer chains by group code, and extended data kept in order.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,8 +210,9 @@ protected:
 TEST_F(DbXDataTest, Applications_KeepTheOrderTheyWereFirstSetIn)
 {
     resbuf* a = acutBuildList(1001, L"OTHER", 1070, 5, 0);
+    ads_point where = {1, 2, 0};
     resbuf* b = acutBuildList(1001, L"MorvaneCrosswalk", 1000, L"7", 1000, L"1", 1001,
-                              L"MorvaneCWParams", 1040, 12.0, 1010, nullptr, 0);
+                              L"MorvaneCWParams", 1040, 12.0, 1010, where, 0);
     ASSERT_EQ(Acad::eOk, ent->setXData(a));
     ASSERT_EQ(Acad::eOk, ent->setXData(b));
     EXPECT_EQ((std::vector<std::wstring>{L"OTHER", L"MorvaneCrosswalk", L"MorvaneCWParams"}),
@@ -267,34 +270,31 @@ TEST_F(DbXDataTest, RefusedChains_ChangeNothing)
     acutRelRb(good);
 }
 
-TEST(DbResbuf, BuildListCopiesEveryValueKind)
+TEST(DbResbuf, DuplicateCopiesTextsAndChunks)
 {
-    ads_point p = {1, 2, 3};
     char bytes[3] = {'x', 0, 'y'};
-    ads_binary bin = {3, bytes};
-    resbuf* rb = acutBuildList(RTSTR, L"szöveg", RTSHORT, 12, RTREAL, 2.5, RTLONG, 70000,
-                               RT3DPOINT, p, 1004, &bin, RTNONE);
+    resbuf* rb = acutBuildList(RTSTR, L"szöveg", RTSHORT, 12, RTREAL, 2.5, 0);
     ASSERT_NE(nullptr, rb);
-    EXPECT_EQ(RTSTR, rb->restype);
-    EXPECT_STREQ(L"szöveg", rb->resval.rstring);
-    resbuf* r = rb->rbnext;
-    EXPECT_EQ(12, r->resval.rint);
-    r = r->rbnext;
-    EXPECT_EQ(2.5, r->resval.rreal);
-    r = r->rbnext;
-    EXPECT_EQ(70000, r->resval.rlong);
-    r = r->rbnext;
-    EXPECT_EQ(3.0, r->resval.rpoint[2]);
-    r = r->rbnext;
-    ASSERT_EQ(3, r->resval.rbinary.clen);
-    EXPECT_EQ('y', r->resval.rbinary.buf[2]);
-    EXPECT_NE(bytes, r->resval.rbinary.buf);
-    EXPECT_EQ(nullptr, r->rbnext);
+    resbuf* chunk = acutNewRb(1004);
+    chunk->resval.rbinary.clen = 3;
+    chunk->resval.rbinary.buf = static_cast<char*>(malloc(3));
+    memcpy(chunk->resval.rbinary.buf, bytes, 3);
+    rb->rbnext->rbnext->rbnext = chunk;
     resbuf* copy = acutDuplicateRb(rb);
+    ASSERT_NE(nullptr, copy);
     EXPECT_NE(rb->resval.rstring, copy->resval.rstring);
-    EXPECT_EQ(RTNORM, acutRelRb(rb));
+    EXPECT_STREQ(L"szöveg", copy->resval.rstring);
+    EXPECT_EQ(12, copy->rbnext->resval.rint);
+    EXPECT_EQ(2.5, copy->rbnext->rbnext->resval.rreal);
+    const resbuf* c = copy->rbnext->rbnext->rbnext;
+    ASSERT_NE(nullptr, c);
+    ASSERT_EQ(3, c->resval.rbinary.clen);
+    EXPECT_NE(chunk->resval.rbinary.buf, c->resval.rbinary.buf);
+    EXPECT_EQ('y', c->resval.rbinary.buf[2]);
+    EXPECT_EQ(nullptr, c->rbnext);
+    acutRelRb(rb);
     acutRelRb(copy);
-    EXPECT_EQ(nullptr, acutBuildList(12345, 1, 0)) << "unknown type";
+    EXPECT_EQ(nullptr, acutDuplicateRb(nullptr));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The custom classes of the database tests, registered at start as a module would register them.
 #include "DbTestClasses.h"
 
+#include <cstdlib>
+
 #include "AcRxClass.h"
 
 ACRX_DXF_DEFINE_MEMBERS(DbTestEntity, AcDbEntity, 31, 125, 0, DB_TEST_ENTITY, DBTEST)
@@ -86,7 +88,7 @@ Acad::ErrorStatus DbTestEntity::dwgInFields(AcDbDwgFiler* f)
     ads_binary b{0, nullptr};
     if (f->readBChunk(&b) == Acad::eOk) {
         chunk.assign(b.buf, b.buf + b.clen);
-        delete[] b.buf;
+        free(b.buf);
     }
     f->readDwgHandle(handleItem);
     f->readBytes(bytes, sizeof(bytes));
