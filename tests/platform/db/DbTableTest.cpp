@@ -256,7 +256,9 @@ protected:
         DbTableTest::SetUp();
         wchar_t dir[MAX_PATH];
         GetTempPathW(MAX_PATH, dir);
-        path = std::wstring(dir) + L"dbtest_vonal.lin";
+        // Tests run in parallel processes: each writes a file of its own.
+        fileName = L"dbtest_vonal_" + std::to_wstring(GetCurrentProcessId()) + L".lin";
+        path = std::wstring(dir) + fileName;
         FILE* f = _wfopen(path.c_str(), L"wb");
         ASSERT_NE(nullptr, f);
         fputs(";; test linetypes\r\n"
@@ -270,6 +272,7 @@ protected:
         fclose(f);
     }
     void TearDown() override { DeleteFileW(path.c_str()); }
+    std::wstring fileName;
     std::wstring path;
 };
 
@@ -318,7 +321,7 @@ TEST_F(DbLinetypeFile, BareName_IsFoundThroughTheSupportPath)
     auto* services = acdbHostApplicationServices();
     const auto saved = services->supportPath();
     services->setSupportPath({path.substr(0, slash)});
-    EXPECT_EQ(Acad::eOk, db->loadLineTypeFile(L"*", L"dbtest_vonal.lin"));
+    EXPECT_EQ(Acad::eOk, db->loadLineTypeFile(L"*", fileName.c_str()));
     services->setSupportPath(saved);
     AcDbLinetypeTable* table = nullptr;
     db->getLinetypeTable(table);
