@@ -307,6 +307,74 @@ std::vector<LinDef> parseLin(const std::wstring& text)
     }
     return defs;
 }
+// The standard linetypes, used when the host's support path has no ACAD.LIN or ACADISO.LIN: the
+// same names and patterns, in inches for ACAD.LIN and millimetres for ACADISO.LIN.
+std::wstring builtInLinetypes(bool metric)
+{
+    struct Row {
+        const wchar_t* name;
+        const wchar_t* description;
+        std::vector<double> inches;
+    };
+    static const Row rows[] = {
+        {L"BORDER", L"Border __ __ . __ __ . __ __ . __ __ . __ __ .", {.5, -.25, .5, -.25, 0, -.25}},
+        {L"CENTER", L"Center ____ _ ____ _ ____ _ ____ _ ____ _ ____", {1.25, -.25, .25, -.25}},
+        {L"DASHDOT", L"Dash dot __ . __ . __ . __ . __ . __ . __ . __", {.5, -.25, 0, -.25}},
+        {L"DASHED", L"Dashed __ __ __ __ __ __ __ __ __ __ __ __ __ _", {.5, -.25}},
+        {L"DIVIDE", L"Divide ____ . . ____ . . ____ . . ____ . . ____", {.5, -.25, 0, -.25, 0, -.25}},
+        {L"DOT", L"Dot . . . . . . . . . . . . . . . . . . . . . . . .", {0, -.25}},
+        {L"HIDDEN", L"Hidden __ __ __ __ __ __ __ __ __ __ __ __ __ __", {.25, -.125}},
+        {L"PHANTOM", L"Phantom ______  __  __  ______  __  __  ______", {1.25, -.25, .25, -.25, .25, -.25}},
+    };
+    struct IsoRow {
+        const wchar_t* name;
+        const wchar_t* description;
+        std::vector<double> mm;
+    };
+    static const IsoRow iso[] = {
+        {L"ACAD_ISO02W100", L"ISO dash __ __ __ __ __ __ __ __ __ __ __ __ __", {12, -3}},
+        {L"ACAD_ISO03W100", L"ISO dash space __    __    __    __    __    __", {12, -18}},
+        {L"ACAD_ISO04W100", L"ISO long-dash dot ____ . ____ . ____ . ____ . _", {24, -3, .5, -3}},
+        {L"ACAD_ISO05W100", L"ISO long-dash double-dot ____ .. ____ .. ____ . ", {24, -3, .5, -3, .5, -3}},
+        {L"ACAD_ISO07W100", L"ISO dot . . . . . . . . . . . . . . . . . . . . ", {.5, -3}},
+        {L"ACAD_ISO08W100", L"ISO long-dash short-dash ____ __ ____ __ ____ _", {24, -3, 6, -3}},
+        {L"ACAD_ISO10W100", L"ISO dash dot __ . __ . __ . __ . __ . __ . __ . ", {12, -3, .5, -3}},
+    };
+    std::wstring text = L";; built-in standard linetypes\n";
+    auto add = [&text](const wchar_t* name, const wchar_t* description,
+                       const std::vector<double>& dashes, double factor) {
+        text += L"*";
+        text += name;
+        text += L",";
+        text += description;
+        text += L"\nA";
+        for (double d : dashes) {
+            wchar_t buf[32];
+            swprintf(buf, 32, L",%.6g", d * factor);
+            text += buf;
+        }
+        text += L"\n";
+    };
+    for (const auto& r : rows) add(r.name, r.description, r.inches, metric ? 25.4 : 1.0);
+    for (const auto& r : iso) add(r.name, r.description, r.mm, 1.0);
+    return text;
+}
+
+bool isStandardLinFile(const ACHAR* filename, bool& metric)
+{
+    const ACHAR* base = filename;
+    for (const ACHAR* p = filename; *p; ++p)
+        if (*p == L'\\' || *p == L'/' || *p == L':') base = p + 1;
+    if (_wcsicmp(base, L"acadiso.lin") == 0) {
+        metric = true;
+        return true;
+    }
+    if (_wcsicmp(base, L"acad.lin") == 0) {
+        metric = false;
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const ACHAR* ltname, const ACHAR* filename)
@@ -316,11 +384,18 @@ Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const ACHAR* ltname, const ACHA
     ACHAR path[MAX_PATH * 4];
     Acad::ErrorStatus es = acdbHostApplicationServices()->findFile(
         path, MAX_PATH * 4, filename, this, AcDbHostApplicationServices::kLinetypeFile);
-    if (es != Acad::eOk) return Acad::eFileNotFound;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Acad::eFileAccessErr;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::vector<LinDef> defs = parseLin(decodeText(bytes));
+    std::vector<LinDef> defs;
+    bool metric = false;
+    if (es == Acad::eOk) {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) return Acad::eFileAccessErr;
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        defs = parseLin(decodeText(bytes));
+    } else if (isStandardLinFile(filename, metric)) {
+        defs = parseLin(builtInLinetypes(metric));
+    } else {
+        return Acad::eFileNotFound;
+    }
 
     const bool all = wcschr(ltname, L'*') != nullptr;
     const std::wstring key = acdbNameKey(ltname);

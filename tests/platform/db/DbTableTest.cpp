@@ -331,4 +331,28 @@ TEST_F(DbLinetypeFile, BareName_IsFoundThroughTheSupportPath)
     table->close();
 }
 
+// Without ACADISO.LIN on the support path the standard linetypes still load, in millimetres.
+TEST_F(DbTableTest, StandardLinFiles_HaveTheStandardLinetypesBuiltIn)
+{
+    auto* services = acdbHostApplicationServices();
+    const auto saved = services->supportPath();
+    services->setSupportPath({});
+    EXPECT_EQ(Acad::eOk, db->loadLineTypeFile(L"ACAD_ISO03W100", L"ACADISO.LIN"));
+    EXPECT_EQ(Acad::eOk, db->loadLineTypeFile(L"DASHED", L"acadiso.lin"));
+    EXPECT_EQ(Acad::eKeyNotFound, db->loadLineTypeFile(L"NOSUCH", L"ACAD.LIN"));
+    services->setSupportPath(saved);
+    AcDbLinetypeTable* table = nullptr;
+    db->getLinetypeTable(table);
+    AcDbLinetypeTableRecord* rec = nullptr;
+    ASSERT_EQ(Acad::eOk, table->getAt(L"ACAD_ISO03W100", rec, AcDb::kForRead));
+    EXPECT_EQ(2, rec->numDashes());
+    EXPECT_DOUBLE_EQ(12.0, rec->dashLengthAt(0));
+    EXPECT_DOUBLE_EQ(-18.0, rec->dashLengthAt(1));
+    rec->close();
+    ASSERT_EQ(Acad::eOk, table->getAt(L"DASHED", rec, AcDb::kForRead));
+    EXPECT_DOUBLE_EQ(12.7, rec->dashLengthAt(0));
+    rec->close();
+    table->close();
+}
+
 }  // namespace
