@@ -122,11 +122,16 @@ AcDbDatabase::~AcDbDatabase()
         acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     for (auto& stub : m_stubs) {
         AcDbObject* obj = stub.object;
-        if (obj == nullptr) continue;
         stub.object = nullptr;
+        stub.database = nullptr;
+        if (obj == nullptr) continue;
         obj->m_stub = nullptr;
         delete obj;
     }
+    // Ids outlive their database in callers' hands; their stubs stay, empty, so that a stale id
+    // opens to an error instead of reading freed memory. Moving a deque keeps its elements.
+    static auto* graveyard = new std::vector<std::deque<AcDbStub>>;
+    graveyard->push_back(std::move(m_stubs));
 }
 
 // ---- the id table --------------------------------------------------------------------------

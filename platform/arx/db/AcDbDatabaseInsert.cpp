@@ -72,8 +72,12 @@ private:
         AcDbInternal::endRead(src);
         if (es != Acad::eOk) return es;
         std::vector<AcDbFilerItem> items = filer.items();
-        for (auto& item : items)
-            if (item.isId()) item.id = mapId(item.id);
+        for (auto& item : items) {
+            if (!item.isId()) continue;
+            item.id = item.type == AcDbFilerItem::kHardOwnershipId
+                          ? mapOwned(item.id, dst->objectId())
+                          : mapId(item.id);
+        }
         AcDbDeepCloneFiler in;
         in.setItems(std::move(items));
         const bool was = AcDbInternal::beginWrite(dst);
@@ -113,6 +117,32 @@ private:
         if (auto* rec = AcDbSymbolTableRecord::cast(obj)) return mapRecord(id, rec);
         // Any other object of the source (not copied along) is not referred to by the copy.
         return AcDbObjectId();
+    }
+
+    // An object that the copied object owns (attributes of a block reference, say) is copied
+    // along and owned by the copy.
+    AcDbObjectId mapOwned(AcDbObjectId id, AcDbObjectId newOwner)
+    {
+        if (id.isNull() || id.database() != m_src) return mapId(id);
+        auto it = m_map.find(id);
+        if (it != m_map.end()) return it->second;
+        AcDbObject* obj = AcDbInternal::peek(id);
+        if (obj == nullptr || AcDbSymbolTableRecord::cast(obj) != nullptr ||
+            AcDbSymbolTable::cast(obj) != nullptr)
+            return mapId(id);
+        const AcRxClass* c = obj->isA();
+        AcDbObject* copy = c ? AcDbObject::cast(c->create()) : nullptr;
+        if (copy == nullptr) return AcDbObjectId();
+        AcDbObjectId newId;
+        if (m_dst->addAcDbObject(newId, copy) != Acad::eOk) {
+            delete copy;
+            return AcDbObjectId();
+        }
+        m_map[id] = newId;
+        AcDbInternal::setOwner(copy, newOwner);
+        copyInto(obj, copy);
+        copy->close();
+        return newId;
     }
 
     AcDbSymbolTable* targetTableOf(const AcDbSymbolTableRecord* rec) const

@@ -105,6 +105,40 @@ TEST_F(DbInsertTest, NamedBlockAndRefusals)
     EXPECT_TRUE(again.isNull());
 }
 
+// An entity that owns another object (as a block reference owns its attributes) brings a copy of
+// it, owned by the entity's copy.
+TEST_F(DbInsertTest, OwnedObjects_AreCopiedWithTheirOwner)
+{
+    DbTestEntity* ent = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ent, sideEntity, AcDb::kForWrite));
+    auto* owned = new DbPlainEntity;
+    owned->setColorIndex(6);
+    AcDbObjectId ownedId;
+    ASSERT_EQ(Acad::eOk, side->addAcDbObject(ownedId, owned));
+    owned->setOwnerId(sideEntity);
+    owned->close();
+    ent->hardOwner = ownedId;
+    ent->close();
+
+    AcDbObjectId blockId;
+    ASSERT_EQ(Acad::eOk, target->insert(blockId, L"*U", side.get()));
+    AcDbBlockTableRecord* block = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(block, blockId, AcDb::kForRead));
+    const AcDbObjectId copyId = block->entityIds().front();
+    block->close();
+    DbTestEntity* copy = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(copy, copyId, AcDb::kForRead));
+    const AcDbObjectId ownedCopy = copy->hardOwner;
+    copy->close();
+    ASSERT_FALSE(ownedCopy.isNull());
+    EXPECT_EQ(target.get(), ownedCopy.database());
+    AcDbEntity* o = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(o, ownedCopy, AcDb::kForRead));
+    EXPECT_EQ(copyId, o->ownerId());
+    EXPECT_EQ(6, o->colorIndex());
+    o->close();
+}
+
 TEST_F(DbInsertTest, ErasedSourceEntities_StayBehind)
 {
     AcDbObject* obj = nullptr;

@@ -216,6 +216,18 @@ TEST(DbDatabase, NewDrawing_HasTheDefaultContent)
     blocks->close();
 }
 
+TEST(DbDatabase, StaleIds_OfADeletedDatabaseOpenToAnError)
+{
+    auto* db = new AcDbDatabase(true);
+    const AcDbObjectId id = appendToModelSpace(db, new DbPlainEntity);
+    delete db;
+    EXPECT_FALSE(id.isValid());
+    EXPECT_EQ(nullptr, id.database());
+    AcDbObject* obj = reinterpret_cast<AcDbObject*>(0x55);
+    EXPECT_NE(Acad::eOk, acdbOpenObject(obj, id, AcDb::kForRead));
+    EXPECT_EQ(reinterpret_cast<AcDbObject*>(0x55), obj);
+}
+
 TEST(DbDatabase, WorkingDatabase_IsForgottenWhenDeleted)
 {
     auto* db = new AcDbDatabase(true);
