@@ -117,13 +117,10 @@ protected:
     virtual Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const;
     virtual Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
                                                      const AcGeVector3d& offset);
-    virtual Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode,
-                                                Adesk::GsMarker gsSelectionMark,
-                                                const AcGePoint3d& pickPoint,
-                                                const AcGePoint3d& lastPoint,
-                                                const AcGeMatrix3d& viewXform,
-                                                AcGePoint3dArray& snapPoints,
-                                                AcDbIntArray& geomIds) const;
+    virtual Acad::ErrorStatus subGetOsnapPoints(
+        AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark, const AcGePoint3d& pickPoint,
+        const AcGePoint3d& lastPoint, const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+        AcDbIntArray& geomIds) const;
     virtual Acad::ErrorStatus subHighlight() const;
     virtual Acad::ErrorStatus subUnhighlight() const;
     virtual void subList() const;

@@ -138,8 +138,7 @@ Acad::ErrorStatus acdbOpenObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenM
 // The typed form: an object of another class is closed again and gives eNotThatKindOfClass.
 template <class T>
 Acad::ErrorStatus acdbOpenObject(T*& pObj, AcDbObjectId id, AcDb::OpenMode mode = AcDb::kForRead,
-                                 bool openErased = false)
-{
+                                 bool openErased = false) {
     AcDbObject* p = nullptr;
     Acad::ErrorStatus es = acdbOpenAcDbObject(p, id, mode, openErased);
     if (es != Acad::eOk) return es;
