@@ -171,6 +171,38 @@ TEST_F(DbDictionaryTest, Xrecord_RefusesCodesWithoutAValueAndKeepsItsData) {
     acutRelRb(back);
 }
 
+// A count that the remaining items cannot hold ends the read with an error; nothing changes.
+TEST_F(DbDictionaryTest, CorruptCounts_EndTheReadAndKeepTheData)
+{
+    AcDbXrecord x;
+    resbuf* kept = acutBuildList(1, L"kept", 0);
+    x.setFromRbChain(*kept);
+    acutRelRb(kept);
+    std::vector<AcDbFilerItem> items(3);
+    items[0].type = AcDbFilerItem::kInt32;
+    items[0].integer = 1000000000;
+    items[1].type = AcDbFilerItem::kInt16;
+    items[1].integer = 70;
+    items[2].type = AcDbFilerItem::kInt16;
+    items[2].integer = 5;
+    AcDbMemoryFiler f(items, AcDb::kFileFiler);
+    EXPECT_EQ(Acad::eEndOfFile, x.dwgInFields(&f));
+    resbuf* back = nullptr;
+    x.rbChain(&back);
+    ASSERT_NE(nullptr, back);
+    EXPECT_STREQ(L"kept", back->resval.rstring);
+    acutRelRb(back);
+
+    AcDbDictionary dict;
+    items[0].integer = -1;
+    AcDbMemoryFiler negative(items, AcDb::kFileFiler);
+    EXPECT_EQ(Acad::eDwgObjectImproperlyRead, dict.dwgInFields(&negative));
+    items[0].integer = 1000000000;
+    AcDbMemoryFiler huge(items, AcDb::kFileFiler);
+    EXPECT_NE(Acad::eOk, dict.dwgInFields(&huge));
+    EXPECT_EQ(0u, dict.numEntries());
+}
+
 class DbXDataTest : public DbDictionaryTest {
 protected:
     void SetUp() override {
