@@ -118,7 +118,14 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* srchKey, AcDbObject* newVal
     AcDbDatabase* db = database();
     if (db == nullptr) return Acad::eNoDatabase;
     if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-    const std::wstring key = acdbNameKey(srchKey);
+    // A key starting with "*" asks for an anonymous entry: "*A" and the next free number.
+    std::wstring name = srchKey;
+    if (name[0] == L'*') {
+        do {
+            name = L"*A" + std::to_wstring(++m_anonymousCounter);
+        } while (m_entries.count(name) != 0);
+    }
+    const std::wstring key = acdbNameKey(name.c_str());
     auto old = m_entries.find(key);
     if (old != m_entries.end() && old->second.id == newValue->objectId() &&
         newValue->objectId().isValid()) {
@@ -135,7 +142,7 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* srchKey, AcDbObject* newVal
         AcDbInternal::eraseOwned(replaced, true);
     }
     AcDbInternal::setOwner(newValue, objectId());
-    m_entries[key] = Entry{srchKey, id};
+    m_entries[key] = Entry{name, id};
     m_keyOfId[id] = key;
     assertWriteEnabled();
     retObjId = id;

@@ -55,7 +55,8 @@ public:
     Acad::ErrorStatus setName(const ACHAR* oldName, const ACHAR* newName);
     // Requires the dictionary in a database and open for write; the new object (in no database,
     // or added by a reader) is added to it and stays open for write. An existing entry of the key
-    // is replaced and its object erased.
+    // is replaced and its object erased. A key beginning with "*" makes an anonymous entry
+    // ("*A<n>").
     Acad::ErrorStatus setAt(const ACHAR* srchKey, AcDbObject* newValue, AcDbObjectId& retObjId);
 
     AcDbDictionaryIterator* newIterator(AcRx::DictIterType type = AcRx::kDictSorted) const;
@@ -76,4 +77,5 @@ private:
     const Entry* findLive(const ACHAR* key) const;
     std::map<std::wstring, Entry> m_entries;  // by upper-case key
     std::unordered_map<AcDbObjectId, std::wstring> m_keyOfId;
+    unsigned m_anonymousCounter = 0;
 };

@@ -89,6 +89,22 @@ TEST_F(DbDictionaryTest, ErasedEntries_AreNotFoundAndIterationIsSorted) {
     dict->close();
 }
 
+TEST_F(DbDictionaryTest, StarKeys_MakeAnonymousEntries) {
+    AcDbDictionary* dict = openDocData();
+    AcString first, second;
+    for (AcString* name : {&first, &second}) {
+        auto* x = new AcDbXrecord;
+        AcDbObjectId id;
+        ASSERT_EQ(Acad::eOk, dict->setAt(L"*", x, id));
+        x->close();
+        ASSERT_EQ(Acad::eOk, dict->nameAt(id, *name));
+    }
+    EXPECT_EQ(0, wcsncmp(L"*A", first.kACharPtr(), 2));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(2u, dict->numEntries());
+    dict->close();
+}
+
 TEST_F(DbDictionaryTest, SetAt_NeedsADatabaseAndWriteAccess) {
     AcDbDictionary loose;
     AcDbXrecord x;
@@ -172,8 +188,7 @@ TEST_F(DbDictionaryTest, Xrecord_RefusesCodesWithoutAValueAndKeepsItsData) {
 }
 
 // A count that the remaining items cannot hold ends the read with an error; nothing changes.
-TEST_F(DbDictionaryTest, CorruptCounts_EndTheReadAndKeepTheData)
-{
+TEST_F(DbDictionaryTest, CorruptCounts_EndTheReadAndKeepTheData) {
     AcDbXrecord x;
     resbuf* kept = acutBuildList(1, L"kept", 0);
     x.setFromRbChain(*kept);
