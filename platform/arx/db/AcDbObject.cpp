@@ -154,19 +154,23 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::O
     AcDbObject* obj = stub->object;
     if (obj == nullptr) return Acad::eUnknownHandle;
     if (obj->isErased() && !openErased) return Acad::eWasErased;
+    // The documented modes: up to 256 readers while not open for write or notify; one writer
+    // while not open at all; one notifier in any state but open for notify.
     switch (mode) {
         case AcDb::kForRead:
             if (obj->m_writer) return Acad::eWasOpenForWrite;
+            if (obj->m_notifiers > 0) return Acad::eWasOpenForNotify;
             if (obj->m_readers >= kMaxReaders) return Acad::eAtMaxReaders;
             ++obj->m_readers;
             break;
         case AcDb::kForWrite:
             if (obj->m_writer) return Acad::eWasOpenForWrite;
+            if (obj->m_notifiers > 0) return Acad::eWasOpenForNotify;
             if (obj->m_readers > 0) return Acad::eWasOpenForRead;
             obj->m_writer = true;
             break;
         case AcDb::kForNotify:
-            if (obj->m_notifiers == 255) return Acad::eAtMaxReaders;
+            if (obj->m_notifiers > 0) return Acad::eWasOpenForNotify;
             ++obj->m_notifiers;
             break;
         default:

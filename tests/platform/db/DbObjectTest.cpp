@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "DbTestClasses.h"
 
@@ -32,6 +33,9 @@ TEST_F(DbObjectTest, OpenConflicts_FollowTheModeTable) {
         {"read while write", AcDb::kForWrite, AcDb::kForRead, Acad::eWasOpenForWrite},
         {"write while write", AcDb::kForWrite, AcDb::kForWrite, Acad::eWasOpenForWrite},
         {"notify while write", AcDb::kForWrite, AcDb::kForNotify, Acad::eOk},
+        {"read while notify", AcDb::kForNotify, AcDb::kForRead, Acad::eWasOpenForNotify},
+        {"write while notify", AcDb::kForNotify, AcDb::kForWrite, Acad::eWasOpenForNotify},
+        {"notify while notify", AcDb::kForNotify, AcDb::kForNotify, Acad::eWasOpenForNotify},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -48,6 +52,18 @@ TEST_F(DbObjectTest, OpenConflicts_FollowTheModeTable) {
         EXPECT_EQ(Acad::eOk, first->close());
         EXPECT_FALSE(first->isReadEnabled()) << "every opening was closed";
     }
+}
+
+TEST_F(DbObjectTest, Readers_AreLimitedTo256) {
+    std::vector<AcDbObject*> readers;
+    AcDbObject* obj = nullptr;
+    while (readers.size() < 300 && acdbOpenObject(obj, id, AcDb::kForRead) == Acad::eOk)
+        readers.push_back(obj);
+    EXPECT_EQ(256u, readers.size());
+    EXPECT_EQ(Acad::eAtMaxReaders, acdbOpenObject(obj, id, AcDb::kForRead));
+    EXPECT_EQ(Acad::eHadMultipleReaders, readers.front()->upgradeOpen());
+    for (AcDbObject* r : readers) EXPECT_EQ(Acad::eOk, r->close());
+    EXPECT_EQ(Acad::eNotOpenForRead, readers.front()->close()) << "one close too many";
 }
 
 TEST_F(DbObjectTest, ErasedObject_OpensOnlyWhenAskedForErased) {
