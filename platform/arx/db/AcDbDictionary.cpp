@@ -159,8 +159,17 @@ AcDbDictionaryIterator* AcDbDictionary::newIterator(AcRx::DictIterType) const {
 }
 
 Acad::ErrorStatus AcDbDictionary::subErase(bool erasing) {
-    for (const auto& kv : m_entries) AcDbInternal::eraseOwned(kv.second.id, erasing);
+    std::vector<AcDbObjectId> ids;
+    for (const auto& kv : m_entries) ids.push_back(kv.second.id);
+    for (const auto& id : ids) AcDbInternal::eraseOwned(id, erasing);
     return Acad::eOk;
+}
+
+void AcDbDictionary::forget(AcDbObjectId id) {
+    auto it = m_keyOfId.find(id);
+    if (it == m_keyOfId.end()) return;
+    m_entries.erase(it->second);
+    m_keyOfId.erase(it);
 }
 
 // The entries as (name, hard-owner id) pairs; a copy refers to the same objects.

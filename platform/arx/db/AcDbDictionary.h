@@ -38,7 +38,8 @@ public:
     AcDbDictionary();
     ~AcDbDictionary() override;
 
-    // Entries whose object is erased are not found (eKeyNotFound).
+    // An entry whose object is erased is removed: it is not found (eKeyNotFound) and stays
+    // removed when the object is unerased.
     Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbObject*& entryObj,
                             AcDb::OpenMode mode) const;
     Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbObjectId& entryId) const;
@@ -70,10 +71,13 @@ protected:
     Acad::ErrorStatus subErase(bool erasing) override;
 
 private:
+    friend struct AcDbInternal;
     struct Entry {
         std::wstring name;
         AcDbObjectId id;
     };
+    // An erased entry leaves the dictionary; unerasing its object does not bring it back.
+    void forget(AcDbObjectId id);
     const Entry* findLive(const ACHAR* key) const;
     std::map<std::wstring, Entry> m_entries;  // by upper-case key
     std::unordered_map<AcDbObjectId, std::wstring> m_keyOfId;

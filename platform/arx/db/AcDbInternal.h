@@ -40,6 +40,8 @@ struct AcDbInternal {
     static void endRead(AcDbObject* obj) { --obj->m_readers; }
     // The live record of a name, without opening the table.
     static AcDbObjectId findRecord(const AcDbSymbolTable* table, const ACHAR* name);
+    // Tells the owner of an object that has just been erased (a dictionary drops the entry).
+    static void erased(AcDbObject* obj);
     // Erases an object whether or not it is open (owners erasing what they own).
     static Acad::ErrorStatus eraseOwned(AcDbObjectId id, bool erasing);
 };

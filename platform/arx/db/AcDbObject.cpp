@@ -7,6 +7,7 @@
 #include <cwctype>
 
 #include "AcDbDatabase.h"
+#include "AcDbDictionary.h"
 #include "AcDbInternal.h"
 #include "AcDbSymbolTables.h"
 #include "AcRxClass.h"
@@ -134,7 +135,12 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
     if (es != Acad::eOk) return es;
     m_erased = erasing;
     m_modified = true;
+    if (erasing) AcDbInternal::erased(this);
     return Acad::eOk;
+}
+
+void AcDbInternal::erased(AcDbObject* obj) {
+    if (auto* dict = AcDbDictionary::cast(peek(obj->m_ownerId))) dict->forget(obj->objectId());
 }
 
 Acad::ErrorStatus AcDbInternal::eraseOwned(AcDbObjectId id, bool erasing) {
@@ -144,6 +150,7 @@ Acad::ErrorStatus AcDbInternal::eraseOwned(AcDbObjectId id, bool erasing) {
     if (es != Acad::eOk) return es;
     obj->m_erased = erasing;
     obj->m_modified = true;
+    if (erasing) erased(obj);
     return Acad::eOk;
 }
 

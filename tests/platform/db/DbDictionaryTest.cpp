@@ -61,7 +61,7 @@ TEST_F(DbDictionaryTest, SetAt_ReplacingAnEntryErasesTheReplacedObject) {
     dict->close();
 }
 
-TEST_F(DbDictionaryTest, ErasedEntries_AreNotFoundAndIterationIsSorted) {
+TEST_F(DbDictionaryTest, ErasedEntries_LeaveTheDictionaryAndIterationIsSorted) {
     AcDbDictionary* dict = openDocData();
     std::vector<AcDbObjectId> ids;
     for (const wchar_t* key : {L"DOC_B", L"DOC_C", L"DOC_A"}) {
@@ -83,6 +83,11 @@ TEST_F(DbDictionaryTest, ErasedEntries_AreNotFoundAndIterationIsSorted) {
     for (; !it->done(); it->next()) keys.push_back(it->name());
     delete it;
     EXPECT_EQ((std::vector<std::wstring>{L"DOC_A", L"DOC_B"}), keys);
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, ids[1], AcDb::kForWrite, true));
+    obj->erase(false);
+    obj->close();
+    EXPECT_FALSE(dict->has(L"DOC_C")) << "unerasing does not bring the entry back";
+    EXPECT_FALSE(dict->has(ids[1]));
     AcString name;
     EXPECT_EQ(Acad::eOk, dict->nameAt(ids[2], name));
     EXPECT_STREQ(L"DOC_A", name.kACharPtr());
