@@ -304,6 +304,12 @@ Acad::ErrorStatus AcDbDatabase::setTextstyle(AcDbObjectId styleId) {
     if (es == Acad::eOk) m_textstyle = styleId;
     return es;
 }
+Acad::ErrorStatus AcDbDatabase::setCecolor(const AcCmColor& color) {
+    if (color.isNone()) return Acad::eInvalidInput;
+    m_cecolor = color;
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbDatabase::setMeasurement(AcDb::MeasurementValue value) {
     if (value != AcDb::kEnglish && value != AcDb::kMetric) return Acad::eInvalidInput;
     m_measurement = value;

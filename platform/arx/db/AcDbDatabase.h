@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AcCmColor.h"
 #include "AcDbObjectId.h"
 #include "AcDbTypes.h"
 #include "AcRxObject.h"
@@ -103,6 +104,9 @@ public:
     AcDbObjectId currentSpaceId() const;
     Acad::ErrorStatus setCurrentSpaceId(AcDbObjectId blockId);
 
+    // The colour of new entities (CECOLOR), by layer unless set.
+    AcCmColor cecolor() const { return m_cecolor; }
+    Acad::ErrorStatus setCecolor(const AcCmColor& color);
     AcDbObjectId clayer() const { return m_clayer; }
     Acad::ErrorStatus setClayer(AcDbObjectId layerId);
     AcDbObjectId celtype() const { return m_celtype; }
@@ -173,6 +177,7 @@ private:
     AcDbObjectId m_blockTable, m_layerTable, m_linetypeTable, m_textStyleTable, m_regAppTable;
     AcDbObjectId m_nod;
     AcDbObjectId m_clayer, m_celtype, m_textstyle, m_currentSpace;
+    AcCmColor m_cecolor;
     AcDb::MeasurementValue m_measurement = AcDb::kEnglish;
     double m_ltscale = 1.0;
     double m_celtscale = 1.0;

@@ -39,7 +39,8 @@ Acad::ErrorStatus lookUp(AcDbDatabase* db, AcDbObjectId tableId, const ACHAR* na
 const std::vector<AcDbHighlightRecord>& acdbHighlightRecords() { return highlightRecords(); }
 void acdbClearHighlightRecords() { highlightRecords().clear(); }
 
-AcDbEntity::AcDbEntity() = default;
+// As documented: colour 257 (none) and null layer and linetype until set or appended.
+AcDbEntity::AcDbEntity() { m_color.setColorMethod(AcCmEntityColor::kNone); }
 AcDbEntity::~AcDbEntity() = default;
 
 Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& pEnt, AcDbObjectId id, AcDb::OpenMode mode,
@@ -105,6 +106,22 @@ Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId newVal, bool, bool) {
     if (database() != nullptr && newVal.database() != database()) return Acad::eWrongDatabase;
     assertWriteEnabled();
     m_layer = newVal;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::layer(AcString& name) const {
+    ACHAR* text = layer();
+    if (text == nullptr) return Acad::eNullObjectId;
+    name = text;
+    acutDelString(text);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::linetype(AcString& name) const {
+    ACHAR* text = linetype();
+    if (text == nullptr) return Acad::eNullObjectId;
+    name = text;
+    acutDelString(text);
     return Acad::eOk;
 }
 
@@ -205,7 +222,7 @@ void AcDbEntity::setDatabaseDefaults() { setDatabaseDefaults(databaseToUse()); }
 void AcDbEntity::setDatabaseDefaults(AcDbDatabase* pDb) {
     if (pDb == nullptr) return;
     assertWriteEnabled();
-    m_color = AcCmColor();
+    m_color = pDb->cecolor();
     if (!pDb->clayer().isNull()) m_layer = pDb->clayer();
     if (!pDb->celtype().isNull()) m_linetype = pDb->celtype();
     m_linetypeScale = pDb->celtscale() > 0 ? pDb->celtscale() : 1.0;
@@ -213,6 +230,7 @@ void AcDbEntity::setDatabaseDefaults(AcDbDatabase* pDb) {
 }
 
 void AcDbEntity::applyDatabaseDefaultsWhereUnset(AcDbDatabase* db) {
+    if (m_color.isNone()) m_color = db->cecolor();
     // Ids of another database would dangle here; they give way to the defaults too.
     if (m_layer.isNull() || m_layer.database() != db) {
         m_layer = db->clayer();

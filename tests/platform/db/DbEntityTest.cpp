@@ -106,7 +106,8 @@ protected:
 
 TEST_F(DbEntityProperties, ColourForms) {
     DbPlainEntity ent;
-    EXPECT_TRUE(ent.color().isByLayer()) << "a new entity is coloured by layer";
+    EXPECT_TRUE(ent.color().isNone()) << "colour 257 until set or appended";
+    EXPECT_EQ(257, ent.colorIndex());
     struct Row {
         const char* name;
         Adesk::UInt16 index;

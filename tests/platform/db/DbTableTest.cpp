@@ -201,12 +201,30 @@ TEST_F(DbTableTest, EntityIterator_KeepsAppendOrderAndSkipsErased) {
     EXPECT_EQ((std::vector<AcDbObjectId>{ids[0], ids[2], ids[3], ids[4]}), seen);
 }
 
+TEST_F(DbTableTest, Append_GivesUnsetColoursTheCurrentColour) {
+    AcCmColor green;
+    green.setColorIndex(3);
+    ASSERT_EQ(Acad::eOk, db->setCecolor(green));
+    auto* coloured = new DbPlainEntity;
+    coloured->setColorIndex(5);
+    const AcDbObjectId colouredId = appendToModelSpace(db.get(), coloured);
+    const AcDbObjectId plainId = appendToModelSpace(db.get(), new DbPlainEntity);
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(e, colouredId, AcDb::kForRead));
+    EXPECT_EQ(5, e->colorIndex()) << "a colour set before appending stays";
+    e->close();
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(e, plainId, AcDb::kForRead));
+    EXPECT_EQ(3, e->colorIndex()) << "an unset colour takes CECOLOR";
+    e->close();
+}
+
 TEST_F(DbTableTest, Append_SetsOwnerAndDefaultsAndRefusesWhatItCannotTake) {
     auto* ent = new DbPlainEntity;
     const AcDbObjectId id = appendToModelSpace(db.get(), ent);
     AcDbEntity* opened = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(opened, id, AcDb::kForRead));
     EXPECT_EQ(db->modelSpaceId(), opened->ownerId());
+    EXPECT_TRUE(opened->color().isByLayer()) << "an unset colour became CECOLOR";
     EXPECT_EQ(db->layerZero(), opened->layerId());
     EXPECT_EQ(db->byLayerLinetype(), opened->linetypeId());
     ACHAR* layer = opened->layer();
