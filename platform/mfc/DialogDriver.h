@@ -46,6 +46,10 @@ void queueSteps(UINT templateId, const std::vector<DialogStep>& steps);
 void queueMessageBoxAnswer(int buttonId);
 void queueFileAnswer(const CString& path);
 void queueFileCancel();
+// The shell's folder browser (SHBrowseForFolder): the folder is selected and OK pressed; a
+// folder that does not exist is not chosen (the browser is cancelled and the log says so).
+void queueFolderAnswer(const CString& path);
+void queueFolderCancel();
 void queuePictureOfNextDialog(const CString& path);
 // What happened, one line an event ("dialog 901 opened", "message box \"...\": 1" ...).
 std::vector<CString> takeLog();
