@@ -80,6 +80,14 @@ bool folderCancel(const std::vector<std::wstring>& args, std::wstring&, std::wst
     return true;
 }
 
+// Modeless dialogs (progress, reports) have no modal loop: their steps run when a script says.
+bool dialogModeless(const std::vector<std::wstring>& args, std::wstring& result, std::wstring& error)
+{
+    if (!noArguments(args, L"dialog-modeless", error)) return false;
+    result = std::to_wstring(DialogDriver::runModelessSteps());
+    return true;
+}
+
 bool fileCancel(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error)
 {
     if (!noArguments(args, L"file-cancel", error)) return false;
@@ -96,6 +104,7 @@ HostRegistration registration([] {
     registerHostExpression(L"file-answer", fileAnswer);
     registerHostExpression(L"file-cancel", fileCancel);
     registerHostExpression(L"folder-answer", folderAnswer);
+    registerHostExpression(L"dialog-modeless", dialogModeless);
     registerHostExpression(L"folder-cancel", folderCancel);
 });
 }  // namespace

@@ -402,7 +402,48 @@ LRESULT CALLBACK boxHookProc(int code, WPARAM wParam, LPARAM lParam)
 }
 }  // namespace
 
-void afxMarkLayerDialog(HWND hWnd) { ::SetPropW(hWnd, kLayerDialogProp, reinterpret_cast<HANDLE>(1)); }
+void afxMarkLayerDialog(HWND hWnd, UINT templateId)
+{
+    // The property holds the template id plus one, so that a named template still marks.
+    ::SetPropW(hWnd, kLayerDialogProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(templateId) + 1));
+}
+
+int DialogDriver::runModelessSteps()
+{
+    auto& s = state();
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM out) -> BOOL {
+            if (::IsWindowVisible(h) && ::GetPropW(h, kLayerDialogProp))
+                reinterpret_cast<std::vector<HWND>*>(out)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    int count = 0;
+    for (HWND h : windows) {
+        if (std::any_of(s.open.begin(), s.open.end(), [&](const OpenDialog& o) { return o.hWnd == h; }))
+            continue;
+        OpenDialog d{h, static_cast<UINT>(reinterpret_cast<UINT_PTR>(::GetPropW(h, kLayerDialogProp)) - 1),
+                     CString(), 0};
+        auto& queue = s.steps[d.templateId];
+        while (!queue.empty() && ::IsWindow(h) && ::IsWindowVisible(h)) {
+            DialogStep step = queue.front();
+            queue.pop_front();
+            CString error;
+            if (!runStep(d, step, &error)) note(dialogName(d.templateId) + L": " + error);
+            ++count;
+            MSG msg;
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessageW(&msg);
+                }
+            }
+        }
+    }
+    return count;
+}
 void afxDriverNote(const CString& line) { note(line); }
 
 void DialogDriver::setScripted(bool on)

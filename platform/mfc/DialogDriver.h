@@ -55,6 +55,9 @@ void queuePictureOfNextDialog(const CString& path);
 std::vector<CString> takeLog();
 // Drops every queued step and answer and the log.
 void reset();
+// Runs the queued steps of the visible modeless dialogs of this thread (they have no modal
+// loop of their own), pumping the messages after each step; the number of steps run.
+int runModelessSteps();
 // Where each log line is also written (standard error until set; null restores that).
 void setNoteSink(void (*sink)(const CString& line));
 
@@ -73,4 +76,4 @@ bool afxDriverIdle(CDialog* dialog);
 // When scripted: true with the answer (an empty path for Cancel).
 bool afxDriverFileAnswer(bool open, CString* path);
 void afxDriverNote(const CString& line);
-void afxMarkLayerDialog(HWND hWnd);
+void afxMarkLayerDialog(HWND hWnd, UINT templateId);

@@ -431,6 +431,20 @@ TEST(ModelessDialog, EndDialog_OnlyHidesIt)
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
+TEST_F(DrivenDialog, ModelessSteps_RunWhenAsked)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MODELESS));
+    dlg.ShowWindow(SW_SHOW);
+    DialogDriver::queueSteps(IDD_MODELESS, {DialogStep::click(IDCANCEL)});
+    EXPECT_EQ(DialogDriver::runModelessSteps(), 1);
+    // Cancel of a modeless dialog is EndDialog: hidden, not destroyed.
+    EXPECT_TRUE(::IsWindow(dlg.m_hWnd));
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_EQ(DialogDriver::runModelessSteps(), 0);
+    dlg.DestroyWindow();
+}
+
 TEST_F(DrivenDialog, Picture_OfTheDialogIsWritten)
 {
     const wchar_t* path = L"test_dialog.png";
