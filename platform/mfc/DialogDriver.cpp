@@ -385,9 +385,27 @@ void answerFolderBrowser(HWND browser)
         ::PostMessageW(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         return;
     }
-    note(L"folder browser: " + a.path);
+    // Selected at once (the browser is set up when WM_INITDIALOG returns), and checked: a
+    // selection that did not take must not hand back another folder.
     s.folderInFlight = a.path;
-    ::PostMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(s.folderInFlight.GetString()));
+    ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(s.folderInFlight.GetString()));
+    HWND tree = ::GetDlgItem(browser, 0x3741);
+    HTREEITEM item = TreeView_GetSelection(tree);
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = MAX_PATH;
+    CString leaf = a.path;
+    leaf.TrimRight(L'\\');
+    leaf = leaf.Mid(leaf.ReverseFind(L'\\') + 1);
+    if (!item || !TreeView_GetItem(tree, &tv) || leaf.CompareNoCase(text) != 0) {
+        note(L"folder browser: could not select " + a.path + L": cancelled");
+        ::PostMessageW(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    note(L"folder browser: " + a.path);
     if (HWND ok = ::GetDlgItem(browser, IDOK)) ::PostMessageW(ok, BM_CLICK, 0, 0);
 }
 
