@@ -111,6 +111,7 @@ enum ErrorStatus {
     eWasOpenForClose = 107,
     eDegenerateGeometry = 108,
     eNotInitializedYet = 109,
+    eRegappIdNotFound = 110,
     eMakeMeProxy = 301,
     eUnknownClass = 302,
     eNotAvailable = 303,
