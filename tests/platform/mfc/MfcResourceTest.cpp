@@ -18,8 +18,7 @@ protected:
 HMODULE ModuleResources::module = nullptr;
 }  // namespace
 
-TEST_F(ModuleResources, StringTable_HoldsEveryEntryWithItsExactText)
-{
+TEST_F(ModuleResources, StringTable_HoldsEveryEntryWithItsExactText) {
     ASSERT_NE(module, nullptr);
     struct Row {
         UINT id;
@@ -40,8 +39,12 @@ TEST_F(ModuleResources, StringTable_HoldsEveryEntryWithItsExactText)
         {113, L"Adja meg a második pontot:\n"},
         {115, L"Adja meg az útirány vektor irányát:\n"},
         {118, L"Szimbólum könyvtár:"},
-        {119, L"Hiba történt az alkalamazás beállítások betöltésekor.\n\n(A '%s' fájl sérült, vagy nem található)"},
-        {120, L"Az alapértelmezett beállítások betöltése sikertelen. \n\n Kérjük, adja meg az INI fájl elérési útját!"},
+        {119,
+         L"Hiba történt az alkalamazás beállítások betöltésekor.\n\n(A '%s' fájl sérült, vagy nem "
+         L"található)"},
+        {120,
+         L"Az alapértelmezett beállítások betöltése sikertelen. \n\n Kérjük, adja meg az INI fájl "
+         L"elérési útját!"},
         {130, L"kiegészítő"},
         {131, L"Burkolati jel könyvtár:"},
         {132, L"Adja meg a beillesztési pontot:\n"},
@@ -68,23 +71,23 @@ TEST_F(ModuleResources, StringTable_HoldsEveryEntryWithItsExactText)
     EXPECT_FALSE(missing.LoadString(114));
 }
 
-TEST_F(ModuleResources, FormattedStartupMessage_NamesTheFile)
-{
+TEST_F(ModuleResources, FormattedStartupMessage_NamesTheFile) {
     CAcModuleResourceOverride scope(module);
     CString text;
     text.Format(IDS_SETTINGS_LOAD_FAILED, L"C:\\Felhasználók\\settings.ini");
-    EXPECT_EQ(text, L"Hiba történt az alkalamazás beállítások betöltésekor.\n\n(A "
-                    L"'C:\\Felhasználók\\settings.ini' fájl sérült, vagy nem található)");
+    EXPECT_EQ(text,
+              L"Hiba történt az alkalamazás beállítások betöltésekor.\n\n(A "
+              L"'C:\\Felhasználók\\settings.ini' fájl sérült, vagy nem található)");
 }
 
-TEST_F(ModuleResources, Bitmaps_HaveTheirSizes)
-{
+TEST_F(ModuleResources, Bitmaps_HaveTheirSizes) {
     CAcModuleResourceOverride scope(module);
     struct Row {
         UINT id;
         int width, height;
-    } rows[] = {{IDB_FOLDER_CLOSED, 18, 22}, {IDB_FOLDER_OPEN, 18, 22}, {IDB_STATE_CURRENT, 16, 16},
-                {IDB_STATE_DONE, 16, 16},    {IDB_STATE_CANCELLED, 16, 16}, {IDB_STATE_PENDING, 16, 16},
+    } rows[] = {{IDB_FOLDER_CLOSED, 18, 22},   {IDB_FOLDER_OPEN, 18, 22},
+                {IDB_STATE_CURRENT, 16, 16},   {IDB_STATE_DONE, 16, 16},
+                {IDB_STATE_CANCELLED, 16, 16}, {IDB_STATE_PENDING, 16, 16},
                 {IDB_REPORT_ROW, 16, 16}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -98,8 +101,7 @@ TEST_F(ModuleResources, Bitmaps_HaveTheirSizes)
     }
 }
 
-TEST_F(ModuleResources, VersionBlock_NamesProductAndVersion)
-{
+TEST_F(ModuleResources, VersionBlock_NamesProductAndVersion) {
     wchar_t path[MAX_PATH];
     ASSERT_TRUE(::GetModuleFileNameW(module, path, MAX_PATH));
     DWORD size = ::GetFileVersionInfoSizeW(path, nullptr);
@@ -116,8 +118,7 @@ TEST_F(ModuleResources, VersionBlock_NamesProductAndVersion)
     EXPECT_STREQ(value, L"11.0.0");
 }
 
-TEST(ResourceScope, RestoresThePreviousHandle_NestedScopesToo)
-{
+TEST(ResourceScope, RestoresThePreviousHandle_NestedScopesToo) {
     HINSTANCE self = AfxGetResourceHandle();
     HMODULE other = ::GetModuleHandleW(L"kernel32.dll");
     {
