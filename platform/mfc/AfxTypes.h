@@ -3,7 +3,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-// clang-format off: windows.h comes first.
+// windows.h comes first.
+// clang-format off
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>

@@ -64,6 +64,21 @@ CWnd* AfxGetMainWnd() {
     return app ? app->m_pMainWnd : nullptr;
 }
 
+BOOL CWinApp::PreTranslateMessage(MSG* msg) { return CWnd::WalkPreTranslateTree(nullptr, msg); }
+
+BOOL CWinApp::PumpMessage() {
+    MSG msg;
+    if (!::GetMessageW(&msg, nullptr, 0, 0)) {
+        ::PostQuitMessage(static_cast<int>(msg.wParam));
+        return FALSE;
+    }
+    if (!PreTranslateMessage(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    return TRUE;
+}
+
 void CWinApp::SetRegistryKey(LPCWSTR key) {
     m_strRegistryKey = key ? key : L"";
     m_pszRegistryKey = m_strRegistryKey;

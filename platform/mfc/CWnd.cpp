@@ -24,20 +24,42 @@ const AFX_MSGMAP* CWnd::GetThisMessageMap() {
 }
 const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 
-// Window objects of this thread's windows. The module runs on one user-interface thread.
+// Window objects of the user-interface thread. The permanent map is one per process (the
+// program's copy, found through its export, as the dialog driver's state), so that the host's
+// message pump reaches a module's windows as MFC's shared maps do. Temporary objects stay with
+// the copy that made them: their code may go away with an unloaded module.
 struct AfxWndRegistry {
+    int layoutVersion = 1;
     std::map<HWND, CWnd*> permanent;
-    std::map<HWND, std::unique_ptr<CWnd>> temporary;
     std::vector<MSG> current;  // messages being handled, innermost last
     CWnd* creating = nullptr;
     HWND creatingParent = nullptr;
     HHOOK createHook = nullptr;
 
-    static AfxWndRegistry& get() {
-        static AfxWndRegistry r;
-        return r;
-    }
+    static AfxWndRegistry& get();
 };
+
+extern "C" __declspec(dllexport) void* afxSharedWindowRegistry() {
+    static AfxWndRegistry registry;
+    return &registry;
+}
+
+AfxWndRegistry& AfxWndRegistry::get() {
+    static AfxWndRegistry* r = [] {
+        using Fn = void* (*)();
+        auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+            ::GetProcAddress(::GetModuleHandleW(nullptr), "afxSharedWindowRegistry")));
+        auto* shared = static_cast<AfxWndRegistry*>(fn ? fn() : afxSharedWindowRegistry());
+        return shared->layoutVersion == 1 ? shared
+                                          : static_cast<AfxWndRegistry*>(afxSharedWindowRegistry());
+    }();
+    return *r;
+}
+
+static std::map<HWND, std::unique_ptr<CWnd>>& temporaryWindows() {
+    static std::map<HWND, std::unique_ptr<CWnd>> t;
+    return t;
+}
 
 namespace {
 struct CurrentMessage {
@@ -87,7 +109,7 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
 CWnd* CWnd::FromHandle(HWND hWnd) {
     if (!hWnd) return nullptr;
     if (CWnd* p = FromHandlePermanent(hWnd)) return p;
-    auto& slot = AfxWndRegistry::get().temporary[hWnd];
+    auto& slot = temporaryWindows()[hWnd];
     if (!slot) {
         slot = std::make_unique<CWnd>(hWnd);
         slot->m_temporary = true;
@@ -96,7 +118,7 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 }
 
 void afxDeleteTempMaps() {
-    auto& t = AfxWndRegistry::get().temporary;
+    auto& t = temporaryWindows();
     for (auto it = t.begin(); it != t.end();)
         it = ::IsWindow(it->first) ? std::next(it) : t.erase(it);
 }

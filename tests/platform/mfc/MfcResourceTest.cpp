@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "DialogDriver.h"
 #include "MfcTestResource.h"
 #include "afxwin.h"
 #include "resource.h"
@@ -135,4 +136,39 @@ TEST(ResourceScope, RestoresThePreviousHandle_NestedScopesToo) {
     CString s;
     ASSERT_TRUE(s.LoadString(IDS_TEST_HUNGARIAN));
     EXPECT_EQ(s, L"Árvíztűrő tükörfúrógép");
+}
+
+TEST_F(ModuleResources, ModuleCopyOfTheLayer_SharesWindowsAndScriptButKeepsItsResources) {
+    ASSERT_NE(module, nullptr);
+    using Flag = bool (*)();
+    using Handle = HINSTANCE (*)();
+    using Subclass = CWnd* (*)(HWND);
+    using Release = void (*)(CWnd*);
+    auto scripted =
+        reinterpret_cast<Flag>(reinterpret_cast<void*>(::GetProcAddress(module, "stubScripted")));
+    auto resources = reinterpret_cast<Handle>(
+        reinterpret_cast<void*>(::GetProcAddress(module, "stubResourceHandle")));
+    auto subclass = reinterpret_cast<Subclass>(
+        reinterpret_cast<void*>(::GetProcAddress(module, "stubSubclass")));
+    auto release =
+        reinterpret_cast<Release>(reinterpret_cast<void*>(::GetProcAddress(module, "stubRelease")));
+    ASSERT_TRUE(scripted && resources && subclass && release);
+
+    bool was = DialogDriver::isScripted();
+    DialogDriver::setScripted(!was);
+    EXPECT_EQ(scripted(), !was);
+    DialogDriver::setScripted(was);
+    EXPECT_EQ(scripted(), was);
+
+    EXPECT_EQ(resources(), module);
+    EXPECT_EQ(AfxGetResourceHandle(), afxThisModule());
+
+    HWND h = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+    CWnd* theirs = subclass(h);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), theirs);
+    release(theirs);
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
 }
