@@ -31,6 +31,17 @@ struct AcDbInternal {
         }
         return db->addAcDbObject(id, obj);
     }
+    // The layer's own operations (insert, linetype loading) work on objects that callers may
+    // hold open; these give them the access they need for the duration and put the state back.
+    static bool beginWrite(AcDbObject* obj)
+    {
+        const bool was = obj->m_writer;
+        obj->m_writer = true;
+        return was;
+    }
+    static void endWrite(AcDbObject* obj, bool was) { obj->m_writer = was; }
+    static void beginRead(AcDbObject* obj) { ++obj->m_readers; }
+    static void endRead(AcDbObject* obj) { --obj->m_readers; }
     // The live record of a name, without opening the table.
     static AcDbObjectId findRecord(const AcDbSymbolTable* table, const ACHAR* name);
     // Erases an object whether or not it is open (owners erasing what they own).

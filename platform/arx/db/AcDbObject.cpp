@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cwctype>
 
+#include <windows.h>
+
 #include "AcDbDatabase.h"
 #include "AcDbInternal.h"
 #include "AcDbSymbolTables.h"
@@ -29,7 +31,8 @@ int acdbAssertViolations() { return gAssertViolations; }
 std::wstring acdbNameKey(const ACHAR* name)
 {
     std::wstring key = name ? name : L"";
-    for (auto& c : key) c = static_cast<wchar_t>(towupper(c));
+    // The C runtime's towupper knows only ASCII in the "C" locale; names are Hungarian too.
+    if (!key.empty()) CharUpperBuffW(&key[0], static_cast<DWORD>(key.size()));
     return key;
 }
 
@@ -478,4 +481,38 @@ bool AcDbObject::hasPersistentReactor(AcDbObjectId reactorId) const
     for (const auto& id : m_reactors)
         if (id == reactorId) return true;
     return false;
+}
+
+Acad::ErrorStatus AcDbObject::setExtensionDictionaryId(AcDbObjectId dictionaryId)
+{
+    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+    assertWriteEnabled();
+    m_extDict = dictionaryId;
+    return Acad::eOk;
+}
+
+// ---- copies ------------------------------------------------------------------------------
+
+AcRxObject* AcDbObject::clone() const
+{
+    const AcRxClass* c = isA();
+    AcDbObject* copy = c ? AcDbObject::cast(c->create()) : nullptr;
+    if (copy == nullptr) return nullptr;
+    if (copy->copyFrom(this) != Acad::eOk) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+Acad::ErrorStatus AcDbObject::copyFrom(const AcRxObject* other)
+{
+    const AcDbObject* src = AcDbObject::cast(other);
+    if (src == nullptr || src->isA() != isA()) return Acad::eWrongObjectType;
+    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+    AcDbMemoryFiler filer(AcDb::kCopyFiler);
+    Acad::ErrorStatus es = src->dwgOut(&filer);
+    if (es != Acad::eOk) return es;
+    filer.seek(0, AcDb::kSeekFromStart);
+    return dwgIn(&filer);
 }

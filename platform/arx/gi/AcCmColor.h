@@ -30,7 +30,7 @@ public:
     bool isForeground() const { return m_color.isForeground(); }
     bool isNone() const { return m_color.isNone(); }
 
-    // A colour name needs a book name; false (and no change) otherwise.
+    // Names of a colour from a colour book; a null name clears it.
     bool setNames(const ACHAR* colorName, const ACHAR* bookName = nullptr);
     const ACHAR* colorName() const { return m_colorName.empty() ? nullptr : m_colorName.c_str(); }
     const ACHAR* bookName() const { return m_bookName.empty() ? nullptr : m_bookName.c_str(); }

@@ -29,3 +29,5 @@ struct AcGiIdBridge {
 bool acgiSetIdBridge(const AcGiIdBridge& bridge);
 // The registered bridge, or null before the database registers one.
 const AcGiIdBridge* acgiIdBridge();
+// Forgets the registered bridge (tests that stand in for the database).
+void acgiResetIdBridge();
