@@ -161,10 +161,16 @@ Acad::ErrorStatus AcDbAttribute::dwgOutFields(AcDbDwgFiler* filer) const
 
 Acad::ErrorStatus AcDbAttribute::dwgInFields(AcDbDwgFiler* filer)
 {
+    // The text part is put back when the attribute part cannot be read.
+    AcDbAttribute saved;
+    saved.copyTextFrom(*this);
     Acad::ErrorStatus es = AcDbText::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     dbent::AttributeFields fields;
-    if (fields.fileIn(filer) != Acad::eOk) return filer->filerStatus();
+    if (fields.fileIn(filer) != Acad::eOk) {
+        copyTextFrom(saved);
+        return filer->filerStatus();
+    }
     m_fields = std::move(fields);
     return Acad::eOk;
 }

@@ -176,12 +176,17 @@ Acad::ErrorStatus AcDbAttributeDefinition::dwgOutFields(AcDbDwgFiler* filer) con
 
 Acad::ErrorStatus AcDbAttributeDefinition::dwgInFields(AcDbDwgFiler* filer)
 {
+    // The text part is put back when the attribute part cannot be read.
+    AcDbAttributeDefinition saved;
+    saved.copyTextFrom(*this);
     Acad::ErrorStatus es = AcDbText::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     dbent::AttributeFields fields;
     AcString prompt;
-    if (fields.fileIn(filer) != Acad::eOk) return filer->filerStatus();
-    if (filer->readString(prompt) != Acad::eOk) return filer->filerStatus();
+    if (fields.fileIn(filer) != Acad::eOk || filer->readString(prompt) != Acad::eOk) {
+        copyTextFrom(saved);
+        return filer->filerStatus();
+    }
     m_fields = std::move(fields);
     m_prompt = prompt.str();
     return Acad::eOk;

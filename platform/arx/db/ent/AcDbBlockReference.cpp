@@ -385,12 +385,29 @@ Adesk::Boolean AcDbBlockReference::subWorldDraw(AcGiWorldDraw* mode)
     NestingGuard guard;
     if (!guard.ok) return true;
     AcGiWorldGeometry& geometry = mode->geometry();
-    geometry.pushModelTransform(blockTransform());
-    forEachBlockEntity(m_block, [&](AcDbEntity* ent) {
-        if (shownInInsert(ent)) geometry.draw(ent);
-        return !mode->regenAbort();
-    });
-    geometry.popModelTransform();
+    const AcGeMatrix3d xf = blockTransform();
+    if (xf.isUniScaledOrtho()) {
+        geometry.pushModelTransform(xf);
+        forEachBlockEntity(m_block, [&](AcDbEntity* ent) {
+            if (shownInInsert(ent)) geometry.draw(ent);
+            return !mode->regenAbort();
+        });
+        geometry.popModelTransform();
+    } else {
+        // A stretching transform would draw circles as circles: the transformed copies (with
+        // ellipses in their place) are drawn instead.
+        forEachBlockEntity(m_block, [&](AcDbEntity* ent) {
+            if (!shownInInsert(ent)) return true;
+            AcDbVoidPtrArray copies;
+            acdbAppendTransformedCopy(ent, xf, copies);
+            for (int i = 0; i < copies.length(); ++i) {
+                auto* copy = static_cast<AcDbEntity*>(copies[i]);
+                geometry.draw(copy);
+                delete copy;
+            }
+            return !mode->regenAbort();
+        });
+    }
     forEachAttribute(AcDb::kForRead, [&](AcDbAttribute* attr) { geometry.draw(attr); });
     return true;
 }

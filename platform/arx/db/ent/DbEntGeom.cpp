@@ -24,6 +24,8 @@ AcGeVector3d safeNormal(const AcGeVector3d& n)
 {
     const double len = n.length();
     if (!std::isfinite(len) || len < 1e-12) return AcGeVector3d::kZAxis;
+    // A unit vector stays bit for bit, so that filing a normal twice gives the same items.
+    if (std::fabs(len - 1.0) < 1e-15) return n;
     return n / len;
 }
 
