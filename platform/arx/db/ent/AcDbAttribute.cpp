@@ -103,30 +103,21 @@ AcDbMText* AcDbAttribute::getMTextAttribute() const
 
 Acad::ErrorStatus AcDbAttribute::setMTextAttribute(AcDbMText* pMText)
 {
-    if (pMText == nullptr) return Acad::eNullObjectPointer;
-    AcDbMText* copy = dbent::copyMText(pMText);
-    if (copy == nullptr) return Acad::eInvalidInput;
     assertWriteEnabled();
-    m_fields.mtext.reset(copy);
-    return Acad::eOk;
+    return m_fields.setMText(pMText);
 }
 
 Acad::ErrorStatus AcDbAttribute::convertIntoMTextAttribute(Adesk::Boolean val)
 {
     assertWriteEnabled();
-    if (!val)
-        m_fields.mtext.reset();
-    else if (!m_fields.mtext)
-        m_fields.mtext.reset(newMTextInPlace(textStringConst()));
-    return Acad::eOk;
+    return m_fields.convertMText(val, textStringConst(),
+                                 [this](const ACHAR* c) { return newMTextInPlace(c); });
 }
 
 Acad::ErrorStatus AcDbAttribute::updateMTextAttribute()
 {
     assertWriteEnabled();
-    if (!m_fields.mtext) return Acad::eNotApplicable;
-    m_fields.mtext.reset(newMTextInPlace(m_fields.mtext->contentsConst()));
-    return Acad::eOk;
+    return m_fields.updateMText([this](const ACHAR* c) { return newMTextInPlace(c); });
 }
 
 Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefinition* pAttdef,

@@ -44,6 +44,32 @@ AttributeFields& AttributeFields::operator=(const AttributeFields& o)
     return *this;
 }
 
+Acad::ErrorStatus AttributeFields::setMText(const AcDbMText* source)
+{
+    if (source == nullptr) return Acad::eNullObjectPointer;
+    AcDbMText* copy = copyMText(source);
+    if (copy == nullptr) return Acad::eInvalidInput;
+    mtext.reset(copy);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AttributeFields::convertMText(bool val, const ACHAR* text,
+                                                const MTextMaker& make)
+{
+    if (!val)
+        mtext.reset();
+    else if (!mtext)
+        mtext.reset(make(text));
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AttributeFields::updateMText(const MTextMaker& make)
+{
+    if (!mtext) return Acad::eNotApplicable;
+    mtext.reset(make(mtext->contentsConst()));
+    return Acad::eOk;
+}
+
 void AttributeFields::fileOut(AcDbDwgFiler* filer) const
 {
     filer->writeString(tag.c_str());

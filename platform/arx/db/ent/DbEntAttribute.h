@@ -1,6 +1,7 @@
 // What attribute definitions and attributes share: the tag, the flags, the field length and the
 // optional multi-line text, with their filing.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,15 @@ struct AttributeFields {
     AttributeFields() = default;
     AttributeFields(const AttributeFields& other) { *this = other; }
     AttributeFields& operator=(const AttributeFields& other);
+
+    // Makes a free-standing multi-line text in the text's place from contents.
+    typedef std::function<AcDbMText*(const ACHAR* contents)> MTextMaker;
+    // A copy of the multi-line text; eNullObjectPointer for null.
+    Acad::ErrorStatus setMText(const AcDbMText* source);
+    // true: a multi-line text of the single-line text (unless there is one); false: none.
+    Acad::ErrorStatus convertMText(bool val, const ACHAR* text, const MTextMaker& make);
+    // The multi-line text made again in the text's place; eNotApplicable without one.
+    Acad::ErrorStatus updateMText(const MTextMaker& make);
 
     void fileOut(AcDbDwgFiler* filer) const;
     // Reads into this record only when every item was read; the filer's status otherwise.
