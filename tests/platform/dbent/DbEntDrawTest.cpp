@@ -130,8 +130,10 @@ class DbEntDrawInDatabase : public DbEntDatabaseTest {};
 TEST_F(DbEntDrawInDatabase, BlockReference_DrawsItsBlockUnderTheTransformThenItsAttributes)
 {
     auto* def = new AcDbAttributeDefinition(AcGePoint3d(0, -1, 0), L"50", L"SZAM", L"");
+    auto* red = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+    red->setColorIndex(1);
     const AcDbObjectId id = makeBlock(
-        L"SIGN", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)),
+        L"SIGN", {red,
                   new AcDbCircle(AcGePoint3d(0, 1, 0), AcGeVector3d::kZAxis, 0.5), def});
     AcDbBlockReference ref(AcGePoint3d(10, 0, 0), id);
     ref.setRotation(kPi / 2);
@@ -139,6 +141,7 @@ TEST_F(DbEntDrawInDatabase, BlockReference_DrawsItsBlockUnderTheTransformThenIts
     ref.appendAttribute(new AcDbAttribute(AcGePoint3d(12, 0, 0), L"70", L"SZAM"));
     AcGiExpected l = row(AcGiRecord::kPolyline, {{10, 0, 0}, {10, 2, 0}});
     l.depth = 1;
+    l.colorIndex = 1;
     AcGiExpected c = row(AcGiRecord::kCircle, {AcGePoint3d(8, 0, 0)});
     c.radius = 1.0;
     c.depth = 1;
@@ -185,6 +188,30 @@ TEST_F(DbEntDrawInDatabase, PictureOfAPlan)
     ASSERT_EQ(Acad::eOk, acgiRecordsToSvg(all, &svg));
     EXPECT_NE(std::string::npos, svg.find("<circle"));
     EXPECT_NE(std::string::npos, svg.find(">50</text>"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DbEntDrawInDatabase, ConstantAttributeDefinition_ShowsItsValueInAnInsert)
+{
+    auto* constant = new AcDbAttributeDefinition(AcGePoint3d(1, 0, 0), L"30", L"KONST", L"");
+    constant->setConstant(true);
+    auto* hiddenConstant = new AcDbAttributeDefinition(AcGePoint3d(2, 0, 0), L"40", L"REJTETT", L"");
+    hiddenConstant->setConstant(true);
+    hiddenConstant->setInvisible(true);
+    const AcDbObjectId id = makeBlock(L"KONSTANS", {constant, hiddenConstant});
+    AcDbBlockReference ref(AcGePoint3d(0, 5, 0), id);
+    AcGiExpected value = row(AcGiRecord::kText, {AcGePoint3d(1, 5, 0)});
+    value.text = L"30";
+    std::string report;
+    EXPECT_TRUE(acgiCompareRecords(draw(&ref), {value}, &report)) << report;
+    // The extents are those of the value too: two characters of the default height.
+    AcDbExtents ext;
+    ASSERT_EQ(Acad::eOk, ref.getGeomExtents(ext));
+    EXPECT_TRUE(extentsNear(AcGePoint3d(1, 5, 0), AcGePoint3d(1 + 2 * 0.8 * 2.5, 7.5, 0), ext,
+                            1e-12));
 }
 
 }  // namespace

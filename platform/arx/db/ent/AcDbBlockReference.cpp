@@ -3,6 +3,7 @@
 #include "AcDbBlockReference.h"
 
 #include <cmath>
+#include <memory>
 
 #include "AcDbArc.h"
 #include "AcDbAttribute.h"
@@ -55,6 +56,18 @@ bool shownInInsert(const AcDbEntity* ent)
 {
     const AcDbAttributeDefinition* def = AcDbAttributeDefinition::cast(ent);
     return def == nullptr || (def->isConstant() && !def->isInvisible());
+}
+
+// A constant attribute definition shows its value in an insert, not its tag: a temporary
+// attribute stands in for it. Null for every other entity, which shows itself.
+std::unique_ptr<AcDbAttribute> constantValueOf(const AcDbEntity* ent)
+{
+    const AcDbAttributeDefinition* def = AcDbAttributeDefinition::cast(ent);
+    if (def == nullptr || !def->isConstant()) return nullptr;
+    std::unique_ptr<AcDbAttribute> attr(new AcDbAttribute());
+    if (attr->setAttributeFromBlock(def, AcGeMatrix3d::kIdentity) != Acad::eOk) return nullptr;
+    attr->setPropertiesFrom(def);
+    return attr;
 }
 
 AcDbEllipse* ellipseOf(const AcDbEntity* ent)
@@ -389,7 +402,9 @@ Adesk::Boolean AcDbBlockReference::subWorldDraw(AcGiWorldDraw* mode)
     if (xf.isUniScaledOrtho()) {
         geometry.pushModelTransform(xf);
         forEachBlockEntity(m_block, [&](AcDbEntity* ent) {
-            if (shownInInsert(ent)) geometry.draw(ent);
+            if (!shownInInsert(ent)) return true;
+            std::unique_ptr<AcDbAttribute> value = constantValueOf(ent);
+            geometry.draw(value ? value.get() : ent);
             return !mode->regenAbort();
         });
         geometry.popModelTransform();
@@ -398,8 +413,9 @@ Adesk::Boolean AcDbBlockReference::subWorldDraw(AcGiWorldDraw* mode)
         // ellipses in their place) are drawn instead.
         forEachBlockEntity(m_block, [&](AcDbEntity* ent) {
             if (!shownInInsert(ent)) return true;
+            std::unique_ptr<AcDbAttribute> value = constantValueOf(ent);
             AcDbVoidPtrArray copies;
-            acdbAppendTransformedCopy(ent, xf, copies);
+            acdbAppendTransformedCopy(value ? value.get() : ent, xf, copies);
             for (int i = 0; i < copies.length(); ++i) {
                 auto* copy = static_cast<AcDbEntity*>(copies[i]);
                 geometry.draw(copy);
@@ -477,8 +493,9 @@ Acad::ErrorStatus AcDbBlockReference::geomExtentsBestFit(AcDbExtents& extents,
             if (nested->geomExtentsBestFit(e, xf) == Acad::eOk) add(e);
             return true;
         }
+        std::unique_ptr<AcDbAttribute> value = constantValueOf(ent);
         AcDbVoidPtrArray copies;
-        acdbAppendTransformedCopy(ent, xf, copies);
+        acdbAppendTransformedCopy(value ? value.get() : ent, xf, copies);
         for (int i = 0; i < copies.length(); ++i) {
             auto* copy = static_cast<AcDbEntity*>(copies[i]);
             if (copy->getGeomExtents(e) == Acad::eOk) add(e);

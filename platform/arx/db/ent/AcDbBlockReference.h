@@ -52,8 +52,8 @@ public:
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
-    // The block's entities under the block transform (attribute definitions that are not
-    // constant are not shown), then the attributes.
+    // The block's entities under the block transform (constant attribute definitions show
+    // their value, the others nothing), then the attributes.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
     // eCannotScaleNonUniformly, and no change, when the result has skewed axes.
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
