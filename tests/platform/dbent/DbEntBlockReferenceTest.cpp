@@ -12,33 +12,29 @@ constexpr double kPi = 3.14159265358979323846;
 class DbEntBlockReference : public DbEntDatabaseTest {
 protected:
     // A lamp that hangs below its insertion point, with an attribute definition beside it.
-    AcDbObjectId hangingLamp()
-    {
+    AcDbObjectId hangingLamp() {
         if (!lamp.isNull()) return lamp;
         auto* def = new AcDbAttributeDefinition(AcGePoint3d(5, -0.7, 0), L"L1", L"LAMPA", L"");
-        return lamp = makeBlock(L"LAMPA",
-                         {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(0, -0.5, 0)),
-                          new AcDbCircle(AcGePoint3d(0, -0.7, 0), AcGeVector3d::kZAxis, 0.2),
-                          def});
+        return lamp = makeBlock(
+                   L"LAMPA",
+                   {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(0, -0.5, 0)),
+                    new AcDbCircle(AcGePoint3d(0, -0.7, 0), AcGeVector3d::kZAxis, 0.2), def});
     }
     AcDbObjectId lamp;
 };
 
-std::vector<AcDbEntity*> pieces(AcDbVoidPtrArray& a)
-{
+std::vector<AcDbEntity*> pieces(AcDbVoidPtrArray& a) {
     std::vector<AcDbEntity*> out;
     for (int i = 0; i < a.length(); ++i) out.push_back(static_cast<AcDbEntity*>(a[i]));
     return out;
 }
 
-void freeAll(AcDbVoidPtrArray& a)
-{
+void freeAll(AcDbVoidPtrArray& a) {
     for (int i = 0; i < a.length(); ++i) delete static_cast<AcDbEntity*>(a[i]);
     a.removeAll();
 }
 
-TEST_F(DbEntBlockReference, HangingBlock_ExtentsLieBelowTheInsertionPoint)
-{
+TEST_F(DbEntBlockReference, HangingBlock_ExtentsLieBelowTheInsertionPoint) {
     AcDbBlockReference ref(AcGePoint3d(5, 5, 0), hangingLamp());
     AcDbExtents ext;
     ASSERT_EQ(Acad::eOk, ref.getGeomExtents(ext));
@@ -50,10 +46,9 @@ TEST_F(DbEntBlockReference, HangingBlock_ExtentsLieBelowTheInsertionPoint)
     EXPECT_TRUE(extentsNear(AcGePoint3d(4.6, 5, 0), AcGePoint3d(5.4, 6.8, 0), ext, 1e-12));
 }
 
-TEST_F(DbEntBlockReference, ExtentsAreTheContentsOwn_NotATransformedBox)
-{
-    const AcDbObjectId disc = makeBlock(
-        L"DISC", {new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1.0)});
+TEST_F(DbEntBlockReference, ExtentsAreTheContentsOwn_NotATransformedBox) {
+    const AcDbObjectId disc =
+        makeBlock(L"DISC", {new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1.0)});
     AcDbBlockReference ref(AcGePoint3d(10, 0, 0), disc);
     ref.setRotation(kPi / 4);
     AcDbExtents ext;
@@ -70,19 +65,16 @@ TEST_F(DbEntBlockReference, ExtentsAreTheContentsOwn_NotATransformedBox)
     EXPECT_TRUE(extentsNear(AcGePoint3d(7, 4, 0), AcGePoint3d(13, 6, 0), ext, 1e-12));
 }
 
-TEST_F(DbEntBlockReference, BlockBasePointIsTakenOff)
-{
-    const AcDbObjectId id =
-        makeBlock(L"BASED", {new AcDbLine(AcGePoint3d(1, 1, 0), AcGePoint3d(2, 1, 0))},
-                  AcGePoint3d(1, 1, 0));
+TEST_F(DbEntBlockReference, BlockBasePointIsTakenOff) {
+    const AcDbObjectId id = makeBlock(
+        L"BASED", {new AcDbLine(AcGePoint3d(1, 1, 0), AcGePoint3d(2, 1, 0))}, AcGePoint3d(1, 1, 0));
     AcDbBlockReference ref(AcGePoint3d(0, 0, 0), id);
     AcDbExtents ext;
     ASSERT_EQ(Acad::eOk, ref.getGeomExtents(ext));
     EXPECT_TRUE(extentsNear(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), ext));
 }
 
-TEST_F(DbEntBlockReference, EmptyOrMissingBlock_HasNoExtents)
-{
+TEST_F(DbEntBlockReference, EmptyOrMissingBlock_HasNoExtents) {
     AcDbBlockReference missing(AcGePoint3d(0, 0, 0), AcDbObjectId::kNull);
     AcDbExtents ext(AcGePoint3d(1, 1, 1), AcGePoint3d(2, 2, 2));
     EXPECT_EQ(Acad::eInvalidExtents, missing.getGeomExtents(ext));
@@ -94,8 +86,7 @@ TEST_F(DbEntBlockReference, EmptyOrMissingBlock_HasNoExtents)
     EXPECT_EQ(0, out.length());
 }
 
-TEST_F(DbEntBlockReference, Explode_GivesTransformedCopiesThroughNestedBlocks)
-{
+TEST_F(DbEntBlockReference, Explode_GivesTransformedCopiesThroughNestedBlocks) {
     const AcDbObjectId inner =
         makeBlock(L"INNER", {new AcDbLine(AcGePoint3d(1, 0, 0), AcGePoint3d(2, 0, 0))});
     auto* nested = new AcDbBlockReference(AcGePoint3d(10, 0, 0), inner);
@@ -138,11 +129,10 @@ TEST_F(DbEntBlockReference, Explode_GivesTransformedCopiesThroughNestedBlocks)
     freeAll(out);
 }
 
-TEST_F(DbEntBlockReference, StretchedExplode_TurnsCirclesIntoEllipses)
-{
-    const AcDbObjectId disc = makeBlock(
-        L"DISC", {new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1.0),
-                  new AcDbArc(AcGePoint3d(0, 0, 0), 1.0, 0, kPi / 2)});
+TEST_F(DbEntBlockReference, StretchedExplode_TurnsCirclesIntoEllipses) {
+    const AcDbObjectId disc =
+        makeBlock(L"DISC", {new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1.0),
+                            new AcDbArc(AcGePoint3d(0, 0, 0), 1.0, 0, kPi / 2)});
     AcDbBlockReference ref(AcGePoint3d(0, 0, 0), disc);
     ref.setScaleFactors(AcGeScale3d(1, 2, 1));
     AcDbVoidPtrArray out;
@@ -163,8 +153,7 @@ TEST_F(DbEntBlockReference, StretchedExplode_TurnsCirclesIntoEllipses)
     freeAll(out);
 }
 
-TEST_F(DbEntBlockReference, Transform_MovesTurnsMirrorsAndRefusesSkew)
-{
+TEST_F(DbEntBlockReference, Transform_MovesTurnsMirrorsAndRefusesSkew) {
     AcDbBlockReference ref(AcGePoint3d(1, 0, 0), hangingLamp());
     ref.appendAttribute(new AcDbAttribute(AcGePoint3d(1, -0.7, 0), L"L1", L"LAMPA"));
     ASSERT_EQ(Acad::eOk, ref.transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis)));
@@ -193,8 +182,7 @@ TEST_F(DbEntBlockReference, Transform_MovesTurnsMirrorsAndRefusesSkew)
     EXPECT_NEAR(1.0, turned.scaleFactors().sx, 1e-12);
 }
 
-TEST_F(DbEntBlockReference, OutsideADatabase_FilesAndCopiesLikeAnyEntity)
-{
+TEST_F(DbEntBlockReference, OutsideADatabase_FilesAndCopiesLikeAnyEntity) {
     AcDbBlockReference ref(AcGePoint3d(3, 4, 0), hangingLamp());
     ref.setRotation(0.5);
     std::unique_ptr<AcDbObject> copyObj(copyByFiling(&ref));
@@ -212,8 +200,7 @@ TEST_F(DbEntBlockReference, OutsideADatabase_FilesAndCopiesLikeAnyEntity)
     EXPECT_TRUE(pointNear(AcGePoint3d(4, 4, 0), AcDbBlockReference::cast(moved)->position()));
 }
 
-TEST_F(DbEntBlockReference, AttributesJoinTheDatabaseWithTheirReference)
-{
+TEST_F(DbEntBlockReference, AttributesJoinTheDatabaseWithTheirReference) {
     // Appended while the reference is outside: the attribute joins when the reference, once in
     // model space, is closed.
     auto* ref = new AcDbBlockReference(AcGePoint3d(0, 0, 0), hangingLamp());
@@ -251,10 +238,9 @@ TEST_F(DbEntBlockReference, AttributesJoinTheDatabaseWithTheirReference)
     check->close();
 }
 
-TEST_F(DbEntBlockReference, SelfInsertingBlock_EndsInsteadOfRecursingForever)
-{
-    const AcDbObjectId loopId = makeBlock(L"LOOP", {new AcDbLine(AcGePoint3d(0, 0, 0),
-                                                                 AcGePoint3d(1, 0, 0))});
+TEST_F(DbEntBlockReference, SelfInsertingBlock_EndsInsteadOfRecursingForever) {
+    const AcDbObjectId loopId =
+        makeBlock(L"LOOP", {new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))});
     AcDbBlockTableRecord* rec = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(rec, loopId, AcDb::kForWrite));
     auto* self = new AcDbBlockReference(AcGePoint3d(1, 0, 0), loopId);

@@ -8,8 +8,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-AcGiExpected row(AcGiRecord::Kind kind, std::vector<AcGePoint3d> pts = {})
-{
+AcGiExpected row(AcGiRecord::Kind kind, std::vector<AcGePoint3d> pts = {}) {
     AcGiExpected e;
     e.kind = kind;
     e.points = std::move(pts);
@@ -22,16 +21,14 @@ AcGiExpected row(AcGiRecord::Kind kind, std::vector<AcGePoint3d> pts = {})
         EXPECT_TRUE(acgiCompareRecords((wd).records(), __VA_ARGS__, &report_)) << report_; \
     } while (0)
 
-std::vector<AcGiRecord> draw(AcDbEntity* e, bool dragging = false)
-{
+std::vector<AcGiRecord> draw(AcDbEntity* e, bool dragging = false) {
     AcGiRecordingWorldDraw wd;
     wd.setDragging(dragging);
     wd.drawTopLevel(e);
     return wd.records();
 }
 
-TEST(DbEntDraw, EachStandardEntity)
-{
+TEST(DbEntDraw, EachStandardEntity) {
     AcDbPolyline pl;
     pl.addVertexAt(0, AcGePoint2d(0, 0));
     pl.addVertexAt(1, AcGePoint2d(2, 0), 1.0);
@@ -113,28 +110,24 @@ TEST(DbEntDraw, EachStandardEntity)
     }
 }
 
-TEST(DbEntDraw, EllipseIsAClosedChainOnTheCurve)
-{
+TEST(DbEntDraw, EllipseIsAClosedChainOnTheCurve) {
     AcDbEllipse e(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d(2, 0, 0), 0.5);
     const std::vector<AcGiRecord> recs = draw(&e);
     ASSERT_EQ(1u, recs.size());
     ASSERT_EQ(AcGiRecord::kPolyline, recs[0].kind);
     ASSERT_GE(recs[0].points.size(), 72u);
     EXPECT_TRUE(pointNear(recs[0].points.front(), recs[0].points.back(), 1e-12));
-    for (const AcGePoint3d& p : recs[0].points)
-        EXPECT_NEAR(1.0, p.x * p.x / 4 + p.y * p.y, 1e-12);
+    for (const AcGePoint3d& p : recs[0].points) EXPECT_NEAR(1.0, p.x * p.x / 4 + p.y * p.y, 1e-12);
 }
 
 class DbEntDrawInDatabase : public DbEntDatabaseTest {};
 
-TEST_F(DbEntDrawInDatabase, BlockReference_DrawsItsBlockUnderTheTransformThenItsAttributes)
-{
+TEST_F(DbEntDrawInDatabase, BlockReference_DrawsItsBlockUnderTheTransformThenItsAttributes) {
     auto* def = new AcDbAttributeDefinition(AcGePoint3d(0, -1, 0), L"50", L"SZAM", L"");
     auto* red = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
     red->setColorIndex(1);
     const AcDbObjectId id = makeBlock(
-        L"SIGN", {red,
-                  new AcDbCircle(AcGePoint3d(0, 1, 0), AcGeVector3d::kZAxis, 0.5), def});
+        L"SIGN", {red, new AcDbCircle(AcGePoint3d(0, 1, 0), AcGeVector3d::kZAxis, 0.5), def});
     AcDbBlockReference ref(AcGePoint3d(10, 0, 0), id);
     ref.setRotation(kPi / 2);
     ref.setScaleFactors(AcGeScale3d(2, 2, 2));
@@ -163,8 +156,7 @@ TEST_F(DbEntDrawInDatabase, BlockReference_DrawsItsBlockUnderTheTransformThenIts
     }
 }
 
-TEST_F(DbEntDrawInDatabase, PictureOfAPlan)
-{
+TEST_F(DbEntDrawInDatabase, PictureOfAPlan) {
     const AcDbObjectId sign = makeBlock(
         L"TABLA", {new AcDbCircle(AcGePoint3d(0, 0.3, 0), AcGeVector3d::kZAxis, 0.3),
                    new AcDbText(AcGePoint3d(-0.16, 0.2, 0), L"50", AcDbObjectId::kNull, 0.2)});
@@ -194,11 +186,11 @@ TEST_F(DbEntDrawInDatabase, PictureOfAPlan)
 
 namespace {
 
-TEST_F(DbEntDrawInDatabase, ConstantAttributeDefinition_ShowsItsValueInAnInsert)
-{
+TEST_F(DbEntDrawInDatabase, ConstantAttributeDefinition_ShowsItsValueInAnInsert) {
     auto* constant = new AcDbAttributeDefinition(AcGePoint3d(1, 0, 0), L"30", L"KONST", L"");
     constant->setConstant(true);
-    auto* hiddenConstant = new AcDbAttributeDefinition(AcGePoint3d(2, 0, 0), L"40", L"REJTETT", L"");
+    auto* hiddenConstant =
+        new AcDbAttributeDefinition(AcGePoint3d(2, 0, 0), L"40", L"REJTETT", L"");
     hiddenConstant->setConstant(true);
     hiddenConstant->setInvisible(true);
     const AcDbObjectId id = makeBlock(L"KONSTANS", {constant, hiddenConstant});
@@ -210,8 +202,8 @@ TEST_F(DbEntDrawInDatabase, ConstantAttributeDefinition_ShowsItsValueInAnInsert)
     // The extents are those of the value too: two characters of the default height.
     AcDbExtents ext;
     ASSERT_EQ(Acad::eOk, ref.getGeomExtents(ext));
-    EXPECT_TRUE(extentsNear(AcGePoint3d(1, 5, 0), AcGePoint3d(1 + 2 * 0.8 * 2.5, 7.5, 0), ext,
-                            1e-12));
+    EXPECT_TRUE(
+        extentsNear(AcGePoint3d(1, 5, 0), AcGePoint3d(1 + 2 * 0.8 * 2.5, 7.5, 0), ext, 1e-12));
 }
 
 }  // namespace

@@ -17,16 +17,14 @@ struct Row {
     std::function<AcDbEntity*()> make;  // every field away from its default
 };
 
-AcDbEntity* withProperties(AcDbEntity* e)
-{
+AcDbEntity* withProperties(AcDbEntity* e) {
     e->setColorIndex(3);
     e->setLinetypeScale(2.5);
     e->setLineWeight(AcDb::kLnWt050);
     return e;
 }
 
-std::vector<Row> rows()
-{
+std::vector<Row> rows() {
     return {
         {"line", &AcDbLine::desc, L"LINE",
          [] {
@@ -103,8 +101,8 @@ std::vector<Row> rows()
          }},
         {"text", &AcDbText::desc, L"TEXT",
          [] {
-             auto* e = new AcDbText(AcGePoint3d(1, 2, 0), L"Fő utca 12", AcDbObjectId::kNull,
-                                    1.5, 0.25);
+             auto* e =
+                 new AcDbText(AcGePoint3d(1, 2, 0), L"Fő utca 12", AcDbObjectId::kNull, 1.5, 0.25);
              e->setWidthFactor(0.8);
              e->setOblique(0.2);
              e->setHorizontalMode(AcDb::kTextRight);
@@ -157,8 +155,7 @@ std::vector<Row> rows()
     };
 }
 
-TEST(DbEntFiling, RoundTrip_FiledItemsAreIdentical)
-{
+TEST(DbEntFiling, RoundTrip_FiledItemsAreIdentical) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.name);
         std::unique_ptr<AcDbEntity> original(row.make());
@@ -171,8 +168,7 @@ TEST(DbEntFiling, RoundTrip_FiledItemsAreIdentical)
     }
 }
 
-TEST(DbEntFiling, EveryEntityHasItsOwnClassAndDxfName)
-{
+TEST(DbEntFiling, EveryEntityHasItsOwnClassAndDxfName) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.name);
         std::unique_ptr<AcDbEntity> e(row.make());
@@ -186,8 +182,7 @@ TEST(DbEntFiling, EveryEntityHasItsOwnClassAndDxfName)
     }
 }
 
-TEST(DbEntFiling, DerivedClass_IsNotTheStandardClass)
-{
+TEST(DbEntFiling, DerivedClass_IsNotTheStandardClass) {
     DbEntDerivedLine derived;
     EXPECT_NE(AcDbLine::desc(), derived.isA());
     EXPECT_EQ(DbEntDerivedLine::desc(), derived.isA());
@@ -201,8 +196,7 @@ TEST(DbEntFiling, DerivedClass_IsNotTheStandardClass)
     EXPECT_EQ(AcDbText::desc(), AcDbAttributeDefinition::desc()->myParent());
 }
 
-TEST(DbEntFiling, TruncatedRecord_IsAnErrorAndChangesNothing)
-{
+TEST(DbEntFiling, TruncatedRecord_IsAnErrorAndChangesNothing) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.name);
         std::unique_ptr<AcDbEntity> source(row.make());
@@ -220,8 +214,7 @@ TEST(DbEntFiling, TruncatedRecord_IsAnErrorAndChangesNothing)
     }
 }
 
-TEST(DbEntFiling, HugeVertexCount_EndsTheReadWithAnError)
-{
+TEST(DbEntFiling, HugeVertexCount_EndsTheReadWithAnError) {
     AcDbPolyline pl;
     pl.addVertexAt(0, AcGePoint2d(1, 1));
     std::vector<AcDbFilerItem> items = filedItems(&pl);
@@ -240,8 +233,7 @@ TEST(DbEntFiling, HugeVertexCount_EndsTheReadWithAnError)
     EXPECT_EQ(0u, target.numVerts());
 }
 
-TEST(DbEntFiling, ValuesOutsideTheirRange_AreRefusedOnRead)
-{
+TEST(DbEntFiling, ValuesOutsideTheirRange_AreRefusedOnRead) {
     // A circle record whose radius is negative.
     AcDbCircle circle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 2.0);
     std::vector<AcDbFilerItem> items = filedItems(&circle);
@@ -253,8 +245,7 @@ TEST(DbEntFiling, ValuesOutsideTheirRange_AreRefusedOnRead)
     EXPECT_EQ(1.0, target.radius());
 }
 
-TEST(DbEntFiling, BlockReferenceOutsideADatabase_FilesItsAttributesWhole)
-{
+TEST(DbEntFiling, BlockReferenceOutsideADatabase_FilesItsAttributesWhole) {
     AcDbBlockReference ref(AcGePoint3d(0, 0, 0), AcDbObjectId::kNull);
     ref.appendAttribute(new AcDbAttribute(AcGePoint3d(1, 2, 0), L"első", L"A"));
     ref.appendAttribute(new AcDbAttribute(AcGePoint3d(3, 4, 0), L"második", L"B"));

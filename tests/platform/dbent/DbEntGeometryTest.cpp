@@ -9,16 +9,14 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 const AcGeMatrix3d kMirrorX = AcGeMatrix3d::scaling(AcGeScale3d(-1, 1, 1));
 
-TEST(DbEntTransform, LineTurnsAndMoves)
-{
+TEST(DbEntTransform, LineTurnsAndMoves) {
     AcDbLine line(AcGePoint3d(1, 0, 0), AcGePoint3d(2, 0, 0));
     ASSERT_EQ(Acad::eOk, line.transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis)));
     EXPECT_TRUE(pointNear(AcGePoint3d(0, 1, 0), line.startPoint()));
     EXPECT_TRUE(pointNear(AcGePoint3d(0, 2, 0), line.endPoint()));
 }
 
-TEST(DbEntTransform, CircleAndArc_RefuseNonUniformScaling_AndStayAsTheyWere)
-{
+TEST(DbEntTransform, CircleAndArc_RefuseNonUniformScaling_AndStayAsTheyWere) {
     AcDbCircle circle(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, 1.0);
     AcDbArc arc(AcGePoint3d(1, 1, 0), 1.0, 0.0, kPi / 2);
     const AcGeMatrix3d stretch = AcGeMatrix3d::scaling(AcGeScale3d(2, 1, 1));
@@ -32,8 +30,7 @@ TEST(DbEntTransform, CircleAndArc_RefuseNonUniformScaling_AndStayAsTheyWere)
     EXPECT_NEAR(3.0, circle.radius(), 1e-12);
 }
 
-TEST(DbEntTransform, MirroredArc_KeepsItsNormalAndRunsBetweenTheMirroredEnds)
-{
+TEST(DbEntTransform, MirroredArc_KeepsItsNormalAndRunsBetweenTheMirroredEnds) {
     AcDbArc arc(AcGePoint3d(0, 0, 0), 1.0, 0.0, kPi / 2);
     ASSERT_EQ(Acad::eOk, arc.transformBy(kMirrorX));
     EXPECT_TRUE(pointNear(AcGePoint3d(0, 0, 1), AcGePoint3d::kOrigin + arc.normal()));
@@ -45,8 +42,7 @@ TEST(DbEntTransform, MirroredArc_KeepsItsNormalAndRunsBetweenTheMirroredEnds)
     EXPECT_NEAR(kPi / 2, arc.totalAngle(), 1e-12);
 }
 
-TEST(DbEntTransform, Ellipse_TakesAnyStretch)
-{
+TEST(DbEntTransform, Ellipse_TakesAnyStretch) {
     // A circle-shaped ellipse turned by 30 degrees, stretched along X: the result must pass
     // through the stretched points of the original.
     const AcGeVector3d major(std::cos(kPi / 6), std::sin(kPi / 6), 0);
@@ -56,8 +52,8 @@ TEST(DbEntTransform, Ellipse_TakesAnyStretch)
     const AcGeVector3d minor = ellipse.minorAxis();
     for (int i = 0; i < 8; ++i) {
         const double t = i * kPi / 4;
-        expected.push_back(stretch *
-                           (AcGePoint3d(1, 2, 0) + major * 2.0 * std::cos(t) + minor * std::sin(t)));
+        expected.push_back(
+            stretch * (AcGePoint3d(1, 2, 0) + major * 2.0 * std::cos(t) + minor * std::sin(t)));
     }
     ASSERT_EQ(Acad::eOk, ellipse.transformBy(stretch));
     EXPECT_LE(ellipse.radiusRatio(), 1.0);
@@ -73,8 +69,7 @@ TEST(DbEntTransform, Ellipse_TakesAnyStretch)
     }
 }
 
-TEST(DbEntTransform, PolylineWithBulges_MirrorsItsArcs_AndRefusesStretching)
-{
+TEST(DbEntTransform, PolylineWithBulges_MirrorsItsArcs_AndRefusesStretching) {
     AcDbPolyline pl;
     pl.addVertexAt(0, AcGePoint2d(0, 0), 1.0);
     pl.addVertexAt(1, AcGePoint2d(2, 0));
@@ -110,8 +105,7 @@ struct ExtentsRow {
     AcGePoint3d min, max;
 };
 
-TEST(DbEntExtents, FollowTheCurve)
-{
+TEST(DbEntExtents, FollowTheCurve) {
     const ExtentsRow rows[] = {
         {"quarter arc", [] { return new AcDbArc(AcGePoint3d(0, 0, 0), 2.0, 0, kPi / 2); },
          AcGePoint3d(0, 0, 0), AcGePoint3d(2, 2, 0)},
@@ -163,16 +157,14 @@ TEST(DbEntExtents, FollowTheCurve)
     }
 }
 
-TEST(DbEntExtents, EmptyPolyline_HasNone_AndLeavesTheOutputAlone)
-{
+TEST(DbEntExtents, EmptyPolyline_HasNone_AndLeavesTheOutputAlone) {
     AcDbPolyline pl;
     AcDbExtents ext(AcGePoint3d(1, 1, 1), AcGePoint3d(2, 2, 2));
     EXPECT_EQ(Acad::eInvalidExtents, pl.getGeomExtents(ext));
     EXPECT_TRUE(extentsNear(AcGePoint3d(1, 1, 1), AcGePoint3d(2, 2, 2), ext));
 }
 
-TEST(DbEntPolyline, AreaCountsBulges_AndVertexAccessRefusesBadIndices)
-{
+TEST(DbEntPolyline, AreaCountsBulges_AndVertexAccessRefusesBadIndices) {
     AcDbPolyline pl;
     pl.addVertexAt(0, AcGePoint2d(0, 0), 1.0);  // semicircle below: outside the square
     pl.addVertexAt(1, AcGePoint2d(2, 0));
@@ -196,8 +188,7 @@ TEST(DbEntPolyline, AreaCountsBulges_AndVertexAccessRefusesBadIndices)
     EXPECT_EQ(4u, pl.numVerts());
 }
 
-TEST(DbEntPolyline, WorldPointsFollowNormalAndElevation)
-{
+TEST(DbEntPolyline, WorldPointsFollowNormalAndElevation) {
     AcDbPolyline pl;
     pl.addVertexAt(0, AcGePoint2d(1, 2));
     pl.setNormal(AcGeVector3d(0, 0, -1));
@@ -208,8 +199,7 @@ TEST(DbEntPolyline, WorldPointsFollowNormalAndElevation)
     EXPECT_TRUE(pointNear(AcGePoint3d(-1, 2, -3), p));
 }
 
-TEST(DbEntPolyline, ExplodesIntoLinesAndArcsWithItsProperties)
-{
+TEST(DbEntPolyline, ExplodesIntoLinesAndArcsWithItsProperties) {
     AcDbPolyline pl;
     pl.addVertexAt(0, AcGePoint2d(0, 0), 1.0);
     pl.addVertexAt(1, AcGePoint2d(2, 0));
@@ -235,8 +225,7 @@ TEST(DbEntPolyline, ExplodesIntoLinesAndArcsWithItsProperties)
     for (int i = 0; i < pieces.length(); ++i) delete static_cast<AcDbEntity*>(pieces[i]);
 }
 
-TEST(DbEntCurve, GripsMoveWhatTheyHold)
-{
+TEST(DbEntCurve, GripsMoveWhatTheyHold) {
     AcDbLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0));
     AcGePoint3dArray grips;
     AcDbIntArray modes, ids;

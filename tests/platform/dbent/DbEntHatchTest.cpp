@@ -8,8 +8,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-AcGePoint2dArray rect(double x0, double y0, double x1, double y1)
-{
+AcGePoint2dArray rect(double x0, double y0, double x1, double y1) {
     AcGePoint2dArray pts;
     pts.append(AcGePoint2d(x0, y0));
     pts.append(AcGePoint2d(x1, y0));
@@ -18,8 +17,7 @@ AcGePoint2dArray rect(double x0, double y0, double x1, double y1)
     return pts;
 }
 
-TEST(DbEntHatch, AreaOfLoopsWithIslandsAndArcs)
-{
+TEST(DbEntHatch, AreaOfLoopsWithIslandsAndArcs) {
     const struct {
         const char* name;
         std::function<void(AcDbHatch&)> build;
@@ -42,9 +40,8 @@ TEST(DbEntHatch, AreaOfLoopsWithIslandsAndArcs)
          100 - 36 + 1},
         {"full circle edge is exact",
          [](AcDbHatch& h) {
-             h.appendLoop(AcDbHatch::kExternal,
-                          std::vector<AcDbHatchEdge>{AcDbHatchEdge::arc(AcGePoint2d(3, 4), 2, 0,
-                                                                        2 * kPi, true)});
+             h.appendLoop(AcDbHatch::kExternal, std::vector<AcDbHatchEdge>{AcDbHatchEdge::arc(
+                                                    AcGePoint2d(3, 4), 2, 0, 2 * kPi, true)});
          },
          4 * kPi},
         {"line and arc: a half disc",
@@ -88,8 +85,7 @@ TEST(DbEntHatch, AreaOfLoopsWithIslandsAndArcs)
     }
 }
 
-TEST(DbEntHatch, WithoutLoops_HasNoAreaAndLeavesTheOutputAlone)
-{
+TEST(DbEntHatch, WithoutLoops_HasNoAreaAndLeavesTheOutputAlone) {
     AcDbHatch hatch;
     double area = -1;
     EXPECT_EQ(Acad::eAmbiguousInput, hatch.evaluateHatch());
@@ -110,8 +106,7 @@ TEST(DbEntHatch, WithoutLoops_HasNoAreaAndLeavesTheOutputAlone)
     EXPECT_EQ(Acad::eDegenerateGeometry, hatch.evaluateHatch());
 }
 
-TEST(DbEntHatch, LoopsComeBackInTheirOwnForm)
-{
+TEST(DbEntHatch, LoopsComeBackInTheirOwnForm) {
     AcDbHatch hatch;
     hatch.appendLoop(AcDbHatch::kExternal, rect(0, 0, 1, 1), {});
     hatch.appendLoop(AcDbHatch::kDefault, std::vector<AcDbHatchEdge>{AcDbHatchEdge::arc(
@@ -134,8 +129,7 @@ TEST(DbEntHatch, LoopsComeBackInTheirOwnForm)
     EXPECT_EQ(AcDbHatchEdge::kCirArc, edges[0].type);
 }
 
-TEST(DbEntHatch, SolidFillByPatternName)
-{
+TEST(DbEntHatch, SolidFillByPatternName) {
     AcDbHatch hatch;
     EXPECT_TRUE(hatch.isSolidFill());
     EXPECT_EQ(Acad::eOk, hatch.setPattern(AcDbHatch::kPreDefined, L"ANSI31"));
@@ -146,8 +140,7 @@ TEST(DbEntHatch, SolidFillByPatternName)
     EXPECT_STREQ(L"solid", hatch.patternName());
 }
 
-TEST(DbEntHatch, TransformKeepsAreaByTheDeterminant_AndRefusesStretchedArcs)
-{
+TEST(DbEntHatch, TransformKeepsAreaByTheDeterminant_AndRefusesStretchedArcs) {
     AcDbHatch hatch;
     AcGeDoubleArray b;
     b.append(1.0);
@@ -174,8 +167,7 @@ TEST(DbEntHatch, TransformKeepsAreaByTheDeterminant_AndRefusesStretchedArcs)
 
 class DbEntHatchInDatabase : public DbEntDatabaseTest {};
 
-TEST_F(DbEntHatchInDatabase, LoopFromObjects_IsAssociativeUntilTurnedOff)
-{
+TEST_F(DbEntHatchInDatabase, LoopFromObjects_IsAssociativeUntilTurnedOff) {
     auto* pl = new AcDbPolyline();
     const AcGePoint2dArray pts = rect(0, 0, 3, 0.5);
     for (int i = 0; i < pts.length(); ++i) pl->addVertexAt(i, pts[i]);
@@ -212,8 +204,7 @@ TEST_F(DbEntHatchInDatabase, LoopFromObjects_IsAssociativeUntilTurnedOff)
     EXPECT_EQ(2, hatch.numLoops());
 }
 
-TEST_F(DbEntHatchInDatabase, LoopFromAnObjectItCannotUse_AddsNothing)
-{
+TEST_F(DbEntHatchInDatabase, LoopFromAnObjectItCannotUse_AddsNothing) {
     const AcDbObjectId textId = addToModelSpace(new AcDbText(AcGePoint3d(0, 0, 0), L"x"));
     AcDbHatch hatch;
     AcDbObjectIdArray ids;

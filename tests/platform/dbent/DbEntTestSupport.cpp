@@ -8,23 +8,20 @@ ACRX_DXF_DEFINE_MEMBERS(DbEntDerivedLine, AcDbLine, 0, 0, 0, DBENT_DERIVED_LINE,
 
 namespace {
 struct Registration {
-    Registration()
-    {
+    Registration() {
         DbEntDerivedLine::rxInit();
         acrxBuildClassHierarchy();
     }
 } registration;
 }  // namespace
 
-std::vector<AcDbFilerItem> filedItems(const AcDbObject* obj)
-{
+std::vector<AcDbFilerItem> filedItems(const AcDbObject* obj) {
     AcDbMemoryFiler filer(AcDb::kCopyFiler);
     EXPECT_EQ(Acad::eOk, obj->dwgOutFields(&filer));
     return filer.items();
 }
 
-std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<AcDbFilerItem>& b)
-{
+std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<AcDbFilerItem>& b) {
     if (a.size() != b.size()) {
         std::ostringstream s;
         s << "item counts differ: " << a.size() << " and " << b.size();
@@ -45,8 +42,7 @@ std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<
     return "";
 }
 
-AcDbObject* copyByFiling(const AcDbObject* obj, Acad::ErrorStatus* status)
-{
+AcDbObject* copyByFiling(const AcDbObject* obj, Acad::ErrorStatus* status) {
     AcDbObject* copy = AcDbObject::cast(obj->isA()->create());
     AcDbMemoryFiler filer(AcDb::kCopyFiler);
     obj->dwgOut(&filer);
@@ -60,18 +56,16 @@ AcDbObject* copyByFiling(const AcDbObject* obj, Acad::ErrorStatus* status)
     return copy;
 }
 
-::testing::AssertionResult pointNear(const AcGePoint3d& e, const AcGePoint3d& a, double tol)
-{
+::testing::AssertionResult pointNear(const AcGePoint3d& e, const AcGePoint3d& a, double tol) {
     if (std::fabs(e.x - a.x) <= tol && std::fabs(e.y - a.y) <= tol && std::fabs(e.z - a.z) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected (" << e.x << ", " << e.y << ", " << e.z
-                                         << ") but got (" << a.x << ", " << a.y << ", " << a.z
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << "expected (" << e.x << ", " << e.y << ", " << e.z << ") but got (" << a.x << ", "
+           << a.y << ", " << a.z << ")";
 }
 
 ::testing::AssertionResult extentsNear(const AcGePoint3d& min, const AcGePoint3d& max,
-                                       const AcDbExtents& actual, double tol)
-{
+                                       const AcDbExtents& actual, double tol) {
     ::testing::AssertionResult lo = pointNear(min, actual.minPoint(), tol);
     if (!lo) return ::testing::AssertionFailure() << "min: " << lo.message();
     ::testing::AssertionResult hi = pointNear(max, actual.maxPoint(), tol);
@@ -79,22 +73,19 @@ AcDbObject* copyByFiling(const AcDbObject* obj, Acad::ErrorStatus* status)
     return ::testing::AssertionSuccess();
 }
 
-void DbEntDatabaseTest::SetUp()
-{
+void DbEntDatabaseTest::SetUp() {
     db.reset(new AcDbDatabase());
     acdbHostApplicationServices()->setWorkingDatabase(db.get());
 }
 
-void DbEntDatabaseTest::TearDown()
-{
+void DbEntDatabaseTest::TearDown() {
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     db.reset();
 }
 
 AcDbObjectId DbEntDatabaseTest::makeBlock(const ACHAR* name,
                                           const std::vector<AcDbEntity*>& entities,
-                                          const AcGePoint3d& origin)
-{
+                                          const AcGePoint3d& origin) {
     AcDbBlockTable* table = nullptr;
     EXPECT_EQ(Acad::eOk, db->getBlockTable(table, AcDb::kForWrite));
     auto* record = new AcDbBlockTableRecord();
@@ -111,8 +102,7 @@ AcDbObjectId DbEntDatabaseTest::makeBlock(const ACHAR* name,
     return id;
 }
 
-AcDbObjectId DbEntDatabaseTest::addToModelSpace(AcDbEntity* ent)
-{
+AcDbObjectId DbEntDatabaseTest::addToModelSpace(AcDbEntity* ent) {
     AcDbBlockTableRecord* ms = nullptr;
     EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
     AcDbObjectId id;

@@ -8,15 +8,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-TEST(DbEntTextModel, CountsCharactersAndControlCodes)
-{
+TEST(DbEntTextModel, CountsCharactersAndControlCodes) {
     const struct {
         const wchar_t* text;
         int count;
     } rows[] = {
-        {L"", 0},         {L"ABC", 3},     {L"50%%d", 3},       {L"%%%", 1},
-        {L"%%uX%%u", 1},  {L"árvíz", 5},   {L"\U0001F600x", 2}, {L"100%", 4},
-        {L"%%c12", 3},    {L"%%", 2},
+        {L"", 0},      {L"ABC", 3},         {L"50%%d", 3}, {L"%%%", 1},   {L"%%uX%%u", 1},
+        {L"árvíz", 5}, {L"\U0001F600x", 2}, {L"100%", 4},  {L"%%c12", 3}, {L"%%", 2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.text)));
@@ -26,8 +24,7 @@ TEST(DbEntTextModel, CountsCharactersAndControlCodes)
     EXPECT_DOUBLE_EQ(4 * 0.8 * 2.0 * 0.5, acdbTextModelWidth(L"ABCD", 2.0, 0.5));
 }
 
-TEST(DbEntTextModel, ExtentsAreTheModelsBox)
-{
+TEST(DbEntTextModel, ExtentsAreTheModelsBox) {
     AcDbText text(AcGePoint3d(1, 1, 0), L"ABCD", AcDbObjectId::kNull, 2.0);
     text.setWidthFactor(0.5);
     AcDbExtents ext;
@@ -42,8 +39,7 @@ TEST(DbEntTextModel, ExtentsAreTheModelsBox)
     EXPECT_TRUE(extentsNear(AcGePoint3d(4, 5, 0), AcGePoint3d(4, 5, 0), ext));
 }
 
-TEST(DbEntTextModel, JustificationPlacesThePositionFromTheAlignmentPoint)
-{
+TEST(DbEntTextModel, JustificationPlacesThePositionFromTheAlignmentPoint) {
     const struct {
         const char* name;
         AcDb::TextHorzMode h;
@@ -70,8 +66,7 @@ TEST(DbEntTextModel, JustificationPlacesThePositionFromTheAlignmentPoint)
     }
 }
 
-TEST(DbEntTextModel, FitAndAlignedModesFillTheBaseline)
-{
+TEST(DbEntTextModel, FitAndAlignedModesFillTheBaseline) {
     AcDbText fit(AcGePoint3d(0, 0, 0), L"ABCD", AcDbObjectId::kNull, 1.0);
     fit.setHorizontalMode(AcDb::kTextFit);
     fit.setAlignmentPoint(AcGePoint3d(0, 8, 0));
@@ -98,8 +93,7 @@ TEST(DbEntTextModel, FitAndAlignedModesFillTheBaseline)
     EXPECT_EQ(1.0, empty.widthFactor());
 }
 
-TEST(DbEntTextModel, RefusesValuesThatWouldBreakTheModel)
-{
+TEST(DbEntTextModel, RefusesValuesThatWouldBreakTheModel) {
     AcDbText text;
     EXPECT_EQ(Acad::eInvalidInput, text.setHeight(0));
     EXPECT_EQ(Acad::eInvalidInput, text.setHeight(-1));
@@ -111,8 +105,7 @@ TEST(DbEntTextModel, RefusesValuesThatWouldBreakTheModel)
     EXPECT_EQ(1.0, text.widthFactor());
 }
 
-TEST(DbEntTextTransform, StretchGoesIntoHeightAndWidthFactor)
-{
+TEST(DbEntTextTransform, StretchGoesIntoHeightAndWidthFactor) {
     const struct {
         const char* name;
         AcGeScale3d scale;
@@ -139,8 +132,7 @@ TEST(DbEntTextTransform, StretchGoesIntoHeightAndWidthFactor)
     }
 }
 
-TEST(DbEntTextTransform, MirrorKeepsTheBoxInPlace)
-{
+TEST(DbEntTextTransform, MirrorKeepsTheBoxInPlace) {
     AcDbText text(AcGePoint3d(1, 1, 0), L"ABC", AcDbObjectId::kNull, 1.0);
     AcDbExtents before;
     text.getGeomExtents(before);
@@ -152,8 +144,7 @@ TEST(DbEntTextTransform, MirrorKeepsTheBoxInPlace)
     EXPECT_TRUE(extentsNear(before.minPoint(), before.maxPoint(), after, 1e-12));
 }
 
-TEST(DbEntMText, LinesAndLayout)
-{
+TEST(DbEntMText, LinesAndLayout) {
     AcDbMText m;
     m.setLocation(AcGePoint3d(0, 0, 0));
     m.setTextHeight(1.0);
@@ -166,8 +157,8 @@ TEST(DbEntMText, LinesAndLayout)
     ASSERT_EQ(Acad::eOk, m.getGeomExtents(ext));
     // Top-left attachment: the first line's top on the location, the second baseline 5/3 of
     // a height below the first.
-    EXPECT_TRUE(extentsNear(AcGePoint3d(0, -1 - 5.0 / 3.0, 0), AcGePoint3d(13 * 0.8, 0, 0), ext,
-                            1e-12));
+    EXPECT_TRUE(
+        extentsNear(AcGePoint3d(0, -1 - 5.0 / 3.0, 0), AcGePoint3d(13 * 0.8, 0, 0), ext, 1e-12));
     m.setAttachment(AcDbMText::kBottomRight);
     ASSERT_EQ(Acad::eOk, m.getGeomExtents(ext));
     // Bottom-right: the last baseline ends on the location.
@@ -175,8 +166,7 @@ TEST(DbEntMText, LinesAndLayout)
     EXPECT_NEAR(-13 * 0.8, ext.minPoint().x, 1e-12);
 }
 
-TEST(DbEntAttribute, FittedFromItsDefinitionUnderTheBlockTransform)
-{
+TEST(DbEntAttribute, FittedFromItsDefinitionUnderTheBlockTransform) {
     AcDbAttributeDefinition def(AcGePoint3d(0.3, -0.7, 0), L"L1", L"LAMPA", L"Lámpa");
     def.setHeight(0.08);
     def.setHorizontalMode(AcDb::kTextCenter);
@@ -206,8 +196,7 @@ TEST(DbEntAttribute, FittedFromItsDefinitionUnderTheBlockTransform)
     EXPECT_EQ(Acad::eNullObjectPointer, AcDbAttribute().setAttributeFromBlock(nullptr, xf));
 }
 
-TEST(DbEntAttribute, MultiLineDefinitionGivesAMultiLineAttribute)
-{
+TEST(DbEntAttribute, MultiLineDefinitionGivesAMultiLineAttribute) {
     AcDbAttributeDefinition def(AcGePoint3d(0.05, 0.35, 0), L"Első sor", L"FELIRAT", L"Felirat");
     def.setHeight(0.1);
     EXPECT_FALSE(def.isMTextAttributeDefinition());
@@ -232,8 +221,7 @@ TEST(DbEntAttribute, MultiLineDefinitionGivesAMultiLineAttribute)
     EXPECT_EQ(Acad::eNullObjectPointer, attr.setMTextAttribute(nullptr));
 }
 
-TEST(DbEntAttribute, TagsMayNotBeEmptyOrHoldBlanks)
-{
+TEST(DbEntAttribute, TagsMayNotBeEmptyOrHoldBlanks) {
     AcDbAttributeDefinition def;
     EXPECT_EQ(Acad::eInvalidInput, def.setTag(L""));
     EXPECT_EQ(Acad::eInvalidInput, def.setTag(L"TWO WORDS"));

@@ -12,139 +12,119 @@ static bool validRadius(double r) { return std::isfinite(r) && r > 0; }
 
 AcDbArc::AcDbArc() = default;
 AcDbArc::AcDbArc(const AcGePoint3d& center, double radius, double startAngle, double endAngle)
-    : AcDbArc(center, AcGeVector3d::kZAxis, radius, startAngle, endAngle)
-{
-}
+    : AcDbArc(center, AcGeVector3d::kZAxis, radius, startAngle, endAngle) {}
 AcDbArc::AcDbArc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius,
                  double startAngle, double endAngle)
-    : m_center(center), m_radius(validRadius(radius) ? radius : 1.0),
-      m_startAngle(dbent::normalizeAngle(startAngle)), m_endAngle(dbent::normalizeAngle(endAngle)),
-      m_normal(dbent::safeNormal(normal))
-{
-}
+    : m_center(center),
+      m_radius(validRadius(radius) ? radius : 1.0),
+      m_startAngle(dbent::normalizeAngle(startAngle)),
+      m_endAngle(dbent::normalizeAngle(endAngle)),
+      m_normal(dbent::safeNormal(normal)) {}
 AcDbArc::~AcDbArc() = default;
 
-AcGePoint3d AcDbArc::center() const
-{
+AcGePoint3d AcDbArc::center() const {
     assertReadEnabled();
     return m_center;
 }
 
-Acad::ErrorStatus AcDbArc::setCenter(const AcGePoint3d& center)
-{
+Acad::ErrorStatus AcDbArc::setCenter(const AcGePoint3d& center) {
     assertWriteEnabled();
     m_center = center;
     return Acad::eOk;
 }
 
-double AcDbArc::radius() const
-{
+double AcDbArc::radius() const {
     assertReadEnabled();
     return m_radius;
 }
 
-Acad::ErrorStatus AcDbArc::setRadius(double radius)
-{
+Acad::ErrorStatus AcDbArc::setRadius(double radius) {
     if (!validRadius(radius)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_radius = radius;
     return Acad::eOk;
 }
 
-double AcDbArc::startAngle() const
-{
+double AcDbArc::startAngle() const {
     assertReadEnabled();
     return m_startAngle;
 }
 
-Acad::ErrorStatus AcDbArc::setStartAngle(double angle)
-{
+Acad::ErrorStatus AcDbArc::setStartAngle(double angle) {
     if (!std::isfinite(angle)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_startAngle = dbent::normalizeAngle(angle);
     return Acad::eOk;
 }
 
-double AcDbArc::endAngle() const
-{
+double AcDbArc::endAngle() const {
     assertReadEnabled();
     return m_endAngle;
 }
 
-Acad::ErrorStatus AcDbArc::setEndAngle(double angle)
-{
+Acad::ErrorStatus AcDbArc::setEndAngle(double angle) {
     if (!std::isfinite(angle)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_endAngle = dbent::normalizeAngle(angle);
     return Acad::eOk;
 }
 
-double AcDbArc::thickness() const
-{
+double AcDbArc::thickness() const {
     assertReadEnabled();
     return m_thickness;
 }
 
-Acad::ErrorStatus AcDbArc::setThickness(double thickness)
-{
+Acad::ErrorStatus AcDbArc::setThickness(double thickness) {
     if (!std::isfinite(thickness)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_thickness = thickness;
     return Acad::eOk;
 }
 
-AcGeVector3d AcDbArc::normal() const
-{
+AcGeVector3d AcDbArc::normal() const {
     assertReadEnabled();
     return m_normal;
 }
 
-Acad::ErrorStatus AcDbArc::setNormal(const AcGeVector3d& normal)
-{
+Acad::ErrorStatus AcDbArc::setNormal(const AcGeVector3d& normal) {
     if (!(normal.length() > 1e-12)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_normal = dbent::safeNormal(normal);
     return Acad::eOk;
 }
 
-double AcDbArc::totalAngle() const
-{
+double AcDbArc::totalAngle() const {
     assertReadEnabled();
     return dbent::sweepOf(m_startAngle, m_endAngle);
 }
 
 double AcDbArc::length() const { return totalAngle() * radius(); }
 
-AcGePoint3d AcDbArc::pointAt(double angle) const
-{
+AcGePoint3d AcDbArc::pointAt(double angle) const {
     AcGeVector3d x, y;
     dbent::ocsAxes(m_normal, x, y);
     return m_center + (x * std::cos(angle) + y * std::sin(angle)) * m_radius;
 }
 
-Acad::ErrorStatus AcDbArc::getStartPoint(AcGePoint3d& point) const
-{
+Acad::ErrorStatus AcDbArc::getStartPoint(AcGePoint3d& point) const {
     assertReadEnabled();
     point = pointAt(m_startAngle);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbArc::getEndPoint(AcGePoint3d& point) const
-{
+Acad::ErrorStatus AcDbArc::getEndPoint(AcGePoint3d& point) const {
     assertReadEnabled();
     point = pointAt(m_endAngle);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbArc::getArea(double& area) const
-{
+Acad::ErrorStatus AcDbArc::getArea(double& area) const {
     const double t = totalAngle();
     area = 0.5 * m_radius * m_radius * (t - std::sin(t));
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbArc::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbArc::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     filer->writePoint3d(m_center);
@@ -156,8 +136,7 @@ Acad::ErrorStatus AcDbArc::dwgOutFields(AcDbDwgFiler* filer) const
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbArc::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbArc::dwgInFields(AcDbDwgFiler* filer) {
     Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     AcGePoint3d center;
@@ -183,8 +162,7 @@ Acad::ErrorStatus AcDbArc::dwgInFields(AcDbDwgFiler* filer)
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbArc::subWorldDraw(AcGiWorldDraw* mode)
-{
+Adesk::Boolean AcDbArc::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
     AcGeVector3d x, y;
     dbent::ocsAxes(m_normal, x, y);
@@ -193,8 +171,7 @@ Adesk::Boolean AcDbArc::subWorldDraw(AcGiWorldDraw* mode)
     return true;
 }
 
-Acad::ErrorStatus AcDbArc::subTransformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbArc::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     dbent::PlaneMap map;
     if (dbent::mapPlane(xform, m_normal, map) != Acad::eOk) return Acad::eInvalidInput;
@@ -215,8 +192,7 @@ Acad::ErrorStatus AcDbArc::subTransformBy(const AcGeMatrix3d& xform)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbArc::subGetGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus AcDbArc::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     AcGeVector3d x, y;
     dbent::ocsAxes(m_normal, x, y);
@@ -231,8 +207,7 @@ Acad::ErrorStatus AcDbArc::subGetGeomExtents(AcDbExtents& extents) const
 }
 
 Acad::ErrorStatus AcDbArc::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
-                                            AcDbIntArray&) const
-{
+                                            AcDbIntArray&) const {
     assertReadEnabled();
     gripPoints.append(pointAt(m_startAngle));
     gripPoints.append(pointAt(m_endAngle));
@@ -242,8 +217,7 @@ Acad::ErrorStatus AcDbArc::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIn
 }
 
 Acad::ErrorStatus AcDbArc::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                               const AcGeVector3d& offset)
-{
+                                               const AcGeVector3d& offset) {
     assertWriteEnabled();
     for (int i = 0; i < indices.length(); ++i)
         if (indices[i] == 3) m_center += offset;
@@ -253,8 +227,7 @@ Acad::ErrorStatus AcDbArc::subMoveGripPointsAt(const AcDbIntArray& indices,
 Acad::ErrorStatus AcDbArc::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker,
                                              const AcGePoint3d&, const AcGePoint3d&,
                                              const AcGeMatrix3d&, AcGePoint3dArray& snapPoints,
-                                             AcDbIntArray&) const
-{
+                                             AcDbIntArray&) const {
     assertReadEnabled();
     if (osnapMode == AcDb::kOsModeEnd) {
         snapPoints.append(pointAt(m_startAngle));

@@ -10,119 +10,101 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbAttribute, AcDbText, 0, 0, 0, ATTRIB, AcDb)
 AcDbAttribute::AcDbAttribute() = default;
 AcDbAttribute::AcDbAttribute(const AcGePoint3d& position, const ACHAR* text, const ACHAR* tag,
                              AcDbObjectId style)
-    : AcDbText(position, text, style)
-{
+    : AcDbText(position, text, style) {
     if (dbent::validTag(tag)) m_fields.tag = tag;
 }
 AcDbAttribute::~AcDbAttribute() = default;
 
 ACHAR* AcDbAttribute::tag() const { return acutNewString(tagConst()); }
 
-const ACHAR* AcDbAttribute::tagConst() const
-{
+const ACHAR* AcDbAttribute::tagConst() const {
     assertReadEnabled();
     return m_fields.tag.c_str();
 }
 
-Acad::ErrorStatus AcDbAttribute::setTag(const ACHAR* tag)
-{
+Acad::ErrorStatus AcDbAttribute::setTag(const ACHAR* tag) {
     if (!dbent::validTag(tag)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_fields.tag = tag;
     return Acad::eOk;
 }
 
-bool AcDbAttribute::isInvisible() const
-{
+bool AcDbAttribute::isInvisible() const {
     assertReadEnabled();
     return m_fields.invisible;
 }
 
-Acad::ErrorStatus AcDbAttribute::setInvisible(bool invisible)
-{
+Acad::ErrorStatus AcDbAttribute::setInvisible(bool invisible) {
     assertWriteEnabled();
     m_fields.invisible = invisible;
     return Acad::eOk;
 }
 
-bool AcDbAttribute::isConstant() const
-{
+bool AcDbAttribute::isConstant() const {
     assertReadEnabled();
     return m_fields.constant;
 }
 
-bool AcDbAttribute::isVerifiable() const
-{
+bool AcDbAttribute::isVerifiable() const {
     assertReadEnabled();
     return m_fields.verifiable;
 }
 
-bool AcDbAttribute::isPreset() const
-{
+bool AcDbAttribute::isPreset() const {
     assertReadEnabled();
     return m_fields.preset;
 }
 
-Adesk::UInt16 AcDbAttribute::fieldLength() const
-{
+Adesk::UInt16 AcDbAttribute::fieldLength() const {
     assertReadEnabled();
     return m_fields.fieldLength;
 }
 
-Acad::ErrorStatus AcDbAttribute::setFieldLength(Adesk::UInt16 length)
-{
+Acad::ErrorStatus AcDbAttribute::setFieldLength(Adesk::UInt16 length) {
     assertWriteEnabled();
     m_fields.fieldLength = length;
     return Acad::eOk;
 }
 
-bool AcDbAttribute::lockPositionInBlock() const
-{
+bool AcDbAttribute::lockPositionInBlock() const {
     assertReadEnabled();
     return m_fields.lockPosition;
 }
 
-Acad::ErrorStatus AcDbAttribute::setLockPositionInBlock(bool lock)
-{
+Acad::ErrorStatus AcDbAttribute::setLockPositionInBlock(bool lock) {
     assertWriteEnabled();
     m_fields.lockPosition = lock;
     return Acad::eOk;
 }
 
-bool AcDbAttribute::isMTextAttribute() const
-{
+bool AcDbAttribute::isMTextAttribute() const {
     assertReadEnabled();
     return m_fields.mtext != nullptr;
 }
 
-AcDbMText* AcDbAttribute::getMTextAttribute() const
-{
+AcDbMText* AcDbAttribute::getMTextAttribute() const {
     assertReadEnabled();
     return dbent::copyMText(m_fields.mtext.get());
 }
 
-Acad::ErrorStatus AcDbAttribute::setMTextAttribute(AcDbMText* pMText)
-{
+Acad::ErrorStatus AcDbAttribute::setMTextAttribute(AcDbMText* pMText) {
     assertWriteEnabled();
     return m_fields.setMText(pMText);
 }
 
-Acad::ErrorStatus AcDbAttribute::convertIntoMTextAttribute(Adesk::Boolean val)
-{
+Acad::ErrorStatus AcDbAttribute::convertIntoMTextAttribute(Adesk::Boolean val) {
     assertWriteEnabled();
     return m_fields.convertMText(val, textStringConst(),
                                  [this](const ACHAR* c) { return newMTextInPlace(c); });
 }
 
-Acad::ErrorStatus AcDbAttribute::updateMTextAttribute()
-{
+Acad::ErrorStatus AcDbAttribute::updateMTextAttribute() {
     assertWriteEnabled();
     return m_fields.updateMText([this](const ACHAR* c) { return newMTextInPlace(c); });
 }
 
 Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefinition* pAttdef,
-                                                       const AcGeMatrix3d& blkXform)
-{
+                                                       const AcGeMatrix3d& blkXform) {
     if (pAttdef == nullptr) return Acad::eNullObjectPointer;
     pAttdef->assertReadEnabled();
     assertWriteEnabled();
@@ -137,21 +119,18 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcGeMatrix3d& blkXform)
-{
+Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcGeMatrix3d& blkXform) {
     return transformBy(blkXform);
 }
 
-Acad::ErrorStatus AcDbAttribute::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbAttribute::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbText::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     m_fields.fileOut(filer);
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbAttribute::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbAttribute::dwgInFields(AcDbDwgFiler* filer) {
     // The text part is put back when the attribute part cannot be read.
     AcDbAttribute saved;
     saved.copyTextFrom(*this);
@@ -166,8 +145,7 @@ Acad::ErrorStatus AcDbAttribute::dwgInFields(AcDbDwgFiler* filer)
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbAttribute::subWorldDraw(AcGiWorldDraw* mode)
-{
+Adesk::Boolean AcDbAttribute::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
     if (m_fields.invisible) return true;
     if (m_fields.mtext) return m_fields.mtext->worldDraw(mode);
@@ -175,14 +153,12 @@ Adesk::Boolean AcDbAttribute::subWorldDraw(AcGiWorldDraw* mode)
     return true;
 }
 
-Acad::ErrorStatus AcDbAttribute::subTransformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbAttribute::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     return transformWith(xform, m_fields.mtext.get());
 }
 
-Acad::ErrorStatus AcDbAttribute::subGetGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus AcDbAttribute::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     if (m_fields.mtext) return m_fields.mtext->getGeomExtents(extents);
     textExtents(extents, textStringConst());

@@ -10,22 +10,19 @@ AcDbAttributeDefinition::AcDbAttributeDefinition() = default;
 AcDbAttributeDefinition::AcDbAttributeDefinition(const AcGePoint3d& position, const ACHAR* text,
                                                  const ACHAR* tag, const ACHAR* prompt,
                                                  AcDbObjectId style)
-    : AcDbText(position, text, style), m_prompt(prompt ? prompt : L"")
-{
+    : AcDbText(position, text, style), m_prompt(prompt ? prompt : L"") {
     if (dbent::validTag(tag)) m_fields.tag = tag;
 }
 AcDbAttributeDefinition::~AcDbAttributeDefinition() = default;
 
 ACHAR* AcDbAttributeDefinition::tag() const { return acutNewString(tagConst()); }
 
-const ACHAR* AcDbAttributeDefinition::tagConst() const
-{
+const ACHAR* AcDbAttributeDefinition::tagConst() const {
     assertReadEnabled();
     return m_fields.tag.c_str();
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::setTag(const ACHAR* tag)
-{
+Acad::ErrorStatus AcDbAttributeDefinition::setTag(const ACHAR* tag) {
     if (!dbent::validTag(tag)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_fields.tag = tag;
@@ -34,130 +31,110 @@ Acad::ErrorStatus AcDbAttributeDefinition::setTag(const ACHAR* tag)
 
 ACHAR* AcDbAttributeDefinition::prompt() const { return acutNewString(promptConst()); }
 
-const ACHAR* AcDbAttributeDefinition::promptConst() const
-{
+const ACHAR* AcDbAttributeDefinition::promptConst() const {
     assertReadEnabled();
     return m_prompt.c_str();
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::setPrompt(const ACHAR* prompt)
-{
+Acad::ErrorStatus AcDbAttributeDefinition::setPrompt(const ACHAR* prompt) {
     assertWriteEnabled();
     m_prompt = prompt ? prompt : L"";
     return Acad::eOk;
 }
 
-bool AcDbAttributeDefinition::isInvisible() const
-{
+bool AcDbAttributeDefinition::isInvisible() const {
     assertReadEnabled();
     return m_fields.invisible;
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::setInvisible(bool invisible)
-{
+Acad::ErrorStatus AcDbAttributeDefinition::setInvisible(bool invisible) {
     assertWriteEnabled();
     m_fields.invisible = invisible;
     return Acad::eOk;
 }
 
-bool AcDbAttributeDefinition::isConstant() const
-{
+bool AcDbAttributeDefinition::isConstant() const {
     assertReadEnabled();
     return m_fields.constant;
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::setConstant(bool constant)
-{
+Acad::ErrorStatus AcDbAttributeDefinition::setConstant(bool constant) {
     assertWriteEnabled();
     m_fields.constant = constant;
     return Acad::eOk;
 }
 
-bool AcDbAttributeDefinition::isVerifiable() const
-{
+bool AcDbAttributeDefinition::isVerifiable() const {
     assertReadEnabled();
     return m_fields.verifiable;
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::setVerifiable(bool verifiable)
-{
+Acad::ErrorStatus AcDbAttributeDefinition::setVerifiable(bool verifiable) {
     assertWriteEnabled();
     m_fields.verifiable = verifiable;
     return Acad::eOk;
 }
 
-bool AcDbAttributeDefinition::isPreset() const
-{
+bool AcDbAttributeDefinition::isPreset() const {
     assertReadEnabled();
     return m_fields.preset;
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::setPreset(bool preset)
-{
+Acad::ErrorStatus AcDbAttributeDefinition::setPreset(bool preset) {
     assertWriteEnabled();
     m_fields.preset = preset;
     return Acad::eOk;
 }
 
-Adesk::UInt16 AcDbAttributeDefinition::fieldLength() const
-{
+Adesk::UInt16 AcDbAttributeDefinition::fieldLength() const {
     assertReadEnabled();
     return m_fields.fieldLength;
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::setFieldLength(Adesk::UInt16 length)
-{
+Acad::ErrorStatus AcDbAttributeDefinition::setFieldLength(Adesk::UInt16 length) {
     assertWriteEnabled();
     m_fields.fieldLength = length;
     return Acad::eOk;
 }
 
-bool AcDbAttributeDefinition::lockPositionInBlock() const
-{
+bool AcDbAttributeDefinition::lockPositionInBlock() const {
     assertReadEnabled();
     return m_fields.lockPosition;
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::setLockPositionInBlock(bool lock)
-{
+Acad::ErrorStatus AcDbAttributeDefinition::setLockPositionInBlock(bool lock) {
     assertWriteEnabled();
     m_fields.lockPosition = lock;
     return Acad::eOk;
 }
 
-bool AcDbAttributeDefinition::isMTextAttributeDefinition() const
-{
+bool AcDbAttributeDefinition::isMTextAttributeDefinition() const {
     assertReadEnabled();
     return m_fields.mtext != nullptr;
 }
 
-AcDbMText* AcDbAttributeDefinition::getMTextAttributeDefinition() const
-{
+AcDbMText* AcDbAttributeDefinition::getMTextAttributeDefinition() const {
     assertReadEnabled();
     return dbent::copyMText(m_fields.mtext.get());
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::setMTextAttributeDefinition(AcDbMText* pMText)
-{
+Acad::ErrorStatus AcDbAttributeDefinition::setMTextAttributeDefinition(AcDbMText* pMText) {
     assertWriteEnabled();
     return m_fields.setMText(pMText);
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::convertIntoMTextAttributeDefinition(Adesk::Boolean val)
-{
+Acad::ErrorStatus AcDbAttributeDefinition::convertIntoMTextAttributeDefinition(Adesk::Boolean val) {
     assertWriteEnabled();
     return m_fields.convertMText(val, textStringConst(),
                                  [this](const ACHAR* c) { return newMTextInPlace(c); });
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::updateMTextAttributeDefinition()
-{
+Acad::ErrorStatus AcDbAttributeDefinition::updateMTextAttributeDefinition() {
     assertWriteEnabled();
     return m_fields.updateMText([this](const ACHAR* c) { return newMTextInPlace(c); });
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbAttributeDefinition::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbText::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     m_fields.fileOut(filer);
@@ -165,8 +142,7 @@ Acad::ErrorStatus AcDbAttributeDefinition::dwgOutFields(AcDbDwgFiler* filer) con
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbAttributeDefinition::dwgInFields(AcDbDwgFiler* filer) {
     // The text part is put back when the attribute part cannot be read.
     AcDbAttributeDefinition saved;
     saved.copyTextFrom(*this);
@@ -183,21 +159,18 @@ Acad::ErrorStatus AcDbAttributeDefinition::dwgInFields(AcDbDwgFiler* filer)
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbAttributeDefinition::subWorldDraw(AcGiWorldDraw* mode)
-{
+Adesk::Boolean AcDbAttributeDefinition::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
     drawText(mode, m_fields.tag.c_str());
     return true;
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::subTransformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbAttributeDefinition::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     return transformWith(xform, m_fields.mtext.get());
 }
 
-Acad::ErrorStatus AcDbAttributeDefinition::subGetGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus AcDbAttributeDefinition::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     textExtents(extents, m_fields.tag.c_str());
     return Acad::eOk;

@@ -31,8 +31,7 @@ struct NestingGuard {
 
 // Visits the live entities of a block, open for read, in order.
 template <class F>
-Acad::ErrorStatus forEachBlockEntity(AcDbObjectId blockId, F f)
-{
+Acad::ErrorStatus forEachBlockEntity(AcDbObjectId blockId, F f) {
     AcDbBlockTableRecord* btr = nullptr;
     Acad::ErrorStatus es = acdbOpenObject(btr, blockId, AcDb::kForRead);
     if (es != Acad::eOk) return es;
@@ -52,16 +51,14 @@ Acad::ErrorStatus forEachBlockEntity(AcDbObjectId blockId, F f)
     return es;
 }
 
-bool shownInInsert(const AcDbEntity* ent)
-{
+bool shownInInsert(const AcDbEntity* ent) {
     const AcDbAttributeDefinition* def = AcDbAttributeDefinition::cast(ent);
     return def == nullptr || (def->isConstant() && !def->isInvisible());
 }
 
 // A constant attribute definition shows its value in an insert, not its tag: a temporary
 // attribute stands in for it. Null for every other entity, which shows itself.
-std::unique_ptr<AcDbAttribute> constantValueOf(const AcDbEntity* ent)
-{
+std::unique_ptr<AcDbAttribute> constantValueOf(const AcDbEntity* ent) {
     const AcDbAttributeDefinition* def = AcDbAttributeDefinition::cast(ent);
     if (def == nullptr || !def->isConstant()) return nullptr;
     std::unique_ptr<AcDbAttribute> attr(new AcDbAttribute());
@@ -70,8 +67,7 @@ std::unique_ptr<AcDbAttribute> constantValueOf(const AcDbEntity* ent)
     return attr;
 }
 
-AcDbEllipse* ellipseOf(const AcDbEntity* ent)
-{
+AcDbEllipse* ellipseOf(const AcDbEntity* ent) {
     AcGePoint3d c;
     AcGeVector3d n;
     double r = 0, a0 = 0, a1 = dbent::kTwoPi;
@@ -97,8 +93,7 @@ AcDbEllipse* ellipseOf(const AcDbEntity* ent)
 }  // namespace
 
 Acad::ErrorStatus acdbAppendTransformedCopy(const AcDbEntity* pEnt, const AcGeMatrix3d& xform,
-                                            AcDbVoidPtrArray& entitySet)
-{
+                                            AcDbVoidPtrArray& entitySet) {
     if (pEnt == nullptr) return Acad::eNullEntityPointer;
     AcDbEntity* copy = nullptr;
     Acad::ErrorStatus es = pEnt->getTransformedCopy(xform, copy);
@@ -130,51 +125,42 @@ Acad::ErrorStatus acdbAppendTransformedCopy(const AcDbEntity* pEnt, const AcGeMa
 
 AcDbBlockReference::AcDbBlockReference() = default;
 AcDbBlockReference::AcDbBlockReference(const AcGePoint3d& position, AcDbObjectId blockTableRec)
-    : m_block(blockTableRec), m_position(position)
-{
-}
+    : m_block(blockTableRec), m_position(position) {}
 AcDbBlockReference::~AcDbBlockReference() { clearOwned(); }
 
-void AcDbBlockReference::clearOwned()
-{
+void AcDbBlockReference::clearOwned() {
     for (Attr& a : m_attributes) delete a.owned;
     m_attributes.clear();
 }
 
-AcDbObjectId AcDbBlockReference::blockTableRecord() const
-{
+AcDbObjectId AcDbBlockReference::blockTableRecord() const {
     assertReadEnabled();
     return m_block;
 }
 
-Acad::ErrorStatus AcDbBlockReference::setBlockTableRecord(AcDbObjectId id)
-{
+Acad::ErrorStatus AcDbBlockReference::setBlockTableRecord(AcDbObjectId id) {
     assertWriteEnabled();
     m_block = id;
     return Acad::eOk;
 }
 
-AcGePoint3d AcDbBlockReference::position() const
-{
+AcGePoint3d AcDbBlockReference::position() const {
     assertReadEnabled();
     return m_position;
 }
 
-Acad::ErrorStatus AcDbBlockReference::setPosition(const AcGePoint3d& position)
-{
+Acad::ErrorStatus AcDbBlockReference::setPosition(const AcGePoint3d& position) {
     assertWriteEnabled();
     m_position = position;
     return Acad::eOk;
 }
 
-AcGeScale3d AcDbBlockReference::scaleFactors() const
-{
+AcGeScale3d AcDbBlockReference::scaleFactors() const {
     assertReadEnabled();
     return m_scale;
 }
 
-Acad::ErrorStatus AcDbBlockReference::setScaleFactors(const AcGeScale3d& scale)
-{
+Acad::ErrorStatus AcDbBlockReference::setScaleFactors(const AcGeScale3d& scale) {
     for (unsigned i = 0; i < 3; ++i)
         if (!std::isfinite(scale[i]) || std::fabs(scale[i]) < 1e-300) return Acad::eInvalidInput;
     assertWriteEnabled();
@@ -182,36 +168,31 @@ Acad::ErrorStatus AcDbBlockReference::setScaleFactors(const AcGeScale3d& scale)
     return Acad::eOk;
 }
 
-double AcDbBlockReference::rotation() const
-{
+double AcDbBlockReference::rotation() const {
     assertReadEnabled();
     return m_rotation;
 }
 
-Acad::ErrorStatus AcDbBlockReference::setRotation(double newVal)
-{
+Acad::ErrorStatus AcDbBlockReference::setRotation(double newVal) {
     if (!std::isfinite(newVal)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_rotation = dbent::normalizeAngle(newVal);
     return Acad::eOk;
 }
 
-AcGeVector3d AcDbBlockReference::normal() const
-{
+AcGeVector3d AcDbBlockReference::normal() const {
     assertReadEnabled();
     return m_normal;
 }
 
-Acad::ErrorStatus AcDbBlockReference::setNormal(const AcGeVector3d& newVal)
-{
+Acad::ErrorStatus AcDbBlockReference::setNormal(const AcGeVector3d& newVal) {
     if (!(newVal.length() > 1e-12)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_normal = dbent::safeNormal(newVal);
     return Acad::eOk;
 }
 
-AcGeMatrix3d AcDbBlockReference::blockTransform() const
-{
+AcGeMatrix3d AcDbBlockReference::blockTransform() const {
     assertReadEnabled();
     AcGePoint3d base;
     AcDbBlockTableRecord* btr = nullptr;
@@ -219,15 +200,13 @@ AcGeMatrix3d AcDbBlockReference::blockTransform() const
         base = btr->origin();
         btr->close();
     }
-    return AcGeMatrix3d::translation(m_position.asVector()) *
-           AcGeMatrix3d::planeToWorld(m_normal) *
+    return AcGeMatrix3d::translation(m_position.asVector()) * AcGeMatrix3d::planeToWorld(m_normal) *
            AcGeMatrix3d::rotation(m_rotation, AcGeVector3d::kZAxis) *
            AcGeMatrix3d::scaling(m_scale) * AcGeMatrix3d::translation(-base.asVector());
 }
 
 template <class F>
-void AcDbBlockReference::forEachAttribute(AcDb::OpenMode mode, F f) const
-{
+void AcDbBlockReference::forEachAttribute(AcDb::OpenMode mode, F f) const {
     for (const Attr& a : m_attributes) {
         if (a.owned != nullptr) {
             f(a.owned);
@@ -243,14 +222,12 @@ void AcDbBlockReference::forEachAttribute(AcDb::OpenMode mode, F f) const
     }
 }
 
-Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbAttribute* pAttr)
-{
+Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbAttribute* pAttr) {
     AcDbObjectId id;
     return appendAttribute(id, pAttr);
 }
 
-Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& attId, AcDbAttribute* pAttr)
-{
+Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& attId, AcDbAttribute* pAttr) {
     if (pAttr == nullptr) return Acad::eNullObjectPointer;
     if (pAttr->database() != nullptr) return Acad::eAlreadyInDb;
     assertWriteEnabled();
@@ -267,22 +244,19 @@ Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& attId, AcDbA
     return Acad::eOk;
 }
 
-AcDbObjectIterator* AcDbBlockReference::attributeIterator() const
-{
+AcDbObjectIterator* AcDbBlockReference::attributeIterator() const {
     assertReadEnabled();
     std::vector<AcDbObjectIterator::Entry> entries;
     for (const Attr& a : m_attributes) entries.push_back({a.id, a.owned});
     return new AcDbObjectIterator(std::move(entries));
 }
 
-int AcDbBlockReference::attributeCount() const
-{
+int AcDbBlockReference::attributeCount() const {
     assertReadEnabled();
     return static_cast<int>(m_attributes.size());
 }
 
-Acad::ErrorStatus AcDbBlockReference::subClose()
-{
+Acad::ErrorStatus AcDbBlockReference::subClose() {
     AcDbDatabase* db = database();
     if (db != nullptr) {
         for (Attr& a : m_attributes) {
@@ -296,8 +270,7 @@ Acad::ErrorStatus AcDbBlockReference::subClose()
     return AcDbEntity::subClose();
 }
 
-Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing)
-{
+Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing) {
     Acad::ErrorStatus es = AcDbEntity::subErase(erasing);
     if (es != Acad::eOk) return es;
     for (const Attr& a : m_attributes) {
@@ -310,8 +283,7 @@ Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     filer->writeHardPointerId(m_block);
@@ -331,8 +303,7 @@ Acad::ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* filer) const
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* filer) {
     Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     AcDbHardPointerId block;
@@ -392,8 +363,7 @@ Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* filer)
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbBlockReference::subWorldDraw(AcGiWorldDraw* mode)
-{
+Adesk::Boolean AcDbBlockReference::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
     NestingGuard guard;
     if (!guard.ok) return true;
@@ -428,8 +398,7 @@ Adesk::Boolean AcDbBlockReference::subWorldDraw(AcGiWorldDraw* mode)
     return true;
 }
 
-Acad::ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     dbent::PlaneMap map;
     if (dbent::mapPlane(xform, m_normal, map) != Acad::eOk) return Acad::eInvalidInput;
@@ -457,8 +426,7 @@ Acad::ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& xform)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbBlockReference::subExplode(AcDbVoidPtrArray& entitySet) const
-{
+Acad::ErrorStatus AcDbBlockReference::subExplode(AcDbVoidPtrArray& entitySet) const {
     assertReadEnabled();
     NestingGuard guard;
     if (!guard.ok) return Acad::eSelfReference;
@@ -473,8 +441,7 @@ Acad::ErrorStatus AcDbBlockReference::subExplode(AcDbVoidPtrArray& entitySet) co
 }
 
 Acad::ErrorStatus AcDbBlockReference::geomExtentsBestFit(AcDbExtents& extents,
-                                                         const AcGeMatrix3d& parentXform) const
-{
+                                                         const AcGeMatrix3d& parentXform) const {
     assertReadEnabled();
     NestingGuard guard;
     if (!guard.ok) return Acad::eSelfReference;
@@ -514,22 +481,19 @@ Acad::ErrorStatus AcDbBlockReference::geomExtentsBestFit(AcDbExtents& extents,
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbBlockReference::subGetGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus AcDbBlockReference::subGetGeomExtents(AcDbExtents& extents) const {
     return geomExtentsBestFit(extents);
 }
 
-Acad::ErrorStatus AcDbBlockReference::subGetGripPoints(AcGePoint3dArray& gripPoints,
-                                                       AcDbIntArray&, AcDbIntArray&) const
-{
+Acad::ErrorStatus AcDbBlockReference::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
+                                                       AcDbIntArray&) const {
     assertReadEnabled();
     gripPoints.append(m_position);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbBlockReference::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                          const AcGeVector3d& offset)
-{
+                                                          const AcGeVector3d& offset) {
     for (int i = 0; i < indices.length(); ++i)
         if (indices[i] == 0) return transformBy(AcGeMatrix3d::translation(offset));
     return Acad::eOk;
@@ -539,8 +503,7 @@ Acad::ErrorStatus AcDbBlockReference::subGetOsnapPoints(AcDb::OsnapMode osnapMod
                                                         const AcGePoint3d&, const AcGePoint3d&,
                                                         const AcGeMatrix3d&,
                                                         AcGePoint3dArray& snapPoints,
-                                                        AcDbIntArray&) const
-{
+                                                        AcDbIntArray&) const {
     assertReadEnabled();
     if (osnapMode == AcDb::kOsModeIns) snapPoints.append(m_position);
     return Acad::eOk;

@@ -44,9 +44,8 @@ public:
     // The tightest box of the block's visible content under parentXform x blockTransform (each
     // entity's own extents after the transform, not a transformed box), and the visible
     // attributes; eInvalidExtents for an empty or missing block.
-    Acad::ErrorStatus geomExtentsBestFit(AcDbExtents& extents,
-                                         const AcGeMatrix3d& parentXform =
-                                             AcGeMatrix3d::kIdentity) const;
+    Acad::ErrorStatus geomExtentsBestFit(
+        AcDbExtents& extents, const AcGeMatrix3d& parentXform = AcGeMatrix3d::kIdentity) const;
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -68,16 +67,15 @@ protected:
                                           const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
                                         const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
-                                        const AcGeMatrix3d& viewXform,
-                                        AcGePoint3dArray& snapPoints,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
                                         AcDbIntArray& geomIds) const override;
     Acad::ErrorStatus subClose() override;
     Acad::ErrorStatus subErase(bool erasing) override;
 
 private:
     struct Attr {
-        AcDbObjectId id;                   // in the database
-        AcDbAttribute* owned = nullptr;    // kept by the reference outside one
+        AcDbObjectId id;                 // in the database
+        AcDbAttribute* owned = nullptr;  // kept by the reference outside one
     };
     void clearOwned();
     // Calls f for every attribute this reference may act on, open as asked.

@@ -12,61 +12,52 @@ static bool validRadius(double r) { return std::isfinite(r) && r > 0; }
 
 AcDbCircle::AcDbCircle() = default;
 AcDbCircle::AcDbCircle(const AcGePoint3d& center, const AcGeVector3d& normal, double radius)
-    : m_center(center), m_radius(validRadius(radius) ? radius : 1.0),
-      m_normal(dbent::safeNormal(normal))
-{
-}
+    : m_center(center),
+      m_radius(validRadius(radius) ? radius : 1.0),
+      m_normal(dbent::safeNormal(normal)) {}
 AcDbCircle::~AcDbCircle() = default;
 
-AcGePoint3d AcDbCircle::center() const
-{
+AcGePoint3d AcDbCircle::center() const {
     assertReadEnabled();
     return m_center;
 }
 
-Acad::ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& center)
-{
+Acad::ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& center) {
     assertWriteEnabled();
     m_center = center;
     return Acad::eOk;
 }
 
-double AcDbCircle::radius() const
-{
+double AcDbCircle::radius() const {
     assertReadEnabled();
     return m_radius;
 }
 
-Acad::ErrorStatus AcDbCircle::setRadius(double radius)
-{
+Acad::ErrorStatus AcDbCircle::setRadius(double radius) {
     if (!validRadius(radius)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_radius = radius;
     return Acad::eOk;
 }
 
-double AcDbCircle::thickness() const
-{
+double AcDbCircle::thickness() const {
     assertReadEnabled();
     return m_thickness;
 }
 
-Acad::ErrorStatus AcDbCircle::setThickness(double thickness)
-{
+Acad::ErrorStatus AcDbCircle::setThickness(double thickness) {
     if (!std::isfinite(thickness)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_thickness = thickness;
     return Acad::eOk;
 }
 
-AcGeVector3d AcDbCircle::normal() const
-{
+AcGeVector3d AcDbCircle::normal() const {
     assertReadEnabled();
     return m_normal;
 }
 
-Acad::ErrorStatus AcDbCircle::setNormal(const AcGeVector3d& normal)
-{
+Acad::ErrorStatus AcDbCircle::setNormal(const AcGeVector3d& normal) {
     if (!(normal.length() > 1e-12)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_normal = dbent::safeNormal(normal);
@@ -75,8 +66,7 @@ Acad::ErrorStatus AcDbCircle::setNormal(const AcGeVector3d& normal)
 
 double AcDbCircle::circumference() const { return dbent::kTwoPi * radius(); }
 
-Acad::ErrorStatus AcDbCircle::getStartPoint(AcGePoint3d& point) const
-{
+Acad::ErrorStatus AcDbCircle::getStartPoint(AcGePoint3d& point) const {
     assertReadEnabled();
     AcGeVector3d x, y;
     dbent::ocsAxes(m_normal, x, y);
@@ -86,15 +76,13 @@ Acad::ErrorStatus AcDbCircle::getStartPoint(AcGePoint3d& point) const
 
 Acad::ErrorStatus AcDbCircle::getEndPoint(AcGePoint3d& point) const { return getStartPoint(point); }
 
-Acad::ErrorStatus AcDbCircle::getArea(double& area) const
-{
+Acad::ErrorStatus AcDbCircle::getArea(double& area) const {
     assertReadEnabled();
     area = dbent::kPi * m_radius * m_radius;
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbCircle::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbCircle::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     filer->writePoint3d(m_center);
@@ -104,8 +92,7 @@ Acad::ErrorStatus AcDbCircle::dwgOutFields(AcDbDwgFiler* filer) const
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbCircle::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbCircle::dwgInFields(AcDbDwgFiler* filer) {
     Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     AcGePoint3d center;
@@ -127,15 +114,13 @@ Acad::ErrorStatus AcDbCircle::dwgInFields(AcDbDwgFiler* filer)
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbCircle::subWorldDraw(AcGiWorldDraw* mode)
-{
+Adesk::Boolean AcDbCircle::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
     mode->geometry().circle(m_center, m_radius, m_normal);
     return true;
 }
 
-Acad::ErrorStatus AcDbCircle::subTransformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbCircle::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     dbent::PlaneMap map;
     if (dbent::mapPlane(xform, m_normal, map) != Acad::eOk) return Acad::eInvalidInput;
@@ -147,8 +132,7 @@ Acad::ErrorStatus AcDbCircle::subTransformBy(const AcGeMatrix3d& xform)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbCircle::subGetGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus AcDbCircle::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     AcGeVector3d x, y;
     dbent::ocsAxes(m_normal, x, y);
@@ -162,8 +146,7 @@ Acad::ErrorStatus AcDbCircle::subGetGeomExtents(AcDbExtents& extents) const
 }
 
 Acad::ErrorStatus AcDbCircle::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
-                                               AcDbIntArray&) const
-{
+                                               AcDbIntArray&) const {
     assertReadEnabled();
     AcGeVector3d x, y;
     dbent::ocsAxes(m_normal, x, y);
@@ -176,8 +159,7 @@ Acad::ErrorStatus AcDbCircle::subGetGripPoints(AcGePoint3dArray& gripPoints, AcD
 }
 
 Acad::ErrorStatus AcDbCircle::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                  const AcGeVector3d& offset)
-{
+                                                  const AcGeVector3d& offset) {
     assertWriteEnabled();
     AcGeVector3d x, y;
     dbent::ocsAxes(m_normal, x, y);
@@ -197,8 +179,7 @@ Acad::ErrorStatus AcDbCircle::subMoveGripPointsAt(const AcDbIntArray& indices,
 Acad::ErrorStatus AcDbCircle::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker,
                                                 const AcGePoint3d&, const AcGePoint3d&,
                                                 const AcGeMatrix3d&, AcGePoint3dArray& snapPoints,
-                                                AcDbIntArray&) const
-{
+                                                AcDbIntArray&) const {
     assertReadEnabled();
     if (osnapMode == AcDb::kOsModeCen) snapPoints.append(m_center);
     if (osnapMode == AcDb::kOsModeQuad) {

@@ -10,15 +10,13 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbEllipse, AcDbCurve, 0, 0, 0, ELLIPSE, AcDb)
 
 namespace {
 bool validRatio(double r) { return std::isfinite(r) && r > 0 && r <= 1.0 + 1e-12; }
-bool validAxes(const AcGeVector3d& normal, const AcGeVector3d& major)
-{
+bool validAxes(const AcGeVector3d& normal, const AcGeVector3d& major) {
     const double len = major.length();
     if (!std::isfinite(len) || len < 1e-12 || !(normal.length() > 1e-12)) return false;
     return std::fabs(dbent::safeNormal(normal).dotProduct(major)) <= 1e-9 * len;
 }
 // An end value that normalises to the start still means the full turn.
-double paramOfAngle(double ratio, double angle)
-{
+double paramOfAngle(double ratio, double angle) {
     return std::atan2(std::sin(angle), ratio * std::cos(angle));
 }
 }  // namespace
@@ -26,16 +24,14 @@ double paramOfAngle(double ratio, double angle)
 AcDbEllipse::AcDbEllipse() = default;
 AcDbEllipse::AcDbEllipse(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
                          const AcGeVector3d& majorAxis, double radiusRatio, double startAngle,
-                         double endAngle)
-{
+                         double endAngle) {
     set(center, unitNormal, majorAxis, radiusRatio, startAngle, endAngle);
 }
 AcDbEllipse::~AcDbEllipse() = default;
 
 Acad::ErrorStatus AcDbEllipse::set(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
                                    const AcGeVector3d& majorAxis, double radiusRatio,
-                                   double startAngle, double endAngle)
-{
+                                   double startAngle, double endAngle) {
     if (!validAxes(unitNormal, majorAxis) || !validRatio(radiusRatio) ||
         !std::isfinite(startAngle) || !std::isfinite(endAngle))
         return Acad::eInvalidInput;
@@ -52,9 +48,8 @@ Acad::ErrorStatus AcDbEllipse::set(const AcGePoint3d& center, const AcGeVector3d
 }
 
 Acad::ErrorStatus AcDbEllipse::get(AcGePoint3d& center, AcGeVector3d& unitNormal,
-                                   AcGeVector3d& majorAxis, double& radiusRatio,
-                                   double& startAngle, double& endAngle) const
-{
+                                   AcGeVector3d& majorAxis, double& radiusRatio, double& startAngle,
+                                   double& endAngle) const {
     assertReadEnabled();
     center = m_center;
     unitNormal = m_normal;
@@ -65,150 +60,127 @@ Acad::ErrorStatus AcDbEllipse::get(AcGePoint3d& center, AcGeVector3d& unitNormal
     return Acad::eOk;
 }
 
-AcGePoint3d AcDbEllipse::center() const
-{
+AcGePoint3d AcDbEllipse::center() const {
     assertReadEnabled();
     return m_center;
 }
 
-Acad::ErrorStatus AcDbEllipse::setCenter(const AcGePoint3d& center)
-{
+Acad::ErrorStatus AcDbEllipse::setCenter(const AcGePoint3d& center) {
     assertWriteEnabled();
     m_center = center;
     return Acad::eOk;
 }
 
-AcGeVector3d AcDbEllipse::normal() const
-{
+AcGeVector3d AcDbEllipse::normal() const {
     assertReadEnabled();
     return m_normal;
 }
 
-AcGeVector3d AcDbEllipse::majorAxis() const
-{
+AcGeVector3d AcDbEllipse::majorAxis() const {
     assertReadEnabled();
     return m_major;
 }
 
-AcGeVector3d AcDbEllipse::minorAxis() const
-{
+AcGeVector3d AcDbEllipse::minorAxis() const {
     assertReadEnabled();
     return m_normal.crossProduct(m_major) * m_ratio;
 }
 
-double AcDbEllipse::radiusRatio() const
-{
+double AcDbEllipse::radiusRatio() const {
     assertReadEnabled();
     return m_ratio;
 }
 
-Acad::ErrorStatus AcDbEllipse::setRadiusRatio(double ratio)
-{
+Acad::ErrorStatus AcDbEllipse::setRadiusRatio(double ratio) {
     if (!validRatio(ratio)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_ratio = ratio > 1.0 ? 1.0 : ratio;
     return Acad::eOk;
 }
 
-double AcDbEllipse::angleAtParam(double param) const
-{
+double AcDbEllipse::angleAtParam(double param) const {
     if (std::fabs(param - dbent::kTwoPi) < 1e-15) return param;
     return dbent::normalizeAngle(std::atan2(m_ratio * std::sin(param), std::cos(param)));
 }
 
-double AcDbEllipse::paramAtAngle(double angle) const
-{
+double AcDbEllipse::paramAtAngle(double angle) const {
     if (std::fabs(angle - dbent::kTwoPi) < 1e-15) return angle;
     return dbent::normalizeAngle(paramOfAngle(m_ratio, angle));
 }
 
-double AcDbEllipse::startAngle() const
-{
+double AcDbEllipse::startAngle() const {
     assertReadEnabled();
     return angleAtParam(m_startParam);
 }
 
-Acad::ErrorStatus AcDbEllipse::setStartAngle(double angle)
-{
+Acad::ErrorStatus AcDbEllipse::setStartAngle(double angle) {
     if (!std::isfinite(angle)) return Acad::eInvalidInput;
     return setStartParam(paramAtAngle(angle));
 }
 
-double AcDbEllipse::endAngle() const
-{
+double AcDbEllipse::endAngle() const {
     assertReadEnabled();
     return angleAtParam(m_endParam);
 }
 
-Acad::ErrorStatus AcDbEllipse::setEndAngle(double angle)
-{
+Acad::ErrorStatus AcDbEllipse::setEndAngle(double angle) {
     if (!std::isfinite(angle)) return Acad::eInvalidInput;
     return setEndParam(paramAtAngle(angle));
 }
 
-double AcDbEllipse::startParam() const
-{
+double AcDbEllipse::startParam() const {
     assertReadEnabled();
     return m_startParam;
 }
 
-Acad::ErrorStatus AcDbEllipse::setStartParam(double param)
-{
+Acad::ErrorStatus AcDbEllipse::setStartParam(double param) {
     if (!std::isfinite(param)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_startParam = param;
     return Acad::eOk;
 }
 
-double AcDbEllipse::endParam() const
-{
+double AcDbEllipse::endParam() const {
     assertReadEnabled();
     return m_endParam;
 }
 
-Acad::ErrorStatus AcDbEllipse::setEndParam(double param)
-{
+Acad::ErrorStatus AcDbEllipse::setEndParam(double param) {
     if (!std::isfinite(param)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_endParam = param;
     return Acad::eOk;
 }
 
-double AcDbEllipse::sweep() const
-{
+double AcDbEllipse::sweep() const {
     const double s = m_endParam - m_startParam;
     if (s >= dbent::kTwoPi - 1e-12) return dbent::kTwoPi;
     return dbent::sweepOf(m_startParam, m_endParam);
 }
 
-AcGePoint3d AcDbEllipse::pointAtParam(double t) const
-{
+AcGePoint3d AcDbEllipse::pointAtParam(double t) const {
     const AcGeVector3d minor = m_normal.crossProduct(m_major) * m_ratio;
     return m_center + m_major * std::cos(t) + minor * std::sin(t);
 }
 
-Adesk::Boolean AcDbEllipse::isClosed() const
-{
+Adesk::Boolean AcDbEllipse::isClosed() const {
     assertReadEnabled();
     return sweep() >= dbent::kTwoPi;
 }
 
-Acad::ErrorStatus AcDbEllipse::getStartPoint(AcGePoint3d& point) const
-{
+Acad::ErrorStatus AcDbEllipse::getStartPoint(AcGePoint3d& point) const {
     assertReadEnabled();
     point = pointAtParam(m_startParam);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEllipse::getEndPoint(AcGePoint3d& point) const
-{
+Acad::ErrorStatus AcDbEllipse::getEndPoint(AcGePoint3d& point) const {
     assertReadEnabled();
     point = pointAtParam(m_endParam);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEllipse::getArea(double& area) const
-{
+Acad::ErrorStatus AcDbEllipse::getArea(double& area) const {
     assertReadEnabled();
     // The sector of the parameter range, less the triangle to the chord: an affine image of
     // the circular segment.
@@ -217,8 +189,7 @@ Acad::ErrorStatus AcDbEllipse::getArea(double& area) const
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEllipse::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbEllipse::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     filer->writePoint3d(m_center);
@@ -230,8 +201,7 @@ Acad::ErrorStatus AcDbEllipse::dwgOutFields(AcDbDwgFiler* filer) const
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbEllipse::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbEllipse::dwgInFields(AcDbDwgFiler* filer) {
     Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     AcGePoint3d center;
@@ -258,8 +228,7 @@ Acad::ErrorStatus AcDbEllipse::dwgInFields(AcDbDwgFiler* filer)
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbEllipse::subWorldDraw(AcGiWorldDraw* mode)
-{
+Adesk::Boolean AcDbEllipse::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
     std::vector<AcGePoint3d> pts;
     dbent::tessellateConic(pts, m_center, m_major, m_normal.crossProduct(m_major) * m_ratio,
@@ -268,8 +237,7 @@ Adesk::Boolean AcDbEllipse::subWorldDraw(AcGiWorldDraw* mode)
     return true;
 }
 
-Acad::ErrorStatus AcDbEllipse::subTransformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbEllipse::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     dbent::PlaneMap map;
     if (dbent::mapPlane(xform, m_normal, map) != Acad::eOk) return Acad::eInvalidInput;
@@ -313,8 +281,7 @@ Acad::ErrorStatus AcDbEllipse::subTransformBy(const AcGeMatrix3d& xform)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEllipse::subGetGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus AcDbEllipse::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     AcDbExtents e;
     dbent::addConicExtents(e, m_center, m_major, m_normal.crossProduct(m_major) * m_ratio,
@@ -324,8 +291,7 @@ Acad::ErrorStatus AcDbEllipse::subGetGeomExtents(AcDbExtents& extents) const
 }
 
 Acad::ErrorStatus AcDbEllipse::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
-                                                AcDbIntArray&) const
-{
+                                                AcDbIntArray&) const {
     assertReadEnabled();
     const AcGeVector3d minor = m_normal.crossProduct(m_major) * m_ratio;
     gripPoints.append(m_center);
@@ -337,8 +303,7 @@ Acad::ErrorStatus AcDbEllipse::subGetGripPoints(AcGePoint3dArray& gripPoints, Ac
 }
 
 Acad::ErrorStatus AcDbEllipse::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                   const AcGeVector3d& offset)
-{
+                                                   const AcGeVector3d& offset) {
     assertWriteEnabled();
     for (int i = 0; i < indices.length(); ++i)
         if (indices[i] == 0) m_center += offset;

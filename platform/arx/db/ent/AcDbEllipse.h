@@ -19,9 +19,8 @@ public:
     Acad::ErrorStatus set(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
                           const AcGeVector3d& majorAxis, double radiusRatio,
                           double startAngle = 0.0, double endAngle = 6.28318530717958647692);
-    Acad::ErrorStatus get(AcGePoint3d& center, AcGeVector3d& unitNormal,
-                          AcGeVector3d& majorAxis, double& radiusRatio, double& startAngle,
-                          double& endAngle) const;
+    Acad::ErrorStatus get(AcGePoint3d& center, AcGeVector3d& unitNormal, AcGeVector3d& majorAxis,
+                          double& radiusRatio, double& startAngle, double& endAngle) const;
     AcGePoint3d center() const;
     Acad::ErrorStatus setCenter(const AcGePoint3d& center);
     AcGeVector3d normal() const;

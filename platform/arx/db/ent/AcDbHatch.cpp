@@ -15,8 +15,7 @@
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbHatch, AcDbEntity, 0, 0, 0, HATCH, AcDb)
 
-AcDbHatchEdge AcDbHatchEdge::line(const AcGePoint2d& a, const AcGePoint2d& b)
-{
+AcDbHatchEdge AcDbHatchEdge::line(const AcGePoint2d& a, const AcGePoint2d& b) {
     AcDbHatchEdge e;
     e.type = kLine;
     e.start = a;
@@ -24,8 +23,7 @@ AcDbHatchEdge AcDbHatchEdge::line(const AcGePoint2d& a, const AcGePoint2d& b)
     return e;
 }
 
-AcDbHatchEdge AcDbHatchEdge::arc(const AcGePoint2d& c, double r, double a0, double a1, bool ccw)
-{
+AcDbHatchEdge AcDbHatchEdge::arc(const AcGePoint2d& c, double r, double a0, double a1, bool ccw) {
     AcDbHatchEdge e;
     e.type = kCirArc;
     e.center = c;
@@ -36,8 +34,7 @@ AcDbHatchEdge AcDbHatchEdge::arc(const AcGePoint2d& c, double r, double a0, doub
     return e;
 }
 
-bool AcDbHatchEdge::operator==(const AcDbHatchEdge& o) const
-{
+bool AcDbHatchEdge::operator==(const AcDbHatchEdge& o) const {
     return type == o.type && start == o.start && end == o.end && center == o.center &&
            radius == o.radius && majorAxis == o.majorAxis && minorRatio == o.minorRatio &&
            startAngle == o.startAngle && endAngle == o.endAngle &&
@@ -56,15 +53,14 @@ struct Piece {
     AcGePoint2d at(double t) const { return c + m * std::cos(t) + n * std::sin(t); }
 };
 
-double signedSweep(double a0, double a1, bool ccw)
-{
+double signedSweep(double a0, double a1, bool ccw) {
     return ccw ? dbent::sweepOf(a0, a1) : -dbent::sweepOf(a1, a0);
 }
 
-bool validEdge(const AcDbHatchEdge& e)
-{
+bool validEdge(const AcDbHatchEdge& e) {
     switch (e.type) {
-        case AcDbHatchEdge::kLine: return true;
+        case AcDbHatchEdge::kLine:
+            return true;
         case AcDbHatchEdge::kCirArc:
             return std::isfinite(e.radius) && e.radius > 0 && std::isfinite(e.startAngle) &&
                    std::isfinite(e.endAngle);
@@ -81,8 +77,7 @@ double cross2(const AcGeVector2d& u, const AcGeVector2d& v) { return u.x * v.y -
 // Loops as pieces, shared by the outline, the area, the extents and the transform check.
 static void piecesOf(bool isPolyline, const std::vector<AcGePoint2d>& vertices,
                      const std::vector<double>& bulges, const std::vector<AcDbHatchEdge>& edges,
-                     std::vector<Piece>& out)
-{
+                     std::vector<Piece>& out) {
     if (isPolyline) {
         const size_t n = vertices.size();
         for (size_t i = 0; i < n; ++i) {
@@ -128,42 +123,36 @@ static void piecesOf(bool isPolyline, const std::vector<AcGePoint2d>& vertices,
 AcDbHatch::AcDbHatch() = default;
 AcDbHatch::~AcDbHatch() = default;
 
-double AcDbHatch::elevation() const
-{
+double AcDbHatch::elevation() const {
     assertReadEnabled();
     return m_elevation;
 }
 
-Acad::ErrorStatus AcDbHatch::setElevation(double elevation)
-{
+Acad::ErrorStatus AcDbHatch::setElevation(double elevation) {
     if (!std::isfinite(elevation)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_elevation = elevation;
     return Acad::eOk;
 }
 
-AcGeVector3d AcDbHatch::normal() const
-{
+AcGeVector3d AcDbHatch::normal() const {
     assertReadEnabled();
     return m_normal;
 }
 
-Acad::ErrorStatus AcDbHatch::setNormal(const AcGeVector3d& normal)
-{
+Acad::ErrorStatus AcDbHatch::setNormal(const AcGeVector3d& normal) {
     if (!(normal.length() > 1e-12)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_normal = dbent::safeNormal(normal);
     return Acad::eOk;
 }
 
-int AcDbHatch::numLoops() const
-{
+int AcDbHatch::numLoops() const {
     assertReadEnabled();
     return static_cast<int>(m_loops.size());
 }
 
-Adesk::Int32 AcDbHatch::loopTypeAt(int loopIndex) const
-{
+Adesk::Int32 AcDbHatch::loopTypeAt(int loopIndex) const {
     assertReadEnabled();
     if (loopIndex < 0 || loopIndex >= numLoops()) return kDefault;
     return m_loops[loopIndex].type;
@@ -171,8 +160,7 @@ Adesk::Int32 AcDbHatch::loopTypeAt(int loopIndex) const
 
 Acad::ErrorStatus AcDbHatch::insertLoopAt(int loopIndex, Adesk::Int32 loopType,
                                           const AcGePoint2dArray& vertices,
-                                          const AcGeDoubleArray& bulges)
-{
+                                          const AcGeDoubleArray& bulges) {
     if (loopIndex < 0 || loopIndex > static_cast<int>(m_loops.size())) return Acad::eInvalidIndex;
     if (vertices.length() < 2 || (!bulges.isEmpty() && bulges.length() != vertices.length()))
         return Acad::eInvalidInput;
@@ -192,14 +180,12 @@ Acad::ErrorStatus AcDbHatch::insertLoopAt(int loopIndex, Adesk::Int32 loopType,
 }
 
 Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType, const AcGePoint2dArray& vertices,
-                                        const AcGeDoubleArray& bulges)
-{
+                                        const AcGeDoubleArray& bulges) {
     return insertLoopAt(static_cast<int>(m_loops.size()), loopType, vertices, bulges);
 }
 
 Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType,
-                                        const std::vector<AcDbHatchEdge>& edges)
-{
+                                        const std::vector<AcDbHatchEdge>& edges) {
     if (edges.empty()) return Acad::eInvalidInput;
     for (const AcDbHatchEdge& e : edges)
         if (!validEdge(e)) return Acad::eInvalidInput;
@@ -211,8 +197,7 @@ Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType,
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType, const AcDbObjectIdArray& dbObjIds)
-{
+Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType, const AcDbObjectIdArray& dbObjIds) {
     if (dbObjIds.isEmpty()) return Acad::eInvalidInput;
     const AcGeMatrix3d toPlane = AcGeMatrix3d::worldToPlane(m_normal);
     auto plane = [&](const AcGePoint3d& p) {
@@ -257,14 +242,14 @@ Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType, const AcDbObjectI
                         edges.push_back(AcDbHatchEdge::line(pc.a, pc.b));
                     } else {
                         const double r = pc.m.length();
-                        edges.push_back(AcDbHatchEdge::arc(pc.c, r, pc.t0, pc.t0 + pc.sweep,
-                                                           pc.sweep > 0));
+                        edges.push_back(
+                            AcDbHatchEdge::arc(pc.c, r, pc.t0, pc.t0 + pc.sweep, pc.sweep > 0));
                     }
                 }
             }
         } else if (AcDbCircle* c = AcDbCircle::cast(ent)) {
-            edges.push_back(AcDbHatchEdge::arc(plane(c->center()), c->radius(), 0.0,
-                                               dbent::kTwoPi, true));
+            edges.push_back(
+                AcDbHatchEdge::arc(plane(c->center()), c->radius(), 0.0, dbent::kTwoPi, true));
         } else if (AcDbArc* a = AcDbArc::cast(ent)) {
             AcGePoint3d p0, p1;
             a->getStartPoint(p0);
@@ -302,8 +287,7 @@ Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType, const AcDbObjectI
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbHatch::removeLoopAt(int loopIndex)
-{
+Acad::ErrorStatus AcDbHatch::removeLoopAt(int loopIndex) {
     if (loopIndex < 0 || loopIndex >= static_cast<int>(m_loops.size())) return Acad::eInvalidIndex;
     assertWriteEnabled();
     m_loops.erase(m_loops.begin() + loopIndex);
@@ -311,8 +295,7 @@ Acad::ErrorStatus AcDbHatch::removeLoopAt(int loopIndex)
 }
 
 Acad::ErrorStatus AcDbHatch::getLoopAt(int loopIndex, Adesk::Int32& loopType,
-                                       AcGePoint2dArray& vertices, AcGeDoubleArray& bulges) const
-{
+                                       AcGePoint2dArray& vertices, AcGeDoubleArray& bulges) const {
     assertReadEnabled();
     if (loopIndex < 0 || loopIndex >= static_cast<int>(m_loops.size())) return Acad::eInvalidIndex;
     const Loop& loop = m_loops[loopIndex];
@@ -328,8 +311,7 @@ Acad::ErrorStatus AcDbHatch::getLoopAt(int loopIndex, Adesk::Int32& loopType,
 }
 
 Acad::ErrorStatus AcDbHatch::getLoopAt(int loopIndex, Adesk::Int32& loopType,
-                                       std::vector<AcDbHatchEdge>& edges) const
-{
+                                       std::vector<AcDbHatchEdge>& edges) const {
     assertReadEnabled();
     if (loopIndex < 0 || loopIndex >= static_cast<int>(m_loops.size())) return Acad::eInvalidIndex;
     const Loop& loop = m_loops[loopIndex];
@@ -339,14 +321,12 @@ Acad::ErrorStatus AcDbHatch::getLoopAt(int loopIndex, Adesk::Int32& loopType,
     return Acad::eOk;
 }
 
-bool AcDbHatch::associative() const
-{
+bool AcDbHatch::associative() const {
     assertReadEnabled();
     return m_associative;
 }
 
-Acad::ErrorStatus AcDbHatch::setAssociative(bool isAssociative)
-{
+Acad::ErrorStatus AcDbHatch::setAssociative(bool isAssociative) {
     assertWriteEnabled();
     m_associative = isAssociative;
     if (!isAssociative)
@@ -354,44 +334,38 @@ Acad::ErrorStatus AcDbHatch::setAssociative(bool isAssociative)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbHatch::getAssocObjIds(AcDbObjectIdArray& dbIds) const
-{
+Acad::ErrorStatus AcDbHatch::getAssocObjIds(AcDbObjectIdArray& dbIds) const {
     assertReadEnabled();
     for (const Loop& l : m_loops)
         for (const AcDbObjectId& id : l.sources) dbIds.append(id);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbHatch::getAssocObjIdsAt(int loopIndex, AcDbObjectIdArray& dbIds) const
-{
+Acad::ErrorStatus AcDbHatch::getAssocObjIdsAt(int loopIndex, AcDbObjectIdArray& dbIds) const {
     assertReadEnabled();
     if (loopIndex < 0 || loopIndex >= static_cast<int>(m_loops.size())) return Acad::eInvalidIndex;
     for (const AcDbObjectId& id : m_loops[loopIndex].sources) dbIds.append(id);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbHatch::setAssocObjIdsAt(int loopIndex, const AcDbObjectIdArray& dbIds)
-{
+Acad::ErrorStatus AcDbHatch::setAssocObjIdsAt(int loopIndex, const AcDbObjectIdArray& dbIds) {
     if (loopIndex < 0 || loopIndex >= static_cast<int>(m_loops.size())) return Acad::eInvalidIndex;
     assertWriteEnabled();
     m_loops[loopIndex].sources.assign(dbIds.begin(), dbIds.end());
     return Acad::eOk;
 }
 
-AcDbHatch::HatchPatternType AcDbHatch::patternType() const
-{
+AcDbHatch::HatchPatternType AcDbHatch::patternType() const {
     assertReadEnabled();
     return m_patternType;
 }
 
-const ACHAR* AcDbHatch::patternName() const
-{
+const ACHAR* AcDbHatch::patternName() const {
     assertReadEnabled();
     return m_patternName.c_str();
 }
 
-Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType patType, const ACHAR* patName)
-{
+Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType patType, const ACHAR* patName) {
     if (patName == nullptr || *patName == 0) return Acad::eInvalidInput;
     if (patType < kUserDefined || patType > kCustomDefined) return Acad::eInvalidInput;
     assertWriteEnabled();
@@ -400,8 +374,7 @@ Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType patType, const ACHAR* p
     return Acad::eOk;
 }
 
-bool AcDbHatch::isSolidFill() const
-{
+bool AcDbHatch::isSolidFill() const {
     assertReadEnabled();
     if (m_patternName.size() != 5) return false;
     for (size_t i = 0; i < 5; ++i)
@@ -409,86 +382,73 @@ bool AcDbHatch::isSolidFill() const
     return true;
 }
 
-double AcDbHatch::patternAngle() const
-{
+double AcDbHatch::patternAngle() const {
     assertReadEnabled();
     return m_patternAngle;
 }
 
-Acad::ErrorStatus AcDbHatch::setPatternAngle(double angle)
-{
+Acad::ErrorStatus AcDbHatch::setPatternAngle(double angle) {
     if (!std::isfinite(angle)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_patternAngle = dbent::normalizeAngle(angle);
     return Acad::eOk;
 }
 
-double AcDbHatch::patternScale() const
-{
+double AcDbHatch::patternScale() const {
     assertReadEnabled();
     return m_patternScale;
 }
 
-Acad::ErrorStatus AcDbHatch::setPatternScale(double scale)
-{
+Acad::ErrorStatus AcDbHatch::setPatternScale(double scale) {
     if (!(std::isfinite(scale) && scale > 0)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_patternScale = scale;
     return Acad::eOk;
 }
 
-double AcDbHatch::patternSpace() const
-{
+double AcDbHatch::patternSpace() const {
     assertReadEnabled();
     return m_patternSpace;
 }
 
-Acad::ErrorStatus AcDbHatch::setPatternSpace(double space)
-{
+Acad::ErrorStatus AcDbHatch::setPatternSpace(double space) {
     if (!(std::isfinite(space) && space > 0)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_patternSpace = space;
     return Acad::eOk;
 }
 
-bool AcDbHatch::patternDouble() const
-{
+bool AcDbHatch::patternDouble() const {
     assertReadEnabled();
     return m_patternDouble;
 }
 
-Acad::ErrorStatus AcDbHatch::setPatternDouble(bool isDouble)
-{
+Acad::ErrorStatus AcDbHatch::setPatternDouble(bool isDouble) {
     assertWriteEnabled();
     m_patternDouble = isDouble;
     return Acad::eOk;
 }
 
-AcDbHatch::HatchStyle AcDbHatch::hatchStyle() const
-{
+AcDbHatch::HatchStyle AcDbHatch::hatchStyle() const {
     assertReadEnabled();
     return m_style;
 }
 
-Acad::ErrorStatus AcDbHatch::setHatchStyle(HatchStyle style)
-{
+Acad::ErrorStatus AcDbHatch::setHatchStyle(HatchStyle style) {
     if (style < kNormal || style > kIgnore) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_style = style;
     return Acad::eOk;
 }
 
-int AcDbHatch::numPatternDefinitions() const
-{
+int AcDbHatch::numPatternDefinitions() const {
     assertReadEnabled();
     return static_cast<int>(m_patternLines.size());
 }
 
 Acad::ErrorStatus AcDbHatch::getPatternDefinitionAt(int index, double& angle, double& baseX,
-                                                    double& baseY, double& offsetX,
-                                                    double& offsetY,
-                                                    AcGeDoubleArray& dashes) const
-{
+                                                    double& baseY, double& offsetX, double& offsetY,
+                                                    AcGeDoubleArray& dashes) const {
     assertReadEnabled();
     if (index < 0 || index >= static_cast<int>(m_patternLines.size())) return Acad::eInvalidIndex;
     const PatternLine& p = m_patternLines[index];
@@ -505,8 +465,7 @@ Acad::ErrorStatus AcDbHatch::getPatternDefinitionAt(int index, double& angle, do
 
 Acad::ErrorStatus AcDbHatch::appendPatternDefinition(double angle, double baseX, double baseY,
                                                      double offsetX, double offsetY,
-                                                     const AcGeDoubleArray& dashes)
-{
+                                                     const AcGeDoubleArray& dashes) {
     assertWriteEnabled();
     PatternLine p{angle, baseX, baseY, offsetX, offsetY, {}};
     p.dashes.assign(dashes.begin(), dashes.end());
@@ -514,34 +473,29 @@ Acad::ErrorStatus AcDbHatch::appendPatternDefinition(double angle, double baseX,
     return Acad::eOk;
 }
 
-void AcDbHatch::clearPatternDefinitions()
-{
+void AcDbHatch::clearPatternDefinitions() {
     assertWriteEnabled();
     m_patternLines.clear();
 }
 
-int AcDbHatch::numSeedPoints() const
-{
+int AcDbHatch::numSeedPoints() const {
     assertReadEnabled();
     return static_cast<int>(m_seeds.size());
 }
 
-const AcGePoint2d& AcDbHatch::getSeedPointAt(int index) const
-{
+const AcGePoint2d& AcDbHatch::getSeedPointAt(int index) const {
     assertReadEnabled();
     static const AcGePoint2d none;
     return index >= 0 && index < static_cast<int>(m_seeds.size()) ? m_seeds[index] : none;
 }
 
-Acad::ErrorStatus AcDbHatch::appendSeedPoint(const AcGePoint2d& point)
-{
+Acad::ErrorStatus AcDbHatch::appendSeedPoint(const AcGePoint2d& point) {
     assertWriteEnabled();
     m_seeds.push_back(point);
     return Acad::eOk;
 }
 
-std::vector<AcGePoint2d> AcDbHatch::outline(const Loop& loop)
-{
+std::vector<AcGePoint2d> AcDbHatch::outline(const Loop& loop) {
     std::vector<Piece> pieces;
     piecesOf(loop.isPolyline, loop.vertices, loop.bulges, loop.edges, pieces);
     std::vector<AcGePoint2d> out;
@@ -563,8 +517,7 @@ std::vector<AcGePoint2d> AcDbHatch::outline(const Loop& loop)
     return out;
 }
 
-double AcDbHatch::signedArea(const Loop& loop)
-{
+double AcDbHatch::signedArea(const Loop& loop) {
     // Green's theorem piece by piece: exact for segments, circular and elliptical arcs.
     std::vector<Piece> pieces;
     piecesOf(loop.isPolyline, loop.vertices, loop.bulges, loop.edges, pieces);
@@ -580,8 +533,7 @@ double AcDbHatch::signedArea(const Loop& loop)
     return twice / 2.0;
 }
 
-Acad::ErrorStatus AcDbHatch::evaluateHatch(bool)
-{
+Acad::ErrorStatus AcDbHatch::evaluateHatch(bool) {
     assertWriteEnabled();
     if (m_loops.empty()) return Acad::eAmbiguousInput;
     for (const Loop& l : m_loops)
@@ -589,8 +541,7 @@ Acad::ErrorStatus AcDbHatch::evaluateHatch(bool)
     return Acad::eOk;
 }
 
-static bool insidePolygon(const AcGePoint2d& p, const std::vector<AcGePoint2d>& poly)
-{
+static bool insidePolygon(const AcGePoint2d& p, const std::vector<AcGePoint2d>& poly) {
     bool inside = false;
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         const AcGePoint2d& a = poly[i];
@@ -601,8 +552,7 @@ static bool insidePolygon(const AcGePoint2d& p, const std::vector<AcGePoint2d>& 
     return inside;
 }
 
-Acad::ErrorStatus AcDbHatch::getArea(double& area) const
-{
+Acad::ErrorStatus AcDbHatch::getArea(double& area) const {
     assertReadEnabled();
     if (m_loops.empty()) return Acad::eAmbiguousInput;
     std::vector<std::vector<AcGePoint2d>> outlines;
@@ -623,13 +573,11 @@ Acad::ErrorStatus AcDbHatch::getArea(double& area) const
     return Acad::eOk;
 }
 
-AcGePoint3d AcDbHatch::toWorld(const AcGePoint2d& p) const
-{
+AcGePoint3d AcDbHatch::toWorld(const AcGePoint2d& p) const {
     return AcGeMatrix3d::planeToWorld(m_normal) * AcGePoint3d(p.x, p.y, m_elevation);
 }
 
-void AcDbHatch::fileOutLoop(AcDbDwgFiler* f, const Loop& loop)
-{
+void AcDbHatch::fileOutLoop(AcDbDwgFiler* f, const Loop& loop) {
     f->writeInt32(loop.type);
     f->writeBool(loop.isPolyline);
     if (loop.isPolyline) {
@@ -663,8 +611,7 @@ void AcDbHatch::fileOutLoop(AcDbDwgFiler* f, const Loop& loop)
     for (const AcDbObjectId& id : loop.sources) f->writeSoftPointerId(id);
 }
 
-bool AcDbHatch::fileInLoop(AcDbDwgFiler* f, Loop& loop)
-{
+bool AcDbHatch::fileInLoop(AcDbDwgFiler* f, Loop& loop) {
     Adesk::Int32 count = 0;
     f->readInt32(&loop.type);
     f->readBool(&loop.isPolyline);
@@ -711,8 +658,7 @@ bool AcDbHatch::fileInLoop(AcDbDwgFiler* f, Loop& loop)
     return f->filerStatus() == Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbHatch::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbHatch::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     filer->writeDouble(m_elevation);
@@ -742,8 +688,7 @@ Acad::ErrorStatus AcDbHatch::dwgOutFields(AcDbDwgFiler* filer) const
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbHatch::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbHatch::dwgInFields(AcDbDwgFiler* filer) {
     Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     auto fail = [filer]() {
@@ -802,8 +747,8 @@ Acad::ErrorStatus AcDbHatch::dwgInFields(AcDbDwgFiler* filer)
         seeds.push_back(s);
     }
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    if (patType < kUserDefined || patType > kCustomDefined || style < kNormal ||
-        style > kIgnore || name.isEmpty())
+    if (patType < kUserDefined || patType > kCustomDefined || style < kNormal || style > kIgnore ||
+        name.isEmpty())
         return fail();
     m_elevation = elevation;
     m_normal = dbent::safeNormal(normal);
@@ -821,8 +766,7 @@ Acad::ErrorStatus AcDbHatch::dwgInFields(AcDbDwgFiler* filer)
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbHatch::subWorldDraw(AcGiWorldDraw* mode)
-{
+Adesk::Boolean AcDbHatch::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
     const bool solid = isSolidFill();
     AcGiSubEntityTraits& traits = mode->subEntityTraits();
@@ -845,8 +789,7 @@ Adesk::Boolean AcDbHatch::subWorldDraw(AcGiWorldDraw* mode)
     return true;
 }
 
-Acad::ErrorStatus AcDbHatch::subTransformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbHatch::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     dbent::PlaneMap map;
     if (dbent::mapPlane(xform, m_normal, map) != Acad::eOk) return Acad::eInvalidInput;
@@ -880,12 +823,12 @@ Acad::ErrorStatus AcDbHatch::subTransformBy(const AcGeMatrix3d& xform)
                 e.end = mapPoint(e.end);
             } else if (e.type == AcDbHatchEdge::kCirArc) {
                 const AcGePoint2d c = mapPoint(e.center);
-                const AcGeVector2d v0 = mapVector(AcGeVector2d(std::cos(e.startAngle),
-                                                               std::sin(e.startAngle)));
+                const AcGeVector2d v0 =
+                    mapVector(AcGeVector2d(std::cos(e.startAngle), std::sin(e.startAngle)));
                 const AcGeVector2d v1 =
                     mapVector(AcGeVector2d(std::cos(e.endAngle), std::sin(e.endAngle)));
-                const double full = std::fabs(signedSweep(e.startAngle, e.endAngle,
-                                                          e.isCounterClockwise));
+                const double full =
+                    std::fabs(signedSweep(e.startAngle, e.endAngle, e.isCounterClockwise));
                 e.center = c;
                 e.radius *= map.scale;
                 e.startAngle = v0.angle();
@@ -903,16 +846,14 @@ Acad::ErrorStatus AcDbHatch::subTransformBy(const AcGeMatrix3d& xform)
         }
     }
     for (AcGePoint2d& s : m_seeds) s = mapPoint(s);
-    m_patternAngle =
-        dbent::normalizeAngle(m_patternAngle + mapVector(AcGeVector2d(1, 0)).angle());
+    m_patternAngle = dbent::normalizeAngle(m_patternAngle + mapVector(AcGeVector2d(1, 0)).angle());
     m_patternScale *= map.scale;
     m_elevation = elevation;
     m_normal = map.normal;
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbHatch::subGetGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus AcDbHatch::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     AcDbExtents e;
     const AcGeMatrix3d toW = AcGeMatrix3d::planeToWorld(m_normal);

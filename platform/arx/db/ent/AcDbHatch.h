@@ -69,8 +69,7 @@ public:
     // associated objects. The objects are opened for read.
     Acad::ErrorStatus appendLoop(Adesk::Int32 loopType, const AcDbObjectIdArray& dbObjIds);
     Acad::ErrorStatus insertLoopAt(int loopIndex, Adesk::Int32 loopType,
-                                   const AcGePoint2dArray& vertices,
-                                   const AcGeDoubleArray& bulges);
+                                   const AcGePoint2dArray& vertices, const AcGeDoubleArray& bulges);
     Acad::ErrorStatus removeLoopAt(int loopIndex);
     // The polyline form; eNotApplicable for an edge loop, eInvalidIndex out of range. Outputs
     // are written only on success.
@@ -104,8 +103,8 @@ public:
     Acad::ErrorStatus setHatchStyle(HatchStyle style);
     // The lines of a pattern as the file holds them (no pattern files are read here).
     int numPatternDefinitions() const;
-    Acad::ErrorStatus getPatternDefinitionAt(int index, double& angle, double& baseX,
-                                             double& baseY, double& offsetX, double& offsetY,
+    Acad::ErrorStatus getPatternDefinitionAt(int index, double& angle, double& baseX, double& baseY,
+                                             double& offsetX, double& offsetY,
                                              AcGeDoubleArray& dashes) const;
     Acad::ErrorStatus appendPatternDefinition(double angle, double baseX, double baseY,
                                               double offsetX, double offsetY,

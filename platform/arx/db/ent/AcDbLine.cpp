@@ -9,86 +9,72 @@
 ACRX_DXF_DEFINE_MEMBERS(AcDbLine, AcDbCurve, 0, 0, 0, LINE, AcDb)
 
 AcDbLine::AcDbLine() = default;
-AcDbLine::AcDbLine(const AcGePoint3d& start, const AcGePoint3d& end) : m_start(start), m_end(end)
-{
-}
+AcDbLine::AcDbLine(const AcGePoint3d& start, const AcGePoint3d& end) : m_start(start), m_end(end) {}
 AcDbLine::~AcDbLine() = default;
 
-AcGePoint3d AcDbLine::startPoint() const
-{
+AcGePoint3d AcDbLine::startPoint() const {
     assertReadEnabled();
     return m_start;
 }
 
-Acad::ErrorStatus AcDbLine::setStartPoint(const AcGePoint3d& point)
-{
+Acad::ErrorStatus AcDbLine::setStartPoint(const AcGePoint3d& point) {
     assertWriteEnabled();
     m_start = point;
     return Acad::eOk;
 }
 
-AcGePoint3d AcDbLine::endPoint() const
-{
+AcGePoint3d AcDbLine::endPoint() const {
     assertReadEnabled();
     return m_end;
 }
 
-Acad::ErrorStatus AcDbLine::setEndPoint(const AcGePoint3d& point)
-{
+Acad::ErrorStatus AcDbLine::setEndPoint(const AcGePoint3d& point) {
     assertWriteEnabled();
     m_end = point;
     return Acad::eOk;
 }
 
-double AcDbLine::thickness() const
-{
+double AcDbLine::thickness() const {
     assertReadEnabled();
     return m_thickness;
 }
 
-Acad::ErrorStatus AcDbLine::setThickness(double thickness)
-{
+Acad::ErrorStatus AcDbLine::setThickness(double thickness) {
     if (!std::isfinite(thickness)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_thickness = thickness;
     return Acad::eOk;
 }
 
-AcGeVector3d AcDbLine::normal() const
-{
+AcGeVector3d AcDbLine::normal() const {
     assertReadEnabled();
     return m_normal;
 }
 
-Acad::ErrorStatus AcDbLine::setNormal(const AcGeVector3d& normal)
-{
+Acad::ErrorStatus AcDbLine::setNormal(const AcGeVector3d& normal) {
     if (!(normal.length() > 1e-12)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_normal = dbent::safeNormal(normal);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbLine::getStartPoint(AcGePoint3d& point) const
-{
+Acad::ErrorStatus AcDbLine::getStartPoint(AcGePoint3d& point) const {
     point = startPoint();
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbLine::getEndPoint(AcGePoint3d& point) const
-{
+Acad::ErrorStatus AcDbLine::getEndPoint(AcGePoint3d& point) const {
     point = endPoint();
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbLine::getArea(double& area) const
-{
+Acad::ErrorStatus AcDbLine::getArea(double& area) const {
     assertReadEnabled();
     area = 0.0;
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbLine::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbLine::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     filer->writePoint3d(m_start);
@@ -98,8 +84,7 @@ Acad::ErrorStatus AcDbLine::dwgOutFields(AcDbDwgFiler* filer) const
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer) {
     Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     AcGePoint3d start, end;
@@ -117,16 +102,14 @@ Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer)
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbLine::subWorldDraw(AcGiWorldDraw* mode)
-{
+Adesk::Boolean AcDbLine::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
     const AcGePoint3d pts[2] = {m_start, m_end};
     mode->geometry().polyline(2, pts);
     return true;
 }
 
-Acad::ErrorStatus AcDbLine::subTransformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbLine::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     dbent::PlaneMap map;
     if (dbent::mapPlane(xform, m_normal, map) == Acad::eOk) {
@@ -138,8 +121,7 @@ Acad::ErrorStatus AcDbLine::subTransformBy(const AcGeMatrix3d& xform)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbLine::subGetGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus AcDbLine::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     AcDbExtents e;
     e.addPoint(m_start);
@@ -153,8 +135,7 @@ Acad::ErrorStatus AcDbLine::subGetGeomExtents(AcDbExtents& extents) const
 }
 
 Acad::ErrorStatus AcDbLine::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
-                                             AcDbIntArray&) const
-{
+                                             AcDbIntArray&) const {
     assertReadEnabled();
     gripPoints.append(m_start);
     gripPoints.append(m_end);
@@ -163,8 +144,7 @@ Acad::ErrorStatus AcDbLine::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbI
 }
 
 Acad::ErrorStatus AcDbLine::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                const AcGeVector3d& offset)
-{
+                                                const AcGeVector3d& offset) {
     assertWriteEnabled();
     for (int i = 0; i < indices.length(); ++i) {
         const int g = indices[i];
@@ -177,8 +157,7 @@ Acad::ErrorStatus AcDbLine::subMoveGripPointsAt(const AcDbIntArray& indices,
 Acad::ErrorStatus AcDbLine::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker,
                                               const AcGePoint3d&, const AcGePoint3d&,
                                               const AcGeMatrix3d&, AcGePoint3dArray& snapPoints,
-                                              AcDbIntArray&) const
-{
+                                              AcDbIntArray&) const {
     assertReadEnabled();
     if (osnapMode == AcDb::kOsModeEnd) {
         snapPoints.append(m_start);

@@ -16,8 +16,7 @@ bool positive(double v) { return std::isfinite(v) && v > 0; }
 // Splits the contents into plain lines: "\P" ends a line, "\\", "\{", "\}" give the
 // character, "\~" a space, "\S a^b;" gives "a/b", codes ending in ";" and the two-letter
 // toggles are dropped, and so are grouping braces.
-std::vector<std::wstring> plainLines(const std::wstring& s)
-{
+std::vector<std::wstring> plainLines(const std::wstring& s) {
     std::vector<std::wstring> out(1);
     for (size_t i = 0; i < s.size(); ++i) {
         const wchar_t c = s[i];
@@ -74,27 +73,23 @@ std::vector<std::wstring> plainLines(const std::wstring& s)
 AcDbMText::AcDbMText() = default;
 AcDbMText::~AcDbMText() = default;
 
-AcGePoint3d AcDbMText::location() const
-{
+AcGePoint3d AcDbMText::location() const {
     assertReadEnabled();
     return m_location;
 }
 
-Acad::ErrorStatus AcDbMText::setLocation(const AcGePoint3d& point)
-{
+Acad::ErrorStatus AcDbMText::setLocation(const AcGePoint3d& point) {
     assertWriteEnabled();
     m_location = point;
     return Acad::eOk;
 }
 
-AcGeVector3d AcDbMText::normal() const
-{
+AcGeVector3d AcDbMText::normal() const {
     assertReadEnabled();
     return m_normal;
 }
 
-Acad::ErrorStatus AcDbMText::setNormal(const AcGeVector3d& normal)
-{
+Acad::ErrorStatus AcDbMText::setNormal(const AcGeVector3d& normal) {
     if (!(normal.length() > 1e-12)) return Acad::eInvalidInput;
     assertWriteEnabled();
     const double angle = dbent::angleInPlane(m_direction, m_normal);
@@ -105,14 +100,12 @@ Acad::ErrorStatus AcDbMText::setNormal(const AcGeVector3d& normal)
     return Acad::eOk;
 }
 
-AcGeVector3d AcDbMText::direction() const
-{
+AcGeVector3d AcDbMText::direction() const {
     assertReadEnabled();
     return m_direction;
 }
 
-Acad::ErrorStatus AcDbMText::setDirection(const AcGeVector3d& direction)
-{
+Acad::ErrorStatus AcDbMText::setDirection(const AcGeVector3d& direction) {
     const AcGeVector3d inPlane = direction - m_normal * direction.dotProduct(m_normal);
     if (!(inPlane.length() > 1e-12)) return Acad::eInvalidInput;
     assertWriteEnabled();
@@ -120,14 +113,12 @@ Acad::ErrorStatus AcDbMText::setDirection(const AcGeVector3d& direction)
     return Acad::eOk;
 }
 
-double AcDbMText::rotation() const
-{
+double AcDbMText::rotation() const {
     assertReadEnabled();
     return dbent::angleInPlane(m_direction, m_normal);
 }
 
-Acad::ErrorStatus AcDbMText::setRotation(double angle)
-{
+Acad::ErrorStatus AcDbMText::setRotation(double angle) {
     if (!std::isfinite(angle)) return Acad::eInvalidInput;
     assertWriteEnabled();
     AcGeVector3d x, y;
@@ -136,116 +127,99 @@ Acad::ErrorStatus AcDbMText::setRotation(double angle)
     return Acad::eOk;
 }
 
-double AcDbMText::width() const
-{
+double AcDbMText::width() const {
     assertReadEnabled();
     return m_width;
 }
 
-Acad::ErrorStatus AcDbMText::setWidth(double width)
-{
+Acad::ErrorStatus AcDbMText::setWidth(double width) {
     if (!std::isfinite(width) || width < 0) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_width = width;
     return Acad::eOk;
 }
 
-double AcDbMText::textHeight() const
-{
+double AcDbMText::textHeight() const {
     assertReadEnabled();
     return m_height;
 }
 
-Acad::ErrorStatus AcDbMText::setTextHeight(double height)
-{
+Acad::ErrorStatus AcDbMText::setTextHeight(double height) {
     if (!positive(height)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_height = height;
     return Acad::eOk;
 }
 
-AcDbMText::AttachmentPoint AcDbMText::attachment() const
-{
+AcDbMText::AttachmentPoint AcDbMText::attachment() const {
     assertReadEnabled();
     return m_attachment;
 }
 
-Acad::ErrorStatus AcDbMText::setAttachment(AttachmentPoint attachment)
-{
+Acad::ErrorStatus AcDbMText::setAttachment(AttachmentPoint attachment) {
     if (attachment < kTopLeft || attachment > kBottomRight) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_attachment = attachment;
     return Acad::eOk;
 }
 
-AcDbMText::FlowDirection AcDbMText::flowDirection() const
-{
+AcDbMText::FlowDirection AcDbMText::flowDirection() const {
     assertReadEnabled();
     return m_flow;
 }
 
-Acad::ErrorStatus AcDbMText::setFlowDirection(FlowDirection direction)
-{
+Acad::ErrorStatus AcDbMText::setFlowDirection(FlowDirection direction) {
     if (direction < kLtoR || direction > kByStyle) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_flow = direction;
     return Acad::eOk;
 }
 
-double AcDbMText::lineSpacingFactor() const
-{
+double AcDbMText::lineSpacingFactor() const {
     assertReadEnabled();
     return m_lineSpacing;
 }
 
-Acad::ErrorStatus AcDbMText::setLineSpacingFactor(double factor)
-{
+Acad::ErrorStatus AcDbMText::setLineSpacingFactor(double factor) {
     if (!(factor >= 0.25 && factor <= 4.0)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_lineSpacing = factor;
     return Acad::eOk;
 }
 
-AcDbObjectId AcDbMText::textStyle() const
-{
+AcDbObjectId AcDbMText::textStyle() const {
     assertReadEnabled();
     return m_style;
 }
 
-Acad::ErrorStatus AcDbMText::setTextStyle(AcDbObjectId style)
-{
+Acad::ErrorStatus AcDbMText::setTextStyle(AcDbObjectId style) {
     assertWriteEnabled();
     m_style = style;
     return Acad::eOk;
 }
 
-ACHAR* AcDbMText::contents() const
-{
+ACHAR* AcDbMText::contents() const {
     assertReadEnabled();
     return acutNewString(m_contents.c_str());
 }
 
-const ACHAR* AcDbMText::contentsConst() const
-{
+const ACHAR* AcDbMText::contentsConst() const {
     assertReadEnabled();
     return m_contents.c_str();
 }
 
-int AcDbMText::setContents(const ACHAR* text)
-{
+int AcDbMText::setContents(const ACHAR* text) {
     assertWriteEnabled();
     m_contents = text ? text : L"";
     return static_cast<int>(m_contents.size());
 }
 
-std::vector<std::wstring> AcDbMText::lines() const
-{
+std::vector<std::wstring> AcDbMText::lines() const {
     assertReadEnabled();
     return plainLines(m_contents);
 }
 
-ACHAR* AcDbMText::text() const
-{
+ACHAR* AcDbMText::text() const {
     std::wstring joined;
     const std::vector<std::wstring> all = lines();
     for (size_t i = 0; i < all.size(); ++i) {
@@ -255,8 +229,7 @@ ACHAR* AcDbMText::text() const
     return acutNewString(joined.c_str());
 }
 
-std::vector<AcDbMText::Line> AcDbMText::layout() const
-{
+std::vector<AcDbMText::Line> AcDbMText::layout() const {
     const std::vector<std::wstring> plain = plainLines(m_contents);
     std::vector<Line> out;
     double widest = 0;
@@ -282,23 +255,20 @@ std::vector<AcDbMText::Line> AcDbMText::layout() const
     return out;
 }
 
-double AcDbMText::actualWidth() const
-{
+double AcDbMText::actualWidth() const {
     assertReadEnabled();
     double widest = 0;
     for (const Line& l : layout()) widest = l.width > widest ? l.width : widest;
     return widest;
 }
 
-double AcDbMText::actualHeight() const
-{
+double AcDbMText::actualHeight() const {
     assertReadEnabled();
     const size_t n = plainLines(m_contents).size();
     return m_height + 5.0 / 3.0 * m_height * m_lineSpacing * (n - 1);
 }
 
-Acad::ErrorStatus AcDbMText::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbMText::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     filer->writePoint3d(m_location);
@@ -314,8 +284,7 @@ Acad::ErrorStatus AcDbMText::dwgOutFields(AcDbDwgFiler* filer) const
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbMText::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbMText::dwgInFields(AcDbDwgFiler* filer) {
     Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     AcGePoint3d location;
@@ -354,8 +323,7 @@ Acad::ErrorStatus AcDbMText::dwgInFields(AcDbDwgFiler* filer)
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbMText::subWorldDraw(AcGiWorldDraw* mode)
-{
+Adesk::Boolean AcDbMText::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
     for (const Line& l : layout())
         if (!l.text.empty())
@@ -364,8 +332,7 @@ Adesk::Boolean AcDbMText::subWorldDraw(AcGiWorldDraw* mode)
     return true;
 }
 
-Acad::ErrorStatus AcDbMText::subTransformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbMText::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     dbent::PlaneMap map;
     if (dbent::mapPlane(xform, m_normal, map) != Acad::eOk) return Acad::eInvalidInput;
@@ -378,8 +345,7 @@ Acad::ErrorStatus AcDbMText::subTransformBy(const AcGeMatrix3d& xform)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbMText::subGetGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus AcDbMText::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     AcDbExtents e;
     e.addPoint(m_location);
@@ -396,16 +362,14 @@ Acad::ErrorStatus AcDbMText::subGetGeomExtents(AcDbExtents& extents) const
 }
 
 Acad::ErrorStatus AcDbMText::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
-                                              AcDbIntArray&) const
-{
+                                              AcDbIntArray&) const {
     assertReadEnabled();
     gripPoints.append(m_location);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbMText::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                 const AcGeVector3d& offset)
-{
+                                                 const AcGeVector3d& offset) {
     assertWriteEnabled();
     for (int i = 0; i < indices.length(); ++i)
         if (indices[i] == 0) m_location += offset;

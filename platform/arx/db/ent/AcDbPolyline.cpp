@@ -14,15 +14,13 @@ AcDbPolyline::AcDbPolyline() = default;
 AcDbPolyline::AcDbPolyline(unsigned int num_verts) { m_vertices.reserve(num_verts); }
 AcDbPolyline::~AcDbPolyline() = default;
 
-unsigned int AcDbPolyline::numVerts() const
-{
+unsigned int AcDbPolyline::numVerts() const {
     assertReadEnabled();
     return static_cast<unsigned>(m_vertices.size());
 }
 
-Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& pt,
-                                            double bulge, double startWidth, double endWidth)
-{
+Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& pt, double bulge,
+                                            double startWidth, double endWidth) {
     if (index > m_vertices.size()) return Acad::eInvalidIndex;
     if (!std::isfinite(bulge) || !std::isfinite(pt.x) || !std::isfinite(pt.y))
         return Acad::eInvalidInput;
@@ -36,16 +34,14 @@ Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::removeVertexAt(unsigned int index)
-{
+Acad::ErrorStatus AcDbPolyline::removeVertexAt(unsigned int index) {
     if (index >= m_vertices.size()) return Acad::eInvalidIndex;
     assertWriteEnabled();
     m_vertices.erase(m_vertices.begin() + index);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::reset(Adesk::Boolean reuse, unsigned int numVerts)
-{
+Acad::ErrorStatus AcDbPolyline::reset(Adesk::Boolean reuse, unsigned int numVerts) {
     assertWriteEnabled();
     if (!reuse)
         m_vertices.clear();
@@ -54,45 +50,39 @@ Acad::ErrorStatus AcDbPolyline::reset(Adesk::Boolean reuse, unsigned int numVert
     return Acad::eOk;
 }
 
-AcGePoint3d AcDbPolyline::toWorld(const AcGePoint2d& p) const
-{
+AcGePoint3d AcDbPolyline::toWorld(const AcGePoint2d& p) const {
     return AcGeMatrix3d::planeToWorld(m_normal) * AcGePoint3d(p.x, p.y, m_elevation);
 }
 
-Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint3d& pt) const
-{
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint3d& pt) const {
     assertReadEnabled();
     if (index >= m_vertices.size()) return Acad::eInvalidIndex;
     pt = toWorld(m_vertices[index].pt);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint2d& pt) const
-{
+Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint2d& pt) const {
     assertReadEnabled();
     if (index >= m_vertices.size()) return Acad::eInvalidIndex;
     pt = m_vertices[index].pt;
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::setPointAt(unsigned int index, const AcGePoint2d& pt)
-{
+Acad::ErrorStatus AcDbPolyline::setPointAt(unsigned int index, const AcGePoint2d& pt) {
     if (index >= m_vertices.size()) return Acad::eInvalidIndex;
     assertWriteEnabled();
     m_vertices[index].pt = pt;
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::getBulgeAt(unsigned int index, double& bulge) const
-{
+Acad::ErrorStatus AcDbPolyline::getBulgeAt(unsigned int index, double& bulge) const {
     assertReadEnabled();
     if (index >= m_vertices.size()) return Acad::eInvalidIndex;
     bulge = m_vertices[index].bulge;
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int index, double bulge)
-{
+Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int index, double bulge) {
     if (index >= m_vertices.size()) return Acad::eInvalidIndex;
     if (!std::isfinite(bulge)) return Acad::eInvalidInput;
     assertWriteEnabled();
@@ -101,8 +91,7 @@ Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int index, double bulge)
 }
 
 Acad::ErrorStatus AcDbPolyline::getWidthsAt(unsigned int index, double& startWidth,
-                                            double& endWidth) const
-{
+                                            double& endWidth) const {
     assertReadEnabled();
     if (index >= m_vertices.size()) return Acad::eInvalidIndex;
     startWidth = m_vertices[index].startWidth;
@@ -111,8 +100,7 @@ Acad::ErrorStatus AcDbPolyline::getWidthsAt(unsigned int index, double& startWid
 }
 
 Acad::ErrorStatus AcDbPolyline::setWidthsAt(unsigned int index, double startWidth,
-                                            double endWidth)
-{
+                                            double endWidth) {
     if (index >= m_vertices.size()) return Acad::eInvalidIndex;
     if (!(startWidth >= 0) || !(endWidth >= 0)) return Acad::eInvalidInput;
     assertWriteEnabled();
@@ -121,48 +109,41 @@ Acad::ErrorStatus AcDbPolyline::setWidthsAt(unsigned int index, double startWidt
     return Acad::eOk;
 }
 
-bool AcDbPolyline::hasBulges() const
-{
+bool AcDbPolyline::hasBulges() const {
     assertReadEnabled();
     for (const Vertex& v : m_vertices)
         if (v.bulge != 0) return true;
     return false;
 }
 
-bool AcDbPolyline::hasWidth() const
-{
+bool AcDbPolyline::hasWidth() const {
     assertReadEnabled();
     for (const Vertex& v : m_vertices)
         if (v.startWidth != 0 || v.endWidth != 0) return true;
     return false;
 }
 
-Adesk::Boolean AcDbPolyline::isClosed() const
-{
+Adesk::Boolean AcDbPolyline::isClosed() const {
     assertReadEnabled();
     return m_closed;
 }
 
-void AcDbPolyline::setClosed(Adesk::Boolean closed)
-{
+void AcDbPolyline::setClosed(Adesk::Boolean closed) {
     assertWriteEnabled();
     m_closed = closed;
 }
 
-Adesk::Boolean AcDbPolyline::hasPlinegen() const
-{
+Adesk::Boolean AcDbPolyline::hasPlinegen() const {
     assertReadEnabled();
     return m_plinegen;
 }
 
-void AcDbPolyline::setPlinegen(Adesk::Boolean plinegen)
-{
+void AcDbPolyline::setPlinegen(Adesk::Boolean plinegen) {
     assertWriteEnabled();
     m_plinegen = plinegen;
 }
 
-Acad::ErrorStatus AcDbPolyline::getConstantWidth(double& width) const
-{
+Acad::ErrorStatus AcDbPolyline::getConstantWidth(double& width) const {
     assertReadEnabled();
     for (const Vertex& v : m_vertices)
         if (v.startWidth != m_constantWidth || v.endWidth != m_constantWidth)
@@ -171,8 +152,7 @@ Acad::ErrorStatus AcDbPolyline::getConstantWidth(double& width) const
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::setConstantWidth(double width)
-{
+Acad::ErrorStatus AcDbPolyline::setConstantWidth(double width) {
     if (!(width >= 0) || !std::isfinite(width)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_constantWidth = width;
@@ -180,67 +160,57 @@ Acad::ErrorStatus AcDbPolyline::setConstantWidth(double width)
     return Acad::eOk;
 }
 
-double AcDbPolyline::elevation() const
-{
+double AcDbPolyline::elevation() const {
     assertReadEnabled();
     return m_elevation;
 }
 
-void AcDbPolyline::setElevation(double elevation)
-{
+void AcDbPolyline::setElevation(double elevation) {
     assertWriteEnabled();
     if (std::isfinite(elevation)) m_elevation = elevation;
 }
 
-double AcDbPolyline::thickness() const
-{
+double AcDbPolyline::thickness() const {
     assertReadEnabled();
     return m_thickness;
 }
 
-Acad::ErrorStatus AcDbPolyline::setThickness(double thickness)
-{
+Acad::ErrorStatus AcDbPolyline::setThickness(double thickness) {
     if (!std::isfinite(thickness)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_thickness = thickness;
     return Acad::eOk;
 }
 
-AcGeVector3d AcDbPolyline::normal() const
-{
+AcGeVector3d AcDbPolyline::normal() const {
     assertReadEnabled();
     return m_normal;
 }
 
-Acad::ErrorStatus AcDbPolyline::setNormal(const AcGeVector3d& normal)
-{
+Acad::ErrorStatus AcDbPolyline::setNormal(const AcGeVector3d& normal) {
     if (!(normal.length() > 1e-12)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_normal = dbent::safeNormal(normal);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::getStartPoint(AcGePoint3d& point) const
-{
+Acad::ErrorStatus AcDbPolyline::getStartPoint(AcGePoint3d& point) const {
     return getPointAt(0, point) == Acad::eOk ? Acad::eOk : Acad::eDegenerateGeometry;
 }
 
-Acad::ErrorStatus AcDbPolyline::getEndPoint(AcGePoint3d& point) const
-{
+Acad::ErrorStatus AcDbPolyline::getEndPoint(AcGePoint3d& point) const {
     const unsigned n = numVerts();
     if (n == 0) return Acad::eDegenerateGeometry;
     return getPointAt(m_closed ? 0 : n - 1, point);
 }
 
-unsigned AcDbPolyline::numSegments() const
-{
+unsigned AcDbPolyline::numSegments() const {
     const unsigned n = static_cast<unsigned>(m_vertices.size());
     if (n < 2) return 0;
     return m_closed ? n : n - 1;
 }
 
-Acad::ErrorStatus AcDbPolyline::getArea(double& area) const
-{
+Acad::ErrorStatus AcDbPolyline::getArea(double& area) const {
     assertReadEnabled();
     const unsigned n = static_cast<unsigned>(m_vertices.size());
     double sum = 0;
@@ -254,8 +224,7 @@ Acad::ErrorStatus AcDbPolyline::getArea(double& area) const
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbCurve::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     filer->writeInt32(static_cast<Adesk::Int32>(m_vertices.size()));
@@ -274,8 +243,7 @@ Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
     Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     Adesk::Int32 count = 0;
@@ -314,8 +282,7 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer)
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbPolyline::subWorldDraw(AcGiWorldDraw* mode)
-{
+Adesk::Boolean AcDbPolyline::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
     const unsigned n = static_cast<unsigned>(m_vertices.size());
     if (n == 0) return true;
@@ -356,8 +323,7 @@ Adesk::Boolean AcDbPolyline::subWorldDraw(AcGiWorldDraw* mode)
     return true;
 }
 
-Acad::ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     dbent::PlaneMap map;
     if (dbent::mapPlane(xform, m_normal, map) != Acad::eOk) return Acad::eInvalidInput;
@@ -386,8 +352,7 @@ Acad::ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& xform)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::subExplode(AcDbVoidPtrArray& entitySet) const
-{
+Acad::ErrorStatus AcDbPolyline::subExplode(AcDbVoidPtrArray& entitySet) const {
     assertReadEnabled();
     const unsigned n = static_cast<unsigned>(m_vertices.size());
     const AcGeMatrix3d toW = AcGeMatrix3d::planeToWorld(m_normal);
@@ -415,8 +380,7 @@ Acad::ErrorStatus AcDbPolyline::subExplode(AcDbVoidPtrArray& entitySet) const
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::subGetGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus AcDbPolyline::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     const unsigned n = static_cast<unsigned>(m_vertices.size());
     if (n == 0) return Acad::eInvalidExtents;
@@ -428,11 +392,11 @@ Acad::ErrorStatus AcDbPolyline::subGetGeomExtents(AcDbExtents& extents) const
     for (unsigned i = 0; i < numSegments(); ++i) {
         AcGePoint2d c;
         double r = 0, a0 = 0, sweep = 0;
-        if (dbent::bulgeArc(m_vertices[i].pt, m_vertices[(i + 1) % n].pt, m_vertices[i].bulge, c,
-                            r, a0, sweep)) {
+        if (dbent::bulgeArc(m_vertices[i].pt, m_vertices[(i + 1) % n].pt, m_vertices[i].bulge, c, r,
+                            a0, sweep)) {
             const double start = sweep > 0 ? a0 : a0 + sweep;
-            dbent::addConicExtents(e, toW * AcGePoint3d(c.x, c.y, m_elevation), x * r, y * r,
-                                   start, std::fabs(sweep));
+            dbent::addConicExtents(e, toW * AcGePoint3d(c.x, c.y, m_elevation), x * r, y * r, start,
+                                   std::fabs(sweep));
         }
     }
     if (m_thickness != 0) {
@@ -445,16 +409,14 @@ Acad::ErrorStatus AcDbPolyline::subGetGeomExtents(AcDbExtents& extents) const
 }
 
 Acad::ErrorStatus AcDbPolyline::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
-                                                 AcDbIntArray&) const
-{
+                                                 AcDbIntArray&) const {
     assertReadEnabled();
     for (const Vertex& v : m_vertices) gripPoints.append(toWorld(v.pt));
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbPolyline::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                    const AcGeVector3d& offset)
-{
+                                                    const AcGeVector3d& offset) {
     assertWriteEnabled();
     AcGeVector3d x, y;
     dbent::ocsAxes(m_normal, x, y);
@@ -468,10 +430,8 @@ Acad::ErrorStatus AcDbPolyline::subMoveGripPointsAt(const AcDbIntArray& indices,
 
 Acad::ErrorStatus AcDbPolyline::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker,
                                                   const AcGePoint3d&, const AcGePoint3d&,
-                                                  const AcGeMatrix3d&,
-                                                  AcGePoint3dArray& snapPoints,
-                                                  AcDbIntArray&) const
-{
+                                                  const AcGeMatrix3d&, AcGePoint3dArray& snapPoints,
+                                                  AcDbIntArray&) const {
     assertReadEnabled();
     if (osnapMode == AcDb::kOsModeEnd)
         for (const Vertex& v : m_vertices) snapPoints.append(toWorld(v.pt));

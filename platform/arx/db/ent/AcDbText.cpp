@@ -10,8 +10,7 @@
 
 ACRX_DXF_DEFINE_MEMBERS(AcDbText, AcDbEntity, 0, 0, 0, TEXT, AcDb)
 
-int acdbTextCharCount(const ACHAR* text)
-{
+int acdbTextCharCount(const ACHAR* text) {
     if (text == nullptr) return 0;
     int count = 0;
     for (const ACHAR* p = text; *p;) {
@@ -36,8 +35,7 @@ int acdbTextCharCount(const ACHAR* text)
     return count;
 }
 
-double acdbTextModelWidth(const ACHAR* text, double height, double widthFactor)
-{
+double acdbTextModelWidth(const ACHAR* text, double height, double widthFactor) {
     return acdbTextCharCount(text) * kAcDbTextCharWidth * height * widthFactor;
 }
 
@@ -48,81 +46,71 @@ bool positive(double v) { return std::isfinite(v) && v > 0; }
 AcDbText::AcDbText() = default;
 AcDbText::AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId style,
                    double height, double rotation)
-    : m_position(position), m_alignment(position), m_height(positive(height) ? height : 2.5),
-      m_rotation(std::isfinite(rotation) ? rotation : 0.0), m_text(text ? text : L""),
-      m_style(style)
-{
-}
+    : m_position(position),
+      m_alignment(position),
+      m_height(positive(height) ? height : 2.5),
+      m_rotation(std::isfinite(rotation) ? rotation : 0.0),
+      m_text(text ? text : L""),
+      m_style(style) {}
 AcDbText::~AcDbText() = default;
 
-AcGePoint3d AcDbText::position() const
-{
+AcGePoint3d AcDbText::position() const {
     assertReadEnabled();
     return m_position;
 }
 
-Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& position)
-{
+Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& position) {
     assertWriteEnabled();
     m_position = position;
     return Acad::eOk;
 }
 
-AcGePoint3d AcDbText::alignmentPoint() const
-{
+AcGePoint3d AcDbText::alignmentPoint() const {
     assertReadEnabled();
     return m_alignment;
 }
 
-Acad::ErrorStatus AcDbText::setAlignmentPoint(const AcGePoint3d& point)
-{
+Acad::ErrorStatus AcDbText::setAlignmentPoint(const AcGePoint3d& point) {
     assertWriteEnabled();
     m_alignment = point;
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbText::isDefaultAlignment() const
-{
+Adesk::Boolean AcDbText::isDefaultAlignment() const {
     assertReadEnabled();
     return m_hmode == AcDb::kTextLeft && m_vmode == AcDb::kTextBase;
 }
 
-AcGeVector3d AcDbText::normal() const
-{
+AcGeVector3d AcDbText::normal() const {
     assertReadEnabled();
     return m_normal;
 }
 
-Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& normal)
-{
+Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& normal) {
     if (!(normal.length() > 1e-12)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_normal = dbent::safeNormal(normal);
     return Acad::eOk;
 }
 
-double AcDbText::thickness() const
-{
+double AcDbText::thickness() const {
     assertReadEnabled();
     return m_thickness;
 }
 
-Acad::ErrorStatus AcDbText::setThickness(double thickness)
-{
+Acad::ErrorStatus AcDbText::setThickness(double thickness) {
     if (!std::isfinite(thickness)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_thickness = thickness;
     return Acad::eOk;
 }
 
-double AcDbText::oblique() const
-{
+double AcDbText::oblique() const {
     assertReadEnabled();
     return m_oblique;
 }
 
-Acad::ErrorStatus AcDbText::setOblique(double angle)
-{
+Acad::ErrorStatus AcDbText::setOblique(double angle) {
     // Within 85 degrees either way, as the editor allows.
     if (!std::isfinite(angle) || std::fabs(angle) > 85.0 * dbent::kPi / 180.0 + 1e-12)
         return Acad::eInvalidInput;
@@ -131,150 +119,128 @@ Acad::ErrorStatus AcDbText::setOblique(double angle)
     return Acad::eOk;
 }
 
-double AcDbText::rotation() const
-{
+double AcDbText::rotation() const {
     assertReadEnabled();
     return m_rotation;
 }
 
-Acad::ErrorStatus AcDbText::setRotation(double angle)
-{
+Acad::ErrorStatus AcDbText::setRotation(double angle) {
     if (!std::isfinite(angle)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_rotation = angle;
     return Acad::eOk;
 }
 
-double AcDbText::height() const
-{
+double AcDbText::height() const {
     assertReadEnabled();
     return m_height;
 }
 
-Acad::ErrorStatus AcDbText::setHeight(double height)
-{
+Acad::ErrorStatus AcDbText::setHeight(double height) {
     if (!positive(height)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_height = height;
     return Acad::eOk;
 }
 
-double AcDbText::widthFactor() const
-{
+double AcDbText::widthFactor() const {
     assertReadEnabled();
     return m_widthFactor;
 }
 
-Acad::ErrorStatus AcDbText::setWidthFactor(double factor)
-{
+Acad::ErrorStatus AcDbText::setWidthFactor(double factor) {
     if (!positive(factor)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_widthFactor = factor;
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbText::isMirroredInX() const
-{
+Adesk::Boolean AcDbText::isMirroredInX() const {
     assertReadEnabled();
     return m_mirrorX;
 }
 
-Acad::ErrorStatus AcDbText::mirrorInX(Adesk::Boolean mirror)
-{
+Acad::ErrorStatus AcDbText::mirrorInX(Adesk::Boolean mirror) {
     assertWriteEnabled();
     m_mirrorX = mirror;
     return Acad::eOk;
 }
 
-Adesk::Boolean AcDbText::isMirroredInY() const
-{
+Adesk::Boolean AcDbText::isMirroredInY() const {
     assertReadEnabled();
     return m_mirrorY;
 }
 
-Acad::ErrorStatus AcDbText::mirrorInY(Adesk::Boolean mirror)
-{
+Acad::ErrorStatus AcDbText::mirrorInY(Adesk::Boolean mirror) {
     assertWriteEnabled();
     m_mirrorY = mirror;
     return Acad::eOk;
 }
 
-ACHAR* AcDbText::textString() const
-{
+ACHAR* AcDbText::textString() const {
     assertReadEnabled();
     return acutNewString(m_text.c_str());
 }
 
-const ACHAR* AcDbText::textStringConst() const
-{
+const ACHAR* AcDbText::textStringConst() const {
     assertReadEnabled();
     return m_text.c_str();
 }
 
-Acad::ErrorStatus AcDbText::textString(AcString& text) const
-{
+Acad::ErrorStatus AcDbText::textString(AcString& text) const {
     assertReadEnabled();
     text = m_text.c_str();
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbText::setTextString(const ACHAR* text)
-{
+Acad::ErrorStatus AcDbText::setTextString(const ACHAR* text) {
     assertWriteEnabled();
     m_text = text ? text : L"";
     return Acad::eOk;
 }
 
-AcDbObjectId AcDbText::textStyle() const
-{
+AcDbObjectId AcDbText::textStyle() const {
     assertReadEnabled();
     return m_style;
 }
 
-Acad::ErrorStatus AcDbText::setTextStyle(AcDbObjectId style)
-{
+Acad::ErrorStatus AcDbText::setTextStyle(AcDbObjectId style) {
     assertWriteEnabled();
     m_style = style;
     return Acad::eOk;
 }
 
-AcDb::TextHorzMode AcDbText::horizontalMode() const
-{
+AcDb::TextHorzMode AcDbText::horizontalMode() const {
     assertReadEnabled();
     return m_hmode;
 }
 
-Acad::ErrorStatus AcDbText::setHorizontalMode(AcDb::TextHorzMode mode)
-{
+Acad::ErrorStatus AcDbText::setHorizontalMode(AcDb::TextHorzMode mode) {
     if (mode < AcDb::kTextLeft || mode > AcDb::kTextFit) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_hmode = mode;
     return Acad::eOk;
 }
 
-AcDb::TextVertMode AcDbText::verticalMode() const
-{
+AcDb::TextVertMode AcDbText::verticalMode() const {
     assertReadEnabled();
     return m_vmode;
 }
 
-Acad::ErrorStatus AcDbText::setVerticalMode(AcDb::TextVertMode mode)
-{
+Acad::ErrorStatus AcDbText::setVerticalMode(AcDb::TextVertMode mode) {
     if (mode < AcDb::kTextBase || mode > AcDb::kTextTop) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_vmode = mode;
     return Acad::eOk;
 }
 
-AcGeVector3d AcDbText::direction() const
-{
+AcGeVector3d AcDbText::direction() const {
     AcGeVector3d x, y;
     dbent::ocsAxes(m_normal, x, y);
     return x * std::cos(m_rotation) + y * std::sin(m_rotation);
 }
 
-Acad::ErrorStatus AcDbText::adjustAlignment(const AcDbDatabase*)
-{
+Acad::ErrorStatus AcDbText::adjustAlignment(const AcDbDatabase*) {
     assertWriteEnabled();
     if (m_hmode == AcDb::kTextLeft && m_vmode == AcDb::kTextBase) return Acad::eOk;
     const int n = acdbTextCharCount(m_text.c_str());
@@ -294,18 +260,30 @@ Acad::ErrorStatus AcDbText::adjustAlignment(const AcDbDatabase*)
     double dx = 0, dy = 0;
     switch (m_hmode) {
         case AcDb::kTextCenter:
-        case AcDb::kTextMid: dx = w / 2; break;
-        case AcDb::kTextRight: dx = w; break;
-        default: break;
+        case AcDb::kTextMid:
+            dx = w / 2;
+            break;
+        case AcDb::kTextRight:
+            dx = w;
+            break;
+        default:
+            break;
     }
     if (m_hmode == AcDb::kTextMid) {
         dy = m_height / 2;
     } else {
         switch (m_vmode) {
-            case AcDb::kTextBottom: dy = -kAcDbTextDescent * m_height; break;
-            case AcDb::kTextVertMid: dy = m_height / 2; break;
-            case AcDb::kTextTop: dy = m_height; break;
-            default: break;
+            case AcDb::kTextBottom:
+                dy = -kAcDbTextDescent * m_height;
+                break;
+            case AcDb::kTextVertMid:
+                dy = m_height / 2;
+                break;
+            case AcDb::kTextTop:
+                dy = m_height;
+                break;
+            default:
+                break;
         }
     }
     if (m_mirrorX) dx = -dx;
@@ -316,8 +294,7 @@ Acad::ErrorStatus AcDbText::adjustAlignment(const AcDbDatabase*)
     return Acad::eOk;
 }
 
-void AcDbText::copyTextFrom(const AcDbText& o)
-{
+void AcDbText::copyTextFrom(const AcDbText& o) {
     m_position = o.m_position;
     m_alignment = o.m_alignment;
     m_height = o.m_height;
@@ -334,8 +311,7 @@ void AcDbText::copyTextFrom(const AcDbText& o)
     m_mirrorY = o.m_mirrorY;
 }
 
-Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     filer->writePoint3d(m_position);
@@ -355,8 +331,7 @@ Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer) {
     Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     AcGePoint3d position, alignment;
@@ -381,9 +356,9 @@ Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer)
     filer->readBool(&mx);
     filer->readBool(&my);
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    if (!positive(height) || !positive(wf) || !std::isfinite(oblique) ||
-        !std::isfinite(rotation) || hmode < AcDb::kTextLeft || hmode > AcDb::kTextFit ||
-        vmode < AcDb::kTextBase || vmode > AcDb::kTextTop) {
+    if (!positive(height) || !positive(wf) || !std::isfinite(oblique) || !std::isfinite(rotation) ||
+        hmode < AcDb::kTextLeft || hmode > AcDb::kTextFit || vmode < AcDb::kTextBase ||
+        vmode > AcDb::kTextTop) {
         filer->setFilerStatus(Acad::eDwgObjectImproperlyRead);
         return filer->filerStatus();
     }
@@ -404,21 +379,18 @@ Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer)
     return Acad::eOk;
 }
 
-void AcDbText::drawText(AcGiWorldDraw* mode, const ACHAR* text) const
-{
+void AcDbText::drawText(AcGiWorldDraw* mode, const ACHAR* text) const {
     mode->geometry().text(m_position, m_normal, direction(), m_height, m_widthFactor, m_oblique,
                           text ? text : L"");
 }
 
-Adesk::Boolean AcDbText::subWorldDraw(AcGiWorldDraw* mode)
-{
+Adesk::Boolean AcDbText::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
     drawText(mode, m_text.c_str());
     return true;
 }
 
-void AcDbText::textExtents(AcDbExtents& extents, const ACHAR* text) const
-{
+void AcDbText::textExtents(AcDbExtents& extents, const ACHAR* text) const {
     const double w = acdbTextModelWidth(text, m_height, m_widthFactor);
     AcDbExtents e;
     e.addPoint(m_position);
@@ -436,15 +408,13 @@ void AcDbText::textExtents(AcDbExtents& extents, const ACHAR* text) const
     extents = e;
 }
 
-Acad::ErrorStatus AcDbText::subGetGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus AcDbText::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
     textExtents(extents, m_text.c_str());
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbText::transformText(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbText::transformText(const AcGeMatrix3d& xform) {
     dbent::PlaneMap map;
     if (dbent::mapPlane(xform, m_normal, map) != Acad::eOk) return Acad::eInvalidInput;
     const AcGeVector3d d = direction();
@@ -480,15 +450,13 @@ Acad::ErrorStatus AcDbText::transformText(const AcGeMatrix3d& xform)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbText::subTransformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbText::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     return transformText(xform);
 }
 
 Acad::ErrorStatus AcDbText::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
-                                             AcDbIntArray&) const
-{
+                                             AcDbIntArray&) const {
     assertReadEnabled();
     gripPoints.append(m_position);
     if (!(m_hmode == AcDb::kTextLeft && m_vmode == AcDb::kTextBase)) gripPoints.append(m_alignment);
@@ -496,8 +464,7 @@ Acad::ErrorStatus AcDbText::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbI
 }
 
 Acad::ErrorStatus AcDbText::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                const AcGeVector3d& offset)
-{
+                                                const AcGeVector3d& offset) {
     assertWriteEnabled();
     for (int i = 0; i < indices.length(); ++i) {
         if (indices[i] == 0) {
@@ -515,16 +482,14 @@ Acad::ErrorStatus AcDbText::subMoveGripPointsAt(const AcDbIntArray& indices,
 Acad::ErrorStatus AcDbText::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker,
                                               const AcGePoint3d&, const AcGePoint3d&,
                                               const AcGeMatrix3d&, AcGePoint3dArray& snapPoints,
-                                              AcDbIntArray&) const
-{
+                                              AcDbIntArray&) const {
     assertReadEnabled();
-    if (osnapMode == AcDb::kOsModeIns) snapPoints.append(isDefaultAlignment() ? m_position
-                                                                              : m_alignment);
+    if (osnapMode == AcDb::kOsModeIns)
+        snapPoints.append(isDefaultAlignment() ? m_position : m_alignment);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbText::transformWith(const AcGeMatrix3d& xform, AcDbMText* mtext)
-{
+Acad::ErrorStatus AcDbText::transformWith(const AcGeMatrix3d& xform, AcDbMText* mtext) {
     if (mtext == nullptr) return transformText(xform);
     AcDbMText moved;
     AcDbMemoryFiler filer(AcDb::kCopyFiler);
@@ -541,8 +506,7 @@ Acad::ErrorStatus AcDbText::transformWith(const AcGeMatrix3d& xform, AcDbMText* 
     return mtext->dwgInFields(&filer);
 }
 
-AcDbMText* AcDbText::newMTextInPlace(const ACHAR* contents) const
-{
+AcDbMText* AcDbText::newMTextInPlace(const ACHAR* contents) const {
     auto* m = new AcDbMText();
     const AcGeVector3d d = direction();
     m->setNormal(m_normal);

@@ -45,8 +45,7 @@ public:
     AcDbText();
     // A height of 0 or below gives the default height 2.5.
     AcDbText(const AcGePoint3d& position, const ACHAR* text,
-             AcDbObjectId style = AcDbObjectId::kNull, double height = 0.0,
-             double rotation = 0.0);
+             AcDbObjectId style = AcDbObjectId::kNull, double height = 0.0, double rotation = 0.0);
     ~AcDbText() override;
 
     // World coordinates. With another justification than left and baseline, the alignment
@@ -112,8 +111,7 @@ protected:
                                           const AcGeVector3d& offset) override;
     Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
                                         const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
-                                        const AcGeMatrix3d& viewXform,
-                                        AcGePoint3dArray& snapPoints,
+                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
                                         AcDbIntArray& geomIds) const override;
 
     // The text part alone, for the attribute classes.

@@ -5,8 +5,7 @@
 
 namespace dbent {
 
-AcDbMText* copyMText(const AcDbMText* source)
-{
+AcDbMText* copyMText(const AcDbMText* source) {
     if (source == nullptr) return nullptr;
     auto* copy = new AcDbMText();
     AcDbMemoryFiler filer(AcDb::kCopyFiler);
@@ -22,16 +21,14 @@ AcDbMText* copyMText(const AcDbMText* source)
     return copy;
 }
 
-bool validTag(const ACHAR* tag)
-{
+bool validTag(const ACHAR* tag) {
     if (tag == nullptr || *tag == 0) return false;
     for (const ACHAR* p = tag; *p; ++p)
         if (*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n') return false;
     return true;
 }
 
-AttributeFields& AttributeFields::operator=(const AttributeFields& o)
-{
+AttributeFields& AttributeFields::operator=(const AttributeFields& o) {
     if (this == &o) return *this;
     tag = o.tag;
     invisible = o.invisible;
@@ -44,8 +41,7 @@ AttributeFields& AttributeFields::operator=(const AttributeFields& o)
     return *this;
 }
 
-Acad::ErrorStatus AttributeFields::setMText(const AcDbMText* source)
-{
+Acad::ErrorStatus AttributeFields::setMText(const AcDbMText* source) {
     if (source == nullptr) return Acad::eNullObjectPointer;
     AcDbMText* copy = copyMText(source);
     if (copy == nullptr) return Acad::eInvalidInput;
@@ -54,8 +50,7 @@ Acad::ErrorStatus AttributeFields::setMText(const AcDbMText* source)
 }
 
 Acad::ErrorStatus AttributeFields::convertMText(bool val, const ACHAR* text,
-                                                const MTextMaker& make)
-{
+                                                const MTextMaker& make) {
     if (!val)
         mtext.reset();
     else if (!mtext)
@@ -63,15 +58,13 @@ Acad::ErrorStatus AttributeFields::convertMText(bool val, const ACHAR* text,
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AttributeFields::updateMText(const MTextMaker& make)
-{
+Acad::ErrorStatus AttributeFields::updateMText(const MTextMaker& make) {
     if (!mtext) return Acad::eNotApplicable;
     mtext.reset(make(mtext->contentsConst()));
     return Acad::eOk;
 }
 
-void AttributeFields::fileOut(AcDbDwgFiler* filer) const
-{
+void AttributeFields::fileOut(AcDbDwgFiler* filer) const {
     filer->writeString(tag.c_str());
     filer->writeBool(invisible);
     filer->writeBool(constant);
@@ -83,8 +76,7 @@ void AttributeFields::fileOut(AcDbDwgFiler* filer) const
     if (mtext) mtext->dwgOutFields(filer);
 }
 
-Acad::ErrorStatus AttributeFields::fileIn(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AttributeFields::fileIn(AcDbDwgFiler* filer) {
     AttributeFields r;
     AcString t;
     bool hasMText = false;

@@ -3,8 +3,7 @@
 
 namespace {
 struct DbEntClasses {
-    DbEntClasses()
-    {
+    DbEntClasses() {
         AcDbCurve::rxInit();
         AcDbLine::rxInit();
         AcDbCircle::rxInit();

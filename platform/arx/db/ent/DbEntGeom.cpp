@@ -5,8 +5,7 @@
 
 namespace dbent {
 
-double normalizeAngle(double a)
-{
+double normalizeAngle(double a) {
     if (!std::isfinite(a)) return 0.0;
     a = std::fmod(a, kTwoPi);
     if (a < 0) a += kTwoPi;
@@ -14,14 +13,12 @@ double normalizeAngle(double a)
     return a;
 }
 
-double sweepOf(double a, double b)
-{
+double sweepOf(double a, double b) {
     double s = normalizeAngle(b - a);
     return s <= 1e-12 ? kTwoPi : s;
 }
 
-AcGeVector3d safeNormal(const AcGeVector3d& n)
-{
+AcGeVector3d safeNormal(const AcGeVector3d& n) {
     const double len = n.length();
     if (!std::isfinite(len) || len < 1e-12) return AcGeVector3d::kZAxis;
     // A unit vector stays bit for bit, so that filing a normal twice gives the same items.
@@ -29,22 +26,19 @@ AcGeVector3d safeNormal(const AcGeVector3d& n)
     return n / len;
 }
 
-void ocsAxes(const AcGeVector3d& normal, AcGeVector3d& xAxis, AcGeVector3d& yAxis)
-{
+void ocsAxes(const AcGeVector3d& normal, AcGeVector3d& xAxis, AcGeVector3d& yAxis) {
     const AcGeMatrix3d m = AcGeMatrix3d::planeToWorld(safeNormal(normal));
     xAxis = m.getCsXAxis();
     yAxis = m.getCsYAxis();
 }
 
 static AcGePoint3d conicPoint(const AcGePoint3d& c, const AcGeVector3d& u, const AcGeVector3d& v,
-                              double t)
-{
+                              double t) {
     return c + u * std::cos(t) + v * std::sin(t);
 }
 
 void addConicExtents(AcDbExtents& ext, const AcGePoint3d& c, const AcGeVector3d& u,
-                     const AcGeVector3d& v, double t0, double sweep)
-{
+                     const AcGeVector3d& v, double t0, double sweep) {
     ext.addPoint(conicPoint(c, u, v, t0));
     ext.addPoint(conicPoint(c, u, v, t0 + sweep));
     for (unsigned axis = 0; axis < 3; ++axis) {
@@ -59,8 +53,7 @@ void addConicExtents(AcDbExtents& ext, const AcGePoint3d& c, const AcGeVector3d&
 }
 
 void tessellateConic(std::vector<AcGePoint3d>& out, const AcGePoint3d& c, const AcGeVector3d& u,
-                     const AcGeVector3d& v, double t0, double sweep, bool includeStart)
-{
+                     const AcGeVector3d& v, double t0, double sweep, bool includeStart) {
     const double step = kPi / 36.0;
     int n = static_cast<int>(std::ceil(std::fabs(sweep) / step));
     if (n < 1) n = 1;
@@ -69,8 +62,7 @@ void tessellateConic(std::vector<AcGePoint3d>& out, const AcGePoint3d& c, const 
 }
 
 bool bulgeArc(const AcGePoint2d& p0, const AcGePoint2d& p1, double bulge, AcGePoint2d& center,
-              double& radius, double& startAngle, double& sweep)
-{
+              double& radius, double& startAngle, double& sweep) {
     if (!std::isfinite(bulge) || std::fabs(bulge) < 1e-12) return false;
     const AcGeVector2d chord = p1 - p0;
     const double c = chord.length();
@@ -87,8 +79,7 @@ bool bulgeArc(const AcGePoint2d& p0, const AcGePoint2d& p1, double bulge, AcGePo
     return true;
 }
 
-double bulgeSegmentArea(const AcGePoint2d& p0, const AcGePoint2d& p1, double bulge)
-{
+double bulgeSegmentArea(const AcGePoint2d& p0, const AcGePoint2d& p1, double bulge) {
     AcGePoint2d center;
     double r = 0, a0 = 0, sweep = 0;
     if (!bulgeArc(p0, p1, bulge, center, r, a0, sweep)) return 0.0;
@@ -97,8 +88,7 @@ double bulgeSegmentArea(const AcGePoint2d& p0, const AcGePoint2d& p1, double bul
     return bulge > 0 ? area : -area;
 }
 
-Acad::ErrorStatus mapPlane(const AcGeMatrix3d& m, const AcGeVector3d& normal, PlaneMap& map)
-{
+Acad::ErrorStatus mapPlane(const AcGeMatrix3d& m, const AcGeVector3d& normal, PlaneMap& map) {
     const AcGeVector3d n = safeNormal(normal);
     AcGeVector3d x, y;
     ocsAxes(n, x, y);
@@ -125,8 +115,7 @@ Acad::ErrorStatus mapPlane(const AcGeMatrix3d& m, const AcGeVector3d& normal, Pl
     return Acad::eOk;
 }
 
-double angleInPlane(const AcGeVector3d& dir, const AcGeVector3d& normal)
-{
+double angleInPlane(const AcGeVector3d& dir, const AcGeVector3d& normal) {
     AcGeVector3d x, y;
     ocsAxes(normal, x, y);
     return normalizeAngle(std::atan2(dir.dotProduct(y), dir.dotProduct(x)));
