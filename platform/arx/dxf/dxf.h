@@ -1,4 +1,5 @@
 // DXF text reading and writing of the drawing database.
 #pragma once
+#include "DxfDocument.h"
 #include "DxfTokenizer.h"
 #include "DxfWriter.h"

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "DxfDocument.h"
 #include "dxf.h"
 
 using namespace std::string_literals;
@@ -143,6 +144,66 @@ TEST(DxfWriter, ReplaceFile_NewContentOrOldContentNeverHalf) {
 
     dxf::Error err3;
     EXPECT_EQ(dxf::readFileBytes(tempDir() + L"\\missing.dxf", back, err3), Acad::eFileNotFound);
+}
+
+}  // namespace
+
+namespace {
+
+struct StructureCase {
+    const char* name;
+    std::string text;
+    int line;
+    const wchar_t* messagePart;
+};
+
+TEST(DxfDocument, BrokenStructure_BadSequenceWithLine) {
+    const StructureCase cases[] = {
+        {"no section", "0\nLINE\n0\nEOF\n", 1, L"SECTION"},
+        {"section without name", "0\nSECTION\n0\nEOF\n", 3, L"name"},
+        {"section without ENDSEC", "0\nSECTION\n2\nENTITIES\n0\nLINE\n0\nEOF\n", 7, L"ENDSEC"},
+        {"table without ENDTAB",
+         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nX\n0\nENDSEC\n0\nEOF\n", 13,
+         L"ENDTAB"},
+        {"block without ENDBLK",
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n0\nENDSEC\n0\nEOF\n", 11, L"ENDBLK"},
+        {"block in block",
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nBLOCK\n2\nC\n0\nENDBLK\n"
+         "0\nENDBLK\n0\nENDSEC\n0\nEOF\n",
+         9, L"inside a block"},
+        {"insert without SEQEND",
+         "0\nSECTION\n2\nENTITIES\n0\nINSERT\n66\n1\n0\nATTRIB\n0\nENDSEC\n0\nEOF\n", 11,
+         L"SEQEND"},
+        {"stray ENDBLK", "0\nSECTION\n2\nENTITIES\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n", 5,
+         L"out of place"},
+    };
+    for (const StructureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dxf::Document doc;
+        dxf::Error err;
+        EXPECT_EQ(doc.parse(c.text, err), Acad::eBadDxfSequence);
+        EXPECT_EQ(err.line, c.line);
+        EXPECT_NE(err.message.find(c.messagePart), std::wstring::npos) << err.message.c_str();
+    }
+}
+
+TEST(DxfDocument, Sections_RecordsAndSequences) {
+    std::string text =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n9\n$INSBASE\n10\n0\n20\n0\n30\n0\n"
+        "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n66\n1\n2\nB\n0\nATTRIB\n2\nT\n0\nATTRIB\n"
+        "2\nU\n0\nSEQEND\n0\nLINE\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nTHUMBNAILIMAGE\n90\n0\n"
+        "0\nENDSEC\n0\nEOF\n";
+    dxf::Document doc;
+    dxf::Error err;
+    ASSERT_EQ(doc.parse(text, err), Acad::eOk) << err.message.c_str();
+    ASSERT_EQ(doc.header.size(), 2u);
+    EXPECT_EQ(doc.header[1].name, "$INSBASE");
+    EXPECT_EQ(doc.header[1].end - doc.header[1].begin, 3u);
+    ASSERT_EQ(doc.entities.size(), 2u);
+    EXPECT_EQ(doc.entities[0].followers.size(), 2u);
+    EXPECT_EQ(doc.entities[0].seqEnd.type, "SEQEND");
+    EXPECT_EQ(doc.entities[1].main.type, "LINE");
+    EXPECT_EQ(doc.entities[1].main.end - doc.entities[1].main.begin, 2u);
 }
 
 }  // namespace
