@@ -1,5 +1,6 @@
 // DXF text reading and writing of the drawing database.
 #pragma once
 #include "DxfDocument.h"
+#include "DxfEntities.h"
 #include "DxfTokenizer.h"
 #include "DxfWriter.h"

@@ -1,0 +1,128 @@
+// Standard entity records: ezdxf's files parse, and what we write parses back to the same text.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+
+#include "DxfEntities.h"
+
+namespace {
+
+std::wstring drawingsDir() { return L"" DXF_DRAWINGS_DIR; }
+
+std::vector<std::wstring> sampleFiles() {
+    std::vector<std::wstring> files;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((drawingsDir() + L"\\*.*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return files;
+    do {
+        std::wstring n = fd.cFileName;
+        if (n.size() > 4 &&
+            (n.substr(n.size() - 4) == L".dwg" || n.substr(n.size() - 4) == L".dxf"))
+            files.push_back(drawingsDir() + L"\\" + n);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return files;
+}
+
+std::string written(const dxf::EntityData& e) {
+    dxf::Writer w;
+    dxf::writeEntity(w, e);
+    return w.data();
+}
+
+// Parses the text of one written entity back.
+dxf::EntityData reparsed(const std::string& text, dxf::Error& err) {
+    // Each kind of record in a place where the structure allows it.
+    dxf::Document doc;
+    dxf::EntityData e;
+    if (text.rfind("0\nBLOCK\n", 0) == 0) {
+        doc.parse("0\nSECTION\n2\nBLOCKS\n" + text + "0\nENDBLK\n0\nENDSEC\n0\nEOF\n", err);
+        if (err.status == Acad::eOk) dxf::parseEntity(doc, doc.blocks.at(0).begin, e, err);
+    } else if (text.rfind("0\nATTRIB\n", 0) == 0) {
+        doc.parse(
+            "0\nSECTION\n2\nENTITIES\n0\nINSERT\n66\n1\n" + text + "0\nSEQEND\n0\nENDSEC\n0\nEOF\n",
+            err);
+        if (err.status == Acad::eOk)
+            dxf::parseEntity(doc, doc.entities.at(0).followers.at(0), e, err);
+    } else {
+        bool sequence = text.rfind("0\nINSERT\n", 0) == 0 && text.find("\n66\n1\n") != text.npos;
+        doc.parse("0\nSECTION\n2\nENTITIES\n" + text + (sequence ? "0\nSEQEND\n" : "") +
+                      "0\nENDSEC\n0\nEOF\n",
+                  err);
+        if (err.status == Acad::eOk) dxf::parseEntity(doc, doc.entities.at(0).main, e, err);
+    }
+    return e;
+}
+
+TEST(DxfEntities, EzdxfSamples_ParseAndRewriteStably) {
+    std::vector<std::wstring> files = sampleFiles();
+    ASSERT_GE(files.size(), 5u);
+    int kinds[dxf::EntityData::kOther + 1] = {};
+    for (const std::wstring& f : files) {
+        SCOPED_TRACE(std::string(f.begin(), f.end()));
+        dxf::Document doc;
+        dxf::Error err;
+        ASSERT_EQ(doc.readFile(f, err), Acad::eOk) << err.message.c_str();
+        std::vector<const dxf::Record*> records;
+        for (const dxf::BlockRecords& b : doc.blocks) {
+            records.push_back(&b.begin);
+            for (const dxf::EntityRecord& e : b.entities) records.push_back(&e.main);
+        }
+        for (const dxf::EntityRecord& e : doc.entities) {
+            records.push_back(&e.main);
+            for (const dxf::Record& a : e.followers) records.push_back(&a);
+        }
+        for (const dxf::Record* r : records) {
+            dxf::EntityData e;
+            ASSERT_EQ(dxf::parseEntity(doc, *r, e, err), Acad::eOk) << err.message.c_str();
+            ++kinds[e.kind];
+            std::string once = written(e);
+            dxf::EntityData back = reparsed(once, err);
+            ASSERT_EQ(err.status, Acad::eOk) << err.message.c_str() << "\n" << once;
+            EXPECT_EQ(written(back), once);
+        }
+    }
+    for (dxf::EntityData::Kind k :
+         {dxf::EntityData::kLine, dxf::EntityData::kCircle, dxf::EntityData::kArc,
+          dxf::EntityData::kEllipse, dxf::EntityData::kLwPolyline, dxf::EntityData::kText,
+          dxf::EntityData::kAttDef, dxf::EntityData::kAttrib, dxf::EntityData::kInsert,
+          dxf::EntityData::kHatch})
+        EXPECT_GT(kinds[k], 0) << "no entity of kind " << k << " in the samples";
+    EXPECT_EQ(kinds[dxf::EntityData::kOther], 0);
+}
+
+TEST(DxfEntities, UnknownCodeInKnownEntity_ErrorNamesCodeAndEntity) {
+    struct Case {
+        const char* name;
+        std::string record;
+        const wchar_t* messagePart;
+    };
+    const Case cases[] = {
+        {"code of another entity", "0\nLINE\n8\n0\n100\nAcDbLine\n40\n1.0\n", L"40 in LINE"},
+        {"point without y", "0\nCIRCLE\n100\nAcDbCircle\n10\n1.0\n40\n1.0\n", L"no group 20"},
+        {"vertex value first", "0\nLWPOLYLINE\n100\nAcDbPolyline\n42\n1.0\n", L"before any"},
+        {"hatch loop cut short", "0\nHATCH\n100\nAcDbHatch\n91\n1\n92\n2\n93\n3\n10\n0\n20\n0\n",
+         L"too few vertices"},
+        {"group inside xdata", "0\nLINE\n1001\nAPP\n8\n0\n", L"inside extended data"},
+        {"unclosed 102 group", "0\nLINE\n102\n{ACAD_REACTORS\n330\n1\n", L"closing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dxf::Error err;
+        dxf::EntityData e = reparsed(c.record, err);
+        EXPECT_EQ(err.status, Acad::eInvalidDxfCode);
+        EXPECT_NE(err.message.find(c.messagePart), std::wstring::npos) << err.message.c_str();
+    }
+}
+
+TEST(DxfEntities, Angles_DegreesReadBackToTheSameRadians) {
+    for (double a : {0.1, 1.0, 2.0943951023931957, 3.141592653589793, 4.71238898038469, 1e-9,
+                     -0.7853981633974483, 6.283185307179586}) {
+        double d = dxf::degreesOf(a);
+        EXPECT_EQ(dxf::radiansOf(d), a) << a;
+        EXPECT_NEAR(d, a * 180 / 3.141592653589793, 1e-9);
+    }
+}
+
+}  // namespace
