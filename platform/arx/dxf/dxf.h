@@ -2,5 +2,6 @@
 #pragma once
 #include "DxfDocument.h"
 #include "DxfEntities.h"
+#include "DxfTables.h"
 #include "DxfTokenizer.h"
 #include "DxfWriter.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "DxfEntities.h"
+#include "DxfTables.h"
 
 namespace {
 
@@ -122,6 +123,77 @@ TEST(DxfEntities, Angles_DegreesReadBackToTheSameRadians) {
         double d = dxf::degreesOf(a);
         EXPECT_EQ(dxf::radiansOf(d), a) << a;
         EXPECT_NEAR(d, a * 180 / 3.141592653589793, 1e-9);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DxfTables, EzdxfSamples_TablesAndObjectsParse) {
+    int layers = 0, dictionaries = 0, entries = 0;
+    for (const std::wstring& f : sampleFiles()) {
+        SCOPED_TRACE(std::string(f.begin(), f.end()));
+        dxf::Document doc;
+        dxf::Error err;
+        ASSERT_EQ(doc.readFile(f, err), Acad::eOk) << err.message.c_str();
+        for (const dxf::TableRecords& t : doc.tables)
+            for (const dxf::Record& r : t.entries) {
+                dxf::TableEntryData e;
+                ASSERT_EQ(dxf::parseTableEntry(doc, r, e, err), Acad::eOk) << err.message.c_str();
+                layers += e.kind == dxf::TableEntryData::kLayer;
+            }
+        for (const dxf::Record& r : doc.objects) {
+            dxf::ObjectData o;
+            ASSERT_EQ(dxf::parseObject(doc, r, o, err), Acad::eOk) << err.message.c_str();
+            dictionaries += o.kind == dxf::ObjectData::kDictionary;
+            entries += static_cast<int>(o.entries.size());
+        }
+    }
+    EXPECT_GT(layers, 5);
+    EXPECT_GT(dictionaries, 10);
+    EXPECT_GT(entries, 10);
+}
+
+TEST(DxfTables, Xrecord_GroupsOfEveryKindReadBack) {
+    dxf::ObjectData o;
+    o.kind = dxf::ObjectData::kXrecord;
+    o.common.handle = 0x2A;
+    o.common.owner = 0x1F;
+    auto group = [](int code) {
+        dxf::GroupValue g;
+        g.code = code;
+        return g;
+    };
+    dxf::GroupValue g70 = group(70), g340 = group(340), g1 = group(1), g10 = group(10),
+                    g40 = group(40), g310 = group(310), g1000 = group(1000);
+    g70.integer = 1;
+    g340.integer = 0x1C;
+    g1.text = L"Oszlopok\\Jelzőoszlop.dwg";
+    g10.real[0] = 1.5, g10.real[1] = -2, g10.real[2] = 3;
+    g40.real[0] = 0.1;
+    g310.bytes = {1, 2, 255};
+    g1000.text = L"x";
+    o.data = {g70, g340, g1, g10, g40, g310, g1000};
+    dxf::Writer w;
+    dxf::writeObject(w, o);
+    dxf::Document doc;
+    dxf::Error err;
+    ASSERT_EQ(doc.parse("0\nSECTION\n2\nOBJECTS\n" + w.data() + "0\nENDSEC\n0\nEOF\n", err),
+              Acad::eOk);
+    dxf::ObjectData back;
+    ASSERT_EQ(dxf::parseObject(doc, doc.objects.at(0), back, err), Acad::eOk)
+        << err.message.c_str();
+    EXPECT_EQ(back.common.handle, 0x2Au);
+    EXPECT_EQ(back.common.owner, 0x1Fu);
+    ASSERT_EQ(back.data.size(), o.data.size());
+    for (size_t i = 0; i < o.data.size(); ++i) {
+        SCOPED_TRACE(o.data[i].code);
+        EXPECT_EQ(back.data[i].code, o.data[i].code);
+        EXPECT_EQ(back.data[i].integer, o.data[i].integer);
+        EXPECT_EQ(back.data[i].text, o.data[i].text);
+        EXPECT_EQ(back.data[i].bytes, o.data[i].bytes);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(back.data[i].real[k], o.data[i].real[k]);
     }
 }
 
