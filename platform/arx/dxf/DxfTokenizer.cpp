@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -149,6 +150,18 @@ Acad::ErrorStatus tokenize(std::string_view text, std::vector<Pair>& out, Error&
     if (text.find('\0') != std::string_view::npos)
         return err.set(Acad::eInvalidDwgVersion, 0, L"a binary file, not DXF text");
 
+    // A file cut short says so, whatever its last, broken value would say otherwise.
+    {
+        size_t e = text.size();
+        while (e > 0 && (text[e - 1] == '\n' || text[e - 1] == '\r' || text[e - 1] == ' ')) --e;
+        size_t b = text.rfind('\n', e ? e - 1 : 0);
+        b = b == std::string_view::npos ? 0 : b + 1;
+        if (e < 3 || trimmed(text.substr(b, e - b)) != "EOF") {
+            int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) +
+                        (!text.empty() && text.back() != '\n' ? 1 : 0);
+            return err.set(Acad::eEndOfFile, lines, L"the file ends without \"0 EOF\": truncated");
+        }
+    }
     out.clear();
     out.reserve(text.size() / 12);
     const char* p = text.data();

@@ -23,7 +23,9 @@ TEST(DxfTokenizer, MalformedText_ClearStatusAndLine) {
     const std::string head = "0\nSECTION\n2\nENTITIES\n";
     const CorruptCase cases[] = {
         {"empty file", "", Acad::eEndOfFile, 0, L"truncated"},
-        {"odd line count", head + "0\nLINE\n8", Acad::eEndOfFile, 7, L"without its value"},
+        {"odd line count", head + "0\nLINE\n8\n0\nEOF\n", Acad::eInvalidDxfCode, 9,
+         L"\"EOF\" is not a number"},
+        {"cut inside a value", head + "310\nABC", Acad::eEndOfFile, 6, L"truncated"},
         {"no EOF marker", head + "0\nENDSEC\n", Acad::eEndOfFile, 6, L"truncated"},
         {"code not a number", head + "x1\nfoo\n0\nEOF\n", Acad::eInvalidDxfCode, 5, L"\"x1\""},
         {"code with trailing junk", head + "10a\n1.0\n0\nEOF\n", Acad::eInvalidDxfCode, 5, L"10a"},
