@@ -324,6 +324,20 @@ void AcDbEntity::recordGraphicsModified(bool setModified)
 
 Adesk::Boolean AcDbEntity::subWorldDraw(AcGiWorldDraw*) { return true; }
 void AcDbEntity::subViewportDraw(AcGiViewportDraw*) {}
+
+Adesk::UInt32 AcDbEntity::subSetAttributes(AcGiDrawableTraits* traits)
+{
+    if (traits != nullptr) {
+        traits->setTrueColor(m_color.entityColor());
+        if (!m_layer.isNull()) traits->setLayer(m_layer);
+        if (!m_linetype.isNull()) traits->setLineType(m_linetype);
+        traits->setLineWeight(m_lineWeight);
+        traits->setLineTypeScale(m_linetypeScale);
+    }
+    Adesk::UInt32 flags = kDrawableIsAnEntity;
+    if (m_visibility == AcDb::kInvisible) flags |= kDrawableIsInvisible;
+    return flags;
+}
 Acad::ErrorStatus AcDbEntity::subTransformBy(const AcGeMatrix3d&) { return Acad::eNotApplicable; }
 
 Acad::ErrorStatus AcDbEntity::subGetTransformedCopy(const AcGeMatrix3d& xform,

@@ -95,6 +95,8 @@ protected:
     // The defaults change nothing and never call back into the public operations, so an
     // override may hand over to them.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
+    // Puts the entity's colour, layer, linetype, lineweight and linetype scale into the traits.
+    Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits) override;
     void subViewportDraw(AcGiViewportDraw* mode) override;
     virtual Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform);
     virtual Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& xform,

@@ -482,3 +482,37 @@ bool AcDbObject::hasPersistentReactor(AcDbObjectId reactorId) const
         if (id == reactorId) return true;
     return false;
 }
+
+Acad::ErrorStatus AcDbObject::setExtensionDictionaryId(AcDbObjectId dictionaryId)
+{
+    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+    assertWriteEnabled();
+    m_extDict = dictionaryId;
+    return Acad::eOk;
+}
+
+// ---- copies ------------------------------------------------------------------------------
+
+AcRxObject* AcDbObject::clone() const
+{
+    const AcRxClass* c = isA();
+    AcDbObject* copy = c ? AcDbObject::cast(c->create()) : nullptr;
+    if (copy == nullptr) return nullptr;
+    if (copy->copyFrom(this) != Acad::eOk) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+Acad::ErrorStatus AcDbObject::copyFrom(const AcRxObject* other)
+{
+    const AcDbObject* src = AcDbObject::cast(other);
+    if (src == nullptr || src->isA() != isA()) return Acad::eWrongObjectType;
+    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+    AcDbMemoryFiler filer(AcDb::kCopyFiler);
+    Acad::ErrorStatus es = src->dwgOut(&filer);
+    if (es != Acad::eOk) return es;
+    filer.seek(0, AcDb::kSeekFromStart);
+    return dwgIn(&filer);
+}

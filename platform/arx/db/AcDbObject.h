@@ -81,6 +81,13 @@ public:
 
     AcDbObjectId extensionDictionary() const { return m_extDict; }
     Acad::ErrorStatus createExtensionDictionary();
+    // For readers restoring a drawing: the dictionary read as this object's extension dictionary.
+    Acad::ErrorStatus setExtensionDictionaryId(AcDbObjectId dictionaryId);
+
+    // A new object of the class, filled through a copy filer; in no database, no owner.
+    AcRxObject* clone() const override;
+    // Takes the filed fields of another object of the same class (eWrongObjectType otherwise).
+    Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
 
     // AcGiDrawable
     bool isPersistent() const override;

@@ -1,4 +1,5 @@
 // Allocation, copying and building of result-buffer chains.
+#include <cstdlib>
 #include "AdsResbuf.h"
 
 #include <cstdarg>
@@ -81,14 +82,14 @@ ACHAR* acutNewString(const ACHAR* text)
 {
     if (text == nullptr) return nullptr;
     const size_t n = wcslen(text);
-    ACHAR* copy = new (std::nothrow) ACHAR[n + 1];
+    auto* copy = static_cast<ACHAR*>(std::malloc((n + 1) * sizeof(ACHAR)));
     if (copy != nullptr) wmemcpy(copy, text, n + 1);
     return copy;
 }
 
 void acutDelString(ACHAR*& text)
 {
-    delete[] text;
+    std::free(text);
     text = nullptr;
 }
 
@@ -105,11 +106,11 @@ static void freeValue(resbuf* rb)
 {
     switch (acutValueKind(rb->restype)) {
         case AdsValueKind::kString:
-            delete[] rb->resval.rstring;
+            std::free(rb->resval.rstring);
             rb->resval.rstring = nullptr;
             break;
         case AdsValueKind::kBinary:
-            delete[] rb->resval.rbinary.buf;
+            std::free(rb->resval.rbinary.buf);
             rb->resval.rbinary.buf = nullptr;
             break;
         default:
@@ -143,7 +144,7 @@ static bool copyValue(resbuf* to, const resbuf* from)
             const short n = from->resval.rbinary.clen;
             to->resval.rbinary.buf = nullptr;
             if (n > 0 && from->resval.rbinary.buf != nullptr) {
-                to->resval.rbinary.buf = new (std::nothrow) char[n];
+                to->resval.rbinary.buf = static_cast<char*>(std::malloc(n));
                 if (to->resval.rbinary.buf == nullptr) return false;
                 std::memcpy(to->resval.rbinary.buf, from->resval.rbinary.buf, n);
             } else {
@@ -181,6 +182,13 @@ struct resbuf* acutBuildList(int rtype, ...)
 {
     va_list args;
     va_start(args, rtype);
+    resbuf* list = acutBuildListV(rtype, args);
+    va_end(args);
+    return list;
+}
+
+struct resbuf* acutBuildListV(int rtype, va_list args)
+{
     resbuf* head = nullptr;
     resbuf** tail = &head;
     bool ok = true;
@@ -205,9 +213,12 @@ struct resbuf* acutBuildList(int rtype, ...)
             case AdsValueKind::kShort:
                 rb->resval.rint = static_cast<short>(va_arg(args, int));
                 break;
-            case AdsValueKind::kString:
-                rb->resval.rstring = acutNewString(va_arg(args, const ACHAR*));
+            case AdsValueKind::kString: {
+                const ACHAR* text = va_arg(args, const ACHAR*);
+                rb->resval.rstring = acutNewString(text);
+                if (rb->resval.rstring == nullptr) ok = false;  // a null text too
                 break;
+            }
             case AdsValueKind::kName:
             case AdsValueKind::kHandle: {
                 const Adesk::LongPtr* n = va_arg(args, const Adesk::LongPtr*);
@@ -239,7 +250,6 @@ struct resbuf* acutBuildList(int rtype, ...)
         }
         if (!ok) break;
     }
-    va_end(args);
     if (!ok) {
         acutRelRb(head);
         return nullptr;

@@ -1,6 +1,8 @@
 // Result buffers of the editor's C interface: linked lists of typed values that carry extended
 // data, Xrecord contents and the arguments of command-line calls, with their type codes.
 #pragma once
+#include <cstdarg>
+
 #include "AdeskTypes.h"
 
 typedef double ads_real;
@@ -95,6 +97,7 @@ int acutRelRb(struct resbuf* rb);
 // passed as ads_real pointers, names as ads_name, binary chunks as ads_binary pointers. RTLB,
 // RTLE, RTDOTE, RTNIL and RTT take no value. Returns null for an unknown type.
 struct resbuf* acutBuildList(int rtype, ...);
+struct resbuf* acutBuildListV(int rtype, va_list args);
 // A deep copy of a chain, or null for null.
 struct resbuf* acutDuplicateRb(const struct resbuf* rb);
 

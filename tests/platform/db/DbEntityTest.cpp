@@ -205,4 +205,37 @@ TEST_F(DbEntityProperties, HighlightAndGraphicsChanges_AreRecorded)
     acdbClearHighlightRecords();
 }
 
+TEST_F(DbEntityProperties, SetAttributes_PutsThePropertiesIntoTheTraits)
+{
+    AcGiRecordingWorldDraw wd;
+    DbPlainEntity ent;
+    ent.setColorIndex(4);
+    ent.setLayer(tables);
+    ent.setLineWeight(AcDb::kLnWt025);
+    ent.setLinetypeScale(3.0);
+    ent.setVisibility(AcDb::kInvisible);
+    AcGiDrawableTraits* traits = AcGiDrawableTraits::cast(&wd.subEntityTraits());
+    ASSERT_NE(nullptr, traits);
+    const Adesk::UInt32 flags = ent.setAttributes(traits);
+    EXPECT_TRUE(flags & AcGiDrawable::kDrawableIsAnEntity);
+    EXPECT_TRUE(flags & AcGiDrawable::kDrawableIsInvisible);
+    EXPECT_EQ(4, traits->trueColor().colorIndex());
+    EXPECT_EQ(tables, traits->layerId());
+    EXPECT_EQ(AcDb::kLnWt025, traits->lineWeight());
+    EXPECT_EQ(3.0, traits->lineTypeScale());
+}
+
+TEST_F(DbEntityProperties, Clone_IsAnUnownedCopyOfTheFiledFields)
+{
+    DbTestEntity ent;
+    ent.p3.set(4, 5, 6);
+    ent.setColorIndex(2);
+    std::unique_ptr<DbTestEntity> copy(DbTestEntity::cast(ent.clone()));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(AcGePoint3d(4, 5, 6), copy->p3);
+    EXPECT_EQ(2, copy->colorIndex());
+    DbPlainEntity other;
+    EXPECT_EQ(Acad::eWrongObjectType, other.copyFrom(&ent));
+}
+
 }  // namespace

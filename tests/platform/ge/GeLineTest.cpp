@@ -3,8 +3,7 @@
 
 #include "ge.h"
 
-TEST(GeLineSeg3d, ClosestPointTo_ClampsToTheSegmentLineDoesNot)
-{
+TEST(GeLineSeg3d, ClosestPointTo_ClampsToTheSegmentLineDoesNot) {
     struct Row {
         const char* name;
         AcGePoint3d p, onSegment, onLine;
@@ -26,8 +25,7 @@ TEST(GeLineSeg3d, ClosestPointTo_ClampsToTheSegmentLineDoesNot)
     EXPECT_TRUE(seg.direction() == AcGeVector3d::kXAxis);
 }
 
-TEST(GeLineSeg3d, DegenerateSegmentHasItsPointNearest)
-{
+TEST(GeLineSeg3d, DegenerateSegmentHasItsPointNearest) {
     const AcGeLineSeg3d dot(AcGePoint3d(1, 1, 0), AcGePoint3d(1, 1, 0));
     EXPECT_TRUE(dot.closestPointTo(AcGePoint3d(5, 5, 5)) == AcGePoint3d(1, 1, 0));
     EXPECT_EQ(dot.length(), 0.0);
@@ -37,8 +35,7 @@ TEST(GeLineSeg3d, DegenerateSegmentHasItsPointNearest)
     EXPECT_TRUE(p == AcGePoint3d(9, 9, 9));
 }
 
-TEST(GeLinearEnt3d, IntersectWith)
-{
+TEST(GeLinearEnt3d, IntersectWith) {
     struct Row {
         const char* name;
         AcGeLineSeg3d a, b;
@@ -70,4 +67,27 @@ TEST(GeLinearEnt3d, IntersectWith)
     EXPECT_TRUE(AcGeLine3d(AcGePoint3d(0, 0, 5), AcGeVector3d(0, 0, -1))
                     .intersectWith(AcGePlane::kXYPlane, p));
     EXPECT_TRUE(p == AcGePoint3d(0, 0, 0));
+}
+
+TEST(GeCircArc3d, ThroughThreePointsAndTransformed) {
+    constexpr double kPi = 3.14159265358979323846;
+    AcGeCircArc3d arc(AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0), AcGePoint3d(-1, 0, 0));
+    ASSERT_TRUE(arc.isValid());
+    EXPECT_TRUE(arc.center() == AcGePoint3d(0, 0, 0));
+    EXPECT_NEAR(arc.radius(), 1.0, 1e-12);
+    EXPECT_NEAR(arc.endAng() - arc.startAng(), kPi, 1e-12);
+    EXPECT_TRUE(arc.endPoint() == AcGePoint3d(-1, 0, 0));
+    EXPECT_TRUE(arc.midPoint() == AcGePoint3d(0, 1, 0));
+    EXPECT_TRUE(arc.closestPointTo(AcGePoint3d(0, -5, 0)) == AcGePoint3d(1, 0, 0) ||
+                arc.closestPointTo(AcGePoint3d(0, -5, 0)) == AcGePoint3d(-1, 0, 0));
+    EXPECT_TRUE(arc.closestPointTo(AcGePoint3d(0, 5, 3)) == AcGePoint3d(0, 1, 0));
+    // Mirrored in the plane y = 0 the arc runs below the X axis, still from (1,0) to (-1,0).
+    arc.transformBy(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(), AcGeVector3d::kYAxis)));
+    EXPECT_TRUE(arc.startPoint() == AcGePoint3d(1, 0, 0));
+    EXPECT_TRUE(arc.endPoint() == AcGePoint3d(-1, 0, 0));
+    EXPECT_TRUE(arc.midPoint() == AcGePoint3d(0, -1, 0));
+    AcGeCircArc3d flat;
+    EXPECT_FALSE(flat.set(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0), AcGePoint3d(2, 2, 0)));
+    EXPECT_TRUE(flat.isClosed());
+    EXPECT_NEAR(flat.length(), 2 * kPi, 1e-12);
 }
