@@ -12,8 +12,13 @@ std::wstring& lastMessage() {
 }
 
 Acad::ErrorStatus note(const dxf::Error& err, const ACHAR* path) {
-    lastMessage() = err.status == Acad::eOk ? std::wstring()
-                                            : std::wstring(path ? path : L"") + L": " + err.message;
+    std::wstring where = path ? path : L"";
+    if (err.status == Acad::eOk)
+        lastMessage().clear();
+    else if (err.message.find(where) != std::wstring::npos)
+        lastMessage() = err.message;
+    else
+        lastMessage() = where + L": " + err.message;
     return err.status;
 }
 

@@ -61,6 +61,7 @@ private:
     Acad::ErrorStatus checkEntity(const Record& r);
 
     AcDbObjectId lookup(AcDbObjectId tableId, const std::wstring& name);
+    void noteRecord(AcDbObjectId tableId, const wchar_t* name, AcDbObjectId id);
     AcDbObjectId idOf(uint64_t handle);
     Acad::ErrorStatus done(Acad::ErrorStatus es, const Record& r, const wchar_t* what);
     Acad::ErrorStatus placeTables();
@@ -98,6 +99,7 @@ private:
     std::unordered_set<uint64_t> m_built;
     std::vector<std::pair<AcDbObjectId, uint64_t>> m_extensionDictionaries;
     std::vector<ObjectData> m_scaleDicts;
+    std::unordered_map<AcDbObjectId, std::unordered_map<std::wstring, AcDbObjectId>> m_records;
 };
 
 Acad::ErrorStatus Loader::noteHandle(uint64_t h, const Record& r) {
@@ -225,10 +227,15 @@ Acad::ErrorStatus Loader::check() {
 // ---- building -------------------------------------------------------------------------------
 
 AcDbObjectId Loader::lookup(AcDbObjectId tableId, const std::wstring& name) {
-    AcDbSymbolTable* t = AcDbSymbolTable::cast(AcDbInternal::peek(tableId));
-    AcDbObjectId id;
-    if (t && !name.empty()) t->getAt(name.c_str(), id);
-    return id;
+    // The reader adds every record itself, so its own index answers without opening tables.
+    auto t = m_records.find(tableId);
+    if (t == m_records.end() || name.empty()) return AcDbObjectId();
+    auto r = t->second.find(acdbNameKey(name.c_str()));
+    return r == t->second.end() ? AcDbObjectId() : r->second;
+}
+
+void Loader::noteRecord(AcDbObjectId tableId, const wchar_t* name, AcDbObjectId id) {
+    m_records[tableId][acdbNameKey(name)] = id;
 }
 
 AcDbObjectId Loader::idOf(uint64_t handle) {
@@ -303,6 +310,7 @@ Acad::ErrorStatus Loader::addRecord(AcDbObjectId tableId, AcDbSymbolTableRecord*
         if (es == Acad::eOk) es = table->add(id, rec);
         table->close();
     }
+    if (es == Acad::eOk) noteRecord(tableId, rec->name(), id);
     if (es != Acad::eOk) {
         if (rec->database() == nullptr)
             delete rec;
@@ -404,11 +412,14 @@ Acad::ErrorStatus Loader::ensureStandardRecords() {
             return es;
         }
         rec->setName(name);
-        es = t->add(rec);
-        if (es == Acad::eOk)
+        AcDbObjectId id;
+        es = t->add(id, rec);
+        if (es == Acad::eOk) {
+            noteRecord(tableId, rec->name(), id);
             rec->close();
-        else
+        } else {
             delete rec;
+        }
         t->close();
         return es;
     };
@@ -497,10 +508,13 @@ Acad::ErrorStatus Loader::applyXData(AcDbObject* obj, const std::vector<XDataIte
                 acdbOpenObject(apps, m_db->regAppTableId(), AcDb::kForWrite) == Acad::eOk) {
                 auto* app = new AcDbRegAppTableRecord;
                 app->setName(x.text.c_str());
-                if (apps->add(app) == Acad::eOk)
+                AcDbObjectId appId;
+                if (apps->add(appId, app) == Acad::eOk) {
+                    noteRecord(m_db->regAppTableId(), app->name(), appId);
                     app->close();
-                else
+                } else {
                     delete app;
+                }
                 apps->close();
             }
         }
@@ -659,6 +673,7 @@ Acad::ErrorStatus Loader::blocks() {
                 delete rec;
                 return done(es, b.begin, L"the block cannot be added");
             }
+            noteRecord(m_db->blockTableId(), rec->name(), btrId);
             rec->close();
         }
         AcDbBlockTableRecord* btr = nullptr;
