@@ -20,30 +20,27 @@ struct Current {
     int untitled = 0;
 };
 
-Current& current()
-{
+Current& current() {
     static Current c;
     return c;
 }
 
 // Makes the database the working one before the old one goes, so that nothing ever points at
 // a freed database.
-void install(std::unique_ptr<AcDbDatabase> db, const std::wstring& name)
-{
+void install(std::unique_ptr<AcDbDatabase> db, const std::wstring& name) {
     Current& c = current();
     acdbHostApplicationServices()->setWorkingDatabase(db.get());
     c.db = std::move(db);
     c.name = name;
 }
 
-std::wstring statusMessage(Acad::ErrorStatus es)
-{
+std::wstring statusMessage(Acad::ErrorStatus es) {
     std::wstring m = acdbDrawingFileErrorMessage();
     return m.empty() ? L"error status " + std::to_wstring(static_cast<int>(es)) : m;
 }
 
-bool readDrawing(const std::wstring& path, std::unique_ptr<AcDbDatabase>& out, std::wstring& error)
-{
+bool readDrawing(const std::wstring& path, std::unique_ptr<AcDbDatabase>& out,
+                 std::wstring& error) {
     auto db = std::make_unique<AcDbDatabase>(false, true);
     Acad::ErrorStatus es = db->readDwgFile(path.c_str());
     if (es != Acad::eOk) {
@@ -54,8 +51,7 @@ bool readDrawing(const std::wstring& path, std::unique_ptr<AcDbDatabase>& out, s
     return true;
 }
 
-bool saveDrawing(const std::wstring& path, std::wstring& error)
-{
+bool saveDrawing(const std::wstring& path, std::wstring& error) {
     Current& c = current();
     if (!c.db) {
         error = L"there is no drawing to save";
@@ -69,14 +65,10 @@ bool saveDrawing(const std::wstring& path, std::wstring& error)
     return true;
 }
 
-std::wstring untitledName()
-{
-    return L"Drawing" + std::to_wstring(++current().untitled) + L".dwg";
-}
+std::wstring untitledName() { return L"Drawing" + std::to_wstring(++current().untitled) + L".dwg"; }
 
 // A file name answered on the command line: blanks around it and quotes removed.
-bool askFileName(const wchar_t* prompt, std::wstring& name)
-{
+bool askFileName(const wchar_t* prompt, std::wstring& name) {
     wchar_t buf[MAX_PATH * 2] = {};
     if (acedGetString(1, prompt, buf) != RTNORM) return false;
     name = buf;
@@ -87,21 +79,16 @@ bool askFileName(const wchar_t* prompt, std::wstring& name)
     return true;
 }
 
-void replaceDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& name)
-{
+void replaceDocument(std::unique_ptr<AcDbDatabase> db, const std::wstring& name) {
     std::vector<std::wstring> docs = hostDrawings();
     for (auto it = docs.rbegin(); it != docs.rend(); ++it) hostDrawingUnloading(*it);
     install(std::move(db), name);
     hostDrawingLoaded(name);
 }
 
-void newCommand()
-{
-    replaceDocument(std::make_unique<AcDbDatabase>(true), untitledName());
-}
+void newCommand() { replaceDocument(std::make_unique<AcDbDatabase>(true), untitledName()); }
 
-void openCommand()
-{
+void openCommand() {
     std::wstring path, error;
     if (!askFileName(L"Enter name of drawing to open: ", path) || path.empty()) return;
     std::unique_ptr<AcDbDatabase> db;
@@ -112,8 +99,7 @@ void openCommand()
     replaceDocument(std::move(db), path);
 }
 
-void saveAsCommand()
-{
+void saveAsCommand() {
     std::wstring prompt = L"Save drawing as <" + current().name + L">: ";
     std::wstring path, error;
     if (!askFileName(prompt.c_str(), path)) return;
@@ -126,8 +112,7 @@ void saveAsCommand()
 }
 
 // Model space as the host shows it: every entity's world drawing, recorded.
-Acad::ErrorStatus recordModelSpace(std::vector<AcGiRecord>& records)
-{
+Acad::ErrorStatus recordModelSpace(std::vector<AcGiRecord>& records) {
     AcDbDatabase* db = current().db.get();
     if (!db) return Acad::eNoDatabase;
     AcDbBlockTableRecord* ms = nullptr;
@@ -147,24 +132,25 @@ Acad::ErrorStatus recordModelSpace(std::vector<AcGiRecord>& records)
 }
 
 // Writes base.svg and, where the machine has an SVG converter, base.png.
-bool writePicture(std::wstring path, std::wstring& written, std::wstring& error)
-{
+bool writePicture(std::wstring path, std::wstring& written, std::wstring& error) {
     for (const wchar_t* ext : {L".svg", L".png", L".SVG", L".PNG"})
-        if (path.size() > 4 && path.compare(path.size() - 4, 4, ext) == 0) path.resize(path.size() - 4);
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ext) == 0)
+            path.resize(path.size() - 4);
     std::vector<AcGiRecord> records;
     Acad::ErrorStatus es = recordModelSpace(records);
     if (es == Acad::eOk) es = acgiWriteSvgFile(records, (path + L".svg").c_str());
     if (es != Acad::eOk) {
-        error = L"the picture cannot be written (status " + std::to_wstring(static_cast<int>(es)) + L")";
+        error = L"the picture cannot be written (status " + std::to_wstring(static_cast<int>(es)) +
+                L")";
         return false;
     }
     written = path + L".svg";
-    if (acgiWritePngFile(records, (path + L".png").c_str()) == Acad::eOk) written += L", " + path + L".png";
+    if (acgiWritePngFile(records, (path + L".png").c_str()) == Acad::eOk)
+        written += L", " + path + L".png";
     return true;
 }
 
-void pictureCommand()
-{
+void pictureCommand() {
     std::wstring path, written, error;
     if (!askFileName(L"Picture file name: ", path) || path.empty()) return;
     if (writePicture(path, written, error))

@@ -8,25 +8,6 @@
 namespace dxf {
 
 namespace {
-const double kPi = 3.14159265358979323846;
-}
-
-double radiansOf(double degrees) { return degrees * kPi / 180.0; }
-
-double degreesOf(double radians) {
-    double d = radians * 180.0 / kPi;
-    if (radiansOf(d) == radians) return d;
-    double up = d, down = d;
-    for (int k = 0; k < 8; ++k) {
-        up = std::nextafter(up, HUGE_VAL);
-        if (radiansOf(up) == radians) return up;
-        down = std::nextafter(down, -HUGE_VAL);
-        if (radiansOf(down) == radians) return down;
-    }
-    return d;
-}
-
-namespace {
 
 struct Cursor {
     const Document& doc;
@@ -231,7 +212,7 @@ bool readMText(Cursor& c, MTextData& m) {
                 m.lineSpacing = p.real;
                 break;
             case 50:
-                m.rotation = radiansOf(p.real);
+                m.rotation = angleOf(p);
                 break;
             case 71:
                 m.attachment = static_cast<int>(p.integer);
@@ -296,13 +277,13 @@ bool textCode(Cursor& c, std::string_view sub, EntityData& e) {
                 e.text = c.text();
                 break;
             case 50:
-                e.rotation = radiansOf(p.real);
+                e.rotation = angleOf(p);
                 break;
             case 41:
                 e.widthFactor = p.real;
                 break;
             case 51:
-                e.oblique = radiansOf(p.real);
+                e.oblique = angleOf(p);
                 break;
             case 7:
                 e.style = c.text();
@@ -417,8 +398,8 @@ bool hatchLoops(Cursor& c, EntityData& e) {
                     if (!c.has(40, c.i) || !c.has(50, c.i + 1) || !c.has(51, c.i + 2))
                         return c.fail(L"a hatch arc without its radius and angles");
                     ed.radius = c.at(c.i).real;
-                    ed.startAngle = radiansOf(c.at(c.i + 1).real);
-                    ed.endAngle = radiansOf(c.at(c.i + 2).real);
+                    ed.startAngle = angleOf(c.at(c.i + 1));
+                    ed.endAngle = angleOf(c.at(c.i + 2));
                     c.i += 3;
                     if (c.has(73, c.i)) ed.ccw = c.p().integer != 0, ++c.i;
                 }
@@ -445,7 +426,7 @@ bool hatchPattern(Cursor& c, EntityData& e) {
     for (size_t n = 0; n < count; ++n) {
         EntityData::PatternLine pl;
         if (!c.has(53, c.i)) return c.fail(L"a hatch pattern line without its angle");
-        pl.angle = radiansOf(c.p().real);
+        pl.angle = angleOf(c.p());
         ++c.i;
         if (!c.has(43, c.i) || !c.has(44, c.i + 1) || !c.has(45, c.i + 2) || !c.has(46, c.i + 3))
             return c.fail(L"a hatch pattern line without its base point and offset");
@@ -501,9 +482,8 @@ bool ownCode(Cursor& c, std::string_view sub, EntityData& e) {
                     return next();
             }
             if (e.kind == EntityData::kArc && p.code == 50)
-                return e.startAngle = radiansOf(p.real), next();
-            if (e.kind == EntityData::kArc && p.code == 51)
-                return e.endAngle = radiansOf(p.real), next();
+                return e.startAngle = angleOf(p), next();
+            if (e.kind == EntityData::kArc && p.code == 51) return e.endAngle = angleOf(p), next();
             return false;
         case EntityData::kEllipse:
             switch (p.code) {
@@ -590,7 +570,7 @@ bool ownCode(Cursor& c, std::string_view sub, EntityData& e) {
                     e.scale.z = p.real;
                     return next();
                 case 50:
-                    e.rotation = radiansOf(p.real);
+                    e.rotation = angleOf(p);
                     return next();
                 case 70:
                     e.columns = static_cast<int>(p.integer);
@@ -633,7 +613,7 @@ bool ownCode(Cursor& c, std::string_view sub, EntityData& e) {
                     e.patternType = static_cast<int>(p.integer);
                     return next();
                 case 52:
-                    e.patternAngle = radiansOf(p.real);
+                    e.patternAngle = angleOf(p);
                     return next();
                 case 41:
                     e.patternScale = p.real;
@@ -821,9 +801,9 @@ void textPart(Writer& w, const EntityData& e) {
     w.point(10, e.position.x, e.position.y, e.position.z);
     w.real(40, e.height);
     w.text(1, e.text);
-    if (e.rotation != 0) w.real(50, degreesOf(e.rotation));
+    if (e.rotation != 0) w.angle(50, e.rotation);
     if (e.widthFactor != 1) w.real(41, e.widthFactor);
-    if (e.oblique != 0) w.real(51, degreesOf(e.oblique));
+    if (e.oblique != 0) w.angle(51, e.oblique);
     w.text(7, e.style);
     if (e.generation != 0) w.integer(71, e.generation);
     if (e.hAlign != 0) w.integer(72, e.hAlign);
@@ -851,7 +831,7 @@ void mtextPart(Writer& w, const MTextData& m) {
     if (m.normal.x != 0 || m.normal.y != 0 || m.normal.z != 1)
         w.point(210, m.normal.x, m.normal.y, m.normal.z);
     w.point(11, m.xDirection.x, m.xDirection.y, m.xDirection.z);
-    if (m.rotation != 0) w.real(50, degreesOf(m.rotation));
+    if (m.rotation != 0) w.angle(50, m.rotation);
     w.real(44, m.lineSpacing);
 }
 
@@ -905,8 +885,8 @@ void hatchPart(Writer& w, const EntityData& e) {
                 if (ed.type != 2) w.point2d(11, ed.x2, ed.y2);
                 if (ed.type != 1) {
                     w.real(40, ed.radius);
-                    w.real(50, degreesOf(ed.startAngle));
-                    w.real(51, degreesOf(ed.endAngle));
+                    w.angle(50, ed.startAngle);
+                    w.angle(51, ed.endAngle);
                     w.integer(73, ed.ccw ? 1 : 0);
                 }
             }
@@ -917,12 +897,12 @@ void hatchPart(Writer& w, const EntityData& e) {
     w.integer(75, e.hatchStyle);
     w.integer(76, e.patternType);
     if (!e.solid) {
-        w.real(52, degreesOf(e.patternAngle));
+        w.angle(52, e.patternAngle);
         w.real(41, e.patternScale);
         w.integer(77, e.patternDouble ? 1 : 0);
         w.integer(78, static_cast<int64_t>(e.patternLines.size()));
         for (const EntityData::PatternLine& pl : e.patternLines) {
-            w.real(53, degreesOf(pl.angle));
+            w.angle(53, pl.angle);
             w.real(43, pl.baseX);
             w.real(44, pl.baseY);
             w.real(45, pl.offsetX);
@@ -961,8 +941,8 @@ void writeEntity(Writer& w, const EntityData& e) {
             normal(w, e.normal);
             if (e.kind == EntityData::kArc) {
                 w.raw(100, "AcDbArc");
-                w.real(50, degreesOf(e.startAngle));
-                w.real(51, degreesOf(e.endAngle));
+                w.angle(50, e.startAngle);
+                w.angle(51, e.endAngle);
             }
             break;
         case EntityData::kEllipse:
@@ -1007,7 +987,7 @@ void writeEntity(Writer& w, const EntityData& e) {
             if (e.scale.x != 1) w.real(41, e.scale.x);
             if (e.scale.y != 1) w.real(42, e.scale.y);
             if (e.scale.z != 1) w.real(43, e.scale.z);
-            if (e.rotation != 0) w.real(50, degreesOf(e.rotation));
+            if (e.rotation != 0) w.angle(50, e.rotation);
             normal(w, e.normal);
             break;
         case EntityData::kHatch:

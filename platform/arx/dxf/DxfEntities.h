@@ -45,11 +45,6 @@ struct EntityCommon : ObjectCommon {
     int32_t transparency = -1;
 };
 
-// Angles are radians here and degrees in the file; the conversion picks the degree value that
-// converts back to the same radians, so a saved angle reads back bit for bit.
-double degreesOf(double radians);
-double radiansOf(double degrees);
-
 struct MTextData {
     P3 position;
     double height = 0;

@@ -25,7 +25,7 @@ bool entityToData(const AcDbEntity* ent, EntityData& e, const MapContext& ctx);
 void attributesOf(const AcDbEntity* ent, std::vector<AcDbObjectId>& ids);
 // A new entity of the record's kind (in no database), or null for a kind that has no class.
 AcDbEntity* entityFromData(const EntityData& e, const MapContext& ctx);
-// Hands a new attribute to its new block reference (both in no database yet).
-Acad::ErrorStatus appendAttribute(AcDbEntity* reference, AcDbEntity* attribute);
+// Hands a new attribute (in no database) to a block reference of the database, which adds it.
+Acad::ErrorStatus appendAttribute(AcDbEntity* reference, AcDbEntity* attribute, AcDbObjectId& id);
 
 }  // namespace dxf

@@ -624,9 +624,10 @@ Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& 
         bool fproxy = false;
         AcDbEntity* att = makeEntity(f, fe, fproxy);
         AcDbObjectId aid;
-        es = fe.common.handle ? m_db->addAcDbObject(aid, att, AcDbHandle(fe.common.handle))
-                              : m_db->addAcDbObject(aid, att);
-        if (es == Acad::eOk) es = appendAttribute(ent, att);
+        // The reference adds its attribute under a new handle; it then takes the file's.
+        es = appendAttribute(ent, att, aid);
+        if (es == Acad::eOk && fe.common.handle)
+            es = m_db->changeObjectHandle(aid, AcDbHandle(fe.common.handle));
         if (es != Acad::eOk) {
             if (att->database() == nullptr)
                 delete att;
@@ -902,9 +903,12 @@ void Loader::headerValues() {
 }
 
 Acad::ErrorStatus Loader::build() {
-    if (placeTables() != Acad::eOk || tables() != Acad::eOk ||
-        ensureStandardRecords() != Acad::eOk || blocks() != Acad::eOk || objects() != Acad::eOk ||
-        extensionDictionaries() != Acad::eOk)
+    if (placeTables() != Acad::eOk) return m_err.status;
+    // Objects that get a handle of their own on the way (attributes) take it above all of the
+    // file's, so that none takes a handle the file gives to a later object.
+    m_db->setHandseed(AcDbHandle(std::max(m_maxHandle + 1, m_db->handseed().value())));
+    if (tables() != Acad::eOk || ensureStandardRecords() != Acad::eOk || blocks() != Acad::eOk ||
+        objects() != Acad::eOk || extensionDictionaries() != Acad::eOk)
         return m_err.status;
     headerValues();
     // The next handle: above everything built; where the file's own made-on-save objects lie

@@ -112,7 +112,7 @@ Acad::ErrorStatus parseTableEntry(const Document& doc, const Record& r, TableEnt
                         t.widthFactor = p.real;
                         return 1;
                     case 50:
-                        t.oblique = radiansOf(p.real);
+                        t.oblique = angleOf(p);
                         return 1;
                     case 71:
                         t.generation = static_cast<int>(p.integer);
@@ -193,7 +193,7 @@ void writeTableEntry(Writer& w, const TableEntryData& t) {
             w.integer(70, t.flags);
             w.real(40, t.fixedHeight);
             w.real(41, t.widthFactor);
-            w.real(50, degreesOf(t.oblique));
+            w.angle(50, t.oblique);
             w.integer(71, t.generation);
             w.real(42, t.lastHeight);
             w.text(3, t.font);

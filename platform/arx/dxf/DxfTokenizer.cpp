@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 namespace dxf {
+
+const long double kPiL = 3.141592653589793238462643383279502884L;
 
 ValueKind valueKind(int code) {
     if (code < 0) return ValueKind::Unknown;
@@ -204,6 +207,16 @@ Acad::ErrorStatus tokenize(std::string_view text, std::vector<Pair>& out, Error&
     if (!sawEof)
         return err.set(Acad::eEndOfFile, line - 1, L"the file ends without \"0 EOF\": truncated");
     return Acad::eOk;
+}
+
+double angleOf(const Pair& p) {
+    char buf[64];
+    std::string_view t = trimmed(p.text);
+    if (t.size() >= sizeof buf) return p.real * 3.14159265358979323846 / 180.0;
+    std::memcpy(buf, t.data(), t.size());
+    buf[t.size()] = 0;
+    long double degrees = strtold(buf, nullptr);
+    return static_cast<double>(degrees * kPiL / 180.0L);
 }
 
 Acad::ErrorStatus readFileBytes(const std::wstring& path, std::string& out, Error& err) {

@@ -10,6 +10,8 @@
 
 namespace dxf {
 
+extern const long double kPiL;
+
 // What a group code's value holds, by the ranges of the DXF reference.
 enum class ValueKind : uint8_t { String, Real, Integer, Bool, Handle, Binary, Unknown };
 ValueKind valueKind(int code);
@@ -37,6 +39,11 @@ struct Error {
 // needs eInvalidDxfCode, a wrong order of sections or records eBadDxfSequence.
 // `text` must outlive `out`: pairs point into it.
 Acad::ErrorStatus tokenize(std::string_view text, std::vector<Pair>& out, Error& err);
+
+// The radians of an angle that the file keeps in degrees, read from the value's text in
+// extended precision: degrees that the writer gave more digits than a double holds read back
+// to the very radians they were written from.
+double angleOf(const Pair& p);
 
 // Reads a whole file (a Windows path) into `out`.
 Acad::ErrorStatus readFileBytes(const std::wstring& path, std::string& out, Error& err);

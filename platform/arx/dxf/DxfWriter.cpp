@@ -4,6 +4,9 @@
 #include <windows.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace dxf {
@@ -44,6 +47,34 @@ void Writer::real(int c, double v) {
     }
     *r.ptr++ = '\n';
     m_out.append(buf, r.ptr);
+}
+
+void Writer::angle(int c, double radians) {
+    // The text is checked the way angleOf reads it: the shortest form of the nearest double
+    // when that reads back, else more digits.
+    long double degrees = radians * 180.0L / kPiL;
+    auto readsBack = [&](const char* text) {
+        return static_cast<double>(strtold(text, nullptr) * kPiL / 180.0L) == radians;
+    };
+    char buf[48];
+    double d = static_cast<double>(degrees);
+    if (d == 0) d = 0;
+    auto r = std::to_chars(buf, buf + 40, d);
+    *r.ptr = 0;
+    if (!readsBack(buf)) {
+        for (int digits : {19, 21, 24}) {
+            __mingw_snprintf(buf, sizeof buf, "%.*Lg", digits, degrees);
+            if (readsBack(buf)) break;
+        }
+        r.ptr = buf + std::strlen(buf);
+    }
+    code(c);
+    m_out.append(buf, r.ptr);
+    bool plain = true;
+    for (char* q = buf; q < r.ptr; ++q)
+        if (*q == '.' || *q == 'e' || *q == 'n' || *q == 'i') plain = false;
+    if (plain) m_out += ".0";
+    m_out.push_back('\n');
 }
 
 void Writer::integer(int c, int64_t v) {

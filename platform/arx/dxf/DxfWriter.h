@@ -21,6 +21,9 @@ public:
     void text(int code, const std::wstring& value) { textN(code, value.data(), value.size()); }
     void textN(int code, const wchar_t* value, size_t length);
     void real(int code, double value);
+    // An angle given in radians, written in degrees: the shortest text when that reads back
+    // to the same radians (see angleOf), else 21 significant digits.
+    void angle(int code, double radians);
     void integer(int code, int64_t value);
     void handle(int code, uint64_t value);
     void binary(int code, const void* data, size_t length);

@@ -118,12 +118,29 @@ TEST(DxfEntities, UnknownCodeInKnownEntity_ErrorNamesCodeAndEntity) {
 }
 
 TEST(DxfEntities, Angles_DegreesReadBackToTheSameRadians) {
-    for (double a : {0.1, 1.0, 2.0943951023931957, 3.141592653589793, 4.71238898038469, 1e-9,
-                     -0.7853981633974483, 6.283185307179586}) {
-        double d = dxf::degreesOf(a);
-        EXPECT_EQ(dxf::radiansOf(d), a) << a;
-        EXPECT_NEAR(d, a * 180 / 3.141592653589793, 1e-9);
+    // Degrees in [16, 32) lie farther apart than radians in [0.25, 0.5): 0.3 rad has no double
+    // in degrees that converts back to it, so the writer gives it more digits.
+    std::vector<double> angles = {0.3,
+                                  0.1,
+                                  1.0,
+                                  2.0943951023931957,
+                                  3.141592653589793,
+                                  1e-9,
+                                  -0.7853981633974483,
+                                  6.283185307179586,
+                                  0.7853981633974483};
+    for (int i = 1; i < 2000; ++i) angles.push_back(i * 0.0031415926 + i * 1e-15);
+    dxf::Writer w;
+    for (double a : angles) w.angle(50, a);
+    w.raw(0, "EOF");
+    std::vector<dxf::Pair> pairs;
+    dxf::Error err;
+    ASSERT_EQ(dxf::tokenize(w.data(), pairs, err), Acad::eOk);
+    for (size_t i = 0; i < angles.size(); ++i) {
+        EXPECT_EQ(dxf::angleOf(pairs[i]), angles[i]) << pairs[i].text;
+        EXPECT_NEAR(pairs[i].real, angles[i] * 180 / 3.141592653589793, 1e-9);
     }
+    EXPECT_EQ(pairs[8].text, "45.0");  // plain angles stay plain
 }
 
 }  // namespace
