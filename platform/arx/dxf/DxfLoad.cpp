@@ -445,15 +445,14 @@ void Loader::applyCommon(AcDbEntity* ent, const EntityCommon& c) {
     std::wstring lt = c.linetype.empty() ? L"ByLayer" : c.linetype;
     AcDbObjectId ltId = lookup(m_db->linetypeTableId(), lt);
     if (!ltId.isNull()) ent->setLinetype(ltId, false);
-    // By layer is what a new entity has already (set again, its packed value would differ).
+    // A new entity has no colour yet; a file without group 62 means by layer, which is what a
+    // new AcCmColor holds.
     AcCmColor color;
-    if (c.trueColor >= 0) {
+    if (c.trueColor >= 0)
         color.setRGB((c.trueColor >> 16) & 255, (c.trueColor >> 8) & 255, c.trueColor & 255);
-        ent->setColor(color, false);
-    } else if (c.color >= 0 && c.color < 256) {
+    else if (c.color >= 0 && c.color < 256)
         color.setColorIndex(static_cast<Adesk::UInt16>(c.color));
-        ent->setColor(color, false);
-    }
+    ent->setColor(color, false);
     ent->setLineWeight(static_cast<AcDb::LineWeight>(c.lineweight), false);
     if (c.linetypeScale > 0) ent->setLinetypeScale(c.linetypeScale, false);
     ent->setVisibility(c.invisible ? AcDb::kInvisible : AcDb::kVisible, false);
