@@ -219,6 +219,26 @@ TEST_F(Host, BadInput_ClearMessageAndExitStatus) {
     }
 }
 
+TEST_F(Host, ScriptEncoding_Utf8WithBomOrTheAnsiCodePage) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFTSTHELLO\r\nB\xC3\xA9la\r\n"},
+        {"ANSI (not valid UTF-8)", "TSTHELLO\r\nB\xE9la\r\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        wchar_t dir[MAX_PATH], path[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        GetTempFileNameW(dir, L"scr", 0, path);
+        scripts.push_back(path);
+        std::ofstream(path, std::ios::binary) << r.bytes;
+        EXPECT_EQ(run({L"/ld", L"tstmodule.arx", L"/s", path}, L""), 0);
+        EXPECT_TRUE(has(L"Hello, Béla!\n")) << narrow(transcript);
+    }
+}
+
 TEST_F(Host, UnloadAndLoadAgain_LeavesNothingOfTheFirstLoad) {
     std::wstring error;
     ASSERT_TRUE(hostLoadModule(L"tstmodule.arx", error)) << narrow(error);
