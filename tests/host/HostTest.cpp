@@ -34,26 +34,36 @@ std::wstring examplesDir() {
     return dir;
 }
 
-// Runs arxhost.exe with the arguments; returns its exit status and standard output.
-int runProcess(const std::wstring& args, std::wstring& out) {
+// Runs arxhost.exe with the arguments and `input` on its standard input; returns its exit
+// status and standard output.
+int runProcess(const std::wstring& args, std::wstring& out, const std::string& input = "") {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    HANDLE readEnd, writeEnd;
+    HANDLE readEnd, writeEnd, inRead, inWrite;
     if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
+    if (!CreatePipe(&inRead, &inWrite, &sa, 0)) return -1;
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdOutput = writeEnd;
     si.hStdError = writeEnd;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdInput = inRead;
     PROCESS_INFORMATION pi{};
     std::wstring cmd = L"arxhost.exe " + args;
-    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    const BOOL started =
+        CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    CloseHandle(writeEnd);
+    CloseHandle(inRead);
+    if (!started) {
         CloseHandle(readEnd);
-        CloseHandle(writeEnd);
+        CloseHandle(inWrite);
         return -1;
     }
-    CloseHandle(writeEnd);
+    DWORD put = 0;
+    if (!input.empty())
+        WriteFile(inWrite, input.data(), static_cast<DWORD>(input.size()), &put, nullptr);
+    CloseHandle(inWrite);
     std::string bytes;
     char buf[4096];
     DWORD got;
@@ -140,6 +150,20 @@ TEST(HostProcess, Demo_TranscriptOfTheExampleScript) {
         << narrow(out);
 }
 
+TEST(HostProcess, Terminal_ReadsTheSameInputWithoutAScript) {
+    std::wstring out;
+    const int status = runProcess(L"/ld tstmodule.arx", out, "TSTHELLO\nKis Béla\n_TstHello\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out,
+              L"Command: TSTHELLO\n"
+              L"Your name: Kis Béla\n"
+              L"Hello, Kis Béla!\n"
+              L"Command: _TstHello\n"
+              L"Your name: *Cancel*\n"
+              L"Command: \n")
+        << narrow(out);
+}
+
 TEST_F(Host, BadInput_ClearMessageAndExitStatus) {
     struct Row {
         const char* name;
@@ -192,6 +216,26 @@ TEST_F(Host, BadInput_ClearMessageAndExitStatus) {
         EXPECT_TRUE(has(r.message)) << narrow(transcript);
         EXPECT_FALSE(has(L"Hello,"));
         EXPECT_TRUE(nothingOfTheModuleLeft());
+    }
+}
+
+TEST_F(Host, ScriptEncoding_Utf8WithBomOrTheAnsiCodePage) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFTSTHELLO\r\nB\xC3\xA9la\r\n"},
+        {"ANSI (not valid UTF-8)", "TSTHELLO\r\nB\xE9la\r\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        wchar_t dir[MAX_PATH], path[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        GetTempFileNameW(dir, L"scr", 0, path);
+        scripts.push_back(path);
+        std::ofstream(path, std::ios::binary) << r.bytes;
+        EXPECT_EQ(run({L"/ld", L"tstmodule.arx", L"/s", path}, L""), 0);
+        EXPECT_TRUE(has(L"Hello, Béla!\n")) << narrow(transcript);
     }
 }
 
