@@ -62,6 +62,17 @@ TEST(ShippedFiles, LibraryFoldersPointAtTheExampleLibrary)
         const std::wstring& folder = map[key];
         EXPECT_NE(folder.find(L"\\examples\\library"), std::wstring::npos) << folder;
         EXPECT_NE(folder.back(), L'\\');
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES &&
+                    (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            << "no folder " << folder;
     }
+    const std::wstring tables = map[APP_TABLES_BASE_PATH] + L"\\";
+    for (const wchar_t* key : {APP_TABLES_COMPL_DIR, APP_TABLES_UNIQ_DIR}) {
+        SCOPED_TRACE(testing::Message() << key);
+        EXPECT_NE(GetFileAttributesW((tables + map[key]).c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    const std::wstring post = map[APP_POSTS_BASE_PATH] + L"\\Oszlopok\\Jelz\u0151oszlop.dwg";
+    EXPECT_NE(GetFileAttributesW(post.c_str()), INVALID_FILE_ATTRIBUTES) << post;
     EXPECT_EQ(map[DEFAULTS_INI_PATH], L"");
 }
