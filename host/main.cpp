@@ -1,10 +1,8 @@
-// Entry of the host program.
-#include <cstdio>
+// Entry of the host program: the editor in the manner of a batch core console.
+#include "HostExtensions.h"
 
-#include "rx.h"
-
-int wmain(int, wchar_t**)
+int wmain(int argc, wchar_t** argv)
 {
-    std::printf("arxhost: %d classes\n", static_cast<int>(acrxRegisteredClasses().size()));
-    return 0;
+    std::vector<std::wstring> args(argv + 1, argv + argc);
+    return runHost(args);
 }

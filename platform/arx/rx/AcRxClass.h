@@ -5,6 +5,7 @@
 
 #include "AcRxObject.h"
 
+struct AcRxAppRecord;
 typedef AcRxObject* (*AcRxPseudoConstructor)();
 
 class AcRxClass : public AcRxObject {
@@ -22,10 +23,13 @@ public:
     // A new object of this class, or null for a class without a factory.
     AcRxObject* create() const;
     bool isDerivedFrom(const AcRxClass* other) const;
+    // The application that was current when the class was registered (null: the host).
+    AcRxAppRecord* hostApp() const { return m_app; }
 
 private:
     friend AcRxClass* newAcRxClass(const ACHAR*, const ACHAR*, int, int, int,
-                                   AcRxPseudoConstructor, const ACHAR*, const ACHAR*);
+                                   AcRxPseudoConstructor, const ACHAR*, const ACHAR*,
+                                   AppNameChangeFuncPtr);
     friend void acrxBuildClassHierarchy();
     friend Acad::ErrorStatus deleteAcRxClass(AcRxClass*);
     friend void acrxBindDescSlot(AcRxClass*, AcRxClass**);
@@ -40,19 +44,22 @@ private:
     int m_proxyFlags = 0;
     AcRxPseudoConstructor m_factory = nullptr;
     AcRxClass* m_parent = nullptr;
+    AcRxAppRecord* m_app = nullptr;
     std::vector<AcRxClass**> m_descSlots;
 };
 
-// Registers a class. Registering a name again with the same parent returns the descriptor that
-// the dictionary holds; a different parent under a held name stops the process ("Class
-// mismatch"), as the editor does.
+// Registers a class in the class dictionary. A name that the dictionary already holds stops
+// the process ("Class mismatch"), as the editor does: two descriptors for one name would make
+// every lookup by name ambiguous. Several classes may share one DXF name.
 AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName,
                         int dwgVersion = 0, int maintenanceVersion = 0, int proxyFlags = 0,
                         AcRxPseudoConstructor pseudoConstructor = nullptr,
-                        const ACHAR* dxfName = nullptr, const ACHAR* appName = nullptr);
+                        const ACHAR* dxfName = nullptr, const ACHAR* appName = nullptr,
+                        AppNameChangeFuncPtr func = nullptr);
 // Binds every class to its parent by name; classes may have been registered in any order.
 void acrxBuildClassHierarchy();
-// Removes a class from the dictionary and frees its descriptor.
+// Removes a class from the dictionary and frees its descriptor; its children lose their parent
+// until the hierarchy is built again.
 Acad::ErrorStatus deleteAcRxClass(AcRxClass* pClass);
 // Every registered class, in registration order.
 std::vector<AcRxClass*> acrxRegisteredClasses();

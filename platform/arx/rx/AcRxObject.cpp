@@ -1,11 +1,15 @@
 // The root class and the SDK layer's own rx classes.
 #include "AcRxClass.h"
+#include "AcRxDictionary.h"
 
 AcRxObject::~AcRxObject() = default;
 
 AcRxClass* AcRxObject::desc() { return acrxFindClass(L"AcRxObject"); }
 AcRxClass* AcRxObject::isA() const { return AcRxObject::desc(); }
-void AcRxObject::rxInit() { newAcRxClass(L"AcRxObject", L""); }
+void AcRxObject::rxInit()
+{
+    if (acrxFindClass(L"AcRxObject") == nullptr) newAcRxClass(L"AcRxObject", L"");
+}
 
 bool AcRxObject::isKindOf(const AcRxClass* aClass) const
 {
@@ -28,6 +32,7 @@ struct RxClasses {
     {
         AcRxObject::rxInit();
         AcRxClass::rxInit();
+        AcRxDictionary::rxInit();
     }
 } rxClasses;
 }  // namespace
