@@ -1,0 +1,566 @@
+// The dialog driver: queued steps and answers, kept once per process (every module that links
+// this library finds the same queues through the program's export), run from the modal loop's
+// idle time and from a hook that sees message boxes open.
+#include "DialogDriver.h"
+
+#include <deque>
+#include <map>
+
+#include "CDialog.h"
+#include "WindowPicture.h"
+
+namespace {
+const wchar_t kLayerDialogProp[] = L"MfcLayerDialog";
+
+struct FileAnswer {
+    bool ok;
+    CString path;
+};
+
+struct OpenDialog {
+    HWND hWnd;
+    UINT templateId;
+    CString pictureDue;
+    int unansweredIdles;
+};
+
+struct DriverState {
+    int layoutVersion = 1;
+    bool scripted = false;
+    std::map<UINT, std::deque<DialogStep>> steps;
+    std::deque<int> boxAnswers;
+    std::deque<FileAnswer> fileAnswers;
+    std::deque<CString> nextPictures;
+    std::vector<CString> log;
+    std::vector<OpenDialog> open;
+    HHOOK boxHook = nullptr;
+};
+}  // namespace
+
+// The program's copy of the state wins, so that a module DLL and its host share one queue.
+extern "C" __declspec(dllexport) void* afxSharedDialogDriverState()
+{
+    static DriverState state;
+    return &state;
+}
+
+namespace {
+DriverState& state()
+{
+    static DriverState* s = [] {
+        using Fn = void* (*)();
+        auto fn = reinterpret_cast<Fn>(
+            reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(nullptr), "afxSharedDialogDriverState")));
+        auto* shared = static_cast<DriverState*>(fn ? fn() : afxSharedDialogDriverState());
+        return shared->layoutVersion == 1 ? shared
+                                          : static_cast<DriverState*>(afxSharedDialogDriverState());
+    }();
+    return *s;
+}
+
+CString className(HWND h)
+{
+    wchar_t name[64] = {};
+    ::GetClassNameW(h, name, 64);
+    return CString(name);
+}
+
+CString windowText(HWND h)
+{
+    CString s;
+    CWnd::FromHandle(h)->GetWindowText(s);
+    return s;
+}
+
+void note(const CString& line)
+{
+    state().log.push_back(line);
+    std::fprintf(stderr, "dialog driver: %s\n", CStringToUtf8(line).c_str());
+}
+
+CString dialogName(UINT templateId)
+{
+    CString s;
+    s.Format(L"dialog %u", templateId);
+    return s;
+}
+
+// The visible control with the id among the dialog's descendants (pages included).
+HWND findControl(HWND dialog, int id)
+{
+    HWND found = nullptr;
+    std::vector<HWND> pending{dialog};
+    while (!pending.empty()) {
+        HWND parent = pending.back();
+        pending.pop_back();
+        for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            if (::GetDlgCtrlID(c) == id) {
+                if (::IsWindowVisible(c)) return c;
+                if (!found) found = c;
+            }
+            pending.push_back(c);
+        }
+    }
+    return found;
+}
+
+HWND dialogOf(HWND control)
+{
+    for (HWND h = ::GetParent(control); h; h = ::GetParent(h))
+        if (className(h) == L"#32770") return h;
+    return nullptr;
+}
+
+void focusControl(HWND control)
+{
+    if (HWND dialog = dialogOf(control))
+        ::SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    else
+        ::SetFocus(control);
+}
+
+LPARAM keyLParam(int vk, bool up)
+{
+    LPARAM l = 1 | (static_cast<LPARAM>(::MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC)) << 16);
+    return up ? (l | 0xC0000000) : l;
+}
+
+void pressKey(HWND target, int vk)
+{
+    ::PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), keyLParam(vk, false));
+    ::PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), keyLParam(vk, true));
+}
+
+void notifyParent(HWND control, UINT code)
+{
+    ::SendMessageW(::GetParent(control), WM_COMMAND,
+                   MAKEWPARAM(::GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+}
+
+bool click(HWND control, CString* error)
+{
+    if (!::IsWindowVisible(control) || !::IsWindowEnabled(control)) {
+        error->Format(L"control %d cannot be clicked (hidden or disabled)", ::GetDlgCtrlID(control));
+        return false;
+    }
+    if (className(control).CompareNoCase(L"Button") == 0) {
+        ::SendMessageW(control, BM_CLICK, 0, 0);
+        return true;
+    }
+    RECT r;
+    ::GetClientRect(control, &r);
+    LPARAM at = MAKELPARAM((r.right) / 2, (r.bottom) / 2);
+    ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(control, WM_LBUTTONUP, 0, at);
+    return true;
+}
+
+HTREEITEM findTreeItem(HWND tree, HTREEITEM parent, const CString& path)
+{
+    int slash = path.Find(L'\\');
+    CString head = slash < 0 ? path : path.Left(slash);
+    HTREEITEM item = parent ? TreeView_GetChild(tree, parent) : TreeView_GetRoot(tree);
+    for (; item; item = TreeView_GetNextSibling(tree, item)) {
+        wchar_t text[512] = {};
+        TVITEMW tv{};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = item;
+        tv.pszText = text;
+        tv.cchTextMax = 512;
+        TreeView_GetItem(tree, &tv);
+        if (head == text) return slash < 0 ? item : findTreeItem(tree, item, path.Mid(slash + 1));
+    }
+    return nullptr;
+}
+
+bool choose(HWND control, const DialogStep& step, CString* error)
+{
+    CString cls = className(control);
+    bool byIndex = step.kind == DialogStep::Kind::ChooseIndex;
+    int id = ::GetDlgCtrlID(control);
+    auto missing = [&] {
+        if (byIndex)
+            error->Format(L"control %d has no item %d", id, step.value);
+        else
+            error->Format(L"control %d has no item \"%s\"", id, step.text);
+        return false;
+    };
+    if (cls.CompareNoCase(L"ComboBox") == 0 || cls.CompareNoCase(L"ListBox") == 0) {
+        bool combo = cls.CompareNoCase(L"ComboBox") == 0;
+        LRESULT i = byIndex ? step.value
+                            : ::SendMessageW(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
+                                             static_cast<WPARAM>(-1),
+                                             reinterpret_cast<LPARAM>(step.text.GetString()));
+        LRESULT count = ::SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+        if (i < 0 || i >= count) return missing();
+        focusControl(control);
+        // As a choice in the opened list: the selection changes and the parent is told once.
+        ::SendMessageW(control, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        if (combo)
+            notifyParent(control, CBN_SELCHANGE);
+        else if (::GetWindowLongPtrW(control, GWL_STYLE) & LBS_NOTIFY)
+            notifyParent(control, LBN_SELCHANGE);
+        return true;
+    }
+    if (cls == WC_LISTVIEWW) {
+        int i = step.value;
+        if (!byIndex) {
+            LVFINDINFOW find{};
+            find.flags = LVFI_STRING;
+            find.psz = step.text;
+            i = ListView_FindItem(control, -1, &find);
+        }
+        if (i < 0 || i >= ListView_GetItemCount(control)) return missing();
+        focusControl(control);
+        ListView_SetItemState(control, -1, 0, LVIS_SELECTED);
+        ListView_SetItemState(control, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_EnsureVisible(control, i, FALSE);
+        return true;
+    }
+    if (cls == WC_TREEVIEWW) {
+        HTREEITEM item = byIndex ? nullptr : findTreeItem(control, nullptr, step.text);
+        if (!item) return missing();
+        focusControl(control);
+        TreeView_SelectItem(control, item);
+        return true;
+    }
+    if (cls == WC_TABCONTROLW) {
+        int count = TabCtrl_GetItemCount(control), i = byIndex ? step.value : -1;
+        for (int k = 0; !byIndex && k < count; ++k) {
+            wchar_t text[256] = {};
+            TCITEMW item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = text;
+            item.cchTextMax = 256;
+            TabCtrl_GetItem(control, k, &item);
+            if (step.text == text) i = k;
+        }
+        if (i < 0 || i >= count) return missing();
+        // A click on a tab: the parent may refuse the change in TCN_SELCHANGING.
+        NMHDR nm{control, static_cast<UINT_PTR>(id), static_cast<UINT>(TCN_SELCHANGING)};
+        if (::SendMessageW(::GetParent(control), WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&nm)))
+            return true;
+        TabCtrl_SetCurSel(control, i);
+        nm.code = static_cast<UINT>(TCN_SELCHANGE);
+        ::SendMessageW(::GetParent(control), WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&nm));
+        return true;
+    }
+    error->Format(L"control %d (%s) has no items to choose", id, cls);
+    return false;
+}
+
+bool setText(HWND control, const CString& text, CString* error)
+{
+    focusControl(control);
+    HWND target = ::GetFocus();
+    if (!target || (target != control && !::IsChild(control, target)) ||
+        className(target).CompareNoCase(L"Edit") != 0) {
+        error->Format(L"control %d takes no typing", ::GetDlgCtrlID(control));
+        return false;
+    }
+    ::SendMessageW(target, EM_SETSEL, 0, -1);
+    if (text.IsEmpty()) {
+        ::PostMessageW(target, WM_CHAR, VK_BACK, keyLParam(VK_BACK, false));
+        return true;
+    }
+    for (int i = 0; i < text.GetLength(); ++i)
+        ::PostMessageW(target, WM_CHAR, text[i], 1);
+    return true;
+}
+
+bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error)
+{
+    HWND dlg = dialog.hWnd;
+    using K = DialogStep::Kind;
+    if (step.kind == K::Picture) {
+        std::wstring why;
+        if (!afxSaveWindowPicture(dlg, step.text, &why)) {
+            error->Format(L"picture %s: %s", step.text, why.c_str());
+            return false;
+        }
+        note(dialogName(dialog.templateId) + L": picture " + step.text);
+        return true;
+    }
+    if (step.kind == K::Key) {
+        HWND target = ::GetFocus();
+        if (!target || (target != dlg && !::IsChild(dlg, target))) target = dlg;
+        pressKey(target, step.value);
+        return true;
+    }
+    HWND control = findControl(dlg, step.controlId);
+    if (!control && (step.kind == K::Ok || step.kind == K::Cancel)) {
+        ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(step.controlId, BN_CLICKED), 0);
+        return true;
+    }
+    if (!control) {
+        error->Format(L"no control %d", step.controlId);
+        return false;
+    }
+    switch (step.kind) {
+    case K::Focus: focusControl(control); return true;
+    case K::SetText: return setText(control, step.text, error);
+    case K::Choose:
+    case K::ChooseIndex: return choose(control, step, error);
+    case K::Check:
+        if ((::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) == (step.value != 0)) return true;
+        return click(control, error);
+    case K::Click:
+    case K::Ok:
+    case K::Cancel: return click(control, error);
+    default: return false;
+    }
+}
+
+// Message boxes are dialogs whose text static has the id 0xFFFF and that this layer did not
+// make; they are answered by clicking the chosen button once their loop runs.
+bool isMessageBox(HWND h)
+{
+    if (className(h) != L"#32770" || ::GetPropW(h, kLayerDialogProp)) return false;
+    HWND text = ::GetDlgItem(h, 0xFFFF);
+    return text && className(text).CompareNoCase(L"Static") == 0;
+}
+
+void answerMessageBox(HWND box)
+{
+    auto& s = state();
+    CString text = windowText(::GetDlgItem(box, 0xFFFF)), caption = windowText(box);
+    int answer = 0;
+    bool queued = !s.boxAnswers.empty();
+    if (queued) {
+        answer = s.boxAnswers.front();
+        s.boxAnswers.pop_front();
+    }
+    if (!answer || !::GetDlgItem(box, answer)) {
+        if (queued) note(CString(L"message box has no button for the queued answer"));
+        for (int id : {IDCANCEL, IDNO, IDOK, IDABORT})
+            if (::GetDlgItem(box, id)) {
+                answer = id;
+                break;
+            }
+        CString line;
+        line.Format(L"no answer for message box \"%s\" (%s): cancelled with %d", text, caption, answer);
+        note(line);
+    } else {
+        CString line;
+        line.Format(L"message box \"%s\" (%s): %d", text, caption, answer);
+        note(line);
+    }
+    if (HWND button = ::GetDlgItem(box, answer))
+        ::PostMessageW(button, BM_CLICK, 0, 0);
+    else
+        ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+}
+
+LRESULT CALLBACK boxHookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && state().scripted) {
+        auto* m = reinterpret_cast<CWPRETSTRUCT*>(lParam);
+        if (m->message == WM_INITDIALOG && isMessageBox(m->hwnd)) answerMessageBox(m->hwnd);
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+}  // namespace
+
+void afxMarkLayerDialog(HWND hWnd) { ::SetPropW(hWnd, kLayerDialogProp, reinterpret_cast<HANDLE>(1)); }
+void afxDriverNote(const CString& line) { note(line); }
+
+void DialogDriver::setScripted(bool on)
+{
+    auto& s = state();
+    s.scripted = on;
+    if (on && !s.boxHook)
+        s.boxHook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, boxHookProc, nullptr, ::GetCurrentThreadId());
+    if (!on && s.boxHook) {
+        ::UnhookWindowsHookEx(s.boxHook);
+        s.boxHook = nullptr;
+    }
+}
+
+bool DialogDriver::isScripted() { return state().scripted; }
+void DialogDriver::queueStep(UINT templateId, const DialogStep& step)
+{
+    state().steps[templateId].push_back(step);
+}
+void DialogDriver::queueSteps(UINT templateId, const std::vector<DialogStep>& steps)
+{
+    for (const DialogStep& s : steps) queueStep(templateId, s);
+}
+void DialogDriver::queueMessageBoxAnswer(int buttonId) { state().boxAnswers.push_back(buttonId); }
+void DialogDriver::queueFileAnswer(const CString& path) { state().fileAnswers.push_back({true, path}); }
+void DialogDriver::queueFileCancel() { state().fileAnswers.push_back({false, CString()}); }
+void DialogDriver::queuePictureOfNextDialog(const CString& path) { state().nextPictures.push_back(path); }
+
+std::vector<CString> DialogDriver::takeLog()
+{
+    std::vector<CString> out;
+    out.swap(state().log);
+    return out;
+}
+
+void DialogDriver::reset()
+{
+    auto& s = state();
+    s.steps.clear();
+    s.boxAnswers.clear();
+    s.fileAnswers.clear();
+    s.nextPictures.clear();
+    s.log.clear();
+}
+
+void afxDriverDialogOpened(CDialog* dialog)
+{
+    auto& s = state();
+    OpenDialog d{dialog->m_hWnd, dialog->GetTemplateId(), CString(), 0};
+    if (s.scripted && !s.nextPictures.empty()) {
+        d.pictureDue = s.nextPictures.front();
+        s.nextPictures.pop_front();
+    }
+    s.open.push_back(d);
+    if (s.scripted) note(dialogName(d.templateId) + L" opened");
+}
+
+void afxDriverDialogClosed(CDialog* dialog)
+{
+    auto& open = state().open;
+    for (auto it = open.begin(); it != open.end(); ++it)
+        if (it->hWnd == dialog->m_hWnd) {
+            open.erase(it);
+            break;
+        }
+}
+
+bool afxDriverIdle(CDialog* dialog)
+{
+    auto& s = state();
+    if (!s.scripted) return false;
+    OpenDialog* d = nullptr;
+    for (auto& o : s.open)
+        if (o.hWnd == dialog->m_hWnd) d = &o;
+    if (!d) return false;
+    if (!d->pictureDue.IsEmpty()) {
+        DialogStep picture = DialogStep::picture(d->pictureDue);
+        d->pictureDue.Empty();
+        CString error;
+        if (!runStep(*d, picture, &error)) note(dialogName(d->templateId) + L": " + error);
+        return true;
+    }
+    auto& queue = s.steps[d->templateId];
+    if (queue.empty()) {
+        // Cancel as a person would (the close box); a dialog that refuses is ended.
+        if (d->unansweredIdles++ == 0) {
+            note(L"no scripted answer for " + dialogName(d->templateId) + L": cancelled");
+            ::SendMessageW(d->hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else {
+            note(dialogName(d->templateId) + L" refused to close: ended with IDCANCEL");
+            dialog->EndDialog(IDCANCEL);
+        }
+        return true;
+    }
+    DialogStep step = queue.front();
+    queue.pop_front();
+    OpenDialog current = *d;
+    CString error;
+    if (!runStep(current, step, &error)) note(dialogName(current.templateId) + L": " + error);
+    return true;
+}
+
+bool afxDriverFileAnswer(bool open, CString* path)
+{
+    auto& s = state();
+    if (!s.scripted) return false;
+    const wchar_t* kind = open ? L"open" : L"save";
+    if (s.fileAnswers.empty()) {
+        note(CString(L"no answer for the file chooser (") + kind + L"): cancelled");
+        path->Empty();
+        return true;
+    }
+    FileAnswer a = s.fileAnswers.front();
+    s.fileAnswers.pop_front();
+    *path = a.ok ? a.path : CString();
+    note(CString(L"file chooser (") + kind + L"): " + (a.ok ? a.path : CString(L"cancel")));
+    return true;
+}
+
+bool DialogDriver::parseButton(const std::wstring& word, int* buttonId)
+{
+    static const struct {
+        const wchar_t* name;
+        int id;
+    } names[] = {{L"OK", IDOK},       {L"CANCEL", IDCANCEL}, {L"YES", IDYES},      {L"NO", IDNO},
+                 {L"ABORT", IDABORT}, {L"RETRY", IDRETRY},   {L"IGNORE", IDIGNORE}};
+    for (const auto& n : names)
+        if (CString(word.c_str()).CompareNoCase(n.name) == 0) return *buttonId = n.id, true;
+    wchar_t* end = nullptr;
+    long v = std::wcstol(word.c_str(), &end, 10);
+    if (word.empty() || *end || v <= 0) return false;
+    *buttonId = static_cast<int>(v);
+    return true;
+}
+
+bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep* step,
+                             std::wstring* error)
+{
+    if (words.empty()) return *error = L"empty step", false;
+    CString verb(words[0].c_str());
+    verb.MakeLower();
+    auto number = [&](size_t i, int* out) {
+        if (i >= words.size()) return false;
+        wchar_t* end = nullptr;
+        long v = std::wcstol(words[i].c_str(), &end, 10);
+        if (words[i].empty() || *end) return false;
+        *out = static_cast<int>(v);
+        return true;
+    };
+    auto want = [&](size_t n) {
+        if (words.size() == n) return true;
+        *error = L"step \"" + words[0] + L"\" takes " + std::to_wstring(n - 1) + L" argument(s)";
+        return false;
+    };
+    int id = 0, v = 0;
+    if (verb == L"ok" || verb == L"cancel") {
+        if (!want(1)) return false;
+        *step = verb == L"ok" ? DialogStep::ok() : DialogStep::cancel();
+        return true;
+    }
+    if (verb == L"key") {
+        if (!want(2)) return false;
+        static const struct {
+            const wchar_t* name;
+            int vk;
+        } keys[] = {{L"ENTER", VK_RETURN}, {L"RETURN", VK_RETURN}, {L"ESC", VK_ESCAPE},
+                    {L"ESCAPE", VK_ESCAPE}, {L"TAB", VK_TAB},      {L"SPACE", VK_SPACE},
+                    {L"UP", VK_UP},        {L"DOWN", VK_DOWN},    {L"LEFT", VK_LEFT},
+                    {L"RIGHT", VK_RIGHT},  {L"DELETE", VK_DELETE}, {L"F1", VK_F1}};
+        for (const auto& k : keys)
+            if (CString(words[1].c_str()).CompareNoCase(k.name) == 0)
+                return *step = DialogStep::key(k.vk), true;
+        *error = L"unknown key \"" + words[1] + L"\"";
+        return false;
+    }
+    if (verb == L"picture") {
+        if (!want(2)) return false;
+        *step = DialogStep::picture(CString(words[1].c_str()));
+        return true;
+    }
+    if (!number(1, &id)) return *error = L"step \"" + words[0] + L"\" needs a control id", false;
+    if (verb == L"focus" || verb == L"click") {
+        if (!want(2)) return false;
+        *step = verb == L"focus" ? DialogStep::focus(id) : DialogStep::click(id);
+        return true;
+    }
+    if (verb == L"text" || verb == L"choose") {
+        if (!want(3)) return false;
+        CString text(words[2].c_str());
+        *step = verb == L"text" ? DialogStep::setText(id, text) : DialogStep::choose(id, text);
+        return true;
+    }
+    if (verb == L"index" || verb == L"check") {
+        if (!want(3)) return false;
+        if (!number(2, &v) || v < 0 || (verb == L"check" && v > 1))
+            return *error = L"step \"" + words[0] + L"\" needs a number", false;
+        *step = verb == L"index" ? DialogStep::chooseIndex(id, v) : DialogStep::check(id, v != 0);
+        return true;
+    }
+    *error = L"unknown step \"" + words[0] + L"\"";
+    return false;
+}

@@ -1,0 +1,70 @@
+// Drives dialogs as a person would, for tests and the host's scripts: scripted steps per
+// dialog template run when the dialog's modal loop is idle; message boxes and file choosers
+// take queued answers. Each step sends the messages that the person's input would cause.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "CString.h"
+
+class CDialog;
+
+struct DialogStep {
+    enum class Kind { Focus, SetText, Choose, ChooseIndex, Check, Click, Key, Ok, Cancel, Picture };
+    Kind kind = Kind::Ok;
+    int controlId = 0;
+    CString text;
+    int value = 0;
+
+    // Moves the focus to the control the way the dialog manager does (kill-focus included).
+    static DialogStep focus(int id) { return {Kind::Focus, id, {}, 0}; }
+    // Focuses an edit box (or editable combo box), selects its text and types the new text.
+    static DialogStep setText(int id, const CString& text) { return {Kind::SetText, id, text, 0}; }
+    // Picks the item with exactly this text: combo box, list box, list view, tree view (a
+    // path of item texts joined by "\") or tab control.
+    static DialogStep choose(int id, const CString& text) { return {Kind::Choose, id, text, 0}; }
+    static DialogStep chooseIndex(int id, int index) { return {Kind::ChooseIndex, id, {}, index}; }
+    // Clicks a check box when its state differs from the wanted one.
+    static DialogStep check(int id, bool on) { return {Kind::Check, id, {}, on ? 1 : 0}; }
+    static DialogStep click(int id) { return {Kind::Click, id, {}, 0}; }
+    // Presses a key (VK_RETURN, VK_ESCAPE, VK_TAB...) on the window that has the focus.
+    static DialogStep key(int virtualKey) { return {Kind::Key, 0, {}, virtualKey}; }
+    static DialogStep ok() { return {Kind::Ok, IDOK, {}, 0}; }
+    static DialogStep cancel() { return {Kind::Cancel, IDCANCEL, {}, 0}; }
+    // Saves a PNG picture of the dialog.
+    static DialogStep picture(const CString& path) { return {Kind::Picture, 0, path, 0}; }
+};
+
+namespace DialogDriver {
+// While scripted, a dialog, message box or file chooser without an answer is cancelled and
+// the log says so. Turning it on also starts answering message boxes on this thread.
+void setScripted(bool on);
+bool isScripted();
+void queueStep(UINT templateId, const DialogStep& step);
+void queueSteps(UINT templateId, const std::vector<DialogStep>& steps);
+// IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY, IDIGNORE.
+void queueMessageBoxAnswer(int buttonId);
+void queueFileAnswer(const CString& path);
+void queueFileCancel();
+void queuePictureOfNextDialog(const CString& path);
+// What happened, one line an event ("dialog 901 opened", "message box \"...\": 1" ...).
+std::vector<CString> takeLog();
+// Drops every queued step and answer and the log.
+void reset();
+
+// Script words: "focus ID", "text ID TEXT", "choose ID TEXT", "index ID N", "check ID 0|1",
+// "click ID", "key ENTER|ESC|TAB|SPACE|UP|DOWN|...", "ok", "cancel", "picture PATH".
+bool parseStep(const std::vector<std::wstring>& words, DialogStep* step, std::wstring* error);
+// "OK", "CANCEL", "YES", "NO", "ABORT", "RETRY", "IGNORE" (case ignored) or a number.
+bool parseButton(const std::wstring& word, int* buttonId);
+}  // namespace DialogDriver
+
+// Used by the layer itself.
+void afxDriverDialogOpened(CDialog* dialog);
+void afxDriverDialogClosed(CDialog* dialog);
+// Runs one scripted step for the dialog; false when there was nothing to do.
+bool afxDriverIdle(CDialog* dialog);
+// When scripted: true with the answer (an empty path for Cancel).
+bool afxDriverFileAnswer(bool open, CString* path);
+void afxDriverNote(const CString& line);
+void afxMarkLayerDialog(HWND hWnd);

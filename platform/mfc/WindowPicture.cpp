@@ -1,0 +1,155 @@
+// Window pictures: the client area as the screen shows it, with the frame and caption drawn
+// here, written by a small PNG encoder that needs no zlib.
+#include "WindowPicture.h"
+
+#include <cstdio>
+
+namespace {
+std::uint32_t crc32(const std::uint8_t* data, size_t n, std::uint32_t crc = 0)
+{
+    static std::uint32_t table[256];
+    static bool ready = false;
+    if (!ready) {
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        ready = true;
+    }
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
+}
+
+void chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data)
+{
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put32(out, crc32(&out[start], out.size() - start));
+}
+
+// Stored (uncompressed) deflate blocks inside a zlib stream.
+std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw)
+{
+    std::vector<std::uint8_t> z{0x78, 0x01};
+    size_t pos = 0;
+    do {
+        size_t n = std::min<size_t>(65535, raw.size() - pos);
+        bool last = pos + n == raw.size();
+        z.push_back(last ? 1 : 0);
+        z.push_back(static_cast<std::uint8_t>(n & 0xFF));
+        z.push_back(static_cast<std::uint8_t>(n >> 8));
+        z.push_back(static_cast<std::uint8_t>(~n & 0xFF));
+        z.push_back(static_cast<std::uint8_t>((~n >> 8) & 0xFF));
+        z.insert(z.end(), raw.begin() + static_cast<long>(pos), raw.begin() + static_cast<long>(pos + n));
+        pos += n;
+    } while (pos < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32(z, (b << 16) | a);
+    return z;
+}
+}  // namespace
+
+std::vector<std::uint8_t> afxEncodePng(int width, int height, const std::vector<std::uint8_t>& rgb)
+{
+    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    put32(header, static_cast<std::uint32_t>(width));
+    put32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    chunk(out, "IHDR", header);
+    std::vector<std::uint8_t> raw;
+    raw.reserve(static_cast<size_t>(height) * (static_cast<size_t>(width) * 3 + 1));
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        auto row = rgb.begin() + static_cast<long>(y) * width * 3;
+        raw.insert(raw.end(), row, row + width * 3);
+    }
+    chunk(out, "IDAT", zlibStored(raw));
+    chunk(out, "IEND", {});
+    return out;
+}
+
+bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error)
+{
+    RECT r;
+    if (!::IsWindow(hWnd) || !::GetWindowRect(hWnd, &r)) return *error = L"no window", false;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return *error = L"empty window", false;
+    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = ::CreateCompatibleDC(screen);
+    if (!dib || !mem) {
+        if (dib) ::DeleteObject(dib);
+        if (mem) ::DeleteDC(mem);
+        ::ReleaseDC(nullptr, screen);
+        return *error = L"no memory for the picture", false;
+    }
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    // The client area comes from the screen, as the person sees it. Under X without a window
+    // manager nobody paints the frame, so frame and caption are drawn here from the window's
+    // own text (PrintWindow paints no children under Wine).
+    RECT all{0, 0, w, h};
+    ::FillRect(mem, &all, ::GetSysColorBrush(COLOR_BTNFACE));
+    POINT origin{0, 0};
+    ::ClientToScreen(hWnd, &origin);
+    RECT client;
+    ::GetClientRect(hWnd, &client);
+    int cx = origin.x - r.left, cy = origin.y - r.top;
+    DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(hWnd, GWL_STYLE));
+    if (style & (WS_BORDER | WS_THICKFRAME | WS_DLGFRAME)) ::DrawEdge(mem, &all, EDGE_RAISED, BF_RECT);
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        int frame = cx > 0 ? cx : 0;
+        RECT caption{frame, frame, w - frame, cy};
+        if (caption.bottom > caption.top)
+            ::DrawCaption(hWnd, mem, &caption, DC_ACTIVE | DC_TEXT | DC_GRADIENT | DC_ICON);
+    }
+    bool visible = ::IsWindowVisible(hWnd) && !::IsIconic(hWnd);
+    if (!visible) {
+        ::ShowWindow(hWnd, SW_SHOWNOACTIVATE);
+        ::UpdateWindow(hWnd);
+    }
+    ::BitBlt(mem, cx, cy, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+    if (!visible) ::ShowWindow(hWnd, SW_HIDE);
+    ::GdiFlush();
+    std::vector<std::uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    const auto* px = static_cast<const std::uint8_t*>(bits);
+    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+        rgb[i * 3] = px[i * 4 + 2];
+        rgb[i * 3 + 1] = px[i * 4 + 1];
+        rgb[i * 3 + 2] = px[i * 4];
+    }
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+    ::DeleteObject(dib);
+    ::ReleaseDC(nullptr, screen);
+
+    std::vector<std::uint8_t> png = afxEncodePng(w, h, rgb);
+    FILE* f = _wfopen(path, L"wb");
+    if (!f) return *error = L"cannot write the file", false;
+    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) return *error = L"cannot write the file", false;
+    return true;
+}

@@ -1,0 +1,12 @@
+// Saves a picture of a window as a PNG file, so that a person can look at a dialog.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "AfxTypes.h"
+
+// The window with its frame and children as drawn on the screen; false and a reason on failure.
+bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error);
+// An 8-bit RGB PNG (rows top down, 3 bytes a pixel) in stored deflate blocks.
+std::vector<std::uint8_t> afxEncodePng(int width, int height, const std::vector<std::uint8_t>& rgb);

@@ -1,0 +1,3 @@
+// MFC header name; everything is in afxwin.h.
+#pragma once
+#include "afxwin.h"

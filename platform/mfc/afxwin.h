@@ -1,0 +1,15 @@
+// The MFC stand-in as one header, under the name that MFC programs include.
+#pragma once
+#include "AfxTypes.h"
+#include "CDialog.h"
+#include "CFileDialog.h"
+#include "CFileFind.h"
+#include "CObject.h"
+#include "CString.h"
+#include "CStringArray.h"
+#include "CWinApp.h"
+#include "CWnd.h"
+#include "CommonControls.h"
+#include "Controls.h"
+#include "DataExchange.h"
+#include "Gdi.h"
