@@ -21,8 +21,7 @@ struct HostOptions {
 const wchar_t kUsage[] =
     L"usage: arxhost [/ld MODULE]... [/i DRAWING] [/s SCRIPT] [/o OUTPUT-DRAWING]\n";
 
-bool parseArgs(const std::vector<std::wstring>& args, HostOptions& o, std::wstring& error)
-{
+bool parseArgs(const std::vector<std::wstring>& args, HostOptions& o, std::wstring& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::wstring& a = args[i];
         if (a == L"/?" || acedHostSameName(a, L"/help") || acedHostSameName(a, L"--help")) {
@@ -61,8 +60,7 @@ bool parseArgs(const std::vector<std::wstring>& args, HostOptions& o, std::wstri
 
 // Script files are UTF-8 (with or without a byte-order mark) or, when their bytes are not
 // valid UTF-8, in the ANSI code page.
-bool readScript(const std::wstring& path, std::wstring& text, std::wstring& error)
-{
+bool readScript(const std::wstring& path, std::wstring& text, std::wstring& error) {
     HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
@@ -94,8 +92,7 @@ bool readScript(const std::wstring& path, std::wstring& text, std::wstring& erro
 
 // One line from standard input: the console's own reader when it is a console, else UTF-8
 // bytes from a pipe or file.
-bool readTerminalLine(std::wstring& line)
-{
+bool readTerminalLine(std::wstring& line) {
     acedHostFlushPrompt();
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode;
@@ -114,15 +111,14 @@ bool readTerminalLine(std::wstring& line)
         if (c == '\n') break;
     }
     if (bytes.empty()) return false;
-    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                nullptr, 0);
+    int n =
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     line.assign(n, L'\0');
     MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &line[0], n);
     return true;
 }
 
-std::vector<std::wstring>& documents()
-{
+std::vector<std::wstring>& documents() {
     static std::vector<std::wstring> docs;
     return docs;
 }
@@ -133,14 +129,12 @@ HostRegistration quitCommand([] { registerHostCommand(L"QUIT", [] { acedHostRequ
 
 }  // namespace
 
-void hostDrawingLoaded(const std::wstring& name)
-{
+void hostDrawingLoaded(const std::wstring& name) {
     documents().push_back(name);
     hostBroadcast(AcRx::kLoadDwgMsg, const_cast<wchar_t*>(documents().back().c_str()));
 }
 
-void hostDrawingUnloading(const std::wstring& name)
-{
+void hostDrawingUnloading(const std::wstring& name) {
     auto& docs = documents();
     for (auto it = docs.begin(); it != docs.end(); ++it)
         if (*it == name) {
@@ -152,8 +146,7 @@ void hostDrawingUnloading(const std::wstring& name)
 
 std::vector<std::wstring> hostDrawings() { return documents(); }
 
-int runHost(const std::vector<std::wstring>& args)
-{
+int runHost(const std::vector<std::wstring>& args) {
     HostOptions o;
     std::wstring error;
     if (!parseArgs(args, o, error)) {

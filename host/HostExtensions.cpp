@@ -4,24 +4,20 @@
 
 #include "ed.h"
 
-void registerHostCommand(const std::wstring& name, HostCommandFn fn)
-{
+void registerHostCommand(const std::wstring& name, HostCommandFn fn) {
     acedHostRegisterCommand(name, std::move(fn));
 }
 
-void registerHostExpression(const std::wstring& name, HostExpressionFn fn)
-{
+void registerHostExpression(const std::wstring& name, HostExpressionFn fn) {
     acedHostRegisterExpression(name, std::move(fn));
 }
 
-HostRegistration::HostRegistration(void (*fn)())
-{
+HostRegistration::HostRegistration(void (*fn)()) {
     if (fn) fn();
 }
 
 namespace {
-HostDrawingHooks& hooks()
-{
+HostDrawingHooks& hooks() {
     static HostDrawingHooks h;
     return h;
 }

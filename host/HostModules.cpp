@@ -1,47 +1,44 @@
 // Loading and unloading modules (LoadLibrary, acrxEntryPoint, FreeLibrary) and the ARX command.
+#include "HostModules.h"
+
 #include <windows.h>
 
 #include <algorithm>
 
 #include "HostExtensions.h"
-#include "HostModules.h"
 #include "ed.h"
 #include "rx.h"
 
 namespace {
 
-std::wstring fileNameOf(const std::wstring& path)
-{
+std::wstring fileNameOf(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
 std::wstring quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
 
-std::wstring systemMessage(DWORD code)
-{
+std::wstring systemMessage(DWORD code) {
     wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring out = text ? text : L"";
     LocalFree(text);
-    while (!out.empty() && (out.back() == L'\n' || out.back() == L'\r' || out.back() == L' ' ||
-                            out.back() == L'.'))
+    while (!out.empty() &&
+           (out.back() == L'\n' || out.back() == L'\r' || out.back() == L' ' || out.back() == L'.'))
         out.pop_back();
     if (out.empty()) out = L"system error";
     return out + L" (error " + std::to_wstring(code) + L")";
 }
 
-AcRxEntryPointFn entryOf(const AcRxAppRecord* app)
-{
+AcRxEntryPointFn entryOf(const AcRxAppRecord* app) {
     return reinterpret_cast<AcRxEntryPointFn>(reinterpret_cast<void*>(
         GetProcAddress(static_cast<HMODULE>(app->module), "acrxEntryPoint")));
 }
 
 // A module written without the SDK's macro may let an exception out; it stops here.
-AcRx::AppRetCode send(AcRxAppRecord* app, AcRx::AppMsgCode msg, void* pkt)
-{
+AcRx::AppRetCode send(AcRxAppRecord* app, AcRx::AppMsgCode msg, void* pkt) {
     AcRxEntryPointFn entry = entryOf(app);
     if (entry == nullptr) return AcRx::kRetError;
     AcRxHostAppScope scope(app);
@@ -54,16 +51,14 @@ AcRx::AppRetCode send(AcRxAppRecord* app, AcRx::AppMsgCode msg, void* pkt)
     }
 }
 
-int depthOf(const AcRxClass* c)
-{
+int depthOf(const AcRxClass* c) {
     int d = 0;
     for (const AcRxClass* p = c->myParent(); p != nullptr && d < 256; p = p->myParent()) ++d;
     return d;
 }
 
 // Whatever the module registered and did not remove would point into freed code.
-void removeLeftovers(AcRxAppRecord* app)
-{
+void removeLeftovers(AcRxAppRecord* app) {
     const std::wstring name = fileNameOf(app->path);
     std::vector<std::wstring> commands = acedHostCommandStack()->removeCommandsOfApp(app);
     if (!commands.empty()) {
@@ -86,15 +81,13 @@ void removeLeftovers(AcRxAppRecord* app)
     acedHostWrite(quoted(name) + L" left classes registered (" + list + L"); removed.\n");
 }
 
-void release(AcRxAppRecord* app)
-{
+void release(AcRxAppRecord* app) {
     removeLeftovers(app);
     if (app->module) FreeLibrary(static_cast<HMODULE>(app->module));
     acrxHostRemoveApp(app);
 }
 
-bool unloadApp(AcRxAppRecord* app, bool forced, std::wstring& error)
-{
+bool unloadApp(AcRxAppRecord* app, bool forced, std::wstring& error) {
     const std::wstring name = fileNameOf(app->path);
     if (!forced && app->locked) {
         error = quoted(name) + L" is locked and cannot be unloaded.";
@@ -108,8 +101,7 @@ bool unloadApp(AcRxAppRecord* app, bool forced, std::wstring& error)
     return true;
 }
 
-void runArxCommand()
-{
+void runArxCommand() {
     acedInitGet(0, L"? Load Unload Commands");
     ACHAR option[16];
     int rc = acedGetKword(L"Enter an option [?/Load/Unload/Commands]: ", option);
@@ -130,10 +122,9 @@ void runArxCommand()
     } else {
         const bool load = opt == L"Load";
         ACHAR path[MAX_PATH * 2];
-        rc = acedGetString(1,
-                           load ? L"Enter ObjectARX file name: "
-                                : L"Enter ARX/DBX file name to unload: ",
-                           path);
+        rc = acedGetString(
+            1, load ? L"Enter ObjectARX file name: " : L"Enter ARX/DBX file name to unload: ",
+            path);
         if (rc != RTNORM || path[0] == 0) return;
         std::wstring error;
         if (load ? hostLoadModule(path, error) : hostUnloadModule(path, error))
@@ -147,13 +138,11 @@ HostRegistration arxCommand([] { registerHostCommand(L"ARX", runArxCommand); });
 
 }  // namespace
 
-void hostBroadcast(AcRx::AppMsgCode msg, void* pkt)
-{
+void hostBroadcast(AcRx::AppMsgCode msg, void* pkt) {
     for (AcRxAppRecord* app : acrxHostApps()) send(app, msg, pkt);
 }
 
-bool hostLoadModule(const std::wstring& path, std::wstring& error)
-{
+bool hostLoadModule(const std::wstring& path, std::wstring& error) {
     if (path.empty()) {
         error = L"No module file given.";
         return false;
@@ -165,8 +154,8 @@ bool hostLoadModule(const std::wstring& path, std::wstring& error)
         return false;
     }
     const std::wstring fullPath = full;
-    if (acrxHostFindApp(fullPath) != nullptr && acedHostSameName(acrxHostFindApp(fullPath)->path,
-                                                                 fullPath)) {
+    if (acrxHostFindApp(fullPath) != nullptr &&
+        acedHostSameName(acrxHostFindApp(fullPath)->path, fullPath)) {
         error = quoted(fileNameOf(fullPath)) + L" is already loaded.";
         return false;
     }
@@ -215,8 +204,7 @@ bool hostLoadModule(const std::wstring& path, std::wstring& error)
     return true;
 }
 
-bool hostUnloadModule(const std::wstring& nameOrPath, std::wstring& error)
-{
+bool hostUnloadModule(const std::wstring& nameOrPath, std::wstring& error) {
     AcRxAppRecord* app = acrxHostFindApp(nameOrPath);
     if (app == nullptr) {
         wchar_t full[MAX_PATH * 2];
@@ -230,15 +218,13 @@ bool hostUnloadModule(const std::wstring& nameOrPath, std::wstring& error)
     return unloadApp(app, false, error);
 }
 
-void hostUnloadAllModules()
-{
+void hostUnloadAllModules() {
     std::vector<AcRxAppRecord*> apps = acrxHostApps();
     std::wstring ignored;
     for (auto it = apps.rbegin(); it != apps.rend(); ++it) unloadApp(*it, true, ignored);
 }
 
-std::vector<std::wstring> hostLoadedModules()
-{
+std::vector<std::wstring> hostLoadedModules() {
     std::vector<std::wstring> out;
     for (AcRxAppRecord* app : acrxHostApps()) out.push_back(app->path);
     return out;

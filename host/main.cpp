@@ -1,8 +1,7 @@
 // Entry of the host program: the editor in the manner of a batch core console.
 #include "HostExtensions.h"
 
-int wmain(int argc, wchar_t** argv)
-{
+int wmain(int argc, wchar_t** argv) {
     std::vector<std::wstring> args(argv + 1, argv + argc);
     return runHost(args);
 }

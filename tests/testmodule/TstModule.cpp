@@ -18,31 +18,28 @@ public:
     ACRX_DECLARE_MEMBERS(TstChild);
 };
 
-ACRX_DXF_DEFINE_MEMBERS(TstThing, AcRxObject, 31, 125, 0, Tst Thing,
-                        TSTMODULE|Product Desc: test thing)
-ACRX_DXF_DEFINE_MEMBERS(TstChild, TstThing, 31, 125, 0, Tst Thing,
-                        TSTMODULE|Product Desc: test child)
+ACRX_DXF_DEFINE_MEMBERS(TstThing, AcRxObject, 31, 125, 0, Tst Thing, TSTMODULE | Product Desc
+                        : test thing)
+ACRX_DXF_DEFINE_MEMBERS(TstChild, TstThing, 31, 125, 0, Tst Thing, TSTMODULE | Product Desc
+                        : test child)
 
 namespace {
 
 int g_drawingsLoaded = 0;
 
-bool envIs(const wchar_t* name, const wchar_t* value)
-{
+bool envIs(const wchar_t* name, const wchar_t* value) {
     wchar_t buf[64];
     DWORD n = GetEnvironmentVariableW(name, buf, 64);
     return n > 0 && n < 64 && lstrcmpiW(buf, value) == 0;
 }
 
-void onHello()
-{
+void onHello() {
     ACHAR name[16];
     if (acedGetString(1, L"\nYour name: ", name) != RTNORM) return;
     acutPrintf(L"Hello, %s!\n", name);
 }
 
-void onInfo()
-{
+void onInfo() {
     AcRxObject* obj = TstChild::desc() ? TstChild::desc()->create() : nullptr;
     acutPrintf(L"%s is a %s: %s\n", obj ? obj->isA()->name() : L"?", TstThing::desc()->name(),
                TstThing::cast(obj) ? L"yes" : L"no");
@@ -61,8 +58,7 @@ class CTstModuleApp : public AcRxArxApp {
 public:
     CTstModuleApp() : AcRxArxApp(!envIs(L"TSTMODULE_LOCK", L"1"), true) {}
 
-    AcRx::AppRetCode On_kInitAppMsg(void* pkt) override
-    {
+    AcRx::AppRetCode On_kInitAppMsg(void* pkt) override {
         AcRx::AppRetCode rc = AcRxArxApp::On_kInitAppMsg(pkt);
         TstChild::rxInit();
         TstThing::rxInit();
@@ -74,8 +70,7 @@ public:
         return rc;
     }
 
-    AcRx::AppRetCode On_kUnloadAppMsg(void* pkt) override
-    {
+    AcRx::AppRetCode On_kUnloadAppMsg(void* pkt) override {
         if (!envIs(L"TSTMODULE_UNLOAD", L"leak")) {
             acedRegCmds->removeGroup(L"TSTMODULE");
             deleteAcRxClass(TstChild::desc());
@@ -84,8 +79,7 @@ public:
         return AcRxArxApp::On_kUnloadAppMsg(pkt);
     }
 
-    AcRx::AppRetCode On_kLoadDwgMsg(void* pkt) override
-    {
+    AcRx::AppRetCode On_kLoadDwgMsg(void* pkt) override {
         ++g_drawingsLoaded;
         return AcRxArxApp::On_kLoadDwgMsg(pkt);
     }

@@ -39,25 +39,22 @@ struct CommandLine {
     bool quit = false;
 };
 
-CommandLine& cl()
-{
+CommandLine& cl() {
     static CommandLine* c = new CommandLine;
     return *c;
 }
 
-std::string toUtf8(const std::wstring& text)
-{
+std::string toUtf8(const std::wstring& text) {
     if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                0, nullptr, nullptr);
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                nullptr, nullptr);
     std::string out(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
+                        nullptr);
     return out;
 }
 
-void defaultSink(const std::string& bytes)
-{
+void defaultSink(const std::string& bytes) {
     // Bytes as they are: UTF-8, "\n" line ends, whatever the console's code page.
     static bool binary = (_setmode(_fileno(stdout), _O_BINARY), true);
     (void)binary;
@@ -65,29 +62,30 @@ void defaultSink(const std::string& bytes)
     fflush(stdout);
 }
 
-void emit(const std::wstring& text)
-{
+void emit(const std::wstring& text) {
     if (text.empty()) return;
     CommandLine& c = cl();
     c.transcript += text;
-    if (c.sink) c.sink(toUtf8(text));
-    else defaultSink(toUtf8(text));
+    if (c.sink)
+        c.sink(toUtf8(text));
+    else
+        defaultSink(toUtf8(text));
     c.state = text.back() == L'\n' ? LineState::kStart : LineState::kMid;
 }
 
-std::wstring normalised(const std::wstring& text)
-{
+std::wstring normalised(const std::wstring& text) {
     std::wstring out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != L'\r') out += text[i];
-        else if (i + 1 >= text.size() || text[i + 1] != L'\n') continue;
+        if (text[i] != L'\r')
+            out += text[i];
+        else if (i + 1 >= text.size() || text[i + 1] != L'\n')
+            continue;
     }
     return out;
 }
 
-const HostCommand* findHostCommand(const std::wstring& name)
-{
+const HostCommand* findHostCommand(const std::wstring& name) {
     for (const auto& e : cl().hostCommands)
         if (acedHostSameName(e.first, name)) return &e.second;
     return nullptr;
@@ -99,8 +97,7 @@ struct Typed {
     bool transparent = false;
 };
 
-Typed parseTyped(const std::wstring& typed)
-{
+Typed parseTyped(const std::wstring& typed) {
     Typed t;
     size_t i = 0;
     if (i < typed.size() && typed[i] == L'\'') {
@@ -116,14 +113,12 @@ Typed parseTyped(const std::wstring& typed)
 }
 
 template <typename F>
-void notify(F f)
-{
+void notify(F f) {
     for (AcEdHostCommandListener* l : std::vector<AcEdHostCommandListener*>(cl().listeners)) f(l);
 }
 
-AcEdRunResult runGuarded(const std::wstring& globalName, Adesk::Int32 flags,
-                         AcRxAppRecord* app, const std::function<void()>& body)
-{
+AcEdRunResult runGuarded(const std::wstring& globalName, Adesk::Int32 flags, AcRxAppRecord* app,
+                         const std::function<void()>& body) {
     CommandLine& c = cl();
     if (!(flags & ACRX_CMD_USEPICKSET)) c.pickFirst.clear();
     const int cancelsBefore = c.cancels;
@@ -149,15 +144,17 @@ AcEdRunResult runGuarded(const std::wstring& globalName, Adesk::Int32 flags,
     if (!(flags & ACRX_CMD_REDRAW)) c.pickFirst.clear();
     const bool cancelled = c.cancels != cancelsBefore;
     notify([&](AcEdHostCommandListener* l) {
-        if (failed) l->commandFailed(globalName.c_str());
-        else if (cancelled) l->commandCancelled(globalName.c_str());
-        else l->commandEnded(globalName.c_str());
+        if (failed)
+            l->commandFailed(globalName.c_str());
+        else if (cancelled)
+            l->commandCancelled(globalName.c_str());
+        else
+            l->commandEnded(globalName.c_str());
     });
     return cancelled ? AcEdRunResult::kCancelled : AcEdRunResult::kRan;
 }
 
-void runSysVarCommand(const std::wstring& name)
-{
+void runSysVarCommand(const std::wstring& name) {
     for (;;) {
         std::wstring current;
         acedHostSysVarText(name, current);
@@ -180,8 +177,7 @@ void runSysVarCommand(const std::wstring& name)
 
 }  // namespace
 
-void acedHostWrite(const std::wstring& raw)
-{
+void acedHostWrite(const std::wstring& raw) {
     std::wstring text = normalised(raw);
     if (text.empty()) return;
     acedHostFlushPrompt();
@@ -189,8 +185,7 @@ void acedHostWrite(const std::wstring& raw)
     emit(text);
 }
 
-void acedHostWritePrompt(const std::wstring& raw)
-{
+void acedHostWritePrompt(const std::wstring& raw) {
     acedHostFlushPrompt();
     std::wstring prompt = normalised(raw);
     size_t lead = prompt.find_first_not_of(L'\n');
@@ -200,8 +195,7 @@ void acedHostWritePrompt(const std::wstring& raw)
     c.hasPendingPrompt = true;
 }
 
-void acedHostFlushPrompt()
-{
+void acedHostFlushPrompt() {
     CommandLine& c = cl();
     if (!c.hasPendingPrompt) return;
     c.hasPendingPrompt = false;
@@ -211,8 +205,7 @@ void acedHostFlushPrompt()
 
 void acedHostDropPrompt() { cl().hasPendingPrompt = false; }
 
-void acedHostEcho(const std::wstring& answer, bool shown)
-{
+void acedHostEcho(const std::wstring& answer, bool shown) {
     acedHostFlushPrompt();
     CommandLine& c = cl();
     if (!shown) {
@@ -223,21 +216,18 @@ void acedHostEcho(const std::wstring& answer, bool shown)
     c.state = LineState::kAnswered;
 }
 
-void acedHostEndLine()
-{
+void acedHostEndLine() {
     acedHostDropPrompt();
     if (cl().state != LineState::kStart) emit(L"\n");
 }
 
 std::wstring acedHostTranscript() { return cl().transcript; }
 void acedHostClearTranscript() { cl().transcript.clear(); }
-void acedHostSetOutputSink(std::function<void(const std::string&)> sink)
-{
+void acedHostSetOutputSink(std::function<void(const std::string&)> sink) {
     cl().sink = std::move(sink);
 }
 
-void acedHostRegisterCommand(const std::wstring& name, AcEdHostCommandFn fn, Adesk::Int32 flags)
-{
+void acedHostRegisterCommand(const std::wstring& name, AcEdHostCommandFn fn, Adesk::Int32 flags) {
     auto& cmds = cl().hostCommands;
     for (auto& e : cmds)
         if (acedHostSameName(e.first, name)) {
@@ -247,8 +237,7 @@ void acedHostRegisterCommand(const std::wstring& name, AcEdHostCommandFn fn, Ade
     cmds.emplace_back(name, HostCommand{std::move(fn), flags});
 }
 
-bool acedHostIsCommand(const std::wstring& typed)
-{
+bool acedHostIsCommand(const std::wstring& typed) {
     const Typed t = parseTyped(typed);
     if (t.name.empty()) return false;
     return findHostCommand(t.name) != nullptr ||
@@ -256,8 +245,7 @@ bool acedHostIsCommand(const std::wstring& typed)
            acedHostSysVarExists(t.name);
 }
 
-AcEdRunResult acedHostRunCommand(const std::wstring& typed)
-{
+AcEdRunResult acedHostRunCommand(const std::wstring& typed) {
     const Typed t = parseTyped(typed);
     const bool nested = cl().activeCommands > 0;
     Adesk::Int32 flags = ACRX_CMD_MODAL;
@@ -269,9 +257,9 @@ AcEdRunResult acedHostRunCommand(const std::wstring& typed)
         flags = hc->flags;
         CharUpperBuffW(&(globalName = t.name)[0], static_cast<DWORD>(t.name.size()));
         body = hc->fn;
-    } else if (AcEdCommand* cmd = t.name.empty() ? nullptr
-                                                 : acedHostCommandStack()->lookupCmd(
-                                                       t.name.c_str(), t.global)) {
+    } else if (AcEdCommand* cmd =
+                   t.name.empty() ? nullptr
+                                  : acedHostCommandStack()->lookupCmd(t.name.c_str(), t.global)) {
         // Copied out: the command may remove its own group while it runs.
         flags = cmd->commandFlags();
         globalName = cmd->globalName();
@@ -298,8 +286,7 @@ AcEdRunResult acedHostRunCommand(const std::wstring& typed)
 void acedHostNoteCancel() { ++cl().cancels; }
 bool acedHostCommandActive() { return cl().activeCommands > 0; }
 
-int acedHostRunCommandLoop(AcEdInputSource& source)
-{
+int acedHostRunCommandLoop(AcEdInputSource& source) {
     AcEdInputScope scope(source);
     CommandLine& c = cl();
     c.quit = false;
@@ -339,14 +326,12 @@ bool acedHostQuitRequested() { return cl().quit; }
 void acedHostSetPickFirst(const std::vector<Adesk::LongPtr>& keys) { cl().pickFirst = keys; }
 std::vector<Adesk::LongPtr> acedHostPickFirst() { return cl().pickFirst; }
 
-void acedHostAddCommandListener(AcEdHostCommandListener* listener)
-{
+void acedHostAddCommandListener(AcEdHostCommandListener* listener) {
     auto& ls = cl().listeners;
     if (listener && std::find(ls.begin(), ls.end(), listener) == ls.end()) ls.push_back(listener);
 }
 
-void acedHostRemoveCommandListener(AcEdHostCommandListener* listener)
-{
+void acedHostRemoveCommandListener(AcEdHostCommandListener* listener) {
     auto& ls = cl().listeners;
     ls.erase(std::remove(ls.begin(), ls.end(), listener), ls.end());
 }

@@ -11,16 +11,14 @@
 ACRX_NO_CONS_DEFINE_MEMBERS(AcEdCommand, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcEdCommandStack, AcRxObject)
 
-bool acedHostSameName(const std::wstring& a, const std::wstring& b)
-{
+bool acedHostSameName(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 namespace {
 
-bool validName(const ACHAR* name)
-{
+bool validName(const ACHAR* name) {
     if (name == nullptr || *name == 0) return false;
     for (const ACHAR* p = name; *p; ++p)
         if (*p == L' ' || *p == L'\t' || *p == L'\n') return false;
@@ -29,8 +27,7 @@ bool validName(const ACHAR* name)
 
 // The stack exists from the start: modules find it in the system registry.
 struct StackSetup {
-    StackSetup()
-    {
+    StackSetup() {
         AcEdCommand::rxInit();
         AcEdCommandStack::rxInit();
         acedHostCommandStack();
@@ -39,8 +36,7 @@ struct StackSetup {
 
 }  // namespace
 
-AcEdCommandStack* acedHostCommandStack()
-{
+AcEdCommandStack* acedHostCommandStack() {
     static AcEdCommandStack* stack = [] {
         auto* s = new AcEdCommandStack;
         acrxSysRegistry()->atPut(ACRX_COMMAND_DOCK, s);
@@ -51,22 +47,16 @@ AcEdCommandStack* acedHostCommandStack()
 
 AcEdCommandStack::~AcEdCommandStack() = default;
 
-AcEdCommandStack::Group* AcEdCommandStack::findGroup(const ACHAR* name)
-{
+AcEdCommandStack::Group* AcEdCommandStack::findGroup(const ACHAR* name) {
     for (auto& g : m_groups)
         if (acedHostSameName(g.name, name)) return &g;
     return nullptr;
 }
 
-Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* cmdGroupName,
-                                               const ACHAR* cmdGlobalName,
-                                               const ACHAR* cmdLocalName,
-                                               Adesk::Int32 commandFlags,
-                                               AcRxFunctionPtr functionAddr,
-                                               AcEdUIContext* UIContext, int fcode,
-                                               HINSTANCE__* hResourceHandle,
-                                               AcEdCommand** cmdPtrRet)
-{
+Acad::ErrorStatus AcEdCommandStack::addCommand(
+    const ACHAR* cmdGroupName, const ACHAR* cmdGlobalName, const ACHAR* cmdLocalName,
+    Adesk::Int32 commandFlags, AcRxFunctionPtr functionAddr, AcEdUIContext* UIContext, int fcode,
+    HINSTANCE__* hResourceHandle, AcEdCommand** cmdPtrRet) {
     if (!validName(cmdGroupName) || !validName(cmdGlobalName) || !validName(cmdLocalName) ||
         functionAddr == nullptr)
         return Acad::eInvalidInput;
@@ -96,8 +86,7 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const ACHAR* cmdGroupName,
 }
 
 AcEdCommand* AcEdCommandStack::lookupCmd(const ACHAR* cmdName, bool globalFlag, bool,
-                                         bool skipUndefed) const
-{
+                                         bool skipUndefed) const {
     if (cmdName == nullptr) return nullptr;
     for (const auto& g : m_groups)
         for (const auto& c : g.commands) {
@@ -107,19 +96,16 @@ AcEdCommand* AcEdCommandStack::lookupCmd(const ACHAR* cmdName, bool globalFlag, 
     return nullptr;
 }
 
-AcEdCommand* AcEdCommandStack::lookupGlobalCmd(const ACHAR* cmdName) const
-{
+AcEdCommand* AcEdCommandStack::lookupGlobalCmd(const ACHAR* cmdName) const {
     return lookupCmd(cmdName, true);
 }
 
-AcEdCommand* AcEdCommandStack::lookupLocalCmd(const ACHAR* cmdName) const
-{
+AcEdCommand* AcEdCommandStack::lookupLocalCmd(const ACHAR* cmdName) const {
     return lookupCmd(cmdName, false);
 }
 
 Acad::ErrorStatus AcEdCommandStack::removeCmd(const ACHAR* cmdGroupName,
-                                              const ACHAR* cmdGlobalName)
-{
+                                              const ACHAR* cmdGlobalName) {
     if (cmdGroupName == nullptr || cmdGlobalName == nullptr) return Acad::eInvalidInput;
     Group* group = findGroup(cmdGroupName);
     if (group == nullptr) return Acad::eKeyNotFound;
@@ -133,8 +119,7 @@ Acad::ErrorStatus AcEdCommandStack::removeCmd(const ACHAR* cmdGroupName,
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupName)
-{
+Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupName) {
     if (groupName == nullptr) return Acad::eInvalidInput;
     for (auto it = m_groups.begin(); it != m_groups.end(); ++it)
         if (acedHostSameName(it->name, groupName)) {
@@ -144,8 +129,7 @@ Acad::ErrorStatus AcEdCommandStack::removeGroup(const ACHAR* groupName)
     return Acad::eKeyNotFound;
 }
 
-Acad::ErrorStatus AcEdCommandStack::popGroupToTop(const ACHAR* groupName)
-{
+Acad::ErrorStatus AcEdCommandStack::popGroupToTop(const ACHAR* groupName) {
     if (groupName == nullptr) return Acad::eInvalidInput;
     for (auto it = m_groups.begin(); it != m_groups.end(); ++it)
         if (acedHostSameName(it->name, groupName)) {
@@ -155,15 +139,13 @@ Acad::ErrorStatus AcEdCommandStack::popGroupToTop(const ACHAR* groupName)
     return Acad::eKeyNotFound;
 }
 
-std::vector<std::wstring> AcEdCommandStack::groupNames() const
-{
+std::vector<std::wstring> AcEdCommandStack::groupNames() const {
     std::vector<std::wstring> out;
     for (const auto& g : m_groups) out.push_back(g.name);
     return out;
 }
 
-std::vector<const AcEdCommand*> AcEdCommandStack::commandsOfGroup(const ACHAR* groupName) const
-{
+std::vector<const AcEdCommand*> AcEdCommandStack::commandsOfGroup(const ACHAR* groupName) const {
     std::vector<const AcEdCommand*> out;
     if (groupName == nullptr) return out;
     for (const auto& g : m_groups)
@@ -172,8 +154,7 @@ std::vector<const AcEdCommand*> AcEdCommandStack::commandsOfGroup(const ACHAR* g
     return out;
 }
 
-std::vector<std::wstring> AcEdCommandStack::removeCommandsOfApp(const AcRxAppRecord* app)
-{
+std::vector<std::wstring> AcEdCommandStack::removeCommandsOfApp(const AcRxAppRecord* app) {
     std::vector<std::wstring> removed;
     if (app == nullptr) return removed;
     for (auto& g : m_groups) {

@@ -22,8 +22,7 @@ class Reader {
 public:
     explicit Reader(const std::wstring& text) : m_text(text) {}
 
-    bool read(Node& out, std::wstring& error)
-    {
+    bool read(Node& out, std::wstring& error) {
         skipSpace();
         if (!readNode(out, error)) return false;
         skipSpace();
@@ -35,13 +34,11 @@ public:
     }
 
 private:
-    void skipSpace()
-    {
+    void skipSpace() {
         while (m_pos < m_text.size() && iswspace(m_text[m_pos])) ++m_pos;
     }
 
-    bool readNode(Node& out, std::wstring& error)
-    {
+    bool readNode(Node& out, std::wstring& error) {
         if (m_pos >= m_text.size()) {
             error = L"malformed list on input";
             return false;
@@ -107,21 +104,18 @@ struct Expressions {
     std::vector<std::wstring> notAvailable;
 };
 
-Expressions& ex()
-{
+Expressions& ex() {
     static Expressions* e = new Expressions;
     return *e;
 }
 
-const AcEdHostExpressionFn* findFunction(const std::wstring& name)
-{
+const AcEdHostExpressionFn* findFunction(const std::wstring& name) {
     for (const auto& f : ex().functions)
         if (acedHostSameName(f.first, name)) return &f.second;
     return nullptr;
 }
 
-std::wstring spelled(const Node& n)
-{
+std::wstring spelled(const Node& n) {
     if (n.quoted) {
         std::wstring s = L"\"";
         for (wchar_t c : n.atom) {
@@ -140,8 +134,7 @@ enum class Outcome { kValue, kError, kNotAvailable };
 
 Outcome evaluate(const Node& n, bool queued, std::wstring& value, std::wstring& error);
 
-Outcome call(const Node& n, bool queued, std::wstring& value, std::wstring& error)
-{
+Outcome call(const Node& n, bool queued, std::wstring& value, std::wstring& error) {
     if (n.items.empty()) {
         value.clear();
         return Outcome::kValue;
@@ -177,16 +170,14 @@ Outcome call(const Node& n, bool queued, std::wstring& value, std::wstring& erro
     return Outcome::kError;
 }
 
-Outcome evaluate(const Node& n, bool queued, std::wstring& value, std::wstring& error)
-{
+Outcome evaluate(const Node& n, bool queued, std::wstring& value, std::wstring& error) {
     if (n.list) return call(n, queued, value, error);
     value = (!n.quoted && acedHostSameName(n.atom, L"nil")) ? std::wstring() : n.atom;
     return Outcome::kValue;
 }
 
 bool builtinGetvar(const std::vector<std::wstring>& args, std::wstring& result,
-                   std::wstring& error)
-{
+                   std::wstring& error) {
     if (args.size() != 1) return false;
     if (acedHostSysVarText(args[0], result)) return true;
     error = L"unknown variable: " + args[0];
@@ -194,8 +185,7 @@ bool builtinGetvar(const std::vector<std::wstring>& args, std::wstring& result,
 }
 
 bool builtinSetvar(const std::vector<std::wstring>& args, std::wstring& result,
-                   std::wstring& error)
-{
+                   std::wstring& error) {
     if (args.size() != 2) return false;
     if (!acedHostSysVarExists(args[0])) {
         error = L"unknown variable: " + args[0];
@@ -205,15 +195,13 @@ bool builtinSetvar(const std::vector<std::wstring>& args, std::wstring& result,
     return acedHostSysVarText(args[0], result);
 }
 
-bool builtinPrinc(const std::vector<std::wstring>& args, std::wstring&, std::wstring&)
-{
+bool builtinPrinc(const std::vector<std::wstring>& args, std::wstring&, std::wstring&) {
     for (const auto& a : args) acedHostWrite(a);
     return true;
 }
 
 struct Builtins {
-    Builtins()
-    {
+    Builtins() {
         acedHostRegisterExpression(L"getvar", builtinGetvar);
         acedHostRegisterExpression(L"setvar", builtinSetvar);
         acedHostRegisterExpression(L"princ", builtinPrinc);
@@ -223,8 +211,7 @@ struct Builtins {
 
 }  // namespace
 
-void acedHostRegisterExpression(const std::wstring& name, AcEdHostExpressionFn fn)
-{
+void acedHostRegisterExpression(const std::wstring& name, AcEdHostExpressionFn fn) {
     for (auto& f : ex().functions)
         if (acedHostSameName(f.first, name)) {
             f.second = std::move(fn);
@@ -233,8 +220,7 @@ void acedHostRegisterExpression(const std::wstring& name, AcEdHostExpressionFn f
     ex().functions.emplace_back(name, std::move(fn));
 }
 
-bool acedHostEvaluate(const std::wstring& text, bool queued, std::wstring& result)
-{
+bool acedHostEvaluate(const std::wstring& text, bool queued, std::wstring& result) {
     Node root;
     std::wstring error;
     Reader reader(text);
@@ -244,17 +230,22 @@ bool acedHostEvaluate(const std::wstring& text, bool queued, std::wstring& resul
     }
     std::wstring value;
     switch (evaluate(root, queued, value, error)) {
-    case Outcome::kValue: result = value; return true;
-    case Outcome::kNotAvailable: acedHostRecordNotAvailable(spelled(root)); return false;
-    case Outcome::kError: acedHostWrite(L"; error: " + error + L"\n"); return false;
+        case Outcome::kValue:
+            result = value;
+            return true;
+        case Outcome::kNotAvailable:
+            acedHostRecordNotAvailable(spelled(root));
+            return false;
+        case Outcome::kError:
+            acedHostWrite(L"; error: " + error + L"\n");
+            return false;
     }
     return false;
 }
 
 void acedHostQueueExpression(const std::wstring& text) { ex().queue.push_back(text); }
 
-void acedHostRunQueuedExpressions()
-{
+void acedHostRunQueuedExpressions() {
     while (!ex().queue.empty() && !acedHostHasPushedInput() && !acedHostQuitRequested()) {
         std::wstring text = ex().queue.front();
         ex().queue.pop_front();
@@ -263,8 +254,7 @@ void acedHostRunQueuedExpressions()
     }
 }
 
-void acedHostRecordNotAvailable(const std::wstring& what)
-{
+void acedHostRecordNotAvailable(const std::wstring& what) {
     ex().notAvailable.push_back(what);
     acedHostWrite(L"Not available in this host: " + what + L"\n");
 }

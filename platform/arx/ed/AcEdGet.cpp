@@ -31,21 +31,18 @@ struct GetState {
     bool hasKeyword = false;
 };
 
-GetState& state()
-{
+GetState& state() {
     static GetState* s = new GetState;
     return *s;
 }
 
-InitGet takeInitGet()
-{
+InitGet takeInitGet() {
     InitGet ig = std::move(state().pending);
     state().pending = InitGet{};
     return ig;
 }
 
-std::vector<std::wstring> words(const std::wstring& text)
-{
+std::vector<std::wstring> words(const std::wstring& text) {
     std::vector<std::wstring> out;
     std::wstring w;
     for (wchar_t c : text) {
@@ -60,11 +57,9 @@ std::vector<std::wstring> words(const std::wstring& text)
     return out;
 }
 
-
 // Typed text matches a keyword when it is its capital letters, or a beginning of the keyword
 // that reaches at least to its last capital letter; a keyword without capitals is typed whole.
-bool matchesKeyword(const std::wstring& typed, const std::wstring& keyword)
-{
+bool matchesKeyword(const std::wstring& typed, const std::wstring& keyword) {
     if (typed.empty() || typed.size() > keyword.size()) return false;
     std::wstring capitals;
     size_t lastCapital = std::wstring::npos;
@@ -79,8 +74,7 @@ bool matchesKeyword(const std::wstring& typed, const std::wstring& keyword)
 }
 
 // The keyword to hand back for typed text, or false.
-bool findKeyword(const InitGet& ig, const std::wstring& typed, std::wstring& keyword)
-{
+bool findKeyword(const InitGet& ig, const std::wstring& typed, std::wstring& keyword) {
     const bool global = typed.size() > 1 && typed[0] == L'_';
     const std::wstring body = global ? typed.substr(1) : typed;
     for (const Keyword& k : ig.keywords)
@@ -96,8 +90,7 @@ enum class Parsed { kValue, kInvalid, kRefused };
 // The loop every input call shares: read, Enter, keywords, the call's own parse, the message
 // and the next try. `parse` writes its value only when it returns kValue.
 int askFor(const ACHAR* prompt, const InitGet& ig, bool allowNull, const wchar_t* invalidMessage,
-           const std::function<Parsed(const std::wstring&, std::wstring& message)>& parse)
-{
+           const std::function<Parsed(const std::wstring&, std::wstring& message)>& parse) {
     state().hasKeyword = false;
     for (;;) {
         std::wstring answer;
@@ -127,8 +120,7 @@ int askFor(const ACHAR* prompt, const InitGet& ig, bool allowNull, const wchar_t
     }
 }
 
-Parsed checkSign(const InitGet& ig, double v, std::wstring& message)
-{
+Parsed checkSign(const InitGet& ig, double v, std::wstring& message) {
     if ((ig.flags & RSG_NOZERO) && v == 0) {
         message = L"Value must be nonzero.";
         return Parsed::kRefused;
@@ -140,8 +132,7 @@ Parsed checkSign(const InitGet& ig, double v, std::wstring& message)
     return Parsed::kValue;
 }
 
-void lastPoint(ads_point pt)
-{
+void lastPoint(ads_point pt) {
     resbuf rb{};
     if (acedGetVar(L"LASTPOINT", &rb) == RTNORM)
         for (int i = 0; i < 3; ++i) pt[i] = rb.resval.rpoint[i];
@@ -149,16 +140,14 @@ void lastPoint(ads_point pt)
         pt[0] = pt[1] = pt[2] = 0;
 }
 
-void setLastPoint(const ads_point pt)
-{
+void setLastPoint(const ads_point pt) {
     resbuf rb{};
     rb.restype = RT3DPOINT;
     for (int i = 0; i < 3; ++i) rb.resval.rpoint[i] = pt[i];
     acedSetVar(L"LASTPOINT", &rb);
 }
 
-int getPointImpl(const ads_point base, const ACHAR* prompt, ads_point result, const InitGet& ig)
-{
+int getPointImpl(const ads_point base, const ACHAR* prompt, ads_point result, const InitGet& ig) {
     ads_point last;
     if (base) {
         for (int i = 0; i < 3; ++i) last[i] = base[i];
@@ -166,11 +155,10 @@ int getPointImpl(const ads_point base, const ACHAR* prompt, ads_point result, co
         lastPoint(last);
     }
     ads_point value;
-    const int rc = askFor(prompt, ig, true, L"Invalid point.",
-                          [&](const std::wstring& a, std::wstring&) {
-                              return acedHostParsePoint(a, last, value) ? Parsed::kValue
-                                                                        : Parsed::kInvalid;
-                          });
+    const int rc =
+        askFor(prompt, ig, true, L"Invalid point.", [&](const std::wstring& a, std::wstring&) {
+            return acedHostParsePoint(a, last, value) ? Parsed::kValue : Parsed::kInvalid;
+        });
     if (rc == RTNORM) {
         for (int i = 0; i < 3; ++i) result[i] = value[i];
         setLastPoint(value);
@@ -179,10 +167,9 @@ int getPointImpl(const ads_point base, const ACHAR* prompt, ads_point result, co
 }
 
 // A number typed, or a point whose relation to the base (asked for when missing) gives it.
-int getMeasure(const ads_point base, const ACHAR* prompt, ads_real* result,
-               const wchar_t* invalid, double (*fromNumber)(double),
-               double (*fromPoints)(const ads_point, const ads_point))
-{
+int getMeasure(const ads_point base, const ACHAR* prompt, ads_real* result, const wchar_t* invalid,
+               double (*fromNumber)(double),
+               double (*fromPoints)(const ads_point, const ads_point)) {
     if (result == nullptr) return RTERROR;
     const InitGet ig = takeInitGet();
     double value = 0;
@@ -225,25 +212,21 @@ int getMeasure(const ads_point base, const ACHAR* prompt, ads_real* result,
 }
 
 double identity(double v) { return v; }
-double degreesToRadians(double v)
-{
+double degreesToRadians(double v) {
     double r = std::fmod(v * kPi / 180.0, 2 * kPi);
     return r < 0 ? r + 2 * kPi : r;
 }
-double distanceOf(const ads_point a, const ads_point b)
-{
+double distanceOf(const ads_point a, const ads_point b) {
     return std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
                      (b[2] - a[2]) * (b[2] - a[2]));
 }
-double angleOf(const ads_point a, const ads_point b)
-{
+double angleOf(const ads_point a, const ads_point b) {
     double r = std::atan2(b[1] - a[1], b[0] - a[0]);
     return r < 0 ? r + 2 * kPi : r;
 }
 
 // Copies text into a caller's buffer, or refuses when it does not fit.
-int copyOut(const std::wstring& text, ACHAR* out, size_t bufLen)
-{
+int copyOut(const std::wstring& text, ACHAR* out, size_t bufLen) {
     if (out == nullptr || bufLen == 0) return RTERROR;
     if (text.size() + 1 > bufLen) {
         wchar_t msg[96];
@@ -257,30 +240,34 @@ int copyOut(const std::wstring& text, ACHAR* out, size_t bufLen)
     return RTNORM;
 }
 
-std::wstring itemText(const resbuf* rb)
-{
+std::wstring itemText(const resbuf* rb) {
     wchar_t buf[160];
     switch (rb->restype) {
-    case RTSTR: return rb->resval.rstring ? rb->resval.rstring : L"";
-    case RTSHORT: return std::to_wstring(rb->resval.rint);
-    case RTLONG: return std::to_wstring(rb->resval.rlong);
-    case RTREAL:
-    case RTANG: _snwprintf(buf, 159, L"%.16g", rb->resval.rreal); break;
-    case RTPOINT:
-        _snwprintf(buf, 159, L"%.16g,%.16g", rb->resval.rpoint[0], rb->resval.rpoint[1]);
-        break;
-    case RT3DPOINT:
-        _snwprintf(buf, 159, L"%.16g,%.16g,%.16g", rb->resval.rpoint[0], rb->resval.rpoint[1],
-                   rb->resval.rpoint[2]);
-        break;
-    default: return L"";
+        case RTSTR:
+            return rb->resval.rstring ? rb->resval.rstring : L"";
+        case RTSHORT:
+            return std::to_wstring(rb->resval.rint);
+        case RTLONG:
+            return std::to_wstring(rb->resval.rlong);
+        case RTREAL:
+        case RTANG:
+            _snwprintf(buf, 159, L"%.16g", rb->resval.rreal);
+            break;
+        case RTPOINT:
+            _snwprintf(buf, 159, L"%.16g,%.16g", rb->resval.rpoint[0], rb->resval.rpoint[1]);
+            break;
+        case RT3DPOINT:
+            _snwprintf(buf, 159, L"%.16g,%.16g,%.16g", rb->resval.rpoint[0], rb->resval.rpoint[1],
+                       rb->resval.rpoint[2]);
+            break;
+        default:
+            return L"";
     }
     buf[159] = 0;
     return buf;
 }
 
-std::wstring quotedList(const std::vector<std::wstring>& items)
-{
+std::wstring quotedList(const std::vector<std::wstring>& items) {
     std::wstring s = L"(command";
     for (const auto& i : items) s += L" \"" + i + L"\"";
     return s + L")";
@@ -288,8 +275,7 @@ std::wstring quotedList(const std::vector<std::wstring>& items)
 
 }  // namespace
 
-int acedInitGet(int val, const ACHAR* kwl)
-{
+int acedInitGet(int val, const ACHAR* kwl) {
     InitGet ig;
     ig.flags = val;
     if (kwl != nullptr) {
@@ -297,8 +283,10 @@ int acedInitGet(int val, const ACHAR* kwl)
         std::vector<std::wstring> locals, globals;
         bool inGlobals = false;
         for (const auto& w : all) {
-            if (w == L"_") inGlobals = true;
-            else (inGlobals ? globals : locals).push_back(w);
+            if (w == L"_")
+                inGlobals = true;
+            else
+                (inGlobals ? globals : locals).push_back(w);
         }
         for (size_t i = 0; i < locals.size(); ++i)
             ig.keywords.push_back({locals[i], i < globals.size() ? globals[i] : locals[i]});
@@ -307,19 +295,17 @@ int acedInitGet(int val, const ACHAR* kwl)
     return RTNORM;
 }
 
-int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen)
-{
+int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen) {
     takeInitGet();
     if (result == nullptr || bufLen == 0) return RTERROR;
     std::wstring answer;
-    const int rc = acedHostReadInput(prompt, cronly ? AcEdInputMode::kLine : AcEdInputMode::kWord,
-                                     answer);
+    const int rc =
+        acedHostReadInput(prompt, cronly ? AcEdInputMode::kLine : AcEdInputMode::kWord, answer);
     if (rc != RTNORM) return rc;
     return copyOut(answer, result, bufLen);
 }
 
-int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufLen)
-{
+int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufLen) {
     const InitGet ig = takeInitGet();
     if (result == nullptr || bufLen == 0) return RTERROR;
     std::wstring keyword;
@@ -339,28 +325,24 @@ int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufLen)
     return copyOut(keyword, result, bufLen);
 }
 
-int acedGetInput(ACHAR* str, size_t bufLen)
-{
+int acedGetInput(ACHAR* str, size_t bufLen) {
     if (!state().hasKeyword) return RTERROR;
     return copyOut(state().lastKeyword, str, bufLen);
 }
 
-int acedGetPoint(const ads_point pt, const ACHAR* prompt, ads_point result)
-{
+int acedGetPoint(const ads_point pt, const ACHAR* prompt, ads_point result) {
     if (result == nullptr) return RTERROR;
     const InitGet ig = takeInitGet();
     return getPointImpl(pt, prompt, result, ig);
 }
 
-int acedGetCorner(const ads_point pt, const ACHAR* prompt, ads_point result)
-{
+int acedGetCorner(const ads_point pt, const ACHAR* prompt, ads_point result) {
     if (pt == nullptr || result == nullptr) return RTERROR;
     const InitGet ig = takeInitGet();
     return getPointImpl(pt, prompt, result, ig);
 }
 
-int acedGetReal(const ACHAR* prompt, ads_real* result)
-{
+int acedGetReal(const ACHAR* prompt, ads_real* result) {
     if (result == nullptr) return RTERROR;
     const InitGet ig = takeInitGet();
     double value = 0;
@@ -376,8 +358,7 @@ int acedGetReal(const ACHAR* prompt, ads_real* result)
     return rc;
 }
 
-int acedGetInt(const ACHAR* prompt, int* result)
-{
+int acedGetInt(const ACHAR* prompt, int* result) {
     if (result == nullptr) return RTERROR;
     const InitGet ig = takeInitGet();
     int value = 0;
@@ -399,32 +380,27 @@ int acedGetInt(const ACHAR* prompt, int* result)
     return rc;
 }
 
-int acedGetDist(const ads_point pt, const ACHAR* prompt, ads_real* result)
-{
+int acedGetDist(const ads_point pt, const ACHAR* prompt, ads_real* result) {
     return getMeasure(pt, prompt, result, L"Requires numeric distance or two points.", identity,
                       distanceOf);
 }
 
-int acedGetAngle(const ads_point pt, const ACHAR* prompt, ads_real* result)
-{
+int acedGetAngle(const ads_point pt, const ACHAR* prompt, ads_real* result) {
     return getMeasure(pt, prompt, result, L"Requires valid numeric angle or second point.",
                       degreesToRadians, angleOf);
 }
 
-int acedGetOrient(const ads_point pt, const ACHAR* prompt, ads_real* result)
-{
+int acedGetOrient(const ads_point pt, const ACHAR* prompt, ads_real* result) {
     return acedGetAngle(pt, prompt, result);
 }
 
-int acedPrompt(const ACHAR* str)
-{
+int acedPrompt(const ACHAR* str) {
     if (str == nullptr) return RTERROR;
     acedHostWrite(str);
     return RTNORM;
 }
 
-int acutPrintf(const ACHAR* format, ...)
-{
+int acutPrintf(const ACHAR* format, ...) {
     if (format == nullptr) return 0;
     va_list args;
     va_start(args, format);
@@ -445,8 +421,7 @@ int acutPrintf(const ACHAR* format, ...)
     return n;
 }
 
-int acedCmdS(const resbuf* rb)
-{
+int acedCmdS(const resbuf* rb) {
     std::vector<std::wstring> items;
     for (const resbuf* p = rb; p != nullptr; p = p->rbnext) {
         if (p->restype == RTNONE) break;
@@ -482,8 +457,7 @@ int acedCmdS(const resbuf* rb)
     return rc;
 }
 
-int acedCommandS(int rtype, ...)
-{
+int acedCommandS(int rtype, ...) {
     va_list args;
     va_start(args, rtype);
     resbuf* list = acutBuildListV(rtype, args);
@@ -494,15 +468,13 @@ int acedCommandS(int rtype, ...)
     return rc;
 }
 
-int ads_queueexpr(const ACHAR* expr)
-{
+int ads_queueexpr(const ACHAR* expr) {
     if (expr == nullptr || *expr == 0) return RTERROR;
     acedHostQueueExpression(expr);
     return RTNORM;
 }
 
-const ACHAR* acedGetAppName()
-{
+const ACHAR* acedGetAppName() {
     const AcRxAppRecord* app = acrxHostCurrentApp();
     return app ? app->path.c_str() : L"";
 }

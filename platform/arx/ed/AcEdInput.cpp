@@ -15,14 +15,12 @@ struct InputContext {
     InputContext* previous = nullptr;
 };
 
-InputContext*& currentContext()
-{
+InputContext*& currentContext() {
     static InputContext* current = nullptr;
     return current;
 }
 
-bool isSeparator(wchar_t c, AcEdInputMode mode)
-{
+bool isSeparator(wchar_t c, AcEdInputMode mode) {
     return c == L'\n' || (mode == AcEdInputMode::kWord && c == L' ');
 }
 
@@ -34,15 +32,13 @@ AcEdInputSource::~AcEdInputSource() = default;
 
 AcEdScriptInput::AcEdScriptInput(std::wstring text, std::function<bool(std::wstring&)> more,
                                  bool echoes)
-    : m_more(std::move(more)), m_echoes(echoes)
-{
+    : m_more(std::move(more)), m_echoes(echoes) {
     // Line ends are "\n" from here on, whatever the file had.
     for (wchar_t c : text)
         if (c != L'\r') m_text += c;
 }
 
-bool AcEdScriptInput::fill()
-{
+bool AcEdScriptInput::fill() {
     if (!m_more) return false;
     std::wstring chunk;
     if (!m_more(chunk)) return false;
@@ -55,8 +51,7 @@ bool AcEdScriptInput::fill()
 
 bool AcEdScriptInput::atLineStart() const { return m_pos == 0 || m_text[m_pos - 1] == L'\n'; }
 
-void AcEdScriptInput::skipComments()
-{
+void AcEdScriptInput::skipComments() {
     for (;;) {
         if (m_pos >= m_text.size() && !fill()) return;
         if (!atLineStart() || m_text[m_pos] != L';') return;
@@ -72,8 +67,7 @@ void AcEdScriptInput::skipComments()
     }
 }
 
-AcEdInputToken AcEdScriptInput::readExpression()
-{
+AcEdInputToken AcEdScriptInput::readExpression() {
     AcEdInputToken tok;
     tok.kind = AcEdInputToken::kText;
     tok.expression = true;
@@ -84,13 +78,18 @@ AcEdInputToken AcEdScriptInput::readExpression()
         wchar_t c = m_text[m_pos++];
         tok.text += c;
         if (inString) {
-            if (c == L'\\' && (m_pos < m_text.size() || fill())) tok.text += m_text[m_pos++];
-            else if (c == L'"') inString = false;
+            if (c == L'\\' && (m_pos < m_text.size() || fill()))
+                tok.text += m_text[m_pos++];
+            else if (c == L'"')
+                inString = false;
             continue;
         }
-        if (c == L'"') inString = true;
-        else if (c == L'(') ++depth;
-        else if (c == L')' && --depth == 0) break;
+        if (c == L'"')
+            inString = true;
+        else if (c == L'(')
+            ++depth;
+        else if (c == L')' && --depth == 0)
+            break;
     }
     // The space or line end after the closing parenthesis ends the expression, as a word's
     // separator ends the word.
@@ -99,8 +98,7 @@ AcEdInputToken AcEdScriptInput::readExpression()
     return tok;
 }
 
-AcEdInputToken AcEdScriptInput::next(AcEdInputMode mode)
-{
+AcEdInputToken AcEdScriptInput::next(AcEdInputMode mode) {
     skipComments();
     if (m_pos >= m_text.size() && !fill()) return {};
     if (m_text.compare(m_pos, 2, L"^C") == 0 || m_text.compare(m_pos, 2, L"^c") == 0) {
@@ -129,53 +127,45 @@ AcEdInputToken AcEdScriptInput::next(AcEdInputMode mode)
     }
 }
 
-AcEdItemInput::AcEdItemInput(std::vector<std::wstring> items) : m_items(items.begin(), items.end())
-{
-}
+AcEdItemInput::AcEdItemInput(std::vector<std::wstring> items)
+    : m_items(items.begin(), items.end()) {}
 
-AcEdInputToken AcEdItemInput::next(AcEdInputMode)
-{
+AcEdInputToken AcEdItemInput::next(AcEdInputMode) {
     if (m_items.empty()) return {};
     AcEdInputToken tok{AcEdInputToken::kText, m_items.front(), false};
     m_items.pop_front();
     return tok;
 }
 
-AcEdInputScope::AcEdInputScope(AcEdInputSource& source) : m_previous(currentContext())
-{
+AcEdInputScope::AcEdInputScope(AcEdInputSource& source) : m_previous(currentContext()) {
     auto* ctx = new InputContext;
     ctx->source = &source;
     ctx->previous = currentContext();
     currentContext() = ctx;
 }
 
-AcEdInputScope::~AcEdInputScope()
-{
+AcEdInputScope::~AcEdInputScope() {
     InputContext* ctx = currentContext();
     currentContext() = static_cast<InputContext*>(m_previous);
     delete ctx;
 }
 
-void acedHostPushInput(const std::vector<std::wstring>& answers)
-{
+void acedHostPushInput(const std::vector<std::wstring>& answers) {
     InputContext* ctx = currentContext();
     if (ctx == nullptr) return;
     ctx->pushed.insert(ctx->pushed.begin(), answers.begin(), answers.end());
 }
 
-void acedHostClearPushedInput()
-{
+void acedHostClearPushedInput() {
     if (InputContext* ctx = currentContext()) ctx->pushed.clear();
 }
 
-bool acedHostHasPushedInput()
-{
+bool acedHostHasPushedInput() {
     InputContext* ctx = currentContext();
     return ctx != nullptr && !ctx->pushed.empty();
 }
 
-AcEdInputToken acedHostNextToken(AcEdInputMode mode, bool& echoes)
-{
+AcEdInputToken acedHostNextToken(AcEdInputMode mode, bool& echoes) {
     InputContext* ctx = currentContext();
     if (ctx == nullptr) return {};
     if (!ctx->pushed.empty()) {
@@ -188,8 +178,7 @@ AcEdInputToken acedHostNextToken(AcEdInputMode mode, bool& echoes)
     return ctx->source->next(mode);
 }
 
-int acedHostReadInput(const ACHAR* prompt, AcEdInputMode mode, std::wstring& answer)
-{
+int acedHostReadInput(const ACHAR* prompt, AcEdInputMode mode, std::wstring& answer) {
     const std::wstring promptText = prompt ? prompt : L"";
     for (;;) {
         acedHostWritePrompt(promptText);
@@ -219,8 +208,7 @@ int acedHostReadInput(const ACHAR* prompt, AcEdInputMode mode, std::wstring& ans
     }
 }
 
-bool acedHostParseReal(const std::wstring& text, double& value)
-{
+bool acedHostParseReal(const std::wstring& text, double& value) {
     if (text.empty() || iswspace(text[0])) return false;
     wchar_t* end = nullptr;
     double v = wcstod(text.c_str(), &end);
@@ -229,8 +217,7 @@ bool acedHostParseReal(const std::wstring& text, double& value)
     return true;
 }
 
-bool acedHostParsePoint(const std::wstring& text, const ads_point last, ads_point pt)
-{
+bool acedHostParsePoint(const std::wstring& text, const ads_point last, ads_point pt) {
     std::wstring body = text;
     bool relative = false;
     if (!body.empty() && body[0] == L'@') {

@@ -19,21 +19,18 @@ int acedInitGet(int val, const ACHAR* kwl);
 // most bufLen - 1 characters; a longer one is refused with a message.
 int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen);
 template <size_t N>
-inline int acedGetString(int cronly, const ACHAR* prompt, ACHAR (&result)[N])
-{
+inline int acedGetString(int cronly, const ACHAR* prompt, ACHAR (&result)[N]) {
     return acedGetString(cronly, prompt, result, N);
 }
 int acedGetKword(const ACHAR* prompt, ACHAR* result, size_t bufLen);
 template <size_t N>
-inline int acedGetKword(const ACHAR* prompt, ACHAR (&result)[N])
-{
+inline int acedGetKword(const ACHAR* prompt, ACHAR (&result)[N]) {
     return acedGetKword(prompt, result, N);
 }
 // The keyword (or, with RSG_OTHER, the text) that the last input call answered RTKWORD with.
 int acedGetInput(ACHAR* str, size_t bufLen);
 template <size_t N>
-inline int acedGetInput(ACHAR (&str)[N])
-{
+inline int acedGetInput(ACHAR (&str)[N]) {
     return acedGetInput(str, N);
 }
 int acedGetPoint(const ads_point pt, const ACHAR* prompt, ads_point result);

@@ -4,14 +4,11 @@
 #include "AcRxDynamicLinker.h"
 
 AcRxDbxApp::AcRxDbxApp(bool unloadable, bool mdiAware)
-    : m_bUnloadable(unloadable), m_bMDIAware(mdiAware)
-{
-}
+    : m_bUnloadable(unloadable), m_bMDIAware(mdiAware) {}
 
 AcRxDbxApp::~AcRxDbxApp() = default;
 
-AcRx::AppRetCode AcRxDbxApp::On_kInitAppMsg(void* pkt)
-{
+AcRx::AppRetCode AcRxDbxApp::On_kInitAppMsg(void* pkt) {
     m_hdllInstance = pkt;
     if (m_bUnloadable) acrxUnlockApplication(pkt);
     if (m_bMDIAware) acrxRegisterAppMDIAware(pkt);
@@ -38,28 +35,46 @@ AcRx::AppRetCode AcRxDbxApp::On_kInitTabGroupMsg(void*) { return AcRx::kRetOK; }
 AcRx::AppRetCode AcRxDbxApp::On_kEndTabGroupMsg(void*) { return AcRx::kRetOK; }
 void AcRxDbxApp::RegisterServerComponents() {}
 
-AcRx::AppRetCode AcRxDbxApp::EntryPoint(AcRx::AppMsgCode msg, void* pkt)
-{
+AcRx::AppRetCode AcRxDbxApp::EntryPoint(AcRx::AppMsgCode msg, void* pkt) {
     switch (msg) {
-    case AcRx::kInitAppMsg: return On_kInitAppMsg(pkt);
-    case AcRx::kUnloadAppMsg: return On_kUnloadAppMsg(pkt);
-    case AcRx::kLoadDwgMsg: return On_kLoadDwgMsg(pkt);
-    case AcRx::kUnloadDwgMsg: return On_kUnloadDwgMsg(pkt);
-    case AcRx::kInvkSubrMsg: return On_kInvkSubrMsg(pkt);
-    case AcRx::kCfgMsg: return On_kCfgMsg(pkt);
-    case AcRx::kEndMsg: return On_kEndMsg(pkt);
-    case AcRx::kQuitMsg: return On_kQuitMsg(pkt);
-    case AcRx::kSaveMsg: return On_kSaveMsg(pkt);
-    case AcRx::kDependencyMsg: return On_kDependencyMsg(pkt);
-    case AcRx::kNoDependencyMsg: return On_kNoDependencyMsg(pkt);
-    case AcRx::kOleUnloadAppMsg: return On_kOleUnloadAppMsg(pkt);
-    case AcRx::kPreQuitMsg: return On_kPreQuitMsg(pkt);
-    case AcRx::kInitDialogMsg: return On_kInitDialogMsg(pkt);
-    case AcRx::kEndDialogMsg: return On_kEndDialogMsg(pkt);
-    case AcRx::kSuspendMsg: return On_kSuspendMsg(pkt);
-    case AcRx::kInitTabGroupMsg: return On_kInitTabGroupMsg(pkt);
-    case AcRx::kEndTabGroupMsg: return On_kEndTabGroupMsg(pkt);
-    default: return AcRx::kRetOK;
+        case AcRx::kInitAppMsg:
+            return On_kInitAppMsg(pkt);
+        case AcRx::kUnloadAppMsg:
+            return On_kUnloadAppMsg(pkt);
+        case AcRx::kLoadDwgMsg:
+            return On_kLoadDwgMsg(pkt);
+        case AcRx::kUnloadDwgMsg:
+            return On_kUnloadDwgMsg(pkt);
+        case AcRx::kInvkSubrMsg:
+            return On_kInvkSubrMsg(pkt);
+        case AcRx::kCfgMsg:
+            return On_kCfgMsg(pkt);
+        case AcRx::kEndMsg:
+            return On_kEndMsg(pkt);
+        case AcRx::kQuitMsg:
+            return On_kQuitMsg(pkt);
+        case AcRx::kSaveMsg:
+            return On_kSaveMsg(pkt);
+        case AcRx::kDependencyMsg:
+            return On_kDependencyMsg(pkt);
+        case AcRx::kNoDependencyMsg:
+            return On_kNoDependencyMsg(pkt);
+        case AcRx::kOleUnloadAppMsg:
+            return On_kOleUnloadAppMsg(pkt);
+        case AcRx::kPreQuitMsg:
+            return On_kPreQuitMsg(pkt);
+        case AcRx::kInitDialogMsg:
+            return On_kInitDialogMsg(pkt);
+        case AcRx::kEndDialogMsg:
+            return On_kEndDialogMsg(pkt);
+        case AcRx::kSuspendMsg:
+            return On_kSuspendMsg(pkt);
+        case AcRx::kInitTabGroupMsg:
+            return On_kInitTabGroupMsg(pkt);
+        case AcRx::kEndTabGroupMsg:
+            return On_kEndTabGroupMsg(pkt);
+        default:
+            return AcRx::kRetOK;
     }
 }
 

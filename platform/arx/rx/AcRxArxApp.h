@@ -53,15 +53,14 @@ public:
 // Defines the module's one application object and exports acrxEntryPoint and
 // acrxGetApiVersion. No exception leaves the entry point: one that escapes a handler becomes
 // the error return.
-#define IMPLEMENT_ARX_ENTRYPOINT(CLASSNAME)                                                   \
-    CLASSNAME theArxApp;                                                                      \
-    extern "C" __declspec(dllexport) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg,    \
-                                                                     void* pkt)               \
-    {                                                                                         \
-        try {                                                                                 \
-            return theArxApp.EntryPoint(msg, pkt);                                            \
-        } catch (...) {                                                                       \
-            return AcRx::kRetError;                                                           \
-        }                                                                                     \
-    }                                                                                         \
+#define IMPLEMENT_ARX_ENTRYPOINT(CLASSNAME)                                                \
+    CLASSNAME theArxApp;                                                                   \
+    extern "C" __declspec(dllexport) AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, \
+                                                                     void* pkt) {          \
+        try {                                                                              \
+            return theArxApp.EntryPoint(msg, pkt);                                         \
+        } catch (...) {                                                                    \
+            return AcRx::kRetError;                                                        \
+        }                                                                                  \
+    }                                                                                      \
     extern "C" __declspec(dllexport) int acrxGetApiVersion() { return ACRX_API_VERSION; }

@@ -19,8 +19,7 @@ struct ClassRegistry {
     std::vector<AcRxClass*> order;
 };
 
-ClassRegistry& registry()
-{
+ClassRegistry& registry() {
     static ClassRegistry* r = [] {
         auto* reg = new ClassRegistry;
         reg->dictionary = new AcRxDictionary;
@@ -39,15 +38,13 @@ constexpr int kMaxDepth = 256;
 
 AcRxObject* AcRxClass::create() const { return m_factory ? m_factory() : nullptr; }
 
-Acad::ErrorStatus AcRxClass::getClassVersion(int& dwgVersion, int& maintenanceVersion) const
-{
+Acad::ErrorStatus AcRxClass::getClassVersion(int& dwgVersion, int& maintenanceVersion) const {
     dwgVersion = m_dwgVersion;
     maintenanceVersion = m_maintenanceVersion;
     return Acad::eOk;
 }
 
-bool AcRxClass::isDerivedFrom(const AcRxClass* other) const
-{
+bool AcRxClass::isDerivedFrom(const AcRxClass* other) const {
     if (other == nullptr) return false;
     int depth = 0;
     for (const AcRxClass* c = this; c != nullptr && depth < kMaxDepth; c = c->m_parent, ++depth)
@@ -55,14 +52,12 @@ bool AcRxClass::isDerivedFrom(const AcRxClass* other) const
     return false;
 }
 
-AcRxClass* acrxFindClass(const ACHAR* className)
-{
+AcRxClass* acrxFindClass(const ACHAR* className) {
     if (className == nullptr) return nullptr;
     return static_cast<AcRxClass*>(registry().dictionary->at(className));
 }
 
-void acrxBindDescSlot(AcRxClass* pClass, AcRxClass** slot)
-{
+void acrxBindDescSlot(AcRxClass* pClass, AcRxClass** slot) {
     if (pClass == nullptr || slot == nullptr) return;
     auto& slots = pClass->m_descSlots;
     if (std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
@@ -72,8 +67,7 @@ AcRxClass* acrxRegisterClassOnce(AcRxClass*& gpDesc, const ACHAR* className,
                                  const ACHAR* parentClassName, int dwgVersion,
                                  int maintenanceVersion, int proxyFlags,
                                  AcRxPseudoConstructor pseudoConstructor, const ACHAR* dxfName,
-                                 const ACHAR* appName, AppNameChangeFuncPtr func)
-{
+                                 const ACHAR* appName, AppNameChangeFuncPtr func) {
     if (AcRxClass* held = acrxFindClass(className)) {
         if (held == gpDesc) return held;
         acrx_abort(L"Class mismatch: %ls", className);
@@ -87,8 +81,7 @@ AcRxClass* acrxRegisterClassOnce(AcRxClass*& gpDesc, const ACHAR* className,
 AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, int dwgVersion,
                         int maintenanceVersion, int proxyFlags,
                         AcRxPseudoConstructor pseudoConstructor, const ACHAR* dxfName,
-                        const ACHAR* appName, AppNameChangeFuncPtr)
-{
+                        const ACHAR* appName, AppNameChangeFuncPtr) {
     if (className == nullptr || *className == 0) acrx_abort(L"Class without a name");
     if (acrxFindClass(className) != nullptr)
         acrx_abort(L"Class mismatch: %ls is already registered", className);
@@ -109,8 +102,7 @@ AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, in
     return c;
 }
 
-void acrxBuildClassHierarchy()
-{
+void acrxBuildClassHierarchy() {
     auto& order = registry().order;
     for (AcRxClass* c : order)
         c->m_parent = c->m_parentName.empty() ? nullptr : acrxFindClass(c->m_parentName.c_str());
@@ -131,8 +123,7 @@ void acrxBuildClassHierarchy()
     }
 }
 
-Acad::ErrorStatus deleteAcRxClass(AcRxClass* pClass)
-{
+Acad::ErrorStatus deleteAcRxClass(AcRxClass* pClass) {
     if (pClass == nullptr) return Acad::eNullObjectPointer;
     auto& r = registry();
     auto it = std::find(r.order.begin(), r.order.end(), pClass);
@@ -149,8 +140,7 @@ Acad::ErrorStatus deleteAcRxClass(AcRxClass* pClass)
 
 std::vector<AcRxClass*> acrxRegisteredClasses() { return registry().order; }
 
-void acrx_abort(const ACHAR* format, ...)
-{
+void acrx_abort(const ACHAR* format, ...) {
     wchar_t text[1024];
     va_list args;
     va_start(args, format);

@@ -27,9 +27,8 @@ public:
     AcRxAppRecord* hostApp() const { return m_app; }
 
 private:
-    friend AcRxClass* newAcRxClass(const ACHAR*, const ACHAR*, int, int, int,
-                                   AcRxPseudoConstructor, const ACHAR*, const ACHAR*,
-                                   AppNameChangeFuncPtr);
+    friend AcRxClass* newAcRxClass(const ACHAR*, const ACHAR*, int, int, int, AcRxPseudoConstructor,
+                                   const ACHAR*, const ACHAR*, AppNameChangeFuncPtr);
     friend void acrxBuildClassHierarchy();
     friend Acad::ErrorStatus deleteAcRxClass(AcRxClass*);
     friend void acrxBindDescSlot(AcRxClass*, AcRxClass**);
@@ -51,8 +50,8 @@ private:
 // Registers a class in the class dictionary. A name that the dictionary already holds stops
 // the process ("Class mismatch"), as the editor does: two descriptors for one name would make
 // every lookup by name ambiguous. Several classes may share one DXF name.
-AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName,
-                        int dwgVersion = 0, int maintenanceVersion = 0, int proxyFlags = 0,
+AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, int dwgVersion = 0,
+                        int maintenanceVersion = 0, int proxyFlags = 0,
                         AcRxPseudoConstructor pseudoConstructor = nullptr,
                         const ACHAR* dxfName = nullptr, const ACHAR* appName = nullptr,
                         AppNameChangeFuncPtr func = nullptr);

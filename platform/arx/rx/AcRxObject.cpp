@@ -6,13 +6,11 @@ AcRxObject::~AcRxObject() = default;
 
 AcRxClass* AcRxObject::desc() { return acrxFindClass(L"AcRxObject"); }
 AcRxClass* AcRxObject::isA() const { return AcRxObject::desc(); }
-void AcRxObject::rxInit()
-{
+void AcRxObject::rxInit() {
     if (acrxFindClass(L"AcRxObject") == nullptr) newAcRxClass(L"AcRxObject", L"");
 }
 
-bool AcRxObject::isKindOf(const AcRxClass* aClass) const
-{
+bool AcRxObject::isKindOf(const AcRxClass* aClass) const {
     const AcRxClass* mine = isA();
     return mine != nullptr && mine->isDerivedFrom(aClass);
 }
@@ -28,8 +26,7 @@ ACRX_NO_CONS_DEFINE_MEMBERS(AcRxClass, AcRxObject)
 namespace {
 // The layer's classes exist before any module loads.
 struct RxClasses {
-    RxClasses()
-    {
+    RxClasses() {
         AcRxObject::rxInit();
         AcRxClass::rxInit();
         AcRxDictionary::rxInit();

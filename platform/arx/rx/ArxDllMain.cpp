@@ -4,8 +4,7 @@
 
 #include "AcRxClass.h"
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
-{
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) acrxBuildClassHierarchy();
     return TRUE;
 }

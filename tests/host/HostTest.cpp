@@ -1,0 +1,279 @@
+// The host with the test module: the demo transcript, exit statuses and messages for bad
+// input, and unloading that leaves nothing of a module behind.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+
+#include "HostExtensions.h"
+#include "ed.h"
+#include "rx.h"
+
+namespace {
+
+std::wstring widen(const std::string& s) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+    return w;
+}
+
+std::string narrow(const std::wstring& w) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                nullptr, nullptr);
+    std::string s(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr,
+                        nullptr);
+    return s;
+}
+
+std::wstring examplesDir() {
+    std::wstring dir = L"Z:" + widen(EXAMPLES_DIR);
+    for (auto& c : dir)
+        if (c == L'/') c = L'\\';
+    return dir;
+}
+
+// Runs arxhost.exe with the arguments; returns its exit status and standard output.
+int runProcess(const std::wstring& args, std::wstring& out) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE readEnd, writeEnd;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = L"arxhost.exe " + args;
+    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(readEnd);
+        CloseHandle(writeEnd);
+        return -1;
+    }
+    CloseHandle(writeEnd);
+    std::string bytes;
+    char buf[4096];
+    DWORD got;
+    while (ReadFile(readEnd, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
+    CloseHandle(readEnd);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    out = widen(bytes);
+    return static_cast<int>(code);
+}
+
+std::wstring writeScript(const std::wstring& text) {
+    wchar_t dir[MAX_PATH], path[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    GetTempFileNameW(dir, L"scr", 0, path);
+    std::ofstream f(path, std::ios::binary);
+    f << narrow(text);
+    return path;
+}
+
+class Host : public ::testing::Test {
+protected:
+    void SetUp() override {
+        acedHostSetOutputSink([](const std::string&) {});
+    }
+    void TearDown() override {
+        hostUnloadAllModules();
+        for (const auto& s : scripts) DeleteFileW(s.c_str());
+    }
+
+    // The host in this process on a script; returns the exit status, fills `transcript`.
+    int run(const std::vector<std::wstring>& before, const std::wstring& script) {
+        std::vector<std::wstring> args = before;
+        if (!script.empty()) {
+            scripts.push_back(writeScript(script));
+            args.push_back(L"/s");
+            args.push_back(scripts.back());
+        }
+        acedHostClearTranscript();
+        const int status = runHost(args);
+        transcript = acedHostTranscript();
+        return status;
+    }
+
+    bool has(const std::wstring& text) const { return transcript.find(text) != std::wstring::npos; }
+
+    std::wstring transcript;
+    std::vector<std::wstring> scripts;
+};
+
+bool nothingOfTheModuleLeft() {
+    return acrxFindClass(L"TstThing") == nullptr && acrxFindClass(L"TstChild") == nullptr &&
+           acedRegCmds->commandsOfGroup(L"TSTMODULE").empty() && acrxHostApps().empty();
+}
+
+}  // namespace
+
+TEST(HostProcess, Demo_TranscriptOfTheExampleScript) {
+    std::wstring out;
+    const int status =
+        runProcess(L"/ld tstmodule.arx /s \"" + examplesDir() + L"\\scripts\\demo.scr\"", out);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out,
+              L"Command: TSTHELLO\n"
+              L"Your name: Anna Kovács\n"
+              L"Hello, Anna Kovács!\n"
+              L"Command: TSTINFO\n"
+              L"TstChild is a TstThing: yes\n"
+              L"Module: tstmodule.arx\n"
+              L"Drawings loaded: 1\n"
+              L"Pick-first: 0\n"
+              L"Not available in this host: (command \"_TSTOUTSIDE\")\n"
+              L"Command: TSTHELLO\n"
+              L"Your name: *Cancel*\n"
+              L"Command: MVFOO\n"
+              L"Unknown command \"MVFOO\".  Press F1 for help.\n"
+              L"Command: _tsthello\n"
+              L"Your name: Béla\n"
+              L"Hello, Béla!\n"
+              L"Command: QUIT\n")
+        << narrow(out);
+}
+
+TEST_F(Host, BadInput_ClearMessageAndExitStatus) {
+    struct Row {
+        const char* name;
+        std::vector<std::wstring> args;
+        std::wstring script;
+        int status;
+        std::wstring message;
+    } rows[] = {
+        {"missing module file",
+         {L"/ld", L"nosuch.arx"},
+         L"QUIT\n",
+         1,
+         L"Cannot load \"nosuch.arx\": no such file.\n"},
+        {"module without acrxEntryPoint",
+         {L"/ld", L"tstnoentry.arx"},
+         L"QUIT\n",
+         1,
+         L"it has no acrxEntryPoint, so it is not an ObjectARX application.\n"},
+        {"a drawing to open without a database",
+         {L"/i", L"plan.dwg"},
+         L"",
+         1,
+         L"Cannot open \"plan.dwg\": this host has no drawing database to read it into.\n"},
+        {"a drawing to save without a database",
+         {L"/o", L"out.dwg"},
+         L"QUIT\n",
+         1,
+         L"Cannot save \"out.dwg\": this host has no drawing database to write it from.\n"},
+        {"missing script",
+         {L"/s", L"nosuch.scr"},
+         L"",
+         1,
+         L"Cannot read the script \"nosuch.scr\".\n"},
+        {"unknown option", {L"/x"}, L"", 2, L"arxhost: unknown option \"/x\".\nusage: arxhost"},
+        {"option without its value", {L"/ld"}, L"", 2, L"needs a file name"},
+        {"script ends in the middle of a prompt",
+         {L"/ld", L"tstmodule.arx"},
+         L"TSTHELLO\n",
+         0,
+         L"Command: TSTHELLO\nYour name: *Cancel*\n"},
+        {"over-long answer",
+         {L"/ld", L"tstmodule.arx"},
+         L"TSTHELLO\n0123456789abcdefXYZ\n",
+         0,
+         L"Your name: 0123456789abcdefXYZ\nAnswer too long: at most 15 characters.\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(run(r.args, r.script), r.status);
+        EXPECT_TRUE(has(r.message)) << narrow(transcript);
+        EXPECT_FALSE(has(L"Hello,"));
+        EXPECT_TRUE(nothingOfTheModuleLeft());
+    }
+}
+
+TEST_F(Host, UnloadAndLoadAgain_LeavesNothingOfTheFirstLoad) {
+    std::wstring error;
+    ASSERT_TRUE(hostLoadModule(L"tstmodule.arx", error)) << narrow(error);
+    ASSERT_NE(acrxFindClass(L"TstChild"), nullptr);
+    EXPECT_EQ(acrxFindClass(L"TstChild")->myParent(), acrxFindClass(L"TstThing"));
+    EXPECT_FALSE(hostLoadModule(L"tstmodule.arx", error));
+    EXPECT_EQ(error, L"\"tstmodule.arx\" is already loaded.");
+    ASSERT_TRUE(hostUnloadModule(L"tstmodule.arx", error)) << narrow(error);
+    EXPECT_TRUE(nothingOfTheModuleLeft());
+    EXPECT_FALSE(hostUnloadModule(L"tstmodule.arx", error));
+
+    // Through the ARX command in a script, and the module's class and commands work again.
+    EXPECT_EQ(run({},
+                  L"ARX\nLoad\ntstmodule.arx\nTSTINFO\nARX\nUnload\ntstmodule\nTSTINFO\n"
+                  L"ARX L tstmodule.arx\nARX ?\nTSTINFO\n"),
+              0);
+    EXPECT_TRUE(
+        has(L"Enter ObjectARX file name: tstmodule.arx\n\"tstmodule.arx\" loaded.\n"
+            L"Command: TSTINFO\nTstChild is a TstThing: yes\n"))
+        << narrow(transcript);
+    EXPECT_TRUE(
+        has(L"\"tstmodule\" unloaded.\nCommand: TSTINFO\n"
+            L"Unknown command \"TSTINFO\".  Press F1 for help.\n"));
+    EXPECT_TRUE(has(L"Enter an option [?/Load/Unload/Commands]: ?\ntstmodule.arx\n"));
+    EXPECT_FALSE(has(L"left"));
+    EXPECT_TRUE(nothingOfTheModuleLeft());  // the host unloaded it at the end
+}
+
+TEST_F(Host, FailedInitialisation_UnloadsAndRemovesWhatItRegistered) {
+    SetEnvironmentVariableW(L"TSTMODULE_INIT", L"fail");
+    EXPECT_EQ(run({L"/ld", L"tstmodule.arx"}, L"QUIT\n"), 1);
+    EXPECT_TRUE(
+        has(L"\"tstmodule.arx\" left commands registered (TSTHELLO, TSTINFO); removed.\n"
+            L"\"tstmodule.arx\" left classes registered (TstChild, TstThing); removed.\n"
+            L"\"tstmodule.arx\" failed to initialise (returned 3) and was unloaded.\n"))
+        << narrow(transcript);
+    EXPECT_TRUE(nothingOfTheModuleLeft());
+}
+
+TEST_F(Host, LeakingUnload_IsCleanedUpSoTheModuleLoadsAgain) {
+    SetEnvironmentVariableW(L"TSTMODULE_UNLOAD", L"leak");
+    std::wstring error;
+    ASSERT_TRUE(hostLoadModule(L"tstmodule.arx", error));
+    acedHostClearTranscript();
+    ASSERT_TRUE(hostUnloadModule(L"tstmodule.arx", error));
+    EXPECT_NE(acedHostTranscript().find(L"left classes registered (TstChild, TstThing)"),
+              std::wstring::npos);
+    EXPECT_TRUE(nothingOfTheModuleLeft());
+    ASSERT_TRUE(hostLoadModule(L"tstmodule.arx", error)) << narrow(error);
+}
+
+TEST_F(Host, LockedModule_RefusesArxUnloadButGoesAtTheEnd) {
+    SetEnvironmentVariableW(L"TSTMODULE_LOCK", L"1");
+    EXPECT_EQ(run({L"/ld", L"tstmodule.arx"}, L"ARX U tstmodule.arx\nTSTHELLO Ede\n"), 0);
+    EXPECT_TRUE(has(L"\"tstmodule.arx\" is locked and cannot be unloaded.\n"));
+    EXPECT_TRUE(has(L"Hello, Ede!\n"));
+    EXPECT_TRUE(nothingOfTheModuleLeft());
+}
+
+TEST_F(Host, Drawings_HooksAndLoadDrawingMessages) {
+    std::vector<std::wstring> calls;
+    HostDrawingHooks hooks;
+    hooks.open = [&](const std::wstring& p, std::wstring&) {
+        calls.push_back(L"open " + p);
+        return true;
+    };
+    hooks.save = [&](const std::wstring& p, std::wstring& e) {
+        calls.push_back(L"save " + p);
+        e = L"disk full";
+        return false;
+    };
+    registerDrawingHooks(hooks);
+    registerHostCommand(L"TSTNEWDOC", [] { hostDrawingLoaded(L"Second.dwg"); });
+    EXPECT_EQ(run({L"/ld", L"tstmodule.arx", L"/i", L"plan.dwg", L"/o", L"out.dwg"},
+                  L"TSTINFO\nTSTNEWDOC\nTSTINFO\n"),
+              1);
+    registerDrawingHooks({});
+    EXPECT_EQ(calls, (std::vector<std::wstring>{L"open plan.dwg", L"save out.dwg"}));
+    EXPECT_TRUE(has(L"Drawings loaded: 1\n"));
+    EXPECT_TRUE(has(L"Drawings loaded: 2\n"));
+    EXPECT_TRUE(has(L"Cannot save \"out.dwg\": disk full\n"));
+}
