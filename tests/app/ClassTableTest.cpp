@@ -19,8 +19,10 @@ TEST(ClassTable, DeleteOrderPutsEveryDerivedClassBeforeItsParent)
         EXPECT_EQ(tableNames.count(name), 1u);
         EXPECT_TRUE(deleted.insert(name).second);
         // No class still in the dictionary may name this one as its parent.
-        for (const CustomClassRow& row : kCustomClasses)
-            if (std::wcscmp(row.parent, name) == 0) EXPECT_EQ(deleted.count(row.name), 1u);
+        for (const CustomClassRow& row : kCustomClasses) {
+            if (std::wcscmp(row.parent, name) != 0) continue;
+            EXPECT_EQ(deleted.count(row.name), 1u);
+        }
     }
 }
 
