@@ -1,0 +1,154 @@
+// The base of every drawn object: display properties (colour, layer, linetype, linetype scale,
+// lineweight, visibility) and the public geometric operations, each of which hands over to
+// the protected sub- operation that a class overrides.
+#pragma once
+#include <vector>
+
+#include "AcDbObject.h"
+#include "ge.h"
+#include "gi.h"
+
+class AcDbGripData;
+class AcDbStretchData;
+class AcGiViewportDraw;
+
+typedef AcArray<void*> AcDbVoidPtrArray;
+typedef AcArray<AcDbGripData*> AcDbGripDataPtrArray;
+
+class AcDbEntity : public AcDbObject {
+public:
+    ACRX_DECLARE_MEMBERS(AcDbEntity);
+    ~AcDbEntity() override;
+
+    AcDbObjectId blockId() const { return ownerId(); }
+
+    AcCmColor color() const;
+    virtual Acad::ErrorStatus setColor(const AcCmColor& color, bool doSubents = true);
+    Adesk::UInt16 colorIndex() const;
+    // 0 by block, 256 by layer, 1..255 an index; others give eInvalidInput.
+    virtual Acad::ErrorStatus setColorIndex(Adesk::UInt16 color, bool doSubents = true);
+    AcCmEntityColor entityColor() const;
+
+    // The layer's name as a copy that the caller frees (acutDelString); null without a layer.
+    ACHAR* layer() const;
+    AcDbObjectId layerId() const;
+    // By name: looked up in the entity's database, or the working database for an entity in
+    // none (eKeyNotFound when missing, eNoDatabase without a database).
+    virtual Acad::ErrorStatus setLayer(const ACHAR* newVal, bool doSubents = true,
+                                       bool allowHiddenLayer = false);
+    virtual Acad::ErrorStatus setLayer(AcDbObjectId newVal, bool doSubents = true,
+                                       bool allowHiddenLayer = false);
+
+    ACHAR* linetype() const;
+    AcDbObjectId linetypeId() const;
+    virtual Acad::ErrorStatus setLinetype(const ACHAR* newVal, bool doSubents = true);
+    virtual Acad::ErrorStatus setLinetype(AcDbObjectId newVal, bool doSubents = true);
+
+    double linetypeScale() const;
+    // Above zero (eInvalidInput otherwise).
+    virtual Acad::ErrorStatus setLinetypeScale(double newval, bool doSubents = true);
+
+    AcDb::LineWeight lineWeight() const;
+    virtual Acad::ErrorStatus setLineWeight(AcDb::LineWeight newVal, bool doSubents = true);
+
+    AcDb::Visibility visibility() const;
+    virtual Acad::ErrorStatus setVisibility(AcDb::Visibility newVal, bool doSubents = true);
+
+    // Colour, layer, linetype, linetype scale, lineweight and visibility of the other entity.
+    Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* pEntity, bool doSubents = true);
+    // The database's current layer, linetype, linetype scale and lineweight, and colour by layer.
+    void setDatabaseDefaults();
+    void setDatabaseDefaults(AcDbDatabase* pDb);
+
+    // Public operations: each calls its protected sub- form.
+    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform);
+    Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& xform, AcDbEntity*& pEnt) const;
+    Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const;
+    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const;
+    Acad::ErrorStatus getGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                    AcDbIntArray& geomIds) const;
+    Acad::ErrorStatus getGripPoints(AcDbGripDataPtrArray& grips, const double curViewUnitSize,
+                                    const int gripSize, const AcGeVector3d& curViewDir,
+                                    const int bitflags) const;
+    Acad::ErrorStatus moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
+    Acad::ErrorStatus moveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
+                                       const AcGeVector3d& offset, const int bitflags);
+    Acad::ErrorStatus getStretchPoints(AcGePoint3dArray& stretchPoints) const;
+    Acad::ErrorStatus moveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
+    Acad::ErrorStatus getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                     const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                     const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                     AcDbIntArray& geomIds) const;
+    // Highlighting is recorded (acdbHighlightRecords) for the host and for tests.
+    Acad::ErrorStatus highlight() const;
+    Acad::ErrorStatus unhighlight() const;
+    void list() const;
+    // Marks the graphics as changed, for the host to redraw.
+    void recordGraphicsModified(bool setModified = true);
+
+    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+
+protected:
+    AcDbEntity();
+
+    // The defaults change nothing and never call back into the public operations, so an
+    // override may hand over to them.
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
+    // Puts the entity's colour, layer, linetype, lineweight and linetype scale into the traits.
+    Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits) override;
+    void subViewportDraw(AcGiViewportDraw* mode) override;
+    virtual Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform);
+    virtual Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& xform,
+                                                    AcDbEntity*& pEnt) const;
+    virtual Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const;
+    virtual Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const;
+    virtual Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints,
+                                               AcDbIntArray& osnapModes,
+                                               AcDbIntArray& geomIds) const;
+    virtual Acad::ErrorStatus subGetGripPoints(AcDbGripDataPtrArray& grips,
+                                               const double curViewUnitSize, const int gripSize,
+                                               const AcGeVector3d& curViewDir,
+                                               const int bitflags) const;
+    virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                                  const AcGeVector3d& offset);
+    virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
+                                                  const AcGeVector3d& offset, const int bitflags);
+    virtual Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const;
+    virtual Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                                     const AcGeVector3d& offset);
+    virtual Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode,
+                                                Adesk::GsMarker gsSelectionMark,
+                                                const AcGePoint3d& pickPoint,
+                                                const AcGePoint3d& lastPoint,
+                                                const AcGeMatrix3d& viewXform,
+                                                AcGePoint3dArray& snapPoints,
+                                                AcDbIntArray& geomIds) const;
+    virtual Acad::ErrorStatus subHighlight() const;
+    virtual Acad::ErrorStatus subUnhighlight() const;
+    virtual void subList() const;
+
+private:
+    friend class AcDbBlockTableRecord;
+    friend struct AcDbInternal;
+    void applyDatabaseDefaultsWhereUnset(AcDbDatabase* db);
+
+    AcCmColor m_color;
+    AcDbObjectId m_layer;
+    AcDbObjectId m_linetype;
+    double m_linetypeScale = 1.0;
+    AcDb::LineWeight m_lineWeight = AcDb::kLnWtByLayer;
+    AcDb::Visibility m_visibility = AcDb::kVisible;
+};
+
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& pEnt, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErasedEntity = false);
+
+// One highlight or unhighlight call, in call order.
+struct AcDbHighlightRecord {
+    AcDbObjectId id;  // null for an entity in no database
+    const AcDbEntity* entity;
+    bool highlighted;
+};
+const std::vector<AcDbHighlightRecord>& acdbHighlightRecords();
+void acdbClearHighlightRecords();

@@ -1,0 +1,3 @@
+// The unbounded line.
+#pragma once
+#include "AcGeLinearEnt3d.h"

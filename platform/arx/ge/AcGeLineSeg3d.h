@@ -1,0 +1,3 @@
+// The line segment.
+#pragma once
+#include "AcGeLinearEnt3d.h"

@@ -1,0 +1,4 @@
+// The global tolerance.
+#include "AcGeTol.h"
+
+AcGeTol AcGeContext::gTol;

@@ -1,0 +1,15 @@
+// The geometry library: points, vectors, matrices, planes, lines, extents and their arrays.
+#pragma once
+#include "AcArray.h"
+#include "AcDbExtents.h"
+#include "AcGeLine3d.h"
+#include "AcGeLineSeg3d.h"
+#include "AcGeLinearEnt3d.h"
+#include "AcGeMatrix3d.h"
+#include "AcGePlane.h"
+#include "AcGePoint2d.h"
+#include "AcGePoint3d.h"
+#include "AcGeScale3d.h"
+#include "AcGeTol.h"
+#include "AcGeVector2d.h"
+#include "AcGeVector3d.h"
