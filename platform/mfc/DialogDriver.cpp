@@ -3,6 +3,7 @@
 // idle time and from a hook that sees message boxes open.
 #include "DialogDriver.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -34,6 +35,7 @@ struct DriverState {
     std::vector<CString> log;
     std::vector<OpenDialog> open;
     HHOOK boxHook = nullptr;
+    void (*sink)(const CString&) = nullptr;
 };
 }  // namespace
 
@@ -75,7 +77,10 @@ CString windowText(HWND h)
 void note(const CString& line)
 {
     state().log.push_back(line);
-    std::fprintf(stderr, "dialog driver: %s\n", CStringToUtf8(line).c_str());
+    if (state().sink)
+        state().sink(line);
+    else
+        std::fprintf(stderr, "dialog driver: %s\n", CStringToUtf8(line).c_str());
 }
 
 CString dialogName(UINT templateId)
@@ -377,6 +382,7 @@ void DialogDriver::setScripted(bool on)
 }
 
 bool DialogDriver::isScripted() { return state().scripted; }
+void DialogDriver::setNoteSink(void (*sink)(const CString& line)) { state().sink = sink; }
 void DialogDriver::queueStep(UINT templateId, const DialogStep& step)
 {
     state().steps[templateId].push_back(step);
@@ -517,6 +523,10 @@ bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep*
         return false;
     };
     int id = 0, v = 0;
+    static const wchar_t* const verbs[] = {L"ok",    L"cancel", L"key",   L"picture", L"focus",
+                                           L"click", L"text",   L"choose", L"index",  L"check"};
+    if (std::none_of(std::begin(verbs), std::end(verbs), [&](const wchar_t* k) { return verb == k; }))
+        return *error = L"unknown step \"" + words[0] + L"\"", false;
     if (verb == L"ok" || verb == L"cancel") {
         if (!want(1)) return false;
         *step = verb == L"ok" ? DialogStep::ok() : DialogStep::cancel();

@@ -51,6 +51,8 @@ void queuePictureOfNextDialog(const CString& path);
 std::vector<CString> takeLog();
 // Drops every queued step and answer and the log.
 void reset();
+// Where each log line is also written (standard error until set; null restores that).
+void setNoteSink(void (*sink)(const CString& line));
 
 // Script words: "focus ID", "text ID TEXT", "choose ID TEXT", "index ID N", "check ID 0|1",
 // "click ID", "key ENTER|ESC|TAB|SPACE|UP|DOWN|...", "ok", "cancel", "picture PATH".

@@ -2,6 +2,7 @@
 #pragma once
 #include "AcArray.h"
 #include "AcDbExtents.h"
+#include "AcGeCircArc3d.h"
 #include "AcGeLine3d.h"
 #include "AcGeLineSeg3d.h"
 #include "AcGeLinearEnt3d.h"

@@ -102,18 +102,21 @@ void addToBox(const AcGiRecord& r, Box& box)
     }
 }
 
-std::string strokeWidth(const AcGiRecord& r, const AcGiSvgOptions& o)
+// Pictures are looked at, not plotted: weights up to 0.25 mm take the thin stroke, heavier ones
+// grow in proportion. Widths are in drawing units (not every renderer knows non-scaling
+// strokes).
+struct Style {
+    const AcGiSvgOptions& options;
+    double unitsPerPixel;
+};
+
+std::string paint(const AcGiRecord& r, const Style& st, bool filled)
 {
     const int lw = r.traits.lineWeight;
-    const double px = o.strokePixels * (lw > 25 ? lw / 25.0 : 1.0);
-    return num(px);
-}
-
-std::string paint(const AcGiRecord& r, const AcGiSvgOptions& o, bool filled)
-{
+    const double px = st.options.strokePixels * (lw > 25 ? lw / 25.0 : 1.0);
     const std::string c = hex(r.traits.shownRgb);
-    return " stroke=\"" + c + "\" stroke-width=\"" + strokeWidth(r, o) +
-           "\" vector-effect=\"non-scaling-stroke\" fill=\"" + (filled ? c : "none") + "\"";
+    return " stroke=\"" + c + "\" stroke-width=\"" + num(px * st.unitsPerPixel) + "\" fill=\"" +
+           (filled ? c : "none") + "\"";
 }
 
 std::string pointList(const std::vector<AcGePoint3d>& pts)
@@ -123,7 +126,7 @@ std::string pointList(const std::vector<AcGePoint3d>& pts)
     return s;
 }
 
-std::string element(const AcGiRecord& r, const AcGiSvgOptions& o, double reach)
+std::string element(const AcGiRecord& r, const Style& o, double reach)
 {
     const bool filled = r.traits.fillType == kAcGiFillAlways;
     switch (r.kind) {
@@ -207,6 +210,7 @@ Acad::ErrorStatus acgiRecordsToSvg(const std::vector<AcGiRecord>& records, std::
     const int pw = options.pixelWidth;
     const int ph = std::max(1, static_cast<int>(std::lround(pw * h / w)));
     const double reach = 4.0 * std::hypot(w, h) + std::hypot(minX, minY);
+    const Style style{options, w / pw};
 
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(pw) +
@@ -216,13 +220,95 @@ Acad::ErrorStatus acgiRecordsToSvg(const std::vector<AcGiRecord>& records, std::
          "\" height=\"" + num(h) + "\" fill=\"" + hex(options.background) + "\"/>\n";
     s += "<g transform=\"scale(1 -1)\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
     for (const AcGiRecord& r : records) {
-        const std::string e = element(r, options, reach);
+        const std::string e = element(r, style, reach);
         if (!e.empty()) s += e + "\n";
     }
     s += "</g>\n</svg>\n";
     *svg = std::move(s);
     return Acad::eOk;
 }
+
+namespace {
+
+bool writeWhole(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const BOOL closed = CloseHandle(f);
+    if (ok && closed && written == bytes.size()) return true;
+    DeleteFileW(path.c_str());
+    return false;
+}
+
+// A whole PNG: its signature first and its IEND chunk last.
+bool isCompletePng(const std::wstring& path)
+{
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    unsigned char head[8] = {}, tail[12] = {};
+    DWORD got = 0, gotTail = 0;
+    LARGE_INTEGER size = {};
+    bool ok = GetFileSizeEx(f, &size) && size.QuadPart >= 20 &&
+              ReadFile(f, head, sizeof head, &got, nullptr) && got == sizeof head;
+    LARGE_INTEGER back = {};
+    back.QuadPart = -12;
+    ok = ok && SetFilePointerEx(f, back, nullptr, FILE_END) &&
+         ReadFile(f, tail, sizeof tail, &gotTail, nullptr) && gotTail == sizeof tail;
+    CloseHandle(f);
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const unsigned char iend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    return ok && std::equal(head, head + 8, png) && std::equal(tail, tail + 12, iend);
+}
+
+// The Unix path of a Windows path under Wine; empty elsewhere.
+std::string unixPath(const std::wstring& path)
+{
+    typedef char*(CDECL * ToUnix)(LPCWSTR);
+    HMODULE k32 = GetModuleHandleW(L"kernel32.dll");
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(k32, "wine_get_unix_file_name")));
+    if (toUnix == nullptr) return std::string();
+    char* p = toUnix(path.c_str());
+    if (p == nullptr) return std::string();
+    std::string s(p);
+    HeapFree(GetProcessHeap(), 0, p);
+    return s;
+}
+
+std::wstring widen(const std::string& s)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0);
+    std::wstring w(n > 0 ? n - 1 : 0, L'\0');
+    if (n > 1) MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, &w[0], n);
+    return w;
+}
+
+// Runs the converter until its picture is complete. Under Wine a Unix program's process handle
+// is signalled at once and carries no exit status, so the output itself is watched.
+bool convert(const std::wstring& program, const std::wstring& commandLine,
+             const std::wstring& output)
+{
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::wstring cmd = commandLine;
+    if (!CreateProcessW(program.c_str(), &cmd[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                        nullptr, nullptr, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (int waited = 0; waited < 30000; waited += 20) {
+        if (isCompletePng(output)) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+}  // namespace
 
 Acad::ErrorStatus acgiWriteSvgFile(const std::vector<AcGiRecord>& records, const ACHAR* path,
                                    const AcGiSvgOptions& options)
@@ -232,16 +318,36 @@ Acad::ErrorStatus acgiWriteSvgFile(const std::vector<AcGiRecord>& records, const
     const Acad::ErrorStatus es = acgiRecordsToSvg(records, &svg, options);
     if (es != Acad::eOk) return es;
     const std::wstring tmp = std::wstring(path) + L".tmp";
-    HANDLE f = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return Acad::eFileAccessErr;
-    DWORD written = 0;
-    const BOOL ok = WriteFile(f, svg.data(), static_cast<DWORD>(svg.size()), &written, nullptr);
-    const BOOL closed = CloseHandle(f);
-    if (!ok || !closed || written != svg.size() ||
-        !MoveFileExW(tmp.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+    if (!writeWhole(tmp, svg)) return Acad::eFileAccessErr;
+    if (!MoveFileExW(tmp.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
         DeleteFileW(tmp.c_str());
         return Acad::eFileAccessErr;
     }
     return Acad::eOk;
+}
+
+Acad::ErrorStatus acgiWritePngFile(const std::vector<AcGiRecord>& records, const ACHAR* path,
+                                   const AcGiSvgOptions& options)
+{
+    if (path == nullptr || *path == 0) return Acad::eInvalidInput;
+    const std::wstring converter = L"/usr/bin/rsvg-convert";
+    if (GetFileAttributesW((L"Z:" + converter).c_str()) == INVALID_FILE_ATTRIBUTES)
+        return Acad::eNotAvailable;
+    std::string svg;
+    Acad::ErrorStatus es = acgiRecordsToSvg(records, &svg, options);
+    if (es != Acad::eOk) return es;
+    const std::wstring svgTmp = std::wstring(path) + L".svg.tmp";
+    const std::wstring pngTmp = std::wstring(path) + L".tmp";
+    if (!writeWhole(svgTmp, svg)) return Acad::eFileAccessErr;
+    DeleteFileW(pngTmp.c_str());
+    const std::string from = unixPath(svgTmp), to = unixPath(pngTmp);
+    es = Acad::eFileAccessErr;
+    if (!from.empty() && !to.empty() &&
+        convert(converter, L"rsvg-convert -o \"" + widen(to) + L"\" \"" + widen(from) + L"\"",
+                pngTmp) &&
+        MoveFileExW(pngTmp.c_str(), path, MOVEFILE_REPLACE_EXISTING))
+        es = Acad::eOk;
+    DeleteFileW(svgTmp.c_str());
+    if (es != Acad::eOk) DeleteFileW(pngTmp.c_str());
+    return es;
 }

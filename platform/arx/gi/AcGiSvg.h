@@ -20,3 +20,8 @@ Acad::ErrorStatus acgiRecordsToSvg(const std::vector<AcGiRecord>& records, std::
 // Writes the SVG to a file; eFileAccessErr when it cannot be written (no partial file is left).
 Acad::ErrorStatus acgiWriteSvgFile(const std::vector<AcGiRecord>& records, const ACHAR* path,
                                    const AcGiSvgOptions& options = AcGiSvgOptions());
+// Writes a PNG through the machine's SVG converter (rsvg-convert), found when called:
+// eNotAvailable without one, eFileAccessErr when no valid picture came out (no partial file is
+// left).
+Acad::ErrorStatus acgiWritePngFile(const std::vector<AcGiRecord>& records, const ACHAR* path,
+                                   const AcGiSvgOptions& options = AcGiSvgOptions());

@@ -71,3 +71,27 @@ TEST(GeLinearEnt3d, IntersectWith)
                     .intersectWith(AcGePlane::kXYPlane, p));
     EXPECT_TRUE(p == AcGePoint3d(0, 0, 0));
 }
+
+TEST(GeCircArc3d, ThroughThreePointsAndTransformed)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    AcGeCircArc3d arc(AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0), AcGePoint3d(-1, 0, 0));
+    ASSERT_TRUE(arc.isValid());
+    EXPECT_TRUE(arc.center() == AcGePoint3d(0, 0, 0));
+    EXPECT_NEAR(arc.radius(), 1.0, 1e-12);
+    EXPECT_NEAR(arc.endAng() - arc.startAng(), kPi, 1e-12);
+    EXPECT_TRUE(arc.endPoint() == AcGePoint3d(-1, 0, 0));
+    EXPECT_TRUE(arc.midPoint() == AcGePoint3d(0, 1, 0));
+    EXPECT_TRUE(arc.closestPointTo(AcGePoint3d(0, -5, 0)) == AcGePoint3d(1, 0, 0) ||
+                arc.closestPointTo(AcGePoint3d(0, -5, 0)) == AcGePoint3d(-1, 0, 0));
+    EXPECT_TRUE(arc.closestPointTo(AcGePoint3d(0, 5, 3)) == AcGePoint3d(0, 1, 0));
+    // Mirrored in the plane y = 0 the arc runs below the X axis, still from (1,0) to (-1,0).
+    arc.transformBy(AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(), AcGeVector3d::kYAxis)));
+    EXPECT_TRUE(arc.startPoint() == AcGePoint3d(1, 0, 0));
+    EXPECT_TRUE(arc.endPoint() == AcGePoint3d(-1, 0, 0));
+    EXPECT_TRUE(arc.midPoint() == AcGePoint3d(0, -1, 0));
+    AcGeCircArc3d flat;
+    EXPECT_FALSE(flat.set(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0), AcGePoint3d(2, 2, 0)));
+    EXPECT_TRUE(flat.isClosed());
+    EXPECT_NEAR(flat.length(), 2 * kPi, 1e-12);
+}

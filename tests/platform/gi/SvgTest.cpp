@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlwapi.h>
+#include <xmllite.h>
 
 #include <fstream>
 #include <sstream>
@@ -21,6 +23,30 @@ std::string svgOf(const AcGiRecordingWorldDraw& wd)
 bool has(const std::string& svg, const std::string& part)
 {
     return svg.find(part) != std::string::npos;
+}
+
+// Reads the whole document with the system's XML reader (XmlLite); S_OK when well formed.
+HRESULT parseWithXmlLite(const std::string& xml, int* elements)
+{
+    typedef HRESULT(WINAPI * CreateReader)(REFIID, void**, IMalloc*);
+    HMODULE lib = LoadLibraryW(L"xmllite.dll");
+    if (!lib) return E_FAIL;
+    auto create = reinterpret_cast<CreateReader>(
+        reinterpret_cast<void*>(GetProcAddress(lib, "CreateXmlReader")));
+    IXmlReader* reader = nullptr;
+    IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(xml.data()),
+                                        static_cast<UINT>(xml.size()));
+    HRESULT hr = create ? create(__uuidof(IXmlReader), reinterpret_cast<void**>(&reader), nullptr)
+                        : E_FAIL;
+    if (SUCCEEDED(hr)) hr = reader->SetInput(stream);
+    XmlNodeType type;
+    *elements = 0;
+    while (SUCCEEDED(hr) && (hr = reader->Read(&type)) == S_OK)
+        if (type == XmlNodeType_Element) ++*elements;
+    if (hr == S_FALSE) hr = S_OK;
+    if (reader) reader->Release();
+    if (stream) stream->Release();
+    return hr;
 }
 }  // namespace
 
@@ -59,9 +85,7 @@ TEST(GiSvg, FilledPolygonsAreFilledOthersAreNot)
     const std::string svg = svgOf(wd);
     EXPECT_TRUE(has(svg, "<polygon points=\"0,0 4,0 0,3\" stroke=\"#ff0000\"")) << svg;
     EXPECT_TRUE(has(svg, "fill=\"#ff0000\"/>")) << svg;
-    EXPECT_TRUE(has(svg, "stroke=\"#808080\" stroke-width=\"1\" "
-                         "vector-effect=\"non-scaling-stroke\" fill=\"none\"/>"))
-        << svg;
+    EXPECT_TRUE(has(svg, "stroke=\"#808080\" stroke-width=\"0.0055\" fill=\"none\"/>")) << svg;
     EXPECT_TRUE(has(svg, "<circle cx=\"1\" cy=\"1\" r=\"0.5\" stroke=\"#808080\"")) << svg;
     EXPECT_TRUE(has(svg, "fill=\"#808080\"/>")) << svg;
 }
@@ -142,4 +166,66 @@ TEST(GiSvg, WriteFileReplacesWholeAndRefusesABadPath)
     DeleteFileW(path.c_str());
     EXPECT_EQ(acgiWriteSvgFile(wd.records(), L"Z:\\no\\such\\folder\\x.svg"), Acad::eFileAccessErr);
     EXPECT_EQ(acgiWriteSvgFile(wd.records(), nullptr), Acad::eInvalidInput);
+}
+
+TEST(GiSvg, EveryPrimitiveGivesWellFormedXml)
+{
+    AcGiRecordingWorldDraw wd;
+    AcGiWorldGeometry& g = wd.geometry();
+    const AcGePoint3d tri[3] = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}};
+    g.polyline(3, tri);
+    wd.subEntityTraits().setFillType(kAcGiFillAlways);
+    g.polygon(3, tri);
+    g.circle(AcGePoint3d(1, 1, 0), 0.5, AcGeVector3d::kZAxis);
+    g.circularArc(AcGePoint3d(0, 0, 0), 1.0, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 1.0,
+                  kAcGiArcChord);
+    g.text(AcGePoint3d(), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 1.0, 1.0, 0.0,
+           L"<&>\x01 Őrség");
+    g.xline(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0));
+    g.ray(AcGePoint3d(0, 0, 0), AcGePoint3d(-1, 1, 0));
+    const std::string svg = svgOf(wd);
+    int elements = 0;
+    EXPECT_EQ(parseWithXmlLite(svg, &elements), S_OK) << svg;
+    // svg, rect, g and the seven primitives.
+    EXPECT_EQ(elements, 10) << svg;
+}
+
+TEST(GiSvg, HeavyLineweightsDrawWider)
+{
+    AcGiRecordingWorldDraw wd;
+    const AcGePoint3d line[2] = {{0, 0, 0}, {800, 0, 0}};
+    wd.geometry().polyline(2, line);
+    wd.subEntityTraits().setLineWeight(AcDb::kLnWt050);
+    wd.geometry().polyline(2, line);
+    AcGiSvgOptions o;
+    o.marginFraction = 0.0;
+    std::string svg;
+    ASSERT_EQ(acgiRecordsToSvg(wd.records(), &svg, o), Acad::eOk);
+    EXPECT_TRUE(has(svg, "stroke-width=\"1\"")) << svg;
+    EXPECT_TRUE(has(svg, "stroke-width=\"2\"")) << svg;
+}
+
+TEST(GiSvg, PngThroughTheMachinesConverter)
+{
+    AcGiRecordingWorldDraw wd;
+    wd.subEntityTraits().setColor(1);
+    wd.subEntityTraits().setFillType(kAcGiFillAlways);
+    const AcGePoint3d tri[3] = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}};
+    wd.geometry().polygon(3, tri);
+    wchar_t dir[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, dir), 0u);
+    const std::wstring path = std::wstring(dir) + L"kép ő.png";
+    const Acad::ErrorStatus es = acgiWritePngFile(wd.records(), path.c_str());
+    if (es == Acad::eNotAvailable) GTEST_SKIP() << "no rsvg-convert on this machine";
+    ASSERT_EQ(es, Acad::eOk);
+    std::ifstream in(path.c_str(), std::ios::binary);
+    char head[8] = {};
+    in.read(head, 8);
+    in.close();
+    EXPECT_EQ(std::string(head + 1, 3), "PNG");
+    EXPECT_EQ(GetFileAttributesW((path + L".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW((path + L".svg.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(acgiWritePngFile(wd.records(), L"Z:\\no\\such\\folder\\x.png"),
+              Acad::eFileAccessErr);
 }
