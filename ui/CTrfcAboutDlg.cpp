@@ -52,15 +52,34 @@ HBRUSH CTrfcAboutDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     wchar_t className[16] = {};
     if (pWnd != nullptr) GetClassNameW(pWnd->GetSafeHwnd(), className, 16);
     if (_wcsicmp(className, L"Static") == 0 || _wcsicmp(className, L"Button") == 0) {
-        if (m_whiteBrush == nullptr) m_whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
         pDC->SetBkColor(RGB(255, 255, 255));
-        return m_whiteBrush;
+        return whiteBrush();
     }
     return brush;
 }
 
+// The white panel is clipped by the controls above it, so a group box, which paints no interior
+// of its own, would show the grey dialog face: the panel's area is erased white beforehand.
+BOOL CTrfcAboutDlg::OnEraseBkgnd(CDC* pDC)
+{
+    RECT client = {};
+    ::GetClientRect(m_hWnd, &client);
+    FillRect(pDC->GetSafeHdc(), &client, GetSysColorBrush(COLOR_BTNFACE));
+    RECT panel = {0, 0, 258, 271};
+    ::MapDialogRect(m_hWnd, &panel);
+    FillRect(pDC->GetSafeHdc(), &panel, whiteBrush());
+    return TRUE;
+}
+
+HBRUSH CTrfcAboutDlg::whiteBrush()
+{
+    if (m_whiteBrush == nullptr) m_whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
+    return m_whiteBrush;
+}
+
 BEGIN_MESSAGE_MAP(CTrfcAboutDlg, CDialog)
     ON_WM_CTLCOLOR()
+    ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 void showAboutDialog()

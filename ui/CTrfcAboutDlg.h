@@ -15,12 +15,14 @@ protected:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     DECLARE_MESSAGE_MAP()
 
 private:
     CStatic m_productName;
     CStatic m_version;
     HFONT m_productFont = nullptr;
+    HBRUSH whiteBrush();
     HBRUSH m_whiteBrush = nullptr;
 };
 
