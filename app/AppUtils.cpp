@@ -1,7 +1,6 @@
 // Shared routines that need only Windows.
 #include "AppUtils.h"
 
-#include <shlobj.h>
 
 #include <cwctype>
 

@@ -1,7 +1,7 @@
 // Small routines that several parts of the module share: the user settings folder, the trusted
 // paths test, dialog titles, fixed texts and path parts.
 #pragma once
-#include <windows.h>
+#include "StdAfx.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // A hidden message-only window that runs functions on the editor's thread: code of the module
 // posts a function to it and the window runs it when the editor's message loop delivers it.
 #pragma once
-#include <windows.h>
+#include "StdAfx.h"
 
 using InvokeFunction = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -3,7 +3,7 @@
 
 #include <cwchar>
 
-#include "rx.h"
+#include "StdAfx.h"
 
 namespace {
 constexpr const wchar_t* kAppName = L"KERBLINEARXAPP";

@@ -1,7 +1,7 @@
 // Settings file text: decoding, line format, migrations and the replacing save.
 #include "IniFile.h"
 
-#include <windows.h>
+#include "StdAfx.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Module-wide flags and objects that the start-up, the commands and the reactors share.
 #pragma once
-#include "AdeskTypes.h"
+#include "StdAfx.h"
 
 class CInvokeWindow;
 

@@ -1,7 +1,7 @@
 // The settings maps and their files.
 #include "SettingsStore.h"
 
-#include <windows.h>
+#include "StdAfx.h"
 
 #include "AppUtils.h"
 

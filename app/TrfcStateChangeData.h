@@ -1,6 +1,6 @@
 // The options of a state-change pass: which planning-state transitions it applies, and to what.
 #pragma once
-#include "AdeskTypes.h"
+#include "StdAfx.h"
 
 class TrfcStateChangeData {
 public:

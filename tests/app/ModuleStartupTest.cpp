@@ -130,9 +130,14 @@ TEST_F(ModuleStartupTest, SettingsUnreadable_WarnsFailsAndRegistersNothing)
     CreateDirectoryW(getLocalAppDataFolder().c_str(), nullptr);
     ASSERT_TRUE(CreateDirectoryW(userFile(L"settings.ini").c_str(), nullptr));
     DialogDriver::queueStep(220, DialogStep::ok());
+    acedHostClearTranscript();
     std::wstring error;
     EXPECT_FALSE(load(&error));
+    EXPECT_NE(error.find(L"failed to initialise"), std::wstring::npos) << error;
+    EXPECT_EQ(acedHostTranscript().find(L"left"), std::wstring::npos) << acedHostTranscript();
     EXPECT_TRUE(logHas(DialogDriver::takeLog(), L"220"));
+    for (AcRxClass* c : acrxRegisteredClasses())
+        EXPECT_NE(std::wstring(c->name()).rfind(L"Trfc", 0), 0u) << c->name();
     EXPECT_FALSE(hasGroup(L"KerblinesARX"));
     EXPECT_FALSE(hasGroup(L"TrfcMorvane2007"));
     EXPECT_TRUE(hostLoadedModules().empty());
