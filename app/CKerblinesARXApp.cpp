@@ -82,7 +82,7 @@ bool CKerblinesARXApp::loadSettingsFiles()
         return false;
     }
 
-    std::wstring defaultsPath = getSetting(DEFAULTS_INI_PATH);
+    std::wstring defaultsPath = getSetting(DEFAULTS_INI_PATH).str();
     bool changed = false;
     if (defaultsPath.empty()) {
         defaultsPath = prepareUserSettingsFolder();

@@ -127,7 +127,7 @@ bool readValue(AcDbDictionary* data, const wchar_t* key, DocValue* out)
 
 DocValue defaultValue(const wchar_t* key, Stored kind)
 {
-    const std::wstring text = getDefault(key);
+    const std::wstring text = getDefault(key).str();
     DocValue value;
     value.kind = kind;
     if (kind == Stored::Int) value.i = parseLeadingInt(text);
@@ -205,11 +205,11 @@ void setDocReal(const wchar_t* key, double value)
     setDoc(key, v);
 }
 
-void setDocString(const wchar_t* key, const std::wstring& value)
+void setDocString(const wchar_t* key, const CString& value)
 {
     DocValue v;
     v.kind = Stored::Text;
-    v.s = value;
+    v.s = value.str();
     setDoc(key, v);
 }
 
@@ -217,7 +217,7 @@ int getDocInt(const wchar_t* key) { return getDoc(key, Stored::Int).i; }
 
 double getDocReal(const wchar_t* key) { return getDoc(key, Stored::Real).r; }
 
-std::wstring getDocString(const wchar_t* key) { return getDoc(key, Stored::Text).s; }
+CString getDocString(const wchar_t* key) { return CString(getDoc(key, Stored::Text).s); }
 
 double getDocLength(const wchar_t* key, const wchar_t* unit)
 {

@@ -1,7 +1,7 @@
 // Per-drawing settings: the DOC_ keys kept in the working drawing's dictionary "TRFC_DOC_DATA",
 // one Xrecord per key, and the conversion of sheet lengths to drawing units and millimetres.
 #pragma once
-#include <string>
+#include "StdAfx.h"
 
 constexpr const wchar_t* kDocDataDictionary = L"TRFC_DOC_DATA";
 
@@ -15,13 +15,13 @@ constexpr const wchar_t* kUnitMmUpper = L"MM";
 // group 70, a larger one as group 90.
 void setDocInt(const wchar_t* key, int value);
 void setDocReal(const wchar_t* key, double value);
-void setDocString(const wchar_t* key, const std::wstring& value);
+void setDocString(const wchar_t* key, const CString& value);
 
 // The drawing's value; a key that the drawing lacks gets its document default, which is
 // stored in the drawing at this first read. Without a drawing: 0, 0.0 or empty text.
 int getDocInt(const wchar_t* key);
 double getDocReal(const wchar_t* key);
-std::wstring getDocString(const wchar_t* key);
+CString getDocString(const wchar_t* key);
 double getDocLength(const wchar_t* key, const wchar_t* unit);
 
 // "wcs": times the current scale denominator (from the drawing); "mm": times 1000; any other

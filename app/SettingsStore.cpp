@@ -89,17 +89,17 @@ bool saveDefaults(const std::wstring& path)
     return writeFileReplacing(path, encodeSettingsText(formatIniText(documentKeys(), g_defaults)));
 }
 
-std::wstring getSetting(const wchar_t* key) { return g_settings[key]; }
+CString getSetting(const wchar_t* key) { return CString(g_settings[key]); }
 
 int getSettingInt(const wchar_t* key) { return parseLeadingInt(g_settings[key]); }
 
-void setSetting(const wchar_t* key, const std::wstring& value) { g_settings[key] = value; }
+void setSetting(const wchar_t* key, const CString& value) { g_settings[key] = value.str(); }
 
 void setSettingInt(const wchar_t* key, int value) { g_settings[key] = std::to_wstring(value); }
 
-std::wstring getDefault(const wchar_t* key) { return g_defaults[key]; }
+CString getDefault(const wchar_t* key) { return CString(g_defaults[key]); }
 
-void setDefault(const wchar_t* key, const std::wstring& value) { g_defaults[key] = value; }
+void setDefault(const wchar_t* key, const CString& value) { g_defaults[key] = value.str(); }
 
 const SettingsMap& applicationSettings() { return g_settings; }
 

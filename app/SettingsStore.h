@@ -4,6 +4,7 @@
 #include <string>
 
 #include "IniFile.h"
+#include "StdAfx.h"
 
 // The module's folder, up to and including its last backslash.
 void initModuleFolder();
@@ -22,13 +23,14 @@ bool loadDefaults(const std::wstring& path);
 bool saveSettings(const std::wstring& path);
 bool saveDefaults(const std::wstring& path);
 
-// An absent key is entered with an empty value.
-std::wstring getSetting(const wchar_t* key);
+// An absent key is entered with an empty value. Texts are CString, as the dialogs and entities
+// that read them format and join them.
+CString getSetting(const wchar_t* key);
 int getSettingInt(const wchar_t* key);
-void setSetting(const wchar_t* key, const std::wstring& value);
+void setSetting(const wchar_t* key, const CString& value);
 void setSettingInt(const wchar_t* key, int value);
-std::wstring getDefault(const wchar_t* key);
-void setDefault(const wchar_t* key, const std::wstring& value);
+CString getDefault(const wchar_t* key);
+void setDefault(const wchar_t* key, const CString& value);
 
 // The whole maps, for the tests and the settings dialog's passes.
 const SettingsMap& applicationSettings();

@@ -189,6 +189,6 @@ TEST_F(DocSettingsTest, StoredInAnotherForm_IsConvertedNotMisread)
         row.store(row.key);
         EXPECT_EQ(getDocInt(row.key), row.asInt);
         EXPECT_DOUBLE_EQ(getDocReal(row.key), row.asReal);
-        EXPECT_FALSE(getDocString(row.key).empty());
+        EXPECT_FALSE(getDocString(row.key).IsEmpty());
     }
 }
