@@ -16,6 +16,13 @@ std::wstring getLocalAppDataFolder();
 // case and a trailing backslash on either side.
 bool trustedPathsContain(const std::wstring& trustedPaths, const std::wstring& folder);
 
+// Runs the editor's "_zoom" with the two corners ("%f,%f", the minimum first); extents that
+// were not computed change nothing.
+void zoomToExtents(const AcDbExtents& extents);
+// Adds a layer of that name to the working drawing when it has none: on, thawed, unlocked,
+// colour index 0, linetype CONTINUOUS.
+void ensureLayer(const wchar_t* name);
+
 // "Morvane - <old title>".
 void setDialogTitle(HWND window);
 
