@@ -17,15 +17,6 @@ std::map<WPARAM, Pending>& pendingCalls()
     return calls;
 }
 WPARAM g_lastToken = 0;
-
-HINSTANCE moduleInstance()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&CInvokeWindow::WindowProc), &module);
-    return module;
-}
 }  // namespace
 
 UINT registerInvokeMessage()
@@ -39,18 +30,18 @@ CInvokeWindow::CInvokeWindow()
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &CInvokeWindow::WindowProc;
-    wc.hInstance = moduleInstance();
+    wc.hInstance = afxThisModule();
     wc.lpszClassName = kWindowClass;
     RegisterClassExW(&wc);
     m_hWnd = CreateWindowExW(0, kWindowClass, L"", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, HWND_MESSAGE, nullptr, moduleInstance(), nullptr);
+                             CW_USEDEFAULT, HWND_MESSAGE, nullptr, afxThisModule(), nullptr);
 }
 
 CInvokeWindow::~CInvokeWindow()
 {
     if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
     pendingCalls().clear();
-    UnregisterClassW(kWindowClass, moduleInstance());
+    UnregisterClassW(kWindowClass, afxThisModule());
 }
 
 bool CInvokeWindow::post(InvokeFunction function, LPARAM argument)

@@ -20,19 +20,11 @@ namespace {
 // Static construction registers the invoke message before the first editor message.
 const UINT g_invokeMessage = registerInvokeMessage();
 
-HINSTANCE moduleInstance()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&moduleInstance), &module);
-    return module;
-}
 
 CString moduleString(UINT id)
 {
     const wchar_t* text = nullptr;
-    const int n = LoadStringW(moduleInstance(), id, reinterpret_cast<LPWSTR>(&text), 0);
+    const int n = LoadStringW(afxThisModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
     return n > 0 ? CString(text, n) : CString();
 }
 
@@ -112,7 +104,7 @@ AcRx::AppRetCode CKerblinesARXApp::On_kInitAppMsg(void* pkt)
     const AcRx::AppRetCode result = AcRxArxApp::On_kInitAppMsg(pkt);
     if (result != AcRx::kRetOK) return result;
     registerCustomClasses();
-    registerCommands(moduleInstance());
+    registerCommands(afxThisModule());
 
     g_invokeWindow = new CInvokeWindow();
     g_trustedPathPending = isTrustedPathMissing() ? 1 : 0;

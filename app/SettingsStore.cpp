@@ -27,15 +27,6 @@ bool isMissing(const std::wstring& path, bool folderToo)
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || (folderToo && error == ERROR_PATH_NOT_FOUND);
 }
-
-HMODULE moduleOfThisCode()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&moduleOfThisCode), &module);
-    return module;
-}
 }  // namespace
 
 const wchar_t* const kShippedSettingsFiles[6] = {L"settings.ini", L"defaults.ini", L"Ostrel.dll",
@@ -44,7 +35,7 @@ const wchar_t* const kShippedSettingsFiles[6] = {L"settings.ini", L"defaults.ini
 void initModuleFolder()
 {
     wchar_t path[MAX_PATH + 1] = {};
-    const DWORD n = GetModuleFileNameW(moduleOfThisCode(), path, MAX_PATH);
+    const DWORD n = GetModuleFileNameW(afxThisModule(), path, MAX_PATH);
     std::wstring full = (n > 0 && n < MAX_PATH) ? std::wstring(path, n) : std::wstring();
     const size_t slash = full.find_last_of(L'\\');
     g_applicationFolder = slash == std::wstring::npos ? std::wstring() : full.substr(0, slash + 1);
