@@ -3,16 +3,14 @@
 #include "AppUtils.h"
 
 namespace {
-std::wstring pointText(const AcGePoint3d& p)
-{
+std::wstring pointText(const AcGePoint3d& p) {
     wchar_t text[96] = {};
     swprintf(text, 96, L"%f,%f", p.x, p.y);
     return text;
 }
 }  // namespace
 
-void zoomToExtents(const AcDbExtents& extents)
-{
+void zoomToExtents(const AcDbExtents& extents) {
     // Extents that were never computed hold the far corners: zooming to them shows nothing.
     if (!extents.isValidExtents()) return;
     const std::wstring low = pointText(extents.minPoint());
@@ -20,8 +18,7 @@ void zoomToExtents(const AcDbExtents& extents)
     acedCommandS(RTSTR, L"_zoom", RTSTR, low.c_str(), RTSTR, high.c_str(), RTNONE);
 }
 
-void ensureLayer(const wchar_t* name)
-{
+void ensureLayer(const wchar_t* name) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (db == nullptr || name == nullptr || *name == 0) return;
     AcDbLayerTable* layers = nullptr;

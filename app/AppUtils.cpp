@@ -1,29 +1,25 @@
 // Shared routines that need only Windows.
 #include "AppUtils.h"
 
-
 #include <cwctype>
 
 namespace {
-std::wstring withoutTrailingBackslash(std::wstring path)
-{
+std::wstring withoutTrailingBackslash(std::wstring path) {
     while (!path.empty() && path.back() == L'\\') path.pop_back();
     return path;
 }
 
-bool equalNoCase(const std::wstring& a, const std::wstring& b)
-{
+bool equalNoCase(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 }  // namespace
 
-std::wstring getLocalAppDataFolder()
-{
+std::wstring getLocalAppDataFolder() {
     wchar_t path[MAX_PATH] = {};
     std::wstring base;
-    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT,
-                                   path)))
+    if (SUCCEEDED(
+            SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
         base = path;
     if (base.empty()) {
         // No local application-data folder: the user's temporary folder still keeps the
@@ -34,8 +30,7 @@ std::wstring getLocalAppDataFolder()
     return withoutTrailingBackslash(base) + L"\\" + kProductName + L"\\";
 }
 
-bool trustedPathsContain(const std::wstring& trustedPaths, const std::wstring& folder)
-{
+bool trustedPathsContain(const std::wstring& trustedPaths, const std::wstring& folder) {
     const std::wstring wanted = withoutTrailingBackslash(folder);
     if (wanted.empty()) return false;
     size_t start = 0;
@@ -49,8 +44,7 @@ bool trustedPathsContain(const std::wstring& trustedPaths, const std::wstring& f
     return false;
 }
 
-void setDialogTitle(HWND window)
-{
+void setDialogTitle(HWND window) {
     const int n = GetWindowTextLengthW(window);
     std::wstring old(static_cast<size_t>(n) + 1, L'\0');
     GetWindowTextW(window, &old[0], n + 1);
@@ -59,23 +53,19 @@ void setDialogTitle(HWND window)
     SetWindowTextW(window, title.c_str());
 }
 
-std::wstring alignmentName(int alignment)
-{
-    static const wchar_t* const names[] = {L"left", L"center", L"right",
-                                           L"align", L"mid",   L"fit"};
+std::wstring alignmentName(int alignment) {
+    static const wchar_t* const names[] = {L"left", L"center", L"right", L"align", L"mid", L"fit"};
     return alignment >= 0 && alignment < 6 ? names[alignment] : L"";
 }
 
 std::wstring yesNoText(bool value) { return value ? L"igen" : L"nem"; }
 
-std::wstring pathDirectory(const std::wstring& path)
-{
+std::wstring pathDirectory(const std::wstring& path) {
     const size_t slash = path.find_last_of(L'\\');
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-std::wstring pathFileName(const std::wstring& path)
-{
+std::wstring pathFileName(const std::wstring& path) {
     const size_t slash = path.find_last_of(L'\\');
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }

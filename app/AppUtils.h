@@ -1,9 +1,9 @@
 // Small routines that several parts of the module share: the user settings folder, the trusted
 // paths test, dialog titles, fixed texts and path parts.
 #pragma once
-#include "StdAfx.h"
-
 #include <string>
+
+#include "StdAfx.h"
 
 constexpr const wchar_t* kProductWord = L"Morvane";
 constexpr const wchar_t* kProductName = L"Morvane 2018";

@@ -11,22 +11,19 @@ constexpr const wchar_t* kWindowClass = L"MessageOnlyWindow";
 struct Pending {
     InvokeFunction function;
 };
-std::map<WPARAM, Pending>& pendingCalls()
-{
+std::map<WPARAM, Pending>& pendingCalls() {
     static std::map<WPARAM, Pending> calls;
     return calls;
 }
 WPARAM g_lastToken = 0;
 }  // namespace
 
-UINT registerInvokeMessage()
-{
+UINT registerInvokeMessage() {
     static const UINT id = RegisterWindowMessageW(L"MyInvokeMessage");
     return id;
 }
 
-CInvokeWindow::CInvokeWindow()
-{
+CInvokeWindow::CInvokeWindow() {
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &CInvokeWindow::WindowProc;
@@ -37,15 +34,13 @@ CInvokeWindow::CInvokeWindow()
                              CW_USEDEFAULT, HWND_MESSAGE, nullptr, afxThisModule(), nullptr);
 }
 
-CInvokeWindow::~CInvokeWindow()
-{
+CInvokeWindow::~CInvokeWindow() {
     if (m_hWnd != nullptr) DestroyWindow(m_hWnd);
     pendingCalls().clear();
     UnregisterClassW(kWindowClass, afxThisModule());
 }
 
-bool CInvokeWindow::post(InvokeFunction function, LPARAM argument)
-{
+bool CInvokeWindow::post(InvokeFunction function, LPARAM argument) {
     if (m_hWnd == nullptr || function == nullptr) return false;
     WPARAM token = ++g_lastToken;
     if (token == 0) token = ++g_lastToken;
@@ -56,8 +51,7 @@ bool CInvokeWindow::post(InvokeFunction function, LPARAM argument)
 }
 
 LRESULT CALLBACK CInvokeWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam)
-{
+                                           LPARAM lParam) {
     if (message == registerInvokeMessage()) {
         auto it = pendingCalls().find(wParam);
         if (it != pendingCalls().end()) {

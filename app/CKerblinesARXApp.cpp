@@ -4,8 +4,8 @@
 #include "AppResource.h"
 #include "AppUtils.h"
 #include "CErrorDlg.h"
-#include "CTrfcAboutDlg.h"
 #include "CInvokeWindow.h"
+#include "CTrfcAboutDlg.h"
 #include "ClassTable.h"
 #include "CommandTable.h"
 #include "ModuleState.h"
@@ -20,24 +20,20 @@ namespace {
 // Static construction registers the invoke message before the first editor message.
 const UINT g_invokeMessage = registerInvokeMessage();
 
-
-CString moduleString(UINT id)
-{
+CString moduleString(UINT id) {
     const wchar_t* text = nullptr;
     const int n = LoadStringW(afxThisModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
     return n > 0 ? CString(text, n) : CString();
 }
 
-void showWarning(const CString& text)
-{
+void showWarning(const CString& text) {
     CAcModuleResourceOverride resources;
     CErrorDlg dialog(text, nullptr);
     dialog.DoModal();
 }
 
 // The chooser of a defaults file: true with the chosen path on OK.
-bool chooseDefaultsFile(std::wstring* path)
-{
+bool chooseDefaultsFile(std::wstring* path) {
     CAcModuleResourceOverride resources;
     CFileDialog dialog(TRUE, L"ini", path->c_str(), OFN_HIDEREADONLY, L"INI files (*.ini)|*.ini||",
                        nullptr, 0, TRUE);
@@ -46,8 +42,7 @@ bool chooseDefaultsFile(std::wstring* path)
     return true;
 }
 
-std::wstring trustedPaths()
-{
+std::wstring trustedPaths() {
     resbuf value = {};
     if (acedGetVar(L"TRUSTEDPATHS", &value) != RTNORM || value.restype != RTSTR) return L"";
     std::wstring text = value.resval.rstring ? value.resval.rstring : L"";
@@ -55,16 +50,14 @@ std::wstring trustedPaths()
     return text;
 }
 
-void replaceAll(std::wstring& text, const std::wstring& what, const std::wstring& with)
-{
+void replaceAll(std::wstring& text, const std::wstring& what, const std::wstring& with) {
     for (size_t at = text.find(what); at != std::wstring::npos;
          at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
 }
 }  // namespace
 
-bool CKerblinesARXApp::loadSettingsFiles()
-{
+bool CKerblinesARXApp::loadSettingsFiles() {
     initModuleFolder();
     const std::wstring settingsPath = prepareUserSettingsFolder();
     if (!loadSettings(settingsPath)) {
@@ -96,8 +89,7 @@ bool CKerblinesARXApp::loadSettingsFiles()
     return true;
 }
 
-AcRx::AppRetCode CKerblinesARXApp::On_kInitAppMsg(void* pkt)
-{
+AcRx::AppRetCode CKerblinesARXApp::On_kInitAppMsg(void* pkt) {
     acrxBuildClassHierarchy();
     if (!loadSettingsFiles()) return AcRx::kRetError;
 
@@ -111,8 +103,7 @@ AcRx::AppRetCode CKerblinesARXApp::On_kInitAppMsg(void* pkt)
     return result;
 }
 
-AcRx::AppRetCode CKerblinesARXApp::On_kUnloadAppMsg(void* pkt)
-{
+AcRx::AppRetCode CKerblinesARXApp::On_kUnloadAppMsg(void* pkt) {
     delete g_invokeWindow;
     g_invokeWindow = nullptr;
     unregisterCommands();
@@ -121,8 +112,7 @@ AcRx::AppRetCode CKerblinesARXApp::On_kUnloadAppMsg(void* pkt)
     return AcRx::kRetOK;
 }
 
-AcRx::AppRetCode CKerblinesARXApp::On_kLoadDwgMsg(void* pkt)
-{
+AcRx::AppRetCode CKerblinesARXApp::On_kLoadDwgMsg(void* pkt) {
     const AcRx::AppRetCode result = AcRxArxApp::On_kLoadDwgMsg(pkt);
     ads_queueexpr(L"(command \"_RIBBON\")");
     ads_queueexpr(L"(command \"_NETLOAD\" \"MorvaneRibbon.dll\")");
@@ -131,8 +121,7 @@ AcRx::AppRetCode CKerblinesARXApp::On_kLoadDwgMsg(void* pkt)
 
 void commandPrologueAutoScale() { g_autoScaling = 1; }
 
-void commandPrologueTrustedPath()
-{
+void commandPrologueTrustedPath() {
     if (!g_trustedPathPending) return;
     addTrustedPath();
     g_trustedPathPending = isTrustedPathMissing() ? 1 : 0;
@@ -140,8 +129,7 @@ void commandPrologueTrustedPath()
 
 bool isTrustedPathMissing() { return !trustedPathsContain(trustedPaths(), applicationFolder()); }
 
-void addTrustedPath()
-{
+void addTrustedPath() {
     const std::wstring old = trustedPaths();
     if (trustedPathsContain(old, applicationFolder())) return;
     const std::wstring value = old.empty() ? applicationFolder() : old + L";" + applicationFolder();
@@ -152,15 +140,13 @@ void CKerblinesARXApp::OnTrfcScaleOFF() { g_autoScaling = 0; }
 
 void CKerblinesARXApp::OnTrfcScaleON() { g_autoScaling = 1; }
 
-void CKerblinesARXApp::OnTrfcHelp()
-{
+void CKerblinesARXApp::OnTrfcHelp() {
     commandPrologueAutoScale();
     commandPrologueTrustedPath();
     showHelpTopic(nullptr, L"Welcome.html");
 }
 
-void CKerblinesARXApp::OnTrfcAbout()
-{
+void CKerblinesARXApp::OnTrfcAbout() {
     commandPrologueAutoScale();
     commandPrologueTrustedPath();
     CAcModuleResourceOverride resources;

@@ -28,15 +28,13 @@ const wchar_t* const kCustomClassDeleteOrder[kCustomClassCount] = {
     L"TrfcLamp",       L"TrfcTable",      L"TrfcPost",     L"TrfcPostPair", L"TrfcScalable",
     L"TrfcTypedBlock", L"TrfcBlockChain", L"TrfcBlockEnt", L"TrfcBlock",    L"TrfcCrossWalk"};
 
-void registerCustomClasses()
-{
+void registerCustomClasses() {
     for (const CustomClassRow& row : kCustomClasses)
         if (row.rxInit != nullptr) row.rxInit();
     acrxBuildClassHierarchy();
 }
 
-void unregisterCustomClasses()
-{
+void unregisterCustomClasses() {
     for (const wchar_t* name : kCustomClassDeleteOrder) {
         for (const CustomClassRow& row : kCustomClasses) {
             if (std::wcscmp(row.name, name) != 0 || row.desc == nullptr) continue;
@@ -45,8 +43,7 @@ void unregisterCustomClasses()
     }
 }
 
-std::wstring customClassAppName(const wchar_t* description)
-{
+std::wstring customClassAppName(const wchar_t* description) {
     return std::wstring(kAppName) + L"|Product Desc:" + (description ? description : L"") +
            L"|Company:" + kMakerName + L"|WEB Address:" + kMakerWebAddress;
 }

@@ -29,8 +29,7 @@ const CommandRow kCommandRows[kCommandCount] = {
     {kCommandGroup2007, L"TrfcCrossWalk", L"MVG", kFlags, &CKerblinesARXApp::OnTrfcCrossWalk2007},
 };
 
-void registerCommands(HINSTANCE resources)
-{
+void registerCommands(HINSTANCE resources) {
     for (const CommandRow& row : kCommandRows) {
         if (row.handler == nullptr) continue;
         acedRegCmds->addCommand(row.group, row.globalName, row.localName, row.flags, row.handler,
@@ -38,8 +37,7 @@ void registerCommands(HINSTANCE resources)
     }
 }
 
-void unregisterCommands()
-{
+void unregisterCommands() {
     acedRegCmds->removeGroup(kCommandGroupMain);
     acedRegCmds->removeGroup(kCommandGroup2007);
 }

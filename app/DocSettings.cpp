@@ -23,8 +23,7 @@ struct DocValue {
 
 // The settings dictionary of the working drawing, open for write (made when missing); null
 // when the drawing or its dictionaries cannot be had.
-AcDbDictionary* openDocData()
-{
+AcDbDictionary* openDocData() {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (db == nullptr) return nullptr;
     AcDbDictionary* nod = nullptr;
@@ -47,26 +46,24 @@ AcDbDictionary* openDocData()
     return data;
 }
 
-resbuf* valueChain(const DocValue& value)
-{
+resbuf* valueChain(const DocValue& value) {
     switch (value.kind) {
-    case Stored::Int:
-        if (value.i >= -32768 && value.i <= 32767)
-            return acutBuildList(kGroupInt16, static_cast<short>(value.i), RTNONE);
-        return acutBuildList(kGroupInt32, static_cast<Adesk::Int32>(value.i), RTNONE);
-    case Stored::Real:
-        return acutBuildList(kGroupReal, value.r, RTNONE);
-    case Stored::Text:
-        return acutBuildList(kGroupText, value.s.c_str(), RTNONE);
-    case Stored::None:
-        break;
+        case Stored::Int:
+            if (value.i >= -32768 && value.i <= 32767)
+                return acutBuildList(kGroupInt16, static_cast<short>(value.i), RTNONE);
+            return acutBuildList(kGroupInt32, static_cast<Adesk::Int32>(value.i), RTNONE);
+        case Stored::Real:
+            return acutBuildList(kGroupReal, value.r, RTNONE);
+        case Stored::Text:
+            return acutBuildList(kGroupText, value.s.c_str(), RTNONE);
+        case Stored::None:
+            break;
     }
     return nullptr;
 }
 
 // Stores the value under the key of the open dictionary, replacing an Xrecord's data.
-void storeValue(AcDbDictionary* data, const wchar_t* key, const DocValue& value)
-{
+void storeValue(AcDbDictionary* data, const wchar_t* key, const DocValue& value) {
     resbuf* chain = valueChain(value);
     if (chain == nullptr) return;
     AcDbObject* found = nullptr;
@@ -90,8 +87,7 @@ void storeValue(AcDbDictionary* data, const wchar_t* key, const DocValue& value)
 }
 
 // The first item of the key's Xrecord, of whichever type it was stored as.
-bool readValue(AcDbDictionary* data, const wchar_t* key, DocValue* out)
-{
+bool readValue(AcDbDictionary* data, const wchar_t* key, DocValue* out) {
     AcDbObject* found = nullptr;
     if (data->getAt(key, found, AcDb::kForRead) != Acad::eOk) return false;
     AcDbXrecord* record = AcDbXrecord::cast(found);
@@ -100,24 +96,24 @@ bool readValue(AcDbDictionary* data, const wchar_t* key, DocValue* out)
     if (record != nullptr && record->rbChain(&chain) == Acad::eOk && chain != nullptr) {
         ok = true;
         switch (chain->restype) {
-        case kGroupInt16:
-            out->kind = Stored::Int;
-            out->i = chain->resval.rint;
-            break;
-        case kGroupInt32:
-            out->kind = Stored::Int;
-            out->i = chain->resval.rlong;
-            break;
-        case kGroupReal:
-            out->kind = Stored::Real;
-            out->r = chain->resval.rreal;
-            break;
-        case kGroupText:
-            out->kind = Stored::Text;
-            out->s = chain->resval.rstring ? chain->resval.rstring : L"";
-            break;
-        default:
-            ok = false;
+            case kGroupInt16:
+                out->kind = Stored::Int;
+                out->i = chain->resval.rint;
+                break;
+            case kGroupInt32:
+                out->kind = Stored::Int;
+                out->i = chain->resval.rlong;
+                break;
+            case kGroupReal:
+                out->kind = Stored::Real;
+                out->r = chain->resval.rreal;
+                break;
+            case kGroupText:
+                out->kind = Stored::Text;
+                out->s = chain->resval.rstring ? chain->resval.rstring : L"";
+                break;
+            default:
+                ok = false;
         }
     }
     acutRelRb(chain);
@@ -125,8 +121,7 @@ bool readValue(AcDbDictionary* data, const wchar_t* key, DocValue* out)
     return ok;
 }
 
-DocValue defaultValue(const wchar_t* key, Stored kind)
-{
+DocValue defaultValue(const wchar_t* key, Stored kind) {
     const std::wstring text = getDefault(key).str();
     DocValue value;
     value.kind = kind;
@@ -137,8 +132,7 @@ DocValue defaultValue(const wchar_t* key, Stored kind)
 }
 
 // A value stored in another form than asked for is converted, never misread.
-DocValue asKind(const DocValue& value, Stored kind)
-{
+DocValue asKind(const DocValue& value, Stored kind) {
     if (value.kind == kind) return value;
     DocValue out;
     out.kind = kind;
@@ -153,8 +147,7 @@ DocValue asKind(const DocValue& value, Stored kind)
     return out;
 }
 
-DocValue getDoc(const wchar_t* key, Stored kind)
-{
+DocValue getDoc(const wchar_t* key, Stored kind) {
     DocValue value;
     value.kind = kind;
     AcDbDictionary* data = openDocData();
@@ -169,44 +162,41 @@ DocValue getDoc(const wchar_t* key, Stored kind)
     return value;
 }
 
-void setDoc(const wchar_t* key, const DocValue& value)
-{
+void setDoc(const wchar_t* key, const DocValue& value) {
     AcDbDictionary* data = openDocData();
     if (data == nullptr) return;
     storeValue(data, key, value);
     data->close();
 }
 
-double unitFactor(const wchar_t* unit, bool* known)
-{
+double unitFactor(const wchar_t* unit, bool* known) {
     *known = true;
-    if (unit != nullptr && (std::wcscmp(unit, kUnitWcs) == 0 || std::wcscmp(unit, kUnitWcsUpper) == 0))
+    if (unit != nullptr &&
+        (std::wcscmp(unit, kUnitWcs) == 0 || std::wcscmp(unit, kUnitWcsUpper) == 0))
         return getDocInt(DOC_CURRENT_SCALE);
-    if (unit != nullptr && (std::wcscmp(unit, kUnitMm) == 0 || std::wcscmp(unit, kUnitMmUpper) == 0))
+    if (unit != nullptr &&
+        (std::wcscmp(unit, kUnitMm) == 0 || std::wcscmp(unit, kUnitMmUpper) == 0))
         return 1000.0;
     *known = false;
     return 1.0;
 }
 }  // namespace
 
-void setDocInt(const wchar_t* key, int value)
-{
+void setDocInt(const wchar_t* key, int value) {
     DocValue v;
     v.kind = Stored::Int;
     v.i = value;
     setDoc(key, v);
 }
 
-void setDocReal(const wchar_t* key, double value)
-{
+void setDocReal(const wchar_t* key, double value) {
     DocValue v;
     v.kind = Stored::Real;
     v.r = value;
     setDoc(key, v);
 }
 
-void setDocString(const wchar_t* key, const CString& value)
-{
+void setDocString(const wchar_t* key, const CString& value) {
     DocValue v;
     v.kind = Stored::Text;
     v.s = value.str();
@@ -219,20 +209,17 @@ double getDocReal(const wchar_t* key) { return getDoc(key, Stored::Real).r; }
 
 CString getDocString(const wchar_t* key) { return CString(getDoc(key, Stored::Text).s); }
 
-double getDocLength(const wchar_t* key, const wchar_t* unit)
-{
+double getDocLength(const wchar_t* key, const wchar_t* unit) {
     return toDrawingUnits(getDocReal(key), unit);
 }
 
-double toDrawingUnits(double value, const wchar_t* unit)
-{
+double toDrawingUnits(double value, const wchar_t* unit) {
     bool known = false;
     const double factor = unitFactor(unit, &known);
     return known ? value * factor : value;
 }
 
-double fromDrawingUnits(double value, const wchar_t* unit)
-{
+double fromDrawingUnits(double value, const wchar_t* unit) {
     bool known = false;
     const double factor = unitFactor(unit, &known);
     if (!known) return value;

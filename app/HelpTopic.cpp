@@ -6,8 +6,7 @@ namespace {
 typedef HWND(WINAPI* HtmlHelpFn)(HWND, LPCWSTR, UINT, DWORD_PTR);
 constexpr UINT kDisplayTopic = 0;
 
-HtmlHelpFn htmlHelp()
-{
+HtmlHelpFn htmlHelp() {
     static HtmlHelpFn fn = [] {
         HMODULE library = LoadLibraryW(L"hhctrl.ocx");
         return library ? reinterpret_cast<HtmlHelpFn>(
@@ -18,8 +17,7 @@ HtmlHelpFn htmlHelp()
 }
 }  // namespace
 
-bool showHelpTopic(HWND owner, const wchar_t* topic)
-{
+bool showHelpTopic(HWND owner, const wchar_t* topic) {
     const std::wstring file = applicationFolder() + L"help\\Morvane.chm";
     if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
         acutPrintf(L"A s\u00fag\u00f3 f\u00e1jl nem tal\u00e1lhat\u00f3: %ls\n", file.c_str());

@@ -1,17 +1,16 @@
 // Settings file text: decoding, line format, migrations and the replacing save.
 #include "IniFile.h"
 
-#include "StdAfx.h"
-
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
 #include <locale>
 #include <sstream>
 
+#include "StdAfx.h"
+
 namespace {
-std::wstring decodeWith(UINT codePage, DWORD flags, const std::string& bytes, bool* ok)
-{
+std::wstring decodeWith(UINT codePage, DWORD flags, const std::string& bytes, bool* ok) {
     *ok = true;
     if (bytes.empty()) return std::wstring();
     const int n = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()),
@@ -25,8 +24,7 @@ std::wstring decodeWith(UINT codePage, DWORD flags, const std::string& bytes, bo
     return out;
 }
 
-void processLine(const std::wstring& raw, SettingsMap& map)
-{
+void processLine(const std::wstring& raw, SettingsMap& map) {
     if (raw.empty() || raw[0] == L';' || raw[0] == L'[') return;
     const size_t first = raw.find_first_not_of(L' ');
     if (first == std::wstring::npos) return;
@@ -38,8 +36,7 @@ void processLine(const std::wstring& raw, SettingsMap& map)
     map[line.substr(0, eq)] = line.substr(eq + 1);
 }
 
-void applyMigrations(const SettingKeyTable& keys, SettingsMap& map)
-{
+void applyMigrations(const SettingKeyTable& keys, SettingsMap& map) {
     const int version = settingsVersion(map);
     for (const SettingKey& key : keys)
         if (key.migrateValue != nullptr && version < key.migrateBelow)
@@ -47,8 +44,7 @@ void applyMigrations(const SettingKeyTable& keys, SettingsMap& map)
 }
 }  // namespace
 
-std::wstring decodeSettingsText(const std::string& bytes)
-{
+std::wstring decodeSettingsText(const std::string& bytes) {
     std::string body = bytes;
     const bool bom = body.size() >= 3 && static_cast<unsigned char>(body[0]) == 0xEF &&
                      static_cast<unsigned char>(body[1]) == 0xBB &&
@@ -60,8 +56,7 @@ std::wstring decodeSettingsText(const std::string& bytes)
     return text;
 }
 
-std::string encodeSettingsText(const std::wstring& text)
-{
+std::string encodeSettingsText(const std::wstring& text) {
     std::wstring crlf;
     crlf.reserve(text.size() + text.size() / 16);
     for (wchar_t c : text) {
@@ -78,8 +73,7 @@ std::string encodeSettingsText(const std::wstring& text)
     return out;
 }
 
-void parseIniText(const std::wstring& text, SettingsMap& map)
-{
+void parseIniText(const std::wstring& text, SettingsMap& map) {
     size_t start = 0;
     if (!text.empty() && text[0] == L'\xFEFF') start = 1;
     while (start < text.size()) {
@@ -92,8 +86,7 @@ void parseIniText(const std::wstring& text, SettingsMap& map)
     }
 }
 
-std::wstring formatIniText(const SettingKeyTable& keys, const SettingsMap& map)
-{
+std::wstring formatIniText(const SettingKeyTable& keys, const SettingsMap& map) {
     std::wstring out = L"[version]\n";
     out += std::wstring(VERSION_NUMBER) + L"=" + std::to_wstring(kSettingsFileVersion) + L"\n";
     const wchar_t* section = nullptr;
@@ -104,28 +97,25 @@ std::wstring formatIniText(const SettingKeyTable& keys, const SettingsMap& map)
             out += std::wstring(L"\n[") + section + L"]\n";
         }
         const auto it = map.find(key.name);
-        out += std::wstring(key.name) + L"=" + (it == map.end() ? std::wstring() : it->second) +
-               L"\n";
+        out +=
+            std::wstring(key.name) + L"=" + (it == map.end() ? std::wstring() : it->second) + L"\n";
     }
     return out;
 }
 
-int settingsVersion(const SettingsMap& map)
-{
+int settingsVersion(const SettingsMap& map) {
     const auto it = map.find(VERSION_NUMBER);
     return it == map.end() ? 0 : parseLeadingInt(it->second);
 }
 
-void migrateApplicationSettings(SettingsMap& map)
-{
+void migrateApplicationSettings(SettingsMap& map) {
     applyMigrations(applicationKeys(), map);
     map[USER_INTERFACE_TYPE_TEMP] = map[USER_INTERFACE_TYPE];
 }
 
 void migrateDocumentDefaults(SettingsMap& map) { applyMigrations(documentKeys(), map); }
 
-int parseLeadingInt(const std::wstring& text)
-{
+int parseLeadingInt(const std::wstring& text) {
     // Parsed as 64 bits and clamped, so that a huge value gives a bound, not wrapped garbage.
     long long v = std::wcstoll(text.c_str(), nullptr, 10);
     if (v > INT_MAX) v = INT_MAX;
@@ -133,8 +123,7 @@ int parseLeadingInt(const std::wstring& text)
     return static_cast<int>(v);
 }
 
-double parseLeadingReal(const std::wstring& text)
-{
+double parseLeadingReal(const std::wstring& text) {
     std::wistringstream in(text);
     in.imbue(std::locale::classic());
     double v = 0.0;
@@ -142,8 +131,7 @@ double parseLeadingReal(const std::wstring& text)
     return v;
 }
 
-bool readFileBytes(const std::wstring& path, std::string* bytes)
-{
+bool readFileBytes(const std::wstring& path, std::string* bytes) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -166,8 +154,7 @@ bool readFileBytes(const std::wstring& path, std::string* bytes)
 
 std::wstring replacementTempPath(const std::wstring& path) { return path + L".tmp"; }
 
-bool writeFileReplacing(const std::wstring& path, const std::string& bytes)
-{
+bool writeFileReplacing(const std::wstring& path, const std::string& bytes) {
     const std::wstring temp = replacementTempPath(path);
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -176,15 +163,16 @@ bool writeFileReplacing(const std::wstring& path, const std::string& bytes)
     size_t done = 0;
     while (ok && done < bytes.size()) {
         DWORD wrote = 0;
-        const DWORD chunk = static_cast<DWORD>(bytes.size() - done > 65536 ? 65536
-                                                                          : bytes.size() - done);
+        const DWORD chunk =
+            static_cast<DWORD>(bytes.size() - done > 65536 ? 65536 : bytes.size() - done);
         ok = WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
         done += wrote;
     }
     ok = FlushFileBuffers(h) && ok;
     ok = CloseHandle(h) && ok;
-    if (ok) ok = MoveFileExW(temp.c_str(), path.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (ok)
+        ok = MoveFileExW(temp.c_str(), path.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!ok) DeleteFileW(temp.c_str());
     return ok;
 }

@@ -56,26 +56,22 @@ const SettingKey kDocumentKeys[] = {
 };
 
 template <int N>
-constexpr int countOf(const SettingKey (&)[N])
-{
+constexpr int countOf(const SettingKey (&)[N]) {
     return N;
 }
 }  // namespace
 
-const SettingKeyTable& applicationKeys()
-{
+const SettingKeyTable& applicationKeys() {
     static const SettingKeyTable table{kApplicationKeys, countOf(kApplicationKeys)};
     return table;
 }
 
-const SettingKeyTable& documentKeys()
-{
+const SettingKeyTable& documentKeys() {
     static const SettingKeyTable table{kDocumentKeys, countOf(kDocumentKeys)};
     return table;
 }
 
-const SettingKey* findDocumentKey(const wchar_t* name)
-{
+const SettingKey* findDocumentKey(const wchar_t* name) {
     if (name == nullptr) return nullptr;
     for (const SettingKey& key : documentKeys())
         if (std::wcscmp(key.name, name) == 0) return &key;

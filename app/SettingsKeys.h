@@ -10,7 +10,7 @@ struct SettingKey {
     const wchar_t* name;
     const wchar_t* section;  // null: kept in memory only, never written
     SettingKind kind;
-    int migrateBelow;        // files of an older VERSION_NUMBER get migrateValue; 0: never
+    int migrateBelow;  // files of an older VERSION_NUMBER get migrateValue; 0: never
     const wchar_t* migrateValue;
 };
 

@@ -1,17 +1,15 @@
 // The settings maps and their files.
 #include "SettingsStore.h"
 
-#include "StdAfx.h"
-
 #include "AppUtils.h"
+#include "StdAfx.h"
 
 namespace {
 std::wstring g_applicationFolder;
 SettingsMap g_settings;
 SettingsMap g_defaults;
 
-bool loadInto(const std::wstring& path, SettingsMap& target, void (*migrate)(SettingsMap&))
-{
+bool loadInto(const std::wstring& path, SettingsMap& target, void (*migrate)(SettingsMap&)) {
     std::string bytes;
     if (!readFileBytes(path, &bytes)) return false;
     SettingsMap fresh;
@@ -21,8 +19,7 @@ bool loadInto(const std::wstring& path, SettingsMap& target, void (*migrate)(Set
     return true;
 }
 
-bool isMissing(const std::wstring& path, bool folderToo)
-{
+bool isMissing(const std::wstring& path, bool folderToo) {
     if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || (folderToo && error == ERROR_PATH_NOT_FOUND);
@@ -32,8 +29,7 @@ bool isMissing(const std::wstring& path, bool folderToo)
 const wchar_t* const kShippedSettingsFiles[6] = {L"settings.ini", L"defaults.ini", L"Ostrel.dll",
                                                  L"Ostrel.mnu",   L"Ostrel.mnl",   L"morvane.sdf"};
 
-void initModuleFolder()
-{
+void initModuleFolder() {
     wchar_t path[MAX_PATH + 1] = {};
     const DWORD n = GetModuleFileNameW(afxThisModule(), path, MAX_PATH);
     std::wstring full = (n > 0 && n < MAX_PATH) ? std::wstring(path, n) : std::wstring();
@@ -45,8 +41,7 @@ const std::wstring& applicationFolder() { return g_applicationFolder; }
 
 void setApplicationFolder(const std::wstring& folder) { g_applicationFolder = folder; }
 
-std::wstring prepareUserSettingsFolder()
-{
+std::wstring prepareUserSettingsFolder() {
     const std::wstring shipped = g_applicationFolder + L"bin\\";
     const std::wstring user = getLocalAppDataFolder();
     if (isMissing(user, true)) CreateDirectoryW(user.c_str(), nullptr);
@@ -57,26 +52,22 @@ std::wstring prepareUserSettingsFolder()
     return user + L"settings.ini";
 }
 
-bool loadSettings(const std::wstring& path)
-{
+bool loadSettings(const std::wstring& path) {
     return loadInto(path, g_settings, &migrateApplicationSettings);
 }
 
-bool loadDefaults(const std::wstring& path)
-{
+bool loadDefaults(const std::wstring& path) {
     return loadInto(path, g_defaults, &migrateDocumentDefaults);
 }
 
-bool saveSettings(const std::wstring& path)
-{
+bool saveSettings(const std::wstring& path) {
     // The interface chosen in the dialog takes effect at the next start, through the file.
     SettingsMap written = g_settings;
     written[USER_INTERFACE_TYPE] = written[USER_INTERFACE_TYPE_TEMP];
     return writeFileReplacing(path, encodeSettingsText(formatIniText(applicationKeys(), written)));
 }
 
-bool saveDefaults(const std::wstring& path)
-{
+bool saveDefaults(const std::wstring& path) {
     return writeFileReplacing(path, encodeSettingsText(formatIniText(documentKeys(), g_defaults)));
 }
 

@@ -1,6 +1,7 @@
 // The one include of the platform layers for the whole module: the editor's SDK and MFC.
 #pragma once
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include "afxdlgs.h"

@@ -4,8 +4,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<TrfcStateChangeData>& optionsSlot()
-{
+std::unique_ptr<TrfcStateChangeData>& optionsSlot() {
     static std::unique_ptr<TrfcStateChangeData> options(new TrfcStateChangeData());
     return options;
 }
@@ -13,7 +12,6 @@ std::unique_ptr<TrfcStateChangeData>& optionsSlot()
 
 TrfcStateChangeData& stateChangeOptions() { return *optionsSlot(); }
 
-void replaceStateChangeOptions(const TrfcStateChangeData& options)
-{
+void replaceStateChangeOptions(const TrfcStateChangeData& options) {
     optionsSlot().reset(new TrfcStateChangeData(options));
 }

@@ -7,21 +7,18 @@ IMPLEMENT_DYNAMIC(CTrfcAboutDlg, CDialog)
 
 CTrfcAboutDlg::CTrfcAboutDlg(CWnd* pParent) : CDialog(IDD_ABOUT_DLG, pParent) {}
 
-CTrfcAboutDlg::~CTrfcAboutDlg()
-{
+CTrfcAboutDlg::~CTrfcAboutDlg() {
     if (m_productFont != nullptr) DeleteObject(m_productFont);
     if (m_whiteBrush != nullptr) DeleteObject(m_whiteBrush);
 }
 
-void CTrfcAboutDlg::DoDataExchange(CDataExchange* pDX)
-{
+void CTrfcAboutDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_ABOUT_PRODUCT, m_productName);
     DDX_Control(pDX, IDC_ABOUT_VERSION, m_version);
 }
 
-BOOL CTrfcAboutDlg::OnInitDialog()
-{
+BOOL CTrfcAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     setDialogTitle(m_hWnd);
     // 14 points whatever the screen's resolution: the height follows its pixels per inch.
@@ -37,8 +34,7 @@ BOOL CTrfcAboutDlg::OnInitDialog()
     return TRUE;
 }
 
-BOOL CTrfcAboutDlg::PreTranslateMessage(MSG* pMsg)
-{
+BOOL CTrfcAboutDlg::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
         EndDialog(IDCANCEL);
         return TRUE;
@@ -46,8 +42,7 @@ BOOL CTrfcAboutDlg::PreTranslateMessage(MSG* pMsg)
     return CDialog::PreTranslateMessage(pMsg);
 }
 
-HBRUSH CTrfcAboutDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
+HBRUSH CTrfcAboutDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     HBRUSH brush = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
     wchar_t className[16] = {};
     if (pWnd != nullptr) GetClassNameW(pWnd->GetSafeHwnd(), className, 16);
@@ -60,8 +55,7 @@ HBRUSH CTrfcAboutDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 
 // The white panel is clipped by the controls above it, so a group box, which paints no interior
 // of its own, would show the grey dialog face: the panel's area is erased white beforehand.
-BOOL CTrfcAboutDlg::OnEraseBkgnd(CDC* pDC)
-{
+BOOL CTrfcAboutDlg::OnEraseBkgnd(CDC* pDC) {
     RECT client = {};
     ::GetClientRect(m_hWnd, &client);
     FillRect(pDC->GetSafeHdc(), &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -71,19 +65,17 @@ BOOL CTrfcAboutDlg::OnEraseBkgnd(CDC* pDC)
     return TRUE;
 }
 
-HBRUSH CTrfcAboutDlg::whiteBrush()
-{
+HBRUSH CTrfcAboutDlg::whiteBrush() {
     if (m_whiteBrush == nullptr) m_whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
     return m_whiteBrush;
 }
 
 BEGIN_MESSAGE_MAP(CTrfcAboutDlg, CDialog)
-    ON_WM_CTLCOLOR()
-    ON_WM_ERASEBKGND()
+ON_WM_CTLCOLOR()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-void showAboutDialog()
-{
+void showAboutDialog() {
     CTrfcAboutDlg dialog(nullptr);
     dialog.DoModal();
 }

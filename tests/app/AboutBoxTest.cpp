@@ -7,14 +7,12 @@
 #include "DialogDriver.h"
 
 namespace {
-HINSTANCE moduleResources()
-{
+HINSTANCE moduleResources() {
     static HINSTANCE module = LoadLibraryW(L"Morvane.arx");
     return module;
 }
 
-CString textOf(HWND window)
-{
+CString textOf(HWND window) {
     wchar_t text[512] = {};
     GetWindowTextW(window, text, 512);
     return text;
@@ -28,8 +26,7 @@ public:
     int expectedHeight = 0;
 
 protected:
-    BOOL OnInitDialog() override
-    {
+    BOOL OnInitDialog() override {
         const BOOL result = CTrfcAboutDlg::OnInitDialog();
         title = textOf(m_hWnd);
         product = textOf(::GetDlgItem(m_hWnd, IDC_ABOUT_PRODUCT));
@@ -50,8 +47,7 @@ public:
     CString title, message;
 
 protected:
-    BOOL OnInitDialog() override
-    {
+    BOOL OnInitDialog() override {
         const BOOL result = CErrorDlg::OnInitDialog();
         title = textOf(m_hWnd);
         message = textOf(::GetDlgItem(m_hWnd, IDC_ERROR_MESSAGE));
@@ -61,22 +57,19 @@ protected:
 
 class DialogTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(moduleResources(), nullptr);
         DialogDriver::reset();
         DialogDriver::setScripted(true);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DialogDriver::setScripted(false);
         DialogDriver::reset();
     }
 };
 }  // namespace
 
-TEST_F(DialogTest, About_ShowsProductVersionAndItsFont)
-{
+TEST_F(DialogTest, About_ShowsProductVersionAndItsFont) {
     CAcModuleResourceOverride resources(moduleResources());
     DialogDriver::queueStep(IDD_ABOUT_DLG, DialogStep::click(IDOK));
     InspectedAbout box;
@@ -89,8 +82,7 @@ TEST_F(DialogTest, About_ShowsProductVersionAndItsFont)
     EXPECT_STREQ(box.productFont.lfFaceName, L"Tahoma");
 }
 
-TEST_F(DialogTest, About_EnterEscAndCloseButtonEndIt)
-{
+TEST_F(DialogTest, About_EnterEscAndCloseButtonEndIt) {
     struct Row {
         const char* name;
         DialogStep step;
@@ -113,8 +105,7 @@ TEST_F(DialogTest, About_EnterEscAndCloseButtonEndIt)
     }
 }
 
-TEST_F(DialogTest, Warning_KeepsTheLineBreaksOfItsText)
-{
+TEST_F(DialogTest, Warning_KeepsTheLineBreaksOfItsText) {
     CAcModuleResourceOverride resources(moduleResources());
     CString format;
     ASSERT_TRUE(format.LoadString(IDS_SETTINGS_LOAD_FAILED));
@@ -131,7 +122,8 @@ TEST_F(DialogTest, Warning_KeepsTheLineBreaksOfItsText)
     EXPECT_STREQ(warning.message, text);
 
     ASSERT_TRUE(format.LoadString(IDS_DEFAULTS_LOAD_FAILED));
-    EXPECT_STREQ(format, L"Az alap\u00e9rtelmezett be\u00e1ll\u00edt\u00e1sok bet\u00f6lt\u00e9se "
-                         L"sikertelen. \n\n K\u00e9rj\u00fck, adja meg az INI f\u00e1jl "
-                         L"el\u00e9r\u00e9si \u00fatj\u00e1t!");
+    EXPECT_STREQ(format,
+                 L"Az alap\u00e9rtelmezett be\u00e1ll\u00edt\u00e1sok bet\u00f6lt\u00e9se "
+                 L"sikertelen. \n\n K\u00e9rj\u00fck, adja meg az INI f\u00e1jl "
+                 L"el\u00e9r\u00e9si \u00fatj\u00e1t!");
 }

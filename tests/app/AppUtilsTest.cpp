@@ -5,8 +5,7 @@
 #include "AppUtils.h"
 #include "TrfcStateChangeData.h"
 
-TEST(TrustedPaths, EntryComparison)
-{
+TEST(TrustedPaths, EntryComparison) {
     struct Row {
         const char* name;
         const wchar_t* trusted;
@@ -30,8 +29,7 @@ TEST(TrustedPaths, EntryComparison)
     EXPECT_FALSE(trustedPathsContain(L";;", L""));
 }
 
-TEST(FixedTexts, AlignmentAndYesNo)
-{
+TEST(FixedTexts, AlignmentAndYesNo) {
     const wchar_t* names[] = {L"left", L"center", L"right", L"align", L"mid", L"fit"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(alignmentName(i), names[i]);
     EXPECT_EQ(alignmentName(6), L"");
@@ -40,8 +38,7 @@ TEST(FixedTexts, AlignmentAndYesNo)
     EXPECT_EQ(yesNoText(false), L"nem");
 }
 
-TEST(PathParts, DirectoryAndFileName)
-{
+TEST(PathParts, DirectoryAndFileName) {
     struct Row {
         const wchar_t* path;
         const wchar_t* directory;
@@ -60,8 +57,7 @@ TEST(PathParts, DirectoryAndFileName)
     }
 }
 
-TEST(DialogTitle, ProductWordBeforeTheOldTitle)
-{
+TEST(DialogTitle, ProductWordBeforeTheOldTitle) {
     HWND window = CreateWindowExW(0, L"STATIC", L"N\u00e9vjegy", WS_POPUP, 0, 0, 10, 10, nullptr,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
@@ -72,18 +68,17 @@ TEST(DialogTitle, ProductWordBeforeTheOldTitle)
     DestroyWindow(window);
 }
 
-TEST(StateChangeOptions, DefaultsAndReplacement)
-{
+TEST(StateChangeOptions, DefaultsAndReplacement) {
     const TrfcStateChangeData fresh;
     EXPECT_EQ(fresh.onlySelected, 0);
     EXPECT_EQ(fresh.confirmDelete, 1);
     const Adesk::UInt8* flags[] = {
-        &fresh.postPlannedToExisting,    &fresh.postExistingToRemoved,
-        &fresh.postRemovedToErased,      &fresh.tablePlannedToExisting,
-        &fresh.tableExistingToRemoved,   &fresh.tableRemovedToDeleted,
-        &fresh.tableExistingToCovered,   &fresh.tableCoveredToExisting,
-        &fresh.markingPlannedToExisting, &fresh.markingExistingToRemoved,
-        &fresh.markingRemovedToErased,   &fresh.crossingPlannedToExisting,
+        &fresh.postPlannedToExisting,     &fresh.postExistingToRemoved,
+        &fresh.postRemovedToErased,       &fresh.tablePlannedToExisting,
+        &fresh.tableExistingToRemoved,    &fresh.tableRemovedToDeleted,
+        &fresh.tableExistingToCovered,    &fresh.tableCoveredToExisting,
+        &fresh.markingPlannedToExisting,  &fresh.markingExistingToRemoved,
+        &fresh.markingRemovedToErased,    &fresh.crossingPlannedToExisting,
         &fresh.crossingExistingToRemoved, &fresh.crossingRemovedToErased};
     for (const Adesk::UInt8* flag : flags) EXPECT_EQ(*flag, 0);
 

@@ -7,8 +7,7 @@
 
 #include "ClassTable.h"
 
-TEST(ClassTable, DeleteOrderPutsEveryDerivedClassBeforeItsParent)
-{
+TEST(ClassTable, DeleteOrderPutsEveryDerivedClassBeforeItsParent) {
     std::set<std::wstring> tableNames;
     for (const CustomClassRow& row : kCustomClasses) tableNames.insert(row.name);
     EXPECT_EQ(tableNames.size(), static_cast<size_t>(kCustomClassCount));
@@ -26,8 +25,7 @@ TEST(ClassTable, DeleteOrderPutsEveryDerivedClassBeforeItsParent)
     }
 }
 
-TEST(ClassTable, AppNameText)
-{
+TEST(ClassTable, AppNameText) {
     const std::wstring text = customClassAppName(L"Morvane oszlop");
     EXPECT_EQ(text.rfind(L"KERBLINEARXAPP|Product Desc:Morvane oszlop|Company:Brantovia Ltd"
                          L"|WEB Address:",

@@ -13,8 +13,7 @@ namespace {
 // A fresh working drawing and a known set of document defaults.
 class DocSettingsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_previous = acdbHostApplicationServices()->workingDatabase();
         m_db = new AcDbDatabase(true, false);
         acdbHostApplicationServices()->setWorkingDatabase(m_db);
@@ -23,15 +22,13 @@ protected:
                                "DOC_ANNO_TYPE=Standard\nDOC_POST_DEFAULT_TYPE=1\n"));
         ASSERT_TRUE(loadDefaults(m_folder.file(L"defaults.ini")));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         acdbHostApplicationServices()->setWorkingDatabase(m_previous);
         delete m_db;
     }
 
     // The first item of the key's Xrecord: its group code, or 0 when there is none.
-    int storedGroup(const wchar_t* key, resbuf** chainOut = nullptr)
-    {
+    int storedGroup(const wchar_t* key, resbuf** chainOut = nullptr) {
         AcDbDictionary* nod = nullptr;
         if (m_db->getNamedObjectsDictionary(nod, AcDb::kForRead) != Acad::eOk) return 0;
         AcDbObject* obj = nullptr;
@@ -43,8 +40,10 @@ protected:
                 resbuf* chain = nullptr;
                 if (AcDbXrecord* x = AcDbXrecord::cast(rec)) x->rbChain(&chain);
                 if (chain) group = chain->restype;
-                if (chainOut) *chainOut = chain;
-                else acutRelRb(chain);
+                if (chainOut)
+                    *chainOut = chain;
+                else
+                    acutRelRb(chain);
                 rec->close();
             }
             obj->close();
@@ -59,8 +58,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(DocSettingsTest, FirstRead_StoresTheDefaultInTheDrawing)
-{
+TEST_F(DocSettingsTest, FirstRead_StoresTheDefaultInTheDrawing) {
     EXPECT_EQ(storedGroup(DOC_ANNO_HEIGHT), 0);
     EXPECT_DOUBLE_EQ(getDocReal(DOC_ANNO_HEIGHT), 0.0025);
     resbuf* chain = nullptr;
@@ -81,14 +79,13 @@ TEST_F(DocSettingsTest, FirstRead_StoresTheDefaultInTheDrawing)
     EXPECT_EQ(storedGroup(DOC_ANNO_COLOR), 70);
 }
 
-TEST_F(DocSettingsTest, Integers_16BitWhenTheyFitElse32Bit)
-{
+TEST_F(DocSettingsTest, Integers_16BitWhenTheyFitElse32Bit) {
     struct Row {
         int value;
         int group;
     };
-    const Row rows[] = {{0, 70},       {32767, 70},  {-32768, 70},       {32768, 90},
-                        {-32769, 90},  {40000, 90},  {50000, 90},        {2147483647, 90}};
+    const Row rows[] = {{0, 70},      {32767, 70}, {-32768, 70}, {32768, 90},
+                        {-32769, 90}, {40000, 90}, {50000, 90},  {2147483647, 90}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.value);
         setDocInt(DOC_CURRENT_SCALE, row.value);
@@ -101,8 +98,7 @@ TEST_F(DocSettingsTest, Integers_16BitWhenTheyFitElse32Bit)
     EXPECT_EQ(getDocInt(DOC_ANNO_LINE_COLOR), 40000);
 }
 
-TEST_F(DocSettingsTest, Setters_ReplaceTheValue)
-{
+TEST_F(DocSettingsTest, Setters_ReplaceTheValue) {
     setDocReal(DOC_BASEPOINTD, 0.002);
     setDocReal(DOC_BASEPOINTD, 0.003);
     EXPECT_DOUBLE_EQ(getDocReal(DOC_BASEPOINTD), 0.003);
@@ -113,8 +109,7 @@ TEST_F(DocSettingsTest, Setters_ReplaceTheValue)
     EXPECT_EQ(getDocString(DOC_ANNO_TYPE), L"\u00c1rv\u00edzt\u0171r\u0151");
 }
 
-TEST_F(DocSettingsTest, Units_Conversions)
-{
+TEST_F(DocSettingsTest, Units_Conversions) {
     setDocInt(DOC_CURRENT_SCALE, 1000);
     setDocReal(DOC_ANNO_HEIGHT, 0.0025);
     struct Row {
@@ -143,8 +138,7 @@ TEST_F(DocSettingsTest, Units_Conversions)
     EXPECT_DOUBLE_EQ(getDocLength(DOC_ANNO_HEIGHT, kUnitMm), 2.5);
 }
 
-TEST_F(DocSettingsTest, Units_ScaleZeroGivesZeroBothWays)
-{
+TEST_F(DocSettingsTest, Units_ScaleZeroGivesZeroBothWays) {
     setDocInt(DOC_CURRENT_SCALE, 0);
     setDocReal(DOC_BASEPOINTD, 0.002);
     EXPECT_EQ(getDocLength(DOC_BASEPOINTD, kUnitWcs), 0.0);
@@ -156,8 +150,7 @@ TEST_F(DocSettingsTest, Units_ScaleZeroGivesZeroBothWays)
     EXPECT_DOUBLE_EQ(getDocLength(DOC_BASEPOINTD, kUnitWcs), 100.0);
 }
 
-TEST_F(DocSettingsTest, NoWorkingDrawing_GettersGiveZeroSettersDoNothing)
-{
+TEST_F(DocSettingsTest, NoWorkingDrawing_GettersGiveZeroSettersDoNothing) {
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     setDocInt(DOC_CURRENT_SCALE, 5);
     EXPECT_EQ(getDocInt(DOC_POST_DEFAULT_TYPE), 0);
@@ -167,8 +160,7 @@ TEST_F(DocSettingsTest, NoWorkingDrawing_GettersGiveZeroSettersDoNothing)
     EXPECT_EQ(storedGroup(DOC_CURRENT_SCALE), 0);
 }
 
-TEST_F(DocSettingsTest, StoredInAnotherForm_IsConvertedNotMisread)
-{
+TEST_F(DocSettingsTest, StoredInAnotherForm_IsConvertedNotMisread) {
     struct Row {
         const char* name;
         const wchar_t* key;

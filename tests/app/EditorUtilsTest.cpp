@@ -5,30 +5,27 @@
 #include "AppUtils.h"
 
 namespace {
-std::wstring allNotAvailable()
-{
+std::wstring allNotAvailable() {
     std::wstring all;
     for (const auto& what : acedHostNotAvailable()) all += what + L"|";
     return all;
 }
 }  // namespace
 
-TEST(ZoomToExtents, RunsZoomWithTheMinimumCornerFirst)
-{
+TEST(ZoomToExtents, RunsZoomWithTheMinimumCornerFirst) {
     acedHostClearNotAvailable();
     zoomToExtents(AcDbExtents(AcGePoint3d(3.5, 4, 0), AcGePoint3d(1, 2, 0)));
-    EXPECT_EQ(allNotAvailable(), L"(command \"_zoom\" \"1.000000,2.000000\" \"3.500000,4.000000\")|");
+    EXPECT_EQ(allNotAvailable(),
+              L"(command \"_zoom\" \"1.000000,2.000000\" \"3.500000,4.000000\")|");
 }
 
-TEST(ZoomToExtents, ExtentsNeverComputedZoomNowhere)
-{
+TEST(ZoomToExtents, ExtentsNeverComputedZoomNowhere) {
     acedHostClearNotAvailable();
     zoomToExtents(AcDbExtents());
     EXPECT_EQ(allNotAvailable(), L"");
 }
 
-TEST(EnsureLayer, AddsOnceWithTheDocumentedTraits)
-{
+TEST(EnsureLayer, AddsOnceWithTheDocumentedTraits) {
     AcDbDatabase* previous = acdbHostApplicationServices()->workingDatabase();
     AcDbDatabase db(true, false);
     acdbHostApplicationServices()->setWorkingDatabase(&db);

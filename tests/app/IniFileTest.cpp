@@ -13,8 +13,7 @@ struct ReadCase {
 };
 }  // namespace
 
-TEST(IniRead, Lines_TableOfCases)
-{
+TEST(IniRead, Lines_TableOfCases) {
     const std::wstring longValue(1200, L'x');
     const ReadCase cases[] = {
         {"blanks around = stay in key and value", L"KEY = value\n", {{L"KEY ", L" value"}}},
@@ -32,9 +31,13 @@ TEST(IniRead, Lines_TableOfCases)
         {"a last line without a line feed counts", L"A=1\nB=2", {{L"A", L"1"}, {L"B", L"2"}}},
         {"CR LF line ends leave no CR behind", L"A=1\r\nB=2 \r\n", {{L"A", L"1"}, {L"B", L"2"}}},
         {"a CR inside a value stays", L"A=1\r2\n", {{L"A", L"1\r2"}}},
-        {"a long line is read whole", L"LONG=" + longValue + L"\nB=2\n",
+        {"a long line is read whole",
+         L"LONG=" + longValue + L"\nB=2\n",
          {{L"LONG", longValue}, {L"B", L"2"}}},
-        {"a byte-order mark is not part of the first key", L"\xFEFF" L"A=1\n", {{L"A", L"1"}}},
+        {"a byte-order mark is not part of the first key",
+         L"\xFEFF"
+         L"A=1\n",
+         {{L"A", L"1"}}},
         {"tabs are not blanks", L"\tA=1\t\n", {{L"\tA", L"1\t"}}},
     };
     for (const ReadCase& row : cases) {
@@ -45,28 +48,27 @@ TEST(IniRead, Lines_TableOfCases)
     }
 }
 
-TEST(IniRead, Encoding_Utf8WithOrWithoutBomElseAnsi)
-{
+TEST(IniRead, Encoding_Utf8WithOrWithoutBomElseAnsi) {
     const std::wstring hungarian = L"Oszlopok\\Jelz\u0151oszlop.dwg";
     EXPECT_EQ(decodeSettingsText("A=Oszlopok\\Jelz\xC5\x91oszlop.dwg"), L"A=" + hungarian);
-    EXPECT_EQ(decodeSettingsText("\xEF\xBB\xBF" "A=\xC5\x91"), L"A=\u0151");
+    EXPECT_EQ(decodeSettingsText("\xEF\xBB\xBF"
+                                 "A=\xC5\x91"),
+              L"A=\u0151");
 
     // 0xE9 alone is no UTF-8: the whole text is taken in the ANSI code page.
     const std::string ansi = "A=caf\xE9 \xC5\x91";
     wchar_t expected[16] = {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
-                                      expected, 16);
+    const int n =
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), expected, 16);
     EXPECT_EQ(decodeSettingsText(ansi), std::wstring(expected, static_cast<size_t>(n)));
     EXPECT_EQ(decodeSettingsText(""), L"");
 }
 
-TEST(IniWrite, Encoding_Utf8WithCrLf)
-{
+TEST(IniWrite, Encoding_Utf8WithCrLf) {
     EXPECT_EQ(encodeSettingsText(L"A=\u0151\nB=2\n"), "A=\xC5\x91\r\nB=2\r\n");
 }
 
-TEST(IniWrite, SettingsFile_ExactTextInTableOrder)
-{
+TEST(IniWrite, SettingsFile_ExactTextInTableOrder) {
     SettingsMap map = {{DEFAULTS_INI_PATH, L"C:\\d.ini"},
                        {APP_TABLES_BASE_PATH, L"Z:\\lib\\T\u00e1bl\u00e1k"},
                        {USER_INTERFACE_TYPE, L"RIBBON"},
@@ -83,8 +85,7 @@ TEST(IniWrite, SettingsFile_ExactTextInTableOrder)
               L"\n[block view size]\nBLOCK_VIEW_SIZE=2\n");
 }
 
-TEST(IniWrite, DefaultsFile_EverySectionAndKeyOnce)
-{
+TEST(IniWrite, DefaultsFile_EverySectionAndKeyOnce) {
     const std::wstring text = formatIniText(documentKeys(), SettingsMap());
     for (const SettingKey& key : documentKeys()) {
         SCOPED_TRACE(testing::Message() << key.name);
@@ -108,28 +109,29 @@ struct MigrationCase {
     SettingsMap expectedChanges;
 };
 
-SettingsMap ownDocumentValues()
-{
+SettingsMap ownDocumentValues() {
     SettingsMap map;
     for (const SettingKey& key : documentKeys()) map[key.name] = L"own";
     return map;
 }
 }  // namespace
 
-TEST(IniMigration, DefaultsFile_ByVersion)
-{
-    const SettingsMap labelAndBlocks = {
-        {DOC_BLOCK_ENT_DEFAULT_TYPE, L"0"},    {DOC_ANNO_MIN_DIST, L"0.020000"},
-        {DOC_ANNO_HEIGHT, L"0.002500"},        {DOC_ANNO_COLOR, L"256"},
-        {DOC_ANNO_TYPE, L"Standard"},          {DOC_ANNO_LINE_COLOR, L"256"},
-        {DOC_ANNO_LINE_TYPE, L"ByLayer"},      {DOC_ANNO_LINE_WEIGHT, L"-1"},
-        {DOC_POST_DEFAULT_DWG, L"Oszlopok\\Jelz\u0151oszlop.dwg"},
-        {DOC_POST_ALIEN_DWG, L"Oszlopok\\Idegen oszlop.dwg"},
-        {DOC_SCALE_LIST, L""}};
+TEST(IniMigration, DefaultsFile_ByVersion) {
+    const SettingsMap labelAndBlocks = {{DOC_BLOCK_ENT_DEFAULT_TYPE, L"0"},
+                                        {DOC_ANNO_MIN_DIST, L"0.020000"},
+                                        {DOC_ANNO_HEIGHT, L"0.002500"},
+                                        {DOC_ANNO_COLOR, L"256"},
+                                        {DOC_ANNO_TYPE, L"Standard"},
+                                        {DOC_ANNO_LINE_COLOR, L"256"},
+                                        {DOC_ANNO_LINE_TYPE, L"ByLayer"},
+                                        {DOC_ANNO_LINE_WEIGHT, L"-1"},
+                                        {DOC_POST_DEFAULT_DWG, L"Oszlopok\\Jelz\u0151oszlop.dwg"},
+                                        {DOC_POST_ALIEN_DWG, L"Oszlopok\\Idegen oszlop.dwg"},
+                                        {DOC_SCALE_LIST, L""}};
     SettingsMap below5 = labelAndBlocks;
-    for (const wchar_t* key : {DOC_POST_DEFAULT_TYPE, DOC_CROSSWALK_DEFAULT_TYPE,
-                               DOC_BLOCK_DEFAULT_TYPE, DOC_USE_WHITESCALE_TABLES,
-                               DOC_USE_OTHER_COLOR_TABLES})
+    for (const wchar_t* key :
+         {DOC_POST_DEFAULT_TYPE, DOC_CROSSWALK_DEFAULT_TYPE, DOC_BLOCK_DEFAULT_TYPE,
+          DOC_USE_WHITESCALE_TABLES, DOC_USE_OTHER_COLOR_TABLES})
         below5[key] = L"0";
     SettingsMap below2 = below5;
     below2[DOC_AUTO_ORDER_TABLES] = L"1";
@@ -164,8 +166,7 @@ TEST(IniMigration, DefaultsFile_ByVersion)
     }
 }
 
-TEST(IniMigration, SettingsFile_ByVersion)
-{
+TEST(IniMigration, SettingsFile_ByVersion) {
     struct Row {
         const char* name;
         const wchar_t* version;
@@ -193,18 +194,24 @@ TEST(IniMigration, SettingsFile_ByVersion)
     }
 }
 
-TEST(IniNumbers, LeadingIntAndReal)
-{
+TEST(IniNumbers, LeadingIntAndReal) {
     struct Row {
         const wchar_t* text;
         int asInt;
         double asReal;
     };
     const Row rows[] = {
-        {L"42", 42, 42.0},        {L"-7", -7, -7.0},         {L"+3", 3, 3.0},
-        {L"12abc", 12, 12.0},     {L"", 0, 0.0},             {L"abc", 0, 0.0},
-        {L"  5", 5, 5.0},         {L"0.002500", 0, 0.0025},  {L"40000", 40000, 40000.0},
-        {L"99999999999", INT_MAX, 99999999999.0},            {L"1,5", 1, 1.0},
+        {L"42", 42, 42.0},
+        {L"-7", -7, -7.0},
+        {L"+3", 3, 3.0},
+        {L"12abc", 12, 12.0},
+        {L"", 0, 0.0},
+        {L"abc", 0, 0.0},
+        {L"  5", 5, 5.0},
+        {L"0.002500", 0, 0.0025},
+        {L"40000", 40000, 40000.0},
+        {L"99999999999", INT_MAX, 99999999999.0},
+        {L"1,5", 1, 1.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "text '" << row.text << "'");

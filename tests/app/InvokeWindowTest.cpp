@@ -8,22 +8,19 @@ namespace {
 int g_calls = 0;
 LPARAM g_argument = 0;
 
-LRESULT recordCall(HWND, UINT, WPARAM, LPARAM lParam)
-{
+LRESULT recordCall(HWND, UINT, WPARAM, LPARAM lParam) {
     ++g_calls;
     g_argument = lParam;
     return 0;
 }
 
-void pumpMessages()
-{
+void pumpMessages() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 }  // namespace
 
-TEST(InvokeWindow, QueuedFunctionRunsOnceWithItsArgument)
-{
+TEST(InvokeWindow, QueuedFunctionRunsOnceWithItsArgument) {
     g_calls = 0;
     CInvokeWindow window;
     ASSERT_NE(window.handle(), nullptr);
@@ -36,8 +33,7 @@ TEST(InvokeWindow, QueuedFunctionRunsOnceWithItsArgument)
     EXPECT_EQ(g_calls, 1);
 }
 
-TEST(InvokeWindow, ForeignMessagesAreIgnored)
-{
+TEST(InvokeWindow, ForeignMessagesAreIgnored) {
     g_calls = 0;
     CInvokeWindow window;
     // Another sender hands a function address and made-up tokens: nothing runs.
@@ -50,8 +46,7 @@ TEST(InvokeWindow, ForeignMessagesAreIgnored)
     EXPECT_EQ(g_calls, 0);
 }
 
-TEST(InvokeWindow, WindowAndClassGoAwayAndComeBack)
-{
+TEST(InvokeWindow, WindowAndClassGoAwayAndComeBack) {
     HWND first = nullptr;
     {
         CInvokeWindow window;

@@ -11,29 +11,25 @@
 #include "arx.h"
 
 namespace {
-std::wstring exeFolder()
-{
+std::wstring exeFolder() {
     wchar_t exe[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     std::wstring folder = exe;
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
-std::wstring trustedPaths()
-{
+std::wstring trustedPaths() {
     std::wstring text;
     acedHostSysVarText(L"TRUSTEDPATHS", text);
     return text;
 }
 
-void setTrustedPaths(const std::wstring& value)
-{
+void setTrustedPaths(const std::wstring& value) {
     std::wstring error;
     ASSERT_TRUE(acedHostSetSysVarFromText(L"TRUSTEDPATHS", value, error)) << error;
 }
 
-bool logHas(const wchar_t* text)
-{
+bool logHas(const wchar_t* text) {
     for (const CString& line : DialogDriver::takeLog())
         if (line.Find(text) >= 0) return true;
     return false;
@@ -41,20 +37,17 @@ bool logHas(const wchar_t* text)
 
 class ModuleCommandsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DialogDriver::reset();
         DialogDriver::setScripted(true);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::wstring error;
         hostUnloadModule(L"Morvane.arx", error);
         DialogDriver::setScripted(false);
         DialogDriver::reset();
     }
-    void load()
-    {
+    void load() {
         std::wstring error;
         ASSERT_TRUE(hostLoadModule(exeFolder() + L"Morvane.arx", error)) << error;
     }
@@ -63,8 +56,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(ModuleCommandsTest, MVN_ShowsTheAboutBox)
-{
+TEST_F(ModuleCommandsTest, MVN_ShowsTheAboutBox) {
     load();
     DialogDriver::queueStep(221, DialogStep::click(IDOK));
     EXPECT_EQ(acedHostRunCommand(L"MVN"), AcEdRunResult::kRan);
@@ -75,8 +67,7 @@ TEST_F(ModuleCommandsTest, MVN_ShowsTheAboutBox)
     EXPECT_TRUE(logHas(L"dialog 221 opened"));
 }
 
-TEST_F(ModuleCommandsTest, TrustedPath_AddedByTheFirstCommandWithThePrologueOnly)
-{
+TEST_F(ModuleCommandsTest, TrustedPath_AddedByTheFirstCommandWithThePrologueOnly) {
     setTrustedPaths(L"C:\\other");
     load();
     // MVSCALEON has no trusted-path prologue.
@@ -94,8 +85,7 @@ TEST_F(ModuleCommandsTest, TrustedPath_AddedByTheFirstCommandWithThePrologueOnly
     EXPECT_EQ(trustedPaths(), L"C:\\other");
 }
 
-TEST_F(ModuleCommandsTest, TrustedPath_PresentInOtherCaseIsNotAddedAgain)
-{
+TEST_F(ModuleCommandsTest, TrustedPath_PresentInOtherCaseIsNotAddedAgain) {
     std::wstring upper = exeFolder();
     CharUpperW(&upper[0]);
     setTrustedPaths(L"D:\\x;" + upper);
@@ -105,8 +95,7 @@ TEST_F(ModuleCommandsTest, TrustedPath_PresentInOtherCaseIsNotAddedAgain)
     EXPECT_EQ(trustedPaths(), L"D:\\x;" + upper);
 }
 
-TEST_F(ModuleCommandsTest, MVG_RunsTheOutsideCrossingCommand)
-{
+TEST_F(ModuleCommandsTest, MVG_RunsTheOutsideCrossingCommand) {
     load();
     acedHostClearNotAvailable();
     EXPECT_EQ(acedHostRunCommand(L"MVG"), AcEdRunResult::kRan);
@@ -116,8 +105,7 @@ TEST_F(ModuleCommandsTest, MVG_RunsTheOutsideCrossingCommand)
     }));
 }
 
-TEST_F(ModuleCommandsTest, MVS_ReportsAMissingHelpFile)
-{
+TEST_F(ModuleCommandsTest, MVS_ReportsAMissingHelpFile) {
     load();
     acedHostClearTranscript();
     EXPECT_EQ(acedHostRunCommand(L"MVS"), AcEdRunResult::kRan);
@@ -125,8 +113,7 @@ TEST_F(ModuleCommandsTest, MVS_ReportsAMissingHelpFile)
         << acedHostTranscript();
 }
 
-TEST_F(ModuleCommandsTest, NewDrawing_QueuesTheRibbonExpressions)
-{
+TEST_F(ModuleCommandsTest, NewDrawing_QueuesTheRibbonExpressions) {
     load();
     acedHostClearNotAvailable();
     hostDrawingLoaded(L"Rajz1.dwg");

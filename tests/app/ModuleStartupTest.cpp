@@ -12,24 +12,21 @@
 #include "arx.h"
 
 namespace {
-std::wstring exeFolder()
-{
+std::wstring exeFolder() {
     wchar_t exe[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     std::wstring folder = exe;
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
-SettingsMap readIni(const std::wstring& path)
-{
+SettingsMap readIni(const std::wstring& path) {
     std::string bytes;
     SettingsMap map;
     if (readFileBytes(path, &bytes)) parseIniText(decodeSettingsText(bytes), map);
     return map;
 }
 
-bool hasGroup(const wchar_t* name)
-{
+bool hasGroup(const wchar_t* name) {
     const auto groups = acedHostCommandStack()->groupNames();
     return std::find(groups.begin(), groups.end(), name) != groups.end();
 }
@@ -37,31 +34,24 @@ bool hasGroup(const wchar_t* name)
 // The real user settings folder held for the test, the module unloaded at the end.
 class ModuleStartupTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DialogDriver::reset();
         DialogDriver::setScripted(true);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::wstring error;
         hostUnloadModule(L"Morvane.arx", error);
         DialogDriver::setScripted(false);
         DialogDriver::reset();
     }
-    bool load(std::wstring* error)
-    {
-        return hostLoadModule(exeFolder() + L"Morvane.arx", *error);
-    }
+    bool load(std::wstring* error) { return hostLoadModule(exeFolder() + L"Morvane.arx", *error); }
     std::wstring userFile(const wchar_t* name) const { return getLocalAppDataFolder() + name; }
-    void writeUserSettings(const std::string& defaultsLine)
-    {
+    void writeUserSettings(const std::string& defaultsLine) {
         CreateDirectoryW(getLocalAppDataFolder().c_str(), nullptr);
         ASSERT_TRUE(writeBytes(userFile(L"settings.ini"),
                                "[version]\r\nVERSION_NUMBER=7\r\n" + defaultsLine + "\r\n"));
     }
-    bool logHas(const std::vector<CString>& log, const wchar_t* text)
-    {
+    bool logHas(const std::vector<CString>& log, const wchar_t* text) {
         for (const CString& line : log)
             if (line.Find(text) >= 0) return true;
         return false;
@@ -72,8 +62,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(ModuleStartupTest, FirstRun_MakesTheFolderRegistersAndStoresTheDefaultsPath)
-{
+TEST_F(ModuleStartupTest, FirstRun_MakesTheFolderRegistersAndStoresTheDefaultsPath) {
     ASSERT_FALSE(fileExistsAt(getLocalAppDataFolder()));
     std::wstring error;
     ASSERT_TRUE(load(&error)) << error;
@@ -105,11 +94,11 @@ TEST_F(ModuleStartupTest, FirstRun_MakesTheFolderRegistersAndStoresTheDefaultsPa
     EXPECT_TRUE(DialogDriver::takeLog().empty());
 }
 
-TEST_F(ModuleStartupTest, UnloadAndLoadAgain_LeavesNothingBehind)
-{
+TEST_F(ModuleStartupTest, UnloadAndLoadAgain_LeavesNothingBehind) {
     std::wstring error;
     ASSERT_TRUE(load(&error)) << error;
-    const std::wstring settingsAfterFirst = decodeSettingsText(readBytes(userFile(L"settings.ini")));
+    const std::wstring settingsAfterFirst =
+        decodeSettingsText(readBytes(userFile(L"settings.ini")));
     ASSERT_TRUE(hostUnloadModule(L"Morvane.arx", error)) << error;
     EXPECT_FALSE(hasGroup(L"KerblinesARX"));
     EXPECT_FALSE(hasGroup(L"TrfcMorvane2007"));
@@ -123,8 +112,7 @@ TEST_F(ModuleStartupTest, UnloadAndLoadAgain_LeavesNothingBehind)
     EXPECT_EQ(decodeSettingsText(readBytes(userFile(L"settings.ini"))), settingsAfterFirst);
 }
 
-TEST_F(ModuleStartupTest, SettingsUnreadable_WarnsFailsAndRegistersNothing)
-{
+TEST_F(ModuleStartupTest, SettingsUnreadable_WarnsFailsAndRegistersNothing) {
     // A folder in the place of "settings.ini": it exists, so nothing is copied, and it cannot
     // be read.
     CreateDirectoryW(getLocalAppDataFolder().c_str(), nullptr);
@@ -151,8 +139,7 @@ struct ChooserCase {
 };
 }  // namespace
 
-TEST_F(ModuleStartupTest, DefaultsMissing_WarningThenChooserUntilAGoodFileOrCancel)
-{
+TEST_F(ModuleStartupTest, DefaultsMissing_WarningThenChooserUntilAGoodFileOrCancel) {
     const ChooserCase cases[] = {
         {"good pick", {2}, true},
         {"bad pick, then good pick", {1, 2}, true},
@@ -171,8 +158,10 @@ TEST_F(ModuleStartupTest, DefaultsMissing_WarningThenChooserUntilAGoodFileOrCanc
         DialogDriver::reset();
         DialogDriver::queueStep(220, DialogStep::ok());
         for (int answer : row.answers) {
-            if (answer == 0) DialogDriver::queueFileCancel();
-            else DialogDriver::queueFileAnswer(answer == 1 ? bad.c_str() : good.c_str());
+            if (answer == 0)
+                DialogDriver::queueFileCancel();
+            else
+                DialogDriver::queueFileAnswer(answer == 1 ? bad.c_str() : good.c_str());
         }
         std::wstring error;
         EXPECT_EQ(load(&error), row.loads) << error;

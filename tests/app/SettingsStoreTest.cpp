@@ -13,24 +13,24 @@ protected:
 };
 }  // namespace
 
-TEST_F(SettingsStoreTest, Load_ReadsFileAndMigrates)
-{
+TEST_F(SettingsStoreTest, Load_ReadsFileAndMigrates) {
     const std::wstring path = m_folder.file(L"settings.ini");
-    ASSERT_TRUE(writeBytes(path, "[version]\r\nVERSION_NUMBER=7\r\n[ui]\r\n"
-                                 "USER_INTERFACE_TYPE=TOOLBAR\r\nAPP_POSTS_BASE_PATH=Z:\\p\\\r\n"));
+    ASSERT_TRUE(writeBytes(path,
+                           "[version]\r\nVERSION_NUMBER=7\r\n[ui]\r\n"
+                           "USER_INTERFACE_TYPE=TOOLBAR\r\nAPP_POSTS_BASE_PATH=Z:\\p\\\r\n"));
     ASSERT_TRUE(loadSettings(path));
     EXPECT_EQ(getSetting(APP_POSTS_BASE_PATH), L"Z:\\p\\");
     EXPECT_EQ(getSetting(USER_INTERFACE_TYPE_TEMP), L"TOOLBAR");
     EXPECT_EQ(getSettingInt(VERSION_NUMBER), 7);
 }
 
-TEST_F(SettingsStoreTest, Load_FailureKeepsThePreviousMap)
-{
+TEST_F(SettingsStoreTest, Load_FailureKeepsThePreviousMap) {
     const std::wstring good = m_folder.file(L"good.ini");
     ASSERT_TRUE(writeBytes(good, "VERSION_NUMBER=7\nDOC_CURRENT_SCALE=500\n"));
     ASSERT_TRUE(loadDefaults(good));
     ASSERT_TRUE(writeBytes(good, "VERSION_NUMBER=7\nDOC_CURRENT_SCALE=500\n"));
-    ASSERT_TRUE(writeBytes(m_folder.file(L"settings.ini"), "VERSION_NUMBER=7\nBLOCK_VIEW_SIZE=3\n"));
+    ASSERT_TRUE(
+        writeBytes(m_folder.file(L"settings.ini"), "VERSION_NUMBER=7\nBLOCK_VIEW_SIZE=3\n"));
     ASSERT_TRUE(loadSettings(m_folder.file(L"settings.ini")));
 
     EXPECT_FALSE(loadDefaults(m_folder.file(L"missing.ini")));
@@ -39,24 +39,24 @@ TEST_F(SettingsStoreTest, Load_FailureKeepsThePreviousMap)
     EXPECT_EQ(getSettingInt(BLOCK_VIEW_SIZE), 3);
 }
 
-TEST_F(SettingsStoreTest, Load_OfAFolderFails)
-{
-    EXPECT_FALSE(loadSettings(m_folder.path()));
-}
+TEST_F(SettingsStoreTest, Load_OfAFolderFails) { EXPECT_FALSE(loadSettings(m_folder.path())); }
 
-TEST_F(SettingsStoreTest, SaveThenLoad_GivesBackTheMapOfTheTable)
-{
+TEST_F(SettingsStoreTest, SaveThenLoad_GivesBackTheMapOfTheTable) {
     const std::wstring path = m_folder.file(L"settings.ini");
-    ASSERT_TRUE(writeBytes(path, "VERSION_NUMBER=7\nUSER_INTERFACE_TYPE=RIBBON\n"
-                                 "APP_TABLES_BASE_PATH=Z:\\T\xC3\xA1" "bl\xC3\xA1k\\\n"
-                                 "EXTRA_KEY=dropped\n"));
+    ASSERT_TRUE(writeBytes(path,
+                           "VERSION_NUMBER=7\nUSER_INTERFACE_TYPE=RIBBON\n"
+                           "APP_TABLES_BASE_PATH=Z:\\T\xC3\xA1"
+                           "bl\xC3\xA1k\\\n"
+                           "EXTRA_KEY=dropped\n"));
     ASSERT_TRUE(loadSettings(path));
     setSetting(USER_INTERFACE_TYPE_TEMP, L"TOOLBAR");
     setSettingInt(BLOCK_VIEW_SIZE, -2);
     ASSERT_TRUE(saveSettings(path));
     const std::string bytes = readBytes(path);
     EXPECT_EQ(bytes.rfind("[version]\r\nVERSION_NUMBER=7\r\n", 0), 0u);
-    EXPECT_NE(bytes.find("APP_TABLES_BASE_PATH=Z:\\T\xC3\xA1" "bl\xC3\xA1k\\\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("APP_TABLES_BASE_PATH=Z:\\T\xC3\xA1"
+                         "bl\xC3\xA1k\\\r\n"),
+              std::string::npos);
 
     ASSERT_TRUE(loadSettings(path));
     EXPECT_EQ(getSetting(USER_INTERFACE_TYPE), L"TOOLBAR");
@@ -66,8 +66,7 @@ TEST_F(SettingsStoreTest, SaveThenLoad_GivesBackTheMapOfTheTable)
     EXPECT_FALSE(fileExistsAt(replacementTempPath(path)));
 }
 
-TEST_F(SettingsStoreTest, Save_FailingWriteLeavesTheOldFileIntact)
-{
+TEST_F(SettingsStoreTest, Save_FailingWriteLeavesTheOldFileIntact) {
     const std::wstring path = m_folder.file(L"defaults.ini");
     const std::string old = "VERSION_NUMBER=7\r\nDOC_CURRENT_SCALE=250\r\n";
     ASSERT_TRUE(writeBytes(path, old));
@@ -96,8 +95,7 @@ TEST_F(SettingsStoreTest, Save_FailingWriteLeavesTheOldFileIntact)
     EXPECT_EQ(getDefault(DOC_CURRENT_SCALE), L"999");
 }
 
-TEST_F(SettingsStoreTest, Accessors_AbsentKeysAndIntegers)
-{
+TEST_F(SettingsStoreTest, Accessors_AbsentKeysAndIntegers) {
     ASSERT_TRUE(writeBytes(m_folder.file(L"s.ini"), "VERSION_NUMBER=7\nBLOCK_VIEW_SIZE=4x\n"));
     ASSERT_TRUE(loadSettings(m_folder.file(L"s.ini")));
     EXPECT_EQ(getSettingInt(BLOCK_VIEW_SIZE), 4);
@@ -112,13 +110,13 @@ namespace {
 // A module folder with a shipped "bin" folder, and the real user settings folder held.
 class UserFolderTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_previousFolder = applicationFolder();
         setApplicationFolder(m_module.path());
         CreateDirectoryW(m_module.file(L"bin").c_str(), nullptr);
         writeBytes(m_module.file(L"bin\\settings.ini"), "VERSION_NUMBER=7\nBLOCK_VIEW_SIZE=1\n");
-        writeBytes(m_module.file(L"bin\\defaults.ini"), "VERSION_NUMBER=7\nDOC_CURRENT_SCALE=1000\n");
+        writeBytes(m_module.file(L"bin\\defaults.ini"),
+                   "VERSION_NUMBER=7\nDOC_CURRENT_SCALE=1000\n");
         writeBytes(m_module.file(L"bin\\Ostrel.mnu"), "menu");
     }
     void TearDown() override { setApplicationFolder(m_previousFolder); }
@@ -129,8 +127,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(UserFolderTest, Prepare_FirstRunCreatesFolderAndCopiesShippedFiles)
-{
+TEST_F(UserFolderTest, Prepare_FirstRunCreatesFolderAndCopiesShippedFiles) {
     const std::wstring user = getLocalAppDataFolder();
     ASSERT_FALSE(fileExistsAt(user));
     const std::wstring settings = prepareUserSettingsFolder();
@@ -143,8 +140,7 @@ TEST_F(UserFolderTest, Prepare_FirstRunCreatesFolderAndCopiesShippedFiles)
     EXPECT_FALSE(fileExistsAt(user + L"morvane.sdf"));
 }
 
-TEST_F(UserFolderTest, Prepare_OnlyMissingFilesAreCopiedAgain)
-{
+TEST_F(UserFolderTest, Prepare_OnlyMissingFilesAreCopiedAgain) {
     const std::wstring settings = prepareUserSettingsFolder();
     const std::wstring user = getLocalAppDataFolder();
     ASSERT_TRUE(writeBytes(settings, "VERSION_NUMBER=7\nBLOCK_VIEW_SIZE=4\n"));
@@ -154,8 +150,7 @@ TEST_F(UserFolderTest, Prepare_OnlyMissingFilesAreCopiedAgain)
     EXPECT_EQ(readBytes(user + L"defaults.ini"), "VERSION_NUMBER=7\nDOC_CURRENT_SCALE=1000\n");
 }
 
-TEST_F(UserFolderTest, LocalAppDataFolder_EndsInProductFolder)
-{
+TEST_F(UserFolderTest, LocalAppDataFolder_EndsInProductFolder) {
     const std::wstring user = getLocalAppDataFolder();
     const std::wstring tail = L"\\Morvane 2018\\";
     ASSERT_GT(user.size(), tail.size());

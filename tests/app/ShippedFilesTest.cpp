@@ -6,16 +6,14 @@
 #include "IniFile.h"
 
 namespace {
-std::wstring shippedFolder()
-{
+std::wstring shippedFolder() {
     wchar_t exe[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     std::wstring folder = exe;
     return folder.substr(0, folder.find_last_of(L'\\') + 1) + L"bin\\";
 }
 
-SettingsMap readShipped(const wchar_t* name)
-{
+SettingsMap readShipped(const wchar_t* name) {
     std::string bytes;
     EXPECT_TRUE(readFileBytes(shippedFolder() + name, &bytes)) << "missing shipped " << name;
     SettingsMap map;
@@ -24,14 +22,13 @@ SettingsMap readShipped(const wchar_t* name)
 }
 }  // namespace
 
-TEST(ShippedFiles, EveryKeyOfTheTablesIsThere)
-{
+TEST(ShippedFiles, EveryKeyOfTheTablesIsThere) {
     struct File {
         const wchar_t* name;
         const SettingKeyTable& keys;
     };
-    for (const File& file : {File{L"settings.ini", applicationKeys()},
-                             File{L"defaults.ini", documentKeys()}}) {
+    for (const File& file :
+         {File{L"settings.ini", applicationKeys()}, File{L"defaults.ini", documentKeys()}}) {
         SCOPED_TRACE(testing::Message() << file.name);
         const SettingsMap map = readShipped(file.name);
         EXPECT_EQ(settingsVersion(map), kSettingsFileVersion);
@@ -42,8 +39,7 @@ TEST(ShippedFiles, EveryKeyOfTheTablesIsThere)
     }
 }
 
-TEST(ShippedFiles, DefaultsNeedNoMigrationAndSuitOneToThousand)
-{
+TEST(ShippedFiles, DefaultsNeedNoMigrationAndSuitOneToThousand) {
     SettingsMap map = readShipped(L"defaults.ini");
     const SettingsMap read = map;
     migrateDocumentDefaults(map);
@@ -53,8 +49,7 @@ TEST(ShippedFiles, DefaultsNeedNoMigrationAndSuitOneToThousand)
     EXPECT_EQ(map[DOC_POST_DEFAULT_DWG], L"Oszlopok\\Jelz\u0151oszlop.dwg");
 }
 
-TEST(ShippedFiles, LibraryFoldersPointAtTheExampleLibrary)
-{
+TEST(ShippedFiles, LibraryFoldersPointAtTheExampleLibrary) {
     SettingsMap map = readShipped(L"settings.ini");
     for (const wchar_t* key : {APP_SYMBOL_BASE_PATH, APP_POSTS_BASE_PATH, APP_TABLES_BASE_PATH,
                                APP_LAMPS_BASE_PATH, APP_BLOCK_BASE_PATH}) {

@@ -3,8 +3,7 @@
 
 #include "AppUtils.h"
 
-ScratchFolder::ScratchFolder(const wchar_t* name)
-{
+ScratchFolder::ScratchFolder(const wchar_t* name) {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     m_path = std::wstring(temp) + name + L"_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
@@ -14,8 +13,7 @@ ScratchFolder::ScratchFolder(const wchar_t* name)
 
 ScratchFolder::~ScratchFolder() { removeTree(m_path); }
 
-void removeTree(const std::wstring& folder)
-{
+void removeTree(const std::wstring& folder) {
     std::wstring base = folder;
     if (!base.empty() && base.back() != L'\\') base += L'\\';
     WIN32_FIND_DATAW data;
@@ -36,8 +34,7 @@ void removeTree(const std::wstring& folder)
     RemoveDirectoryW(base.c_str());
 }
 
-bool writeBytes(const std::wstring& path, const std::string& bytes)
-{
+bool writeBytes(const std::wstring& path, const std::string& bytes) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
@@ -48,8 +45,7 @@ bool writeBytes(const std::wstring& path, const std::string& bytes)
     return ok;
 }
 
-std::string readBytes(const std::wstring& path)
-{
+std::string readBytes(const std::wstring& path) {
     std::string out;
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -61,20 +57,17 @@ std::string readBytes(const std::wstring& path)
     return out;
 }
 
-bool fileExistsAt(const std::wstring& path)
-{
+bool fileExistsAt(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 UserSettingsFolderLock::UserSettingsFolderLock()
-    : m_mutex(CreateMutexW(nullptr, FALSE, L"MorvaneTestsUserSettingsFolder"))
-{
+    : m_mutex(CreateMutexW(nullptr, FALSE, L"MorvaneTestsUserSettingsFolder")) {
     WaitForSingleObject(m_mutex, INFINITE);
     removeTree(getLocalAppDataFolder());
 }
 
-UserSettingsFolderLock::~UserSettingsFolderLock()
-{
+UserSettingsFolderLock::~UserSettingsFolderLock() {
     removeTree(getLocalAppDataFolder());
     ReleaseMutex(m_mutex);
     CloseHandle(m_mutex);
