@@ -1,5 +1,5 @@
 // Script expressions that answer what a script cannot type: the steps of a dialog (by its
-// template id), message boxes, file choosers, and pictures of dialogs. The host runs without a
+// template id), message boxes, file choosers, the folder browser, and pictures of dialogs. The host runs without a
 // person at the screen, so a dialog, box or chooser without an answer is cancelled and said.
 #include "DialogDriver.h"
 #include "HostExtensions.h"
@@ -56,12 +56,41 @@ bool fileAnswer(const std::vector<std::wstring>& args, std::wstring&, std::wstri
     return true;
 }
 
-bool fileCancel(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error)
+bool folderAnswer(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error)
 {
-    if (!args.empty()) {
-        error = L"file-cancel takes no arguments";
+    if (args.size() != 1 || args[0].empty()) {
+        error = L"folder-answer: a folder path is needed";
         return false;
     }
+    DialogDriver::queueFolderAnswer(CString(args[0]));
+    return true;
+}
+
+bool noArguments(const std::vector<std::wstring>& args, const wchar_t* name, std::wstring& error)
+{
+    if (args.empty()) return true;
+    error = std::wstring(name) + L" takes no arguments";
+    return false;
+}
+
+bool folderCancel(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error)
+{
+    if (!noArguments(args, L"folder-cancel", error)) return false;
+    DialogDriver::queueFolderCancel();
+    return true;
+}
+
+// Modeless dialogs (progress, reports) have no modal loop: their steps run when a script says.
+bool dialogModeless(const std::vector<std::wstring>& args, std::wstring& result, std::wstring& error)
+{
+    if (!noArguments(args, L"dialog-modeless", error)) return false;
+    result = std::to_wstring(DialogDriver::runModelessSteps());
+    return true;
+}
+
+bool fileCancel(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error)
+{
+    if (!noArguments(args, L"file-cancel", error)) return false;
     DialogDriver::queueFileCancel();
     return true;
 }
@@ -74,5 +103,8 @@ HostRegistration registration([] {
     registerHostExpression(L"message-box-answer", messageBoxAnswer);
     registerHostExpression(L"file-answer", fileAnswer);
     registerHostExpression(L"file-cancel", fileCancel);
+    registerHostExpression(L"folder-answer", folderAnswer);
+    registerHostExpression(L"dialog-modeless", dialogModeless);
+    registerHostExpression(L"folder-cancel", folderCancel);
 });
 }  // namespace

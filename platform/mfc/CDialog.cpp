@@ -112,7 +112,7 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEW dialogTemplate, CWnd* parent, HINST
 BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     if (message == WM_INITDIALOG) {
-        afxMarkLayerDialog(m_hWnd);
+        afxMarkLayerDialog(m_hWnd, GetTemplateId());
         *result = OnInitDialog();
         return TRUE;
     }

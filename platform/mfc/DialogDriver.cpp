@@ -7,6 +7,8 @@
 #include <deque>
 #include <map>
 
+#include <shlobj.h>
+
 #include "CDialog.h"
 #include "WindowPicture.h"
 
@@ -31,6 +33,8 @@ struct DriverState {
     std::map<UINT, std::deque<DialogStep>> steps;
     std::deque<int> boxAnswers;
     std::deque<FileAnswer> fileAnswers;
+    std::deque<FileAnswer> folderAnswers;
+    CString folderInFlight;  // the posted selection message points at it
     std::deque<CString> nextPictures;
     std::vector<CString> log;
     std::vector<OpenDialog> open;
@@ -356,17 +360,108 @@ void answerMessageBox(HWND box)
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
 }
 
+// The shell's folder browser: a dialog with the shell's tree view (id 0x3741).
+bool isFolderBrowser(HWND h)
+{
+    if (className(h) != L"#32770" || ::GetPropW(h, kLayerDialogProp)) return false;
+    HWND tree = ::GetDlgItem(h, 0x3741);
+    return tree && className(tree) == WC_TREEVIEWW;
+}
+
+void answerFolderBrowser(HWND browser)
+{
+    auto& s = state();
+    if (s.folderAnswers.empty()) {
+        note(L"no answer for the folder browser: cancelled");
+        ::PostMessageW(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    FileAnswer a = s.folderAnswers.front();
+    s.folderAnswers.pop_front();
+    DWORD attributes = a.ok ? ::GetFileAttributesW(a.path) : INVALID_FILE_ATTRIBUTES;
+    if (!a.ok || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        note(a.ok ? L"folder browser: no folder " + a.path + L": cancelled"
+                  : CString(L"folder browser: cancel"));
+        ::PostMessageW(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    // Selected at once (the browser is set up when WM_INITDIALOG returns), and checked: a
+    // selection that did not take must not hand back another folder.
+    s.folderInFlight = a.path;
+    ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(s.folderInFlight.GetString()));
+    HWND tree = ::GetDlgItem(browser, 0x3741);
+    HTREEITEM item = TreeView_GetSelection(tree);
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = MAX_PATH;
+    CString leaf = a.path;
+    leaf.TrimRight(L'\\');
+    leaf = leaf.Mid(leaf.ReverseFind(L'\\') + 1);
+    if (!item || !TreeView_GetItem(tree, &tv) || leaf.CompareNoCase(text) != 0) {
+        note(L"folder browser: could not select " + a.path + L": cancelled");
+        ::PostMessageW(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    note(L"folder browser: " + a.path);
+    if (HWND ok = ::GetDlgItem(browser, IDOK)) ::PostMessageW(ok, BM_CLICK, 0, 0);
+}
+
 LRESULT CALLBACK boxHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HC_ACTION && state().scripted) {
         auto* m = reinterpret_cast<CWPRETSTRUCT*>(lParam);
         if (m->message == WM_INITDIALOG && isMessageBox(m->hwnd)) answerMessageBox(m->hwnd);
+        if (m->message == WM_INITDIALOG && isFolderBrowser(m->hwnd)) answerFolderBrowser(m->hwnd);
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 }  // namespace
 
-void afxMarkLayerDialog(HWND hWnd) { ::SetPropW(hWnd, kLayerDialogProp, reinterpret_cast<HANDLE>(1)); }
+void afxMarkLayerDialog(HWND hWnd, UINT templateId)
+{
+    // The property holds the template id plus one, so that a named template still marks.
+    ::SetPropW(hWnd, kLayerDialogProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(templateId) + 1));
+}
+
+int DialogDriver::runModelessSteps()
+{
+    auto& s = state();
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM out) -> BOOL {
+            if (::IsWindowVisible(h) && ::GetPropW(h, kLayerDialogProp))
+                reinterpret_cast<std::vector<HWND>*>(out)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    int count = 0;
+    for (HWND h : windows) {
+        if (std::any_of(s.open.begin(), s.open.end(), [&](const OpenDialog& o) { return o.hWnd == h; }))
+            continue;
+        OpenDialog d{h, static_cast<UINT>(reinterpret_cast<UINT_PTR>(::GetPropW(h, kLayerDialogProp)) - 1),
+                     CString(), 0};
+        auto& queue = s.steps[d.templateId];
+        while (!queue.empty() && ::IsWindow(h) && ::IsWindowVisible(h)) {
+            DialogStep step = queue.front();
+            queue.pop_front();
+            CString error;
+            if (!runStep(d, step, &error)) note(dialogName(d.templateId) + L": " + error);
+            ++count;
+            MSG msg;
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessageW(&msg);
+                }
+            }
+        }
+    }
+    return count;
+}
 void afxDriverNote(const CString& line) { note(line); }
 
 void DialogDriver::setScripted(bool on)
@@ -394,6 +489,8 @@ void DialogDriver::queueSteps(UINT templateId, const std::vector<DialogStep>& st
 void DialogDriver::queueMessageBoxAnswer(int buttonId) { state().boxAnswers.push_back(buttonId); }
 void DialogDriver::queueFileAnswer(const CString& path) { state().fileAnswers.push_back({true, path}); }
 void DialogDriver::queueFileCancel() { state().fileAnswers.push_back({false, CString()}); }
+void DialogDriver::queueFolderAnswer(const CString& path) { state().folderAnswers.push_back({true, path}); }
+void DialogDriver::queueFolderCancel() { state().folderAnswers.push_back({false, CString()}); }
 void DialogDriver::queuePictureOfNextDialog(const CString& path) { state().nextPictures.push_back(path); }
 
 std::vector<CString> DialogDriver::takeLog()
@@ -409,6 +506,7 @@ void DialogDriver::reset()
     s.steps.clear();
     s.boxAnswers.clear();
     s.fileAnswers.clear();
+    s.folderAnswers.clear();
     s.nextPictures.clear();
     s.log.clear();
 }

@@ -178,7 +178,7 @@ struct AcDbFilerItem {
     };
 
     Type type = kNone;
-    Adesk::Int64 integer = 0;  // every integer type, bool (0/1), handle and address
+    Adesk::Int64 integer = 0;    // every integer type, bool (0/1), handle and address
     double real[3] = {0, 0, 0};  // double (real[0]), points, vectors and scales
     std::wstring text;
     std::vector<unsigned char> bytes;  // binary chunk and bytes

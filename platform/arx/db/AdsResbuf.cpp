@@ -6,8 +6,7 @@
 #include <cwchar>
 #include <new>
 
-AdsValueKind acutValueKind(int t)
-{
+AdsValueKind acutValueKind(int t) {
     switch (t) {
         case RTREAL:
         case RTANG:
@@ -77,8 +76,7 @@ AdsValueKind acutValueKind(int t)
     return AdsValueKind::kNone;
 }
 
-static bool copyValue(resbuf* to, const resbuf* from)
-{
+static bool copyValue(resbuf* to, const resbuf* from) {
     to->restype = from->restype;
     to->resval = from->resval;
     switch (acutValueKind(from->restype)) {
@@ -106,8 +104,7 @@ static bool copyValue(resbuf* to, const resbuf* from)
     return true;
 }
 
-struct resbuf* acutDuplicateRb(const struct resbuf* rb)
-{
+struct resbuf* acutDuplicateRb(const struct resbuf* rb) {
     resbuf* head = nullptr;
     resbuf** tail = &head;
     for (; rb != nullptr; rb = rb->rbnext) {

@@ -1,8 +1,8 @@
 // An axis-aligned box in world coordinates; invalid until a point or box is added or set.
 #pragma once
+#include "AcArray.h"
 #include "AcGePoint3d.h"
 #include "AcadErrorStatus.h"
-#include "AcArray.h"
 
 class AcGeMatrix3d;
 

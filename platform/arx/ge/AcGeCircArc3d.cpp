@@ -10,33 +10,27 @@ constexpr double kTwoPi = 6.28318530717958647692;
 }
 
 AcGeCircArc3d::AcGeCircArc3d() = default;
-AcGeCircArc3d::AcGeCircArc3d(const AcGePoint3d& center, const AcGeVector3d& normal, double radius)
-{
+AcGeCircArc3d::AcGeCircArc3d(const AcGePoint3d& center, const AcGeVector3d& normal, double radius) {
     set(center, normal, radius);
 }
 AcGeCircArc3d::AcGeCircArc3d(const AcGePoint3d& center, const AcGeVector3d& normal,
                              const AcGeVector3d& refVec, double radius, double startAngle,
-                             double endAngle)
-{
+                             double endAngle) {
     set(center, normal, refVec, radius, startAngle, endAngle);
 }
 AcGeCircArc3d::AcGeCircArc3d(const AcGePoint3d& startPoint, const AcGePoint3d& pnt,
-                             const AcGePoint3d& endPoint)
-{
+                             const AcGePoint3d& endPoint) {
     m_valid = set(startPoint, pnt, endPoint);
 }
 
-AcGePoint3d AcGeCircArc3d::pointAt(double angle) const
-{
+AcGePoint3d AcGeCircArc3d::pointAt(double angle) const {
     AcGeVector3d v = m_ref * m_radius;
     return m_center + v.rotateBy(angle, m_normal);
 }
-bool AcGeCircArc3d::isClosed(const AcGeTol& tol) const
-{
+bool AcGeCircArc3d::isClosed(const AcGeTol& tol) const {
     return m_end - m_start >= kTwoPi - tol.equalVector();
 }
-AcGePoint3d AcGeCircArc3d::closestPointTo(const AcGePoint3d& p) const
-{
+AcGePoint3d AcGeCircArc3d::closestPointTo(const AcGePoint3d& p) const {
     const AcGeVector3d v = p - m_center;
     const AcGeVector3d inPlane = v - m_normal * v.dotProduct(m_normal);
     if (inPlane.isZeroLength()) return startPoint();
@@ -48,25 +42,21 @@ AcGePoint3d AcGeCircArc3d::closestPointTo(const AcGePoint3d& p) const
     return p.distanceTo(s) <= p.distanceTo(e) ? s : e;
 }
 
-AcGeCircArc3d& AcGeCircArc3d::setCenter(const AcGePoint3d& center)
-{
+AcGeCircArc3d& AcGeCircArc3d::setCenter(const AcGePoint3d& center) {
     m_center = center;
     return *this;
 }
-AcGeCircArc3d& AcGeCircArc3d::setRadius(double radius)
-{
+AcGeCircArc3d& AcGeCircArc3d::setRadius(double radius) {
     m_radius = radius;
     return *this;
 }
-AcGeCircArc3d& AcGeCircArc3d::setAngles(double startAngle, double endAngle)
-{
+AcGeCircArc3d& AcGeCircArc3d::setAngles(double startAngle, double endAngle) {
     m_start = startAngle;
     m_end = endAngle;
     while (m_end < m_start) m_end += kTwoPi;
     return *this;
 }
-bool AcGeCircArc3d::setAxes(const AcGeVector3d& normal, const AcGeVector3d& refVec)
-{
+bool AcGeCircArc3d::setAxes(const AcGeVector3d& normal, const AcGeVector3d& refVec) {
     const AcGeVector3d n = normal.normal();
     if (n.isZeroLength()) return false;
     AcGeVector3d r = refVec - n * refVec.dotProduct(n);
@@ -76,22 +66,19 @@ bool AcGeCircArc3d::setAxes(const AcGeVector3d& normal, const AcGeVector3d& refV
     return true;
 }
 AcGeCircArc3d& AcGeCircArc3d::set(const AcGePoint3d& center, const AcGeVector3d& normal,
-                                  double radius)
-{
+                                  double radius) {
     return set(center, normal, normal.perpVector(), radius, 0.0, kTwoPi);
 }
 AcGeCircArc3d& AcGeCircArc3d::set(const AcGePoint3d& center, const AcGeVector3d& normal,
                                   const AcGeVector3d& refVec, double radius, double startAngle,
-                                  double endAngle)
-{
+                                  double endAngle) {
     m_valid = setAxes(normal, refVec);
     m_center = center;
     m_radius = radius;
     return setAngles(startAngle, endAngle);
 }
 bool AcGeCircArc3d::set(const AcGePoint3d& startPoint, const AcGePoint3d& pnt,
-                        const AcGePoint3d& endPoint)
-{
+                        const AcGePoint3d& endPoint) {
     const AcGeVector3d ab = pnt - startPoint, ac = endPoint - startPoint;
     const AcGeVector3d n = ab.crossProduct(ac);
     const double n2 = n.lengthSqrd();
@@ -105,8 +92,7 @@ bool AcGeCircArc3d::set(const AcGePoint3d& startPoint, const AcGePoint3d& pnt,
     m_valid = true;
     return true;
 }
-AcGeCircArc3d& AcGeCircArc3d::transformBy(const AcGeMatrix3d& m)
-{
+AcGeCircArc3d& AcGeCircArc3d::transformBy(const AcGeMatrix3d& m) {
     const AcGePoint3d s = m * startPoint();
     // A mirroring flips the turning sense; the normal follows the image of the plane's axes.
     const AcGeVector3d u = m * m_ref, w = m * m_normal.crossProduct(m_ref);

@@ -11,8 +11,8 @@ public:
     // The unit circle about the origin in the XY plane.
     AcGeCircArc3d();
     AcGeCircArc3d(const AcGePoint3d& center, const AcGeVector3d& normal, double radius);
-    AcGeCircArc3d(const AcGePoint3d& center, const AcGeVector3d& normal,
-                  const AcGeVector3d& refVec, double radius, double startAngle, double endAngle);
+    AcGeCircArc3d(const AcGePoint3d& center, const AcGeVector3d& normal, const AcGeVector3d& refVec,
+                  double radius, double startAngle, double endAngle);
     // Through three points; collinear points leave the unit circle (check isValid).
     AcGeCircArc3d(const AcGePoint3d& startPoint, const AcGePoint3d& pnt,
                   const AcGePoint3d& endPoint);

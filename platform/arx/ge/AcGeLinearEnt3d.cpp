@@ -7,46 +7,38 @@
 #include "AcGeMatrix3d.h"
 #include "AcGePlane.h"
 
-const AcGeLine3d AcGeLine3d::kXAxis(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis);
-const AcGeLine3d AcGeLine3d::kYAxis(AcGePoint3d::kOrigin, AcGeVector3d::kYAxis);
-const AcGeLine3d AcGeLine3d::kZAxis(AcGePoint3d::kOrigin, AcGeVector3d::kZAxis);
+const AcGeLine3d AcGeLine3d::kXAxis(AcGePoint3d(0, 0, 0), AcGeVector3d(1, 0, 0));
+const AcGeLine3d AcGeLine3d::kYAxis(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 1, 0));
+const AcGeLine3d AcGeLine3d::kZAxis(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1));
 
-double AcGeLinearEnt3d::paramOf(const AcGePoint3d& p) const
-{
+double AcGeLinearEnt3d::paramOf(const AcGePoint3d& p) const {
     const double l2 = m_dir.lengthSqrd();
     return l2 == 0.0 ? 0.0 : m_dir.dotProduct(p - m_point) / l2;
 }
-AcGePoint3d AcGeLinearEnt3d::closestPointTo(const AcGePoint3d& p, const AcGeTol&) const
-{
+AcGePoint3d AcGeLinearEnt3d::closestPointTo(const AcGePoint3d& p, const AcGeTol&) const {
     double t = paramOf(p);
     if (isBounded()) t = std::clamp(t, 0.0, 1.0);
     return m_point + m_dir * t;
 }
-double AcGeLinearEnt3d::distanceTo(const AcGePoint3d& p, const AcGeTol& tol) const
-{
+double AcGeLinearEnt3d::distanceTo(const AcGePoint3d& p, const AcGeTol& tol) const {
     return closestPointTo(p, tol).distanceTo(p);
 }
-bool AcGeLinearEnt3d::isOn(const AcGePoint3d& p, const AcGeTol& tol) const
-{
+bool AcGeLinearEnt3d::isOn(const AcGePoint3d& p, const AcGeTol& tol) const {
     return distanceTo(p, tol) <= tol.equalPoint();
 }
-bool AcGeLinearEnt3d::isParallelTo(const AcGeLinearEnt3d& line, const AcGeTol& tol) const
-{
+bool AcGeLinearEnt3d::isParallelTo(const AcGeLinearEnt3d& line, const AcGeTol& tol) const {
     return m_dir.isParallelTo(line.m_dir, tol);
 }
-bool AcGeLinearEnt3d::isPerpendicularTo(const AcGeLinearEnt3d& line, const AcGeTol& tol) const
-{
+bool AcGeLinearEnt3d::isPerpendicularTo(const AcGeLinearEnt3d& line, const AcGeTol& tol) const {
     return m_dir.isPerpendicularTo(line.m_dir, tol);
 }
-bool AcGeLinearEnt3d::isColinearTo(const AcGeLinearEnt3d& line, const AcGeTol& tol) const
-{
+bool AcGeLinearEnt3d::isColinearTo(const AcGeLinearEnt3d& line, const AcGeTol& tol) const {
     if (!isParallelTo(line, tol)) return false;
     AcGeLine3d mine(m_point, m_dir);
     return mine.isOn(line.m_point, tol);
 }
 bool AcGeLinearEnt3d::intersectWith(const AcGeLinearEnt3d& line, AcGePoint3d& intPt,
-                                    const AcGeTol& tol) const
-{
+                                    const AcGeTol& tol) const {
     const AcGeVector3d& d1 = m_dir;
     const AcGeVector3d& d2 = line.m_dir;
     if (d1.isZeroLength(tol) || d2.isZeroLength(tol) || d1.isParallelTo(d2, tol)) return false;
@@ -66,8 +58,7 @@ bool AcGeLinearEnt3d::intersectWith(const AcGeLinearEnt3d& line, AcGePoint3d& in
     return true;
 }
 bool AcGeLinearEnt3d::intersectWith(const AcGePlane& plane, AcGePoint3d& intPt,
-                                    const AcGeTol& tol) const
-{
+                                    const AcGeTol& tol) const {
     const AcGeVector3d n = plane.normal();
     const double nd = n.dotProduct(m_dir);
     if (m_dir.isZeroLength(tol) || std::fabs(nd) <= tol.equalVector() * m_dir.length())
@@ -78,45 +69,38 @@ bool AcGeLinearEnt3d::intersectWith(const AcGePlane& plane, AcGePoint3d& intPt,
     return true;
 }
 
-AcGeLine3d& AcGeLine3d::set(const AcGePoint3d& point, const AcGeVector3d& vect)
-{
+AcGeLine3d& AcGeLine3d::set(const AcGePoint3d& point, const AcGeVector3d& vect) {
     m_point = point;
     m_dir = vect;
     return *this;
 }
-AcGeLine3d& AcGeLine3d::set(const AcGePoint3d& p1, const AcGePoint3d& p2)
-{
+AcGeLine3d& AcGeLine3d::set(const AcGePoint3d& p1, const AcGePoint3d& p2) {
     return set(p1, p2 - p1);
 }
-AcGeLine3d& AcGeLine3d::transformBy(const AcGeMatrix3d& m)
-{
+AcGeLine3d& AcGeLine3d::transformBy(const AcGeMatrix3d& m) {
     m_point.transformBy(m);
     m_dir.transformBy(m);
     return *this;
 }
 
-AcGeLineSeg3d& AcGeLineSeg3d::set(const AcGePoint3d& p1, const AcGePoint3d& p2)
-{
+AcGeLineSeg3d& AcGeLineSeg3d::set(const AcGePoint3d& p1, const AcGePoint3d& p2) {
     m_point = p1;
     m_dir = p2 - p1;
     return *this;
 }
-AcGeLineSeg3d& AcGeLineSeg3d::set(const AcGePoint3d& point, const AcGeVector3d& vect)
-{
+AcGeLineSeg3d& AcGeLineSeg3d::set(const AcGePoint3d& point, const AcGeVector3d& vect) {
     m_point = point;
     m_dir = vect;
     return *this;
 }
-AcGeLineSeg3d& AcGeLineSeg3d::transformBy(const AcGeMatrix3d& m)
-{
+AcGeLineSeg3d& AcGeLineSeg3d::transformBy(const AcGeMatrix3d& m) {
     AcGePoint3d end = endPoint();
     m_point.transformBy(m);
     end.transformBy(m);
     m_dir = end - m_point;
     return *this;
 }
-bool AcGeLineSeg3d::containsParam(double t, const AcGeTol& tol) const
-{
+bool AcGeLineSeg3d::containsParam(double t, const AcGeTol& tol) const {
     const double len = m_dir.length();
     const double slack = len == 0.0 ? 0.0 : tol.equalPoint() / len;
     return t >= -slack && t <= 1.0 + slack;

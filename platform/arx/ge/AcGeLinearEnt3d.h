@@ -32,7 +32,7 @@ public:
 
 protected:
     AcGeLinearEnt3d() = default;
-    AcGeLinearEnt3d(const AcGePoint3d& p, const AcGeVector3d& v) : m_point(p), m_dir(v) {}
+    constexpr AcGeLinearEnt3d(const AcGePoint3d& p, const AcGeVector3d& v) : m_point(p), m_dir(v) {}
     // Parameter along m_dir of the nearest point on the unbounded line.
     double paramOf(const AcGePoint3d& p) const;
     virtual bool containsParam(double t, const AcGeTol& tol) const { return true; }
@@ -44,9 +44,8 @@ protected:
 class AcGeLine3d : public AcGeLinearEnt3d {
 public:
     AcGeLine3d() : AcGeLinearEnt3d(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis) {}
-    AcGeLine3d(const AcGePoint3d& point, const AcGeVector3d& vect) : AcGeLinearEnt3d(point, vect)
-    {
-    }
+    constexpr AcGeLine3d(const AcGePoint3d& point, const AcGeVector3d& vect)
+        : AcGeLinearEnt3d(point, vect) {}
     AcGeLine3d(const AcGePoint3d& p1, const AcGePoint3d& p2) : AcGeLinearEnt3d(p1, p2 - p1) {}
 
     static const AcGeLine3d kXAxis;
@@ -63,9 +62,7 @@ public:
     AcGeLineSeg3d() = default;
     AcGeLineSeg3d(const AcGePoint3d& p1, const AcGePoint3d& p2) : AcGeLinearEnt3d(p1, p2 - p1) {}
     AcGeLineSeg3d(const AcGePoint3d& point, const AcGeVector3d& vect)
-        : AcGeLinearEnt3d(point, vect)
-    {
-    }
+        : AcGeLinearEnt3d(point, vect) {}
 
     AcGeLineSeg3d& set(const AcGePoint3d& p1, const AcGePoint3d& p2);
     AcGeLineSeg3d& set(const AcGePoint3d& point, const AcGeVector3d& vect);

@@ -9,7 +9,8 @@ class AcGeScale3d;
 
 class AcGeMatrix3d {
 public:
-    AcGeMatrix3d();
+    // The identity; constant so that the constants of other units may use it at start-up.
+    constexpr AcGeMatrix3d() : entry{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}} {}
 
     static const AcGeMatrix3d kIdentity;
 

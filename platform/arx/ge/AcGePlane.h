@@ -18,8 +18,7 @@ public:
     static const AcGePlane kZXPlane;
 
     AcGePlane& set(const AcGePoint3d& origin, const AcGeVector3d& normal);
-    AcGePlane& set(const AcGePoint3d& origin, const AcGeVector3d& uAxis,
-                   const AcGeVector3d& vAxis);
+    AcGePlane& set(const AcGePoint3d& origin, const AcGeVector3d& uAxis, const AcGeVector3d& vAxis);
     AcGePoint3d pointOnPlane() const { return m_origin; }
     AcGeVector3d normal() const { return m_normal; }
     void getCoefficients(double& a, double& b, double& c, double& d) const;
@@ -34,6 +33,10 @@ public:
     bool isValid() const { return !m_normal.isZeroLength(); }
 
 private:
+    constexpr AcGePlane(const AcGePoint3d& origin, const AcGeVector3d& normal,
+                        const AcGeVector3d& u, const AcGeVector3d& v)
+        : m_origin(origin), m_normal(normal), m_u(u), m_v(v) {}
+
     AcGePoint3d m_origin;
     AcGeVector3d m_normal;
     AcGeVector3d m_u;

@@ -7,7 +7,7 @@ class AcGePoint2d;
 class AcGePoint3d {
 public:
     AcGePoint3d() = default;
-    AcGePoint3d(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
+    constexpr AcGePoint3d(double xx, double yy, double zz) : x(xx), y(yy), z(zz) {}
 
     static const AcGePoint3d kOrigin;
 

@@ -7,11 +7,9 @@ class AcGeMatrix3d;
 class AcGeScale3d {
 public:
     AcGeScale3d() = default;
-    explicit AcGeScale3d(double factor) : sx(factor), sy(factor), sz(factor) {}
-    AcGeScale3d(double xFactor, double yFactor, double zFactor)
-        : sx(xFactor), sy(yFactor), sz(zFactor)
-    {
-    }
+    explicit constexpr AcGeScale3d(double factor) : sx(factor), sy(factor), sz(factor) {}
+    constexpr AcGeScale3d(double xFactor, double yFactor, double zFactor)
+        : sx(xFactor), sy(yFactor), sz(zFactor) {}
 
     static const AcGeScale3d kIdentity;
 

@@ -5,7 +5,7 @@
 class AcGeVector2d {
 public:
     AcGeVector2d() = default;
-    AcGeVector2d(double xx, double yy) : x(xx), y(yy) {}
+    constexpr AcGeVector2d(double xx, double yy) : x(xx), y(yy) {}
 
     static const AcGeVector2d kIdentity;
     static const AcGeVector2d kXAxis;

@@ -15,47 +15,40 @@ namespace {
 constexpr double kTwoPi = 6.28318530717958647692;
 }
 
-AcGeVector3d& AcGeVector3d::operator*=(double s)
-{
+AcGeVector3d& AcGeVector3d::operator*=(double s) {
     x *= s;
     y *= s;
     z *= s;
     return *this;
 }
-AcGeVector3d& AcGeVector3d::operator/=(double s)
-{
+AcGeVector3d& AcGeVector3d::operator/=(double s) {
     x /= s;
     y /= s;
     z /= s;
     return *this;
 }
-AcGeVector3d& AcGeVector3d::operator+=(const AcGeVector3d& v)
-{
+AcGeVector3d& AcGeVector3d::operator+=(const AcGeVector3d& v) {
     x += v.x;
     y += v.y;
     z += v.z;
     return *this;
 }
-AcGeVector3d& AcGeVector3d::operator-=(const AcGeVector3d& v)
-{
+AcGeVector3d& AcGeVector3d::operator-=(const AcGeVector3d& v) {
     x -= v.x;
     y -= v.y;
     z -= v.z;
     return *this;
 }
-AcGeVector3d& AcGeVector3d::set(double xx, double yy, double zz)
-{
+AcGeVector3d& AcGeVector3d::set(double xx, double yy, double zz) {
     x = xx;
     y = yy;
     z = zz;
     return *this;
 }
-AcGeVector3d& AcGeVector3d::setToSum(const AcGeVector3d& v1, const AcGeVector3d& v2)
-{
+AcGeVector3d& AcGeVector3d::setToSum(const AcGeVector3d& v1, const AcGeVector3d& v2) {
     return *this = v1 + v2;
 }
-AcGeVector3d& AcGeVector3d::setToProduct(const AcGeMatrix3d& m, const AcGeVector3d& v)
-{
+AcGeVector3d& AcGeVector3d::setToProduct(const AcGeMatrix3d& m, const AcGeVector3d& v) {
     const double e[3] = {v.x, v.y, v.z};
     double r[3];
     for (int i = 0; i < 3; ++i)
@@ -65,8 +58,7 @@ AcGeVector3d& AcGeVector3d::setToProduct(const AcGeMatrix3d& m, const AcGeVector
 AcGeVector3d& AcGeVector3d::setToProduct(const AcGeVector3d& v, double s) { return *this = v * s; }
 AcGeVector3d& AcGeVector3d::transformBy(const AcGeMatrix3d& m) { return setToProduct(m, *this); }
 
-AcGeVector3d& AcGeVector3d::rotateBy(double angle, const AcGeVector3d& axis)
-{
+AcGeVector3d& AcGeVector3d::rotateBy(double angle, const AcGeVector3d& axis) {
     const AcGeVector3d k = axis.normal();
     if (k.isZeroLength()) return *this;
     // Rodrigues' formula: v cos + (k x v) sin + k (k . v)(1 - cos).
@@ -74,28 +66,24 @@ AcGeVector3d& AcGeVector3d::rotateBy(double angle, const AcGeVector3d& axis)
     *this = *this * c + k.crossProduct(*this) * s + k * (k.dotProduct(*this) * (1.0 - c));
     return *this;
 }
-AcGeVector3d& AcGeVector3d::mirror(const AcGeVector3d& normalToPlane)
-{
+AcGeVector3d& AcGeVector3d::mirror(const AcGeVector3d& normalToPlane) {
     const AcGeVector3d n = normalToPlane.normal();
     if (n.isZeroLength()) return *this;
     return *this -= n * (2.0 * dotProduct(n));
 }
 AcGeVector3d& AcGeVector3d::negate() { return set(-x, -y, -z); }
 
-double AcGeVector3d::angleTo(const AcGeVector3d& v) const
-{
+double AcGeVector3d::angleTo(const AcGeVector3d& v) const {
     if (lengthSqrd() == 0.0 || v.lengthSqrd() == 0.0) return 0.0;
     return std::atan2(crossProduct(v).length(), dotProduct(v));
 }
-double AcGeVector3d::angleTo(const AcGeVector3d& v, const AcGeVector3d& reference) const
-{
+double AcGeVector3d::angleTo(const AcGeVector3d& v, const AcGeVector3d& reference) const {
     const double a = angleTo(v);
     if (reference.dotProduct(crossProduct(v)) >= 0.0) return a;
     const double b = kTwoPi - a;
     return b >= kTwoPi ? 0.0 : b;
 }
-AcGeVector3d AcGeVector3d::perpVector() const
-{
+AcGeVector3d AcGeVector3d::perpVector() const {
     // The arbitrary-axis rule's test for a vector (nearly) along Z.
     constexpr double kNearZ = 1.0 / 64.0;
     const double len = length();
@@ -105,14 +93,12 @@ AcGeVector3d AcGeVector3d::perpVector() const
     const AcGeVector3d p = kZAxis.crossProduct(*this);
     return p * (len / p.length());
 }
-AcGeVector3d AcGeVector3d::orthoProject(const AcGeVector3d& planeNormal) const
-{
+AcGeVector3d AcGeVector3d::orthoProject(const AcGeVector3d& planeNormal) const {
     AcGeError flag;
     return orthoProject(planeNormal, AcGeContext::gTol, flag);
 }
 AcGeVector3d AcGeVector3d::orthoProject(const AcGeVector3d& planeNormal, const AcGeTol& tol,
-                                        AcGeError& flag) const
-{
+                                        AcGeError& flag) const {
     const AcGeVector3d n = planeNormal.normal(tol);
     if (n.isZeroLength(tol)) {
         flag = AcGe::k0Arg1;
@@ -122,15 +108,13 @@ AcGeVector3d AcGeVector3d::orthoProject(const AcGeVector3d& planeNormal, const A
     return *this - n * dotProduct(n);
 }
 AcGeVector3d AcGeVector3d::project(const AcGeVector3d& planeNormal,
-                                   const AcGeVector3d& projectDirection) const
-{
+                                   const AcGeVector3d& projectDirection) const {
     AcGeError flag;
     return project(planeNormal, projectDirection, AcGeContext::gTol, flag);
 }
 AcGeVector3d AcGeVector3d::project(const AcGeVector3d& planeNormal,
                                    const AcGeVector3d& projectDirection, const AcGeTol& tol,
-                                   AcGeError& flag) const
-{
+                                   AcGeError& flag) const {
     const AcGeVector3d n = planeNormal.normal(tol);
     const AcGeVector3d d = projectDirection.normal(tol);
     if (n.isZeroLength(tol) || d.isZeroLength(tol)) {
@@ -146,18 +130,15 @@ AcGeVector3d AcGeVector3d::project(const AcGeVector3d& planeNormal,
     return *this - d * (n.dotProduct(*this) / nd);
 }
 
-AcGeVector3d AcGeVector3d::normal(const AcGeTol& tol) const
-{
+AcGeVector3d AcGeVector3d::normal(const AcGeTol& tol) const {
     AcGeVector3d v(*this);
     return v.normalize(tol);
 }
-AcGeVector3d& AcGeVector3d::normalize(const AcGeTol& tol)
-{
+AcGeVector3d& AcGeVector3d::normalize(const AcGeTol& tol) {
     AcGeError flag;
     return normalize(tol, flag);
 }
-AcGeVector3d& AcGeVector3d::normalize(const AcGeTol& tol, AcGeError& flag)
-{
+AcGeVector3d& AcGeVector3d::normalize(const AcGeTol& tol, AcGeError& flag) {
     const double len = length();
     if (len == 0.0 || len <= tol.equalVector()) {
         flag = AcGe::k0This;
@@ -167,35 +148,29 @@ AcGeVector3d& AcGeVector3d::normalize(const AcGeTol& tol, AcGeError& flag)
     return *this /= len;
 }
 double AcGeVector3d::length() const { return std::sqrt(lengthSqrd()); }
-bool AcGeVector3d::isUnitLength(const AcGeTol& tol) const
-{
+bool AcGeVector3d::isUnitLength(const AcGeTol& tol) const {
     return std::fabs(length() - 1.0) <= tol.equalVector();
 }
 bool AcGeVector3d::isZeroLength(const AcGeTol& tol) const { return length() <= tol.equalVector(); }
-bool AcGeVector3d::isParallelTo(const AcGeVector3d& v, const AcGeTol& tol) const
-{
+bool AcGeVector3d::isParallelTo(const AcGeVector3d& v, const AcGeTol& tol) const {
     const AcGeVector3d a = normal(tol), b = v.normal(tol);
     if (a.isZeroLength(tol) || b.isZeroLength(tol)) return false;
     return a.crossProduct(b).length() <= tol.equalVector();
 }
-bool AcGeVector3d::isCodirectionalTo(const AcGeVector3d& v, const AcGeTol& tol) const
-{
+bool AcGeVector3d::isCodirectionalTo(const AcGeVector3d& v, const AcGeTol& tol) const {
     const AcGeVector3d a = normal(tol), b = v.normal(tol);
     if (a.isZeroLength(tol) || b.isZeroLength(tol)) return false;
     return (a - b).length() <= tol.equalVector();
 }
-bool AcGeVector3d::isPerpendicularTo(const AcGeVector3d& v, const AcGeTol& tol) const
-{
+bool AcGeVector3d::isPerpendicularTo(const AcGeVector3d& v, const AcGeTol& tol) const {
     const AcGeVector3d a = normal(tol), b = v.normal(tol);
     if (a.isZeroLength(tol) || b.isZeroLength(tol)) return false;
     return std::fabs(a.dotProduct(b)) <= tol.equalVector();
 }
-bool AcGeVector3d::isEqualTo(const AcGeVector3d& v, const AcGeTol& tol) const
-{
+bool AcGeVector3d::isEqualTo(const AcGeVector3d& v, const AcGeTol& tol) const {
     return (*this - v).length() <= tol.equalVector();
 }
-unsigned AcGeVector3d::largestElement() const
-{
+unsigned AcGeVector3d::largestElement() const {
     const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
     if (ax >= ay && ax >= az) return 0;
     return ay >= az ? 1 : 2;

@@ -83,4 +83,3 @@ public:
 private:
     Adesk::UInt32 m_rgbm = static_cast<Adesk::UInt32>(kByLayer) << 24;
 };
-

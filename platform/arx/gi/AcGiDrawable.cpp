@@ -18,8 +18,7 @@ ACRX_NO_CONS_DEFINE_MEMBERS(AcGiViewport, AcRxObject)
 
 namespace {
 struct GiClasses {
-    GiClasses()
-    {
+    GiClasses() {
         AcGiDrawable::rxInit();
         AcGiSubEntityTraits::rxInit();
         AcGiDrawableTraits::rxInit();
@@ -34,8 +33,7 @@ struct GiClasses {
 } giClasses;
 }  // namespace
 
-Adesk::UInt32 AcGiDrawable::setAttributes(AcGiDrawableTraits* traits)
-{
+Adesk::UInt32 AcGiDrawable::setAttributes(AcGiDrawableTraits* traits) {
     return subSetAttributes(traits);
 }
 Adesk::Boolean AcGiDrawable::worldDraw(AcGiWorldDraw* wd) { return subWorldDraw(wd); }

@@ -21,14 +21,13 @@ public:
                                   const AcGePoint3d& p3) const = 0;
     // Counter-clockwise about normal from startVector through sweepAngle.
     virtual Adesk::Boolean circularArc(const AcGePoint3d& center, const double radius,
-                                       const AcGeVector3d& normal,
-                                       const AcGeVector3d& startVector, const double sweepAngle,
+                                       const AcGeVector3d& normal, const AcGeVector3d& startVector,
+                                       const double sweepAngle,
                                        const AcGiArcType arcType = kAcGiArcSimple) const = 0;
     virtual Adesk::Boolean circularArc(const AcGePoint3d& start, const AcGePoint3d& point,
                                        const AcGePoint3d& end,
                                        const AcGiArcType arcType = kAcGiArcSimple) const = 0;
-    virtual Adesk::Boolean polyline(const Adesk::UInt32 nbPoints,
-                                    const AcGePoint3d* pVertexList,
+    virtual Adesk::Boolean polyline(const Adesk::UInt32 nbPoints, const AcGePoint3d* pVertexList,
                                     const AcGeVector3d* pNormal = nullptr,
                                     Adesk::LongPtr lBaseSubEntMarker = -1) const = 0;
     // Closed; filled when the fill type is always.

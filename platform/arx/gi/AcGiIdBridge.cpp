@@ -2,22 +2,24 @@
 #include "AcGiIdBridge.h"
 
 namespace {
-AcGiIdBridge g_bridge;
-bool g_registered = false;
+struct Registered {
+    AcGiIdBridge bridge;
+    bool set = false;
+};
+// Built on first use: the database registers from a static constructor of another unit.
+Registered& registered() {
+    static Registered r;
+    return r;
+}
 }  // namespace
 
-bool acgiSetIdBridge(const AcGiIdBridge& bridge)
-{
+bool acgiSetIdBridge(const AcGiIdBridge& bridge) {
     if (!bridge.keep || !bridge.release || !bridge.get || !bridge.describe) return false;
-    g_bridge = bridge;
-    g_registered = true;
+    registered().bridge = bridge;
+    registered().set = true;
     return true;
 }
 
-const AcGiIdBridge* acgiIdBridge() { return g_registered ? &g_bridge : nullptr; }
+const AcGiIdBridge* acgiIdBridge() { return registered().set ? &registered().bridge : nullptr; }
 
-void acgiResetIdBridge()
-{
-    g_bridge = AcGiIdBridge();
-    g_registered = false;
-}
+void acgiResetIdBridge() { registered() = Registered(); }

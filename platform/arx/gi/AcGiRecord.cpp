@@ -9,11 +9,10 @@
 
 namespace {
 
-std::string utf8(const std::wstring& w)
-{
+std::string utf8(const std::wstring& w) {
     if (w.empty()) return std::string();
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr,
-                                      0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0,
+                                      nullptr, nullptr);
     std::string s(n > 0 ? n : 0, '\0');
     if (n > 0)
         WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), &s[0], n, nullptr,
@@ -21,27 +20,23 @@ std::string utf8(const std::wstring& w)
     return s;
 }
 
-std::string num(double v)
-{
+std::string num(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", std::fabs(v) < 5e-13 ? 0.0 : v);
     return buf;
 }
 
-std::string point(const AcGePoint3d& p)
-{
+std::string point(const AcGePoint3d& p) {
     return "(" + num(p.x) + "," + num(p.y) + (p.z != 0.0 ? "," + num(p.z) : std::string()) + ")";
 }
 
-std::string points(const std::vector<AcGePoint3d>& pts)
-{
+std::string points(const std::vector<AcGePoint3d>& pts) {
     std::string s;
     for (const AcGePoint3d& p : pts) s += point(p);
     return s;
 }
 
-std::string color(const AcCmEntityColor& c)
-{
+std::string color(const AcCmEntityColor& c) {
     if (c.isByColor()) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "#%06X", static_cast<unsigned>(c.trueColor()));
@@ -52,18 +47,17 @@ std::string color(const AcCmEntityColor& c)
 
 const char* fill(AcGiFillType f) { return f == kAcGiFillAlways ? "always" : "never"; }
 
-bool within(double a, double b, double tol)
-{
+bool within(double a, double b, double tol) {
     return std::fabs(a - b) <= tol * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
 }
 
-bool matches(const AcGiRecord& a, const AcGiExpected& e, double tol)
-{
+bool matches(const AcGiRecord& a, const AcGiExpected& e, double tol) {
     if (a.kind != e.kind) return false;
     if (!e.points.empty()) {
         if (e.points.size() != a.points.size()) return false;
         for (size_t i = 0; i < e.points.size(); ++i)
-            if (!within(a.points[i].x, e.points[i].x, tol) || !within(a.points[i].y, e.points[i].y, tol) ||
+            if (!within(a.points[i].x, e.points[i].x, tol) ||
+                !within(a.points[i].y, e.points[i].y, tol) ||
                 !within(a.points[i].z, e.points[i].z, tol))
                 return false;
     }
@@ -87,22 +81,27 @@ bool matches(const AcGiRecord& a, const AcGiExpected& e, double tol)
 
 }  // namespace
 
-const char* acgiRecordKindName(AcGiRecord::Kind kind)
-{
+const char* acgiRecordKindName(AcGiRecord::Kind kind) {
     switch (kind) {
-        case AcGiRecord::kPolyline: return "polyline";
-        case AcGiRecord::kPolygon: return "polygon";
-        case AcGiRecord::kCircle: return "circle";
-        case AcGiRecord::kCircularArc: return "arc";
-        case AcGiRecord::kText: return "text";
-        case AcGiRecord::kXline: return "xline";
-        case AcGiRecord::kRay: return "ray";
+        case AcGiRecord::kPolyline:
+            return "polyline";
+        case AcGiRecord::kPolygon:
+            return "polygon";
+        case AcGiRecord::kCircle:
+            return "circle";
+        case AcGiRecord::kCircularArc:
+            return "arc";
+        case AcGiRecord::kText:
+            return "text";
+        case AcGiRecord::kXline:
+            return "xline";
+        case AcGiRecord::kRay:
+            return "ray";
     }
     return "?";
 }
 
-std::string acgiDescribeRecord(const AcGiRecord& r)
-{
+std::string acgiDescribeRecord(const AcGiRecord& r) {
     const AcGiRecordTraits& t = r.traits;
     std::string s = acgiRecordKindName(r.kind);
     s += " " + points(r.points);
@@ -119,8 +118,7 @@ std::string acgiDescribeRecord(const AcGiRecord& r)
     return s;
 }
 
-std::string acgiDescribeExpected(const AcGiExpected& e)
-{
+std::string acgiDescribeExpected(const AcGiExpected& e) {
     std::string s = acgiRecordKindName(e.kind);
     if (!e.points.empty()) s += " " + points(e.points);
     if (e.radius) s += " r=" + num(*e.radius);
@@ -145,8 +143,7 @@ std::string acgiDescribeExpected(const AcGiExpected& e)
 
 bool acgiCompareRecords(const std::vector<AcGiRecord>& actual,
                         const std::vector<AcGiExpected>& expected, std::string* report,
-                        double tol)
-{
+                        double tol) {
     bool same = actual.size() == expected.size();
     const size_t rows = std::max(actual.size(), expected.size());
     std::string table;

@@ -72,9 +72,8 @@ public:
                         const AcGeVector3d& direction, const double height, const double width,
                         const double oblique, const ACHAR* pMsg) const override;
     Adesk::Boolean text(const AcGePoint3d& position, const AcGeVector3d& normal,
-                        const AcGeVector3d& direction, const ACHAR* pMsg,
-                        const Adesk::Int32 length, const Adesk::Boolean raw,
-                        const AcGiTextStyle& pTextStyle) const override;
+                        const AcGeVector3d& direction, const ACHAR* pMsg, const Adesk::Int32 length,
+                        const Adesk::Boolean raw, const AcGiTextStyle& pTextStyle) const override;
     Adesk::Boolean xline(const AcGePoint3d& p1, const AcGePoint3d& p2) const override;
     Adesk::Boolean ray(const AcGePoint3d& p1, const AcGePoint3d& p2) const override;
     Adesk::Boolean worldLine(const AcGePoint3d pnts[2]) const override;
@@ -90,6 +89,10 @@ private:
     friend class AcGiRecordingWorldDraw;
     explicit AcGiRecordingGeometry(AcGiRecordingWorldDraw* owner) : m_owner(owner) {}
     AcGiRecord& add(AcGiRecord::Kind kind) const;
+    AcGiRecord& addPoints(AcGiRecord::Kind kind, Adesk::UInt32 count,
+                          const AcGePoint3d* points) const;
+    AcGiRecord& addRound(AcGiRecord::Kind kind, const AcGePoint3d& center, double radius,
+                         const AcGeVector3d& normal) const;
 
     AcGiRecordingWorldDraw* m_owner;
     std::vector<AcGeMatrix3d> m_transforms;

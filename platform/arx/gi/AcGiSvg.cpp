@@ -12,11 +12,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
+// Capital height of common sans-serif faces, as a fraction of the em.
+constexpr double kCapHeight = 0.72;
 
 struct Box {
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    void add(double x, double y)
-    {
+    void add(double x, double y) {
         minX = std::min(minX, x);
         minY = std::min(minY, y);
         maxX = std::max(maxX, x);
@@ -25,22 +26,19 @@ struct Box {
     bool empty() const { return minX > maxX; }
 };
 
-std::string num(double v)
-{
+std::string num(double v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.10g", std::fabs(v) < 1e-12 ? 0.0 : v);
     return buf;
 }
 
-std::string hex(Adesk::UInt32 rgb)
-{
+std::string hex(Adesk::UInt32 rgb) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
     return buf;
 }
 
-std::string xmlText(const std::wstring& w)
-{
+std::string xmlText(const std::wstring& w) {
     std::string u;
     if (!w.empty()) {
         const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()),
@@ -53,10 +51,18 @@ std::string xmlText(const std::wstring& w)
     std::string s;
     for (char c : u) {
         switch (c) {
-            case '<': s += "&lt;"; break;
-            case '>': s += "&gt;"; break;
-            case '&': s += "&amp;"; break;
-            case '"': s += "&quot;"; break;
+            case '<':
+                s += "&lt;";
+                break;
+            case '>':
+                s += "&gt;";
+                break;
+            case '&':
+                s += "&amp;";
+                break;
+            case '"':
+                s += "&quot;";
+                break;
             default:
                 // Control characters are not allowed in XML 1.0 text.
                 if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') s += c;
@@ -65,21 +71,18 @@ std::string xmlText(const std::wstring& w)
     return s;
 }
 
-AcGePoint3d arcPoint(const AcGiRecord& r, double angle)
-{
+AcGePoint3d arcPoint(const AcGiRecord& r, double angle) {
     AcGeVector3d v = r.startVector.normal() * r.radius;
     v.rotateBy(angle, r.normal);
     return r.points[0] + v;
 }
 
-double textAdvance(const AcGiRecord& r)
-{
-    return r.height * 0.6 * (r.widthFactor > 0 ? r.widthFactor : 1.0) *
+double textAdvance(const AcGiRecord& r) {
+    return r.height / kCapHeight * 0.6 * (r.widthFactor > 0 ? r.widthFactor : 1.0) *
            static_cast<double>(r.text.size());
 }
 
-void addToBox(const AcGiRecord& r, Box& box)
-{
+void addToBox(const AcGiRecord& r, Box& box) {
     switch (r.kind) {
         case AcGiRecord::kCircle:
         case AcGiRecord::kCircularArc:
@@ -110,8 +113,7 @@ struct Style {
     double unitsPerPixel;
 };
 
-std::string paint(const AcGiRecord& r, const Style& st, bool filled)
-{
+std::string paint(const AcGiRecord& r, const Style& st, bool filled) {
     const int lw = r.traits.lineWeight;
     const double px = st.options.strokePixels * (lw > 25 ? lw / 25.0 : 1.0);
     const std::string c = hex(r.traits.shownRgb);
@@ -119,15 +121,13 @@ std::string paint(const AcGiRecord& r, const Style& st, bool filled)
            (filled ? c : "none") + "\"";
 }
 
-std::string pointList(const std::vector<AcGePoint3d>& pts)
-{
+std::string pointList(const std::vector<AcGePoint3d>& pts) {
     std::string s;
     for (const AcGePoint3d& p : pts) s += (s.empty() ? "" : " ") + num(p.x) + "," + num(p.y);
     return s;
 }
 
-std::string element(const AcGiRecord& r, const Style& o, double reach)
-{
+std::string element(const AcGiRecord& r, const Style& o, double reach) {
     const bool filled = r.traits.fillType == kAcGiFillAlways;
     switch (r.kind) {
         case AcGiRecord::kPolyline:
@@ -144,8 +144,7 @@ std::string element(const AcGiRecord& r, const Style& o, double reach)
             if (sweep >= kTwoPi - 1e-12) {
                 const bool closedFill = filled && r.arcType != kAcGiArcSimple;
                 return "<circle cx=\"" + num(r.points[0].x) + "\" cy=\"" + num(r.points[0].y) +
-                       "\" r=\"" + num(std::fabs(r.radius)) + "\"" + paint(r, o, closedFill) +
-                       "/>";
+                       "\" r=\"" + num(std::fabs(r.radius)) + "\"" + paint(r, o, closedFill) + "/>";
             }
             const double signedSweep = r.sweepAngle < 0 ? -sweep : sweep;
             const AcGePoint3d a = arcPoint(r, 0.0), b = arcPoint(r, signedSweep);
@@ -168,11 +167,15 @@ std::string element(const AcGiRecord& r, const Style& o, double reach)
             if (r.points.empty() || r.text.empty()) return std::string();
             const double deg = std::atan2(r.direction.y, r.direction.x) * 180.0 / kPi;
             const double wf = r.widthFactor > 0 ? r.widthFactor : 1.0;
-            return "<text x=\"0\" y=\"0\" font-family=\"sans-serif\" font-size=\"" +
-                   num(r.height) + "\" fill=\"" + hex(r.traits.shownRgb) +
-                   "\" transform=\"translate(" + num(r.points[0].x) + " " + num(r.points[0].y) +
-                   ") rotate(" + num(deg) + ") scale(" + num(wf) + " -1)\">" + xmlText(r.text) +
-                   "</text>";
+            // The editor's text height is that of capitals; an SVG font size is the em.
+            const double em = r.height / kCapHeight;
+            // Flipped back to y down, a slant to the right is a negative skew.
+            const std::string skew =
+                r.oblique != 0.0 ? " skewX(" + num(-r.oblique * 180.0 / kPi) + ")" : "";
+            return "<text x=\"0\" y=\"0\" font-family=\"sans-serif\" font-size=\"" + num(em) +
+                   "\" fill=\"" + hex(r.traits.shownRgb) + "\" transform=\"translate(" +
+                   num(r.points[0].x) + " " + num(r.points[0].y) + ") rotate(" + num(deg) +
+                   ") scale(" + num(wf) + " -1)" + skew + "\">" + xmlText(r.text) + "</text>";
         }
         case AcGiRecord::kXline:
         case AcGiRecord::kRay: {
@@ -182,8 +185,7 @@ std::string element(const AcGiRecord& r, const Style& o, double reach)
             const AcGePoint3d from =
                 r.kind == AcGiRecord::kXline ? r.points[0] - d * reach : r.points[0];
             const AcGePoint3d to = r.points[0] + d * reach;
-            return "<polyline points=\"" + pointList({from, to}) + "\"" + paint(r, o, false) +
-                   "/>";
+            return "<polyline points=\"" + pointList({from, to}) + "\"" + paint(r, o, false) + "/>";
         }
     }
     return std::string();
@@ -192,8 +194,7 @@ std::string element(const AcGiRecord& r, const Style& o, double reach)
 }  // namespace
 
 Acad::ErrorStatus acgiRecordsToSvg(const std::vector<AcGiRecord>& records, std::string* svg,
-                                   const AcGiSvgOptions& options)
-{
+                                   const AcGiSvgOptions& options) {
     if (svg == nullptr || options.pixelWidth <= 0) return Acad::eInvalidInput;
     Box box;
     for (const AcGiRecord& r : records) addToBox(r, box);
@@ -230,8 +231,7 @@ Acad::ErrorStatus acgiRecordsToSvg(const std::vector<AcGiRecord>& records, std::
 
 namespace {
 
-bool writeWhole(const std::wstring& path, const std::string& bytes)
-{
+bool writeWhole(const std::wstring& path, const std::string& bytes) {
     HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
@@ -244,10 +244,9 @@ bool writeWhole(const std::wstring& path, const std::string& bytes)
 }
 
 // A whole PNG: its signature first and its IEND chunk last.
-bool isCompletePng(const std::wstring& path)
-{
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+bool isCompletePng(const std::wstring& path) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
     unsigned char head[8] = {}, tail[12] = {};
     DWORD got = 0, gotTail = 0;
@@ -265,8 +264,7 @@ bool isCompletePng(const std::wstring& path)
 }
 
 // The Unix path of a Windows path under Wine; empty elsewhere.
-std::string unixPath(const std::wstring& path)
-{
+std::string unixPath(const std::wstring& path) {
     typedef char*(CDECL * ToUnix)(LPCWSTR);
     HMODULE k32 = GetModuleHandleW(L"kernel32.dll");
     auto toUnix = reinterpret_cast<ToUnix>(
@@ -279,8 +277,7 @@ std::string unixPath(const std::wstring& path)
     return s;
 }
 
-std::wstring widen(const std::string& s)
-{
+std::wstring widen(const std::string& s) {
     const int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0);
     std::wstring w(n > 0 ? n - 1 : 0, L'\0');
     if (n > 1) MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, &w[0], n);
@@ -290,8 +287,7 @@ std::wstring widen(const std::string& s)
 // Runs the converter until its picture is complete. Under Wine a Unix program's process handle
 // is signalled at once and carries no exit status, so the output itself is watched.
 bool convert(const std::wstring& program, const std::wstring& commandLine,
-             const std::wstring& output)
-{
+             const std::wstring& output) {
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -311,8 +307,7 @@ bool convert(const std::wstring& program, const std::wstring& commandLine,
 }  // namespace
 
 Acad::ErrorStatus acgiWriteSvgFile(const std::vector<AcGiRecord>& records, const ACHAR* path,
-                                   const AcGiSvgOptions& options)
-{
+                                   const AcGiSvgOptions& options) {
     if (path == nullptr || *path == 0) return Acad::eInvalidInput;
     std::string svg;
     const Acad::ErrorStatus es = acgiRecordsToSvg(records, &svg, options);
@@ -327,8 +322,7 @@ Acad::ErrorStatus acgiWriteSvgFile(const std::vector<AcGiRecord>& records, const
 }
 
 Acad::ErrorStatus acgiWritePngFile(const std::vector<AcGiRecord>& records, const ACHAR* path,
-                                   const AcGiSvgOptions& options)
-{
+                                   const AcGiSvgOptions& options) {
     if (path == nullptr || *path == 0) return Acad::eInvalidInput;
     const std::wstring converter = L"/usr/bin/rsvg-convert";
     if (GetFileAttributesW((L"Z:" + converter).c_str()) == INVALID_FILE_ATTRIBUTES)

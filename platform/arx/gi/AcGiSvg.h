@@ -8,7 +8,7 @@
 #include "AcadErrorStatus.h"
 
 struct AcGiSvgOptions {
-    int pixelWidth = 800;  // the height follows the drawing's aspect
+    int pixelWidth = 800;                 // the height follows the drawing's aspect
     Adesk::UInt32 background = 0x000000;  // 0x00RRGGBB; the editor's model space is black
     double marginFraction = 0.05;
     double strokePixels = 1.0;  // stroke width for lineweights of 0.25 mm and below

@@ -14,16 +14,14 @@ AcGiTextStyle::AcGiTextStyle(const ACHAR* fontName, const ACHAR* bigFontName, do
       m_upsideDown(isUpsideDown),
       m_vertical(isVertical),
       m_underlined(isUnderlined),
-      m_overlined(isOverlined)
-{
+      m_overlined(isOverlined) {
     setFileName(fontName);
     setBigFontFileName(bigFontName);
     setStyleName(styleName);
 }
 
 void AcGiTextStyle::setFont(const ACHAR* typeface, bool bold, bool italic, int charset,
-                            int pitchAndFamily)
-{
+                            int pitchAndFamily) {
     m_typeface = typeface ? typeface : L"";
     m_bold = bold;
     m_italic = italic;
@@ -32,8 +30,7 @@ void AcGiTextStyle::setFont(const ACHAR* typeface, bool bold, bool italic, int c
 }
 
 void AcGiTextStyle::font(std::wstring& typeface, bool& bold, bool& italic, int& charset,
-                         int& pitchAndFamily) const
-{
+                         int& pitchAndFamily) const {
     typeface = m_typeface;
     bold = m_bold;
     italic = m_italic;

@@ -7,11 +7,11 @@
 class AcGiTextStyle {
 public:
     AcGiTextStyle() = default;
-    AcGiTextStyle(const ACHAR* fontName, const ACHAR* bigFontName, double textSize,
-                  double xScale, double obliqueAngle, double trPercent = 0.0,
-                  Adesk::Boolean isBackward = false, Adesk::Boolean isUpsideDown = false,
-                  Adesk::Boolean isVertical = false, Adesk::Boolean isOverlined = false,
-                  Adesk::Boolean isUnderlined = false, const ACHAR* styleName = nullptr);
+    AcGiTextStyle(const ACHAR* fontName, const ACHAR* bigFontName, double textSize, double xScale,
+                  double obliqueAngle, double trPercent = 0.0, Adesk::Boolean isBackward = false,
+                  Adesk::Boolean isUpsideDown = false, Adesk::Boolean isVertical = false,
+                  Adesk::Boolean isOverlined = false, Adesk::Boolean isUnderlined = false,
+                  const ACHAR* styleName = nullptr);
 
     // Loads nothing (no font files here); 1 as the editor's success value.
     int loadStyleRec() const { return 1; }

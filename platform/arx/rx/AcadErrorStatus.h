@@ -112,8 +112,6 @@ enum ErrorStatus {
     eDegenerateGeometry = 108,
     eNotInitializedYet = 109,
     eRegappIdNotFound = 110,
-    eAlreadyErased = 111,
-    eInvalidFileExtension = 112,
     eMakeMeProxy = 301,
     eUnknownClass = 302,
     eNotAvailable = 303,

@@ -17,8 +17,7 @@ class DbTableTest : public ::testing::Test {
 protected:
     void SetUp() override { db.reset(new AcDbDatabase(true)); }
 
-    AcDbObjectId addLayer(const wchar_t* name)
-    {
+    AcDbObjectId addLayer(const wchar_t* name) {
         AcDbLayerTable* table = nullptr;
         EXPECT_EQ(Acad::eOk, db->getLayerTable(table, AcDb::kForWrite));
         auto* rec = new AcDbLayerTableRecord;
@@ -29,15 +28,13 @@ protected:
         table->close();
         return id;
     }
-    void erase(AcDbObjectId id)
-    {
+    void erase(AcDbObjectId id) {
         AcDbObject* obj = nullptr;
         ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, id, AcDb::kForWrite));
         ASSERT_EQ(Acad::eOk, obj->erase());
         obj->close();
     }
-    std::vector<std::wstring> layerNames(bool skipDeleted)
-    {
+    std::vector<std::wstring> layerNames(bool skipDeleted) {
         std::vector<std::wstring> names;
         AcDbLayerTable* table = nullptr;
         db->getLayerTable(table);
@@ -56,8 +53,7 @@ protected:
     std::unique_ptr<AcDbDatabase> db;
 };
 
-TEST_F(DbTableTest, Lookup_IgnoresCaseAndSkipsErasedUnlessAsked)
-{
+TEST_F(DbTableTest, Lookup_IgnoresCaseAndSkipsErasedUnlessAsked) {
     const AcDbObjectId roads = addLayer(L"Útburkolat");
     AcDbLayerTable* table = nullptr;
     ASSERT_EQ(Acad::eOk, db->getLayerTable(table));
@@ -84,16 +80,17 @@ TEST_F(DbTableTest, Lookup_IgnoresCaseAndSkipsErasedUnlessAsked)
     table->close();
 }
 
-TEST_F(DbTableTest, Add_RefusesDuplicatesBadNamesAndClosedTables)
-{
+TEST_F(DbTableTest, Add_RefusesDuplicatesBadNamesAndClosedTables) {
     addLayer(L"Jelek");
     AcDbLayerTable* table = nullptr;
     ASSERT_EQ(Acad::eOk, db->getLayerTable(table, AcDb::kForWrite));
     struct Row {
         const wchar_t* name;
         Acad::ErrorStatus expected;
-    } rows[] = {{L"jelek", Acad::eDuplicateRecordName}, {L"a<b", Acad::eInvalidSymbolTableName},
-                {L"", Acad::eInvalidSymbolTableName}, {L"Új réteg", Acad::eOk}};
+    } rows[] = {{L"jelek", Acad::eDuplicateRecordName},
+                {L"a<b", Acad::eInvalidSymbolTableName},
+                {L"", Acad::eInvalidSymbolTableName},
+                {L"Új réteg", Acad::eOk}};
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(row.name)));
         auto* rec = new AcDbLayerTableRecord;
@@ -116,8 +113,7 @@ TEST_F(DbTableTest, Add_RefusesDuplicatesBadNamesAndClosedTables)
     table->close();
 }
 
-TEST_F(DbTableTest, Iterator_KeepsEntryOrderAndSkipsErased)
-{
+TEST_F(DbTableTest, Iterator_KeepsEntryOrderAndSkipsErased) {
     addLayer(L"C");
     const AcDbObjectId a = addLayer(L"A");
     addLayer(L"B");
@@ -126,8 +122,7 @@ TEST_F(DbTableTest, Iterator_KeepsEntryOrderAndSkipsErased)
     EXPECT_EQ((std::vector<std::wstring>{L"0", L"C", L"A", L"B"}), layerNames(false));
 }
 
-TEST_F(DbTableTest, Iterator_SurvivesErasureOfTheCurrentRecord)
-{
+TEST_F(DbTableTest, Iterator_SurvivesErasureOfTheCurrentRecord) {
     addLayer(L"A");
     addLayer(L"B");
     addLayer(L"C");
@@ -149,8 +144,7 @@ TEST_F(DbTableTest, Iterator_SurvivesErasureOfTheCurrentRecord)
     EXPECT_EQ((std::vector<std::wstring>{L"0"}), layerNames(true));
 }
 
-TEST_F(DbTableTest, RecordRename_KeepsLookupRight)
-{
+TEST_F(DbTableTest, RecordRename_KeepsLookupRight) {
     const AcDbObjectId id = addLayer(L"Régi");
     addLayer(L"Foglalt");
     AcDbLayerTableRecord* rec = nullptr;
@@ -167,8 +161,7 @@ TEST_F(DbTableTest, RecordRename_KeepsLookupRight)
     table->close();
 }
 
-TEST_F(DbTableTest, AnonymousBlocks_GetTheNextFreeName)
-{
+TEST_F(DbTableTest, AnonymousBlocks_GetTheNextFreeName) {
     AcDbBlockTable* table = nullptr;
     ASSERT_EQ(Acad::eOk, db->getBlockTable(table, AcDb::kForWrite));
     std::vector<std::wstring> names;
@@ -187,8 +180,7 @@ TEST_F(DbTableTest, AnonymousBlocks_GetTheNextFreeName)
     for (const auto& n : names) EXPECT_EQ(0u, n.find(L"*U"));
 }
 
-TEST_F(DbTableTest, EntityIterator_KeepsAppendOrderAndSkipsErased)
-{
+TEST_F(DbTableTest, EntityIterator_KeepsAppendOrderAndSkipsErased) {
     std::vector<AcDbObjectId> ids;
     for (int i = 0; i < 5; ++i) ids.push_back(appendToModelSpace(db.get(), new DbPlainEntity));
     erase(ids[1]);
@@ -209,13 +201,30 @@ TEST_F(DbTableTest, EntityIterator_KeepsAppendOrderAndSkipsErased)
     EXPECT_EQ((std::vector<AcDbObjectId>{ids[0], ids[2], ids[3], ids[4]}), seen);
 }
 
-TEST_F(DbTableTest, Append_SetsOwnerAndDefaultsAndRefusesWhatItCannotTake)
-{
+TEST_F(DbTableTest, Append_GivesUnsetColoursTheCurrentColour) {
+    AcCmColor green;
+    green.setColorIndex(3);
+    ASSERT_EQ(Acad::eOk, db->setCecolor(green));
+    auto* coloured = new DbPlainEntity;
+    coloured->setColorIndex(5);
+    const AcDbObjectId colouredId = appendToModelSpace(db.get(), coloured);
+    const AcDbObjectId plainId = appendToModelSpace(db.get(), new DbPlainEntity);
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(e, colouredId, AcDb::kForRead));
+    EXPECT_EQ(5, e->colorIndex()) << "a colour set before appending stays";
+    e->close();
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(e, plainId, AcDb::kForRead));
+    EXPECT_EQ(3, e->colorIndex()) << "an unset colour takes CECOLOR";
+    e->close();
+}
+
+TEST_F(DbTableTest, Append_SetsOwnerAndDefaultsAndRefusesWhatItCannotTake) {
     auto* ent = new DbPlainEntity;
     const AcDbObjectId id = appendToModelSpace(db.get(), ent);
     AcDbEntity* opened = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(opened, id, AcDb::kForRead));
     EXPECT_EQ(db->modelSpaceId(), opened->ownerId());
+    EXPECT_TRUE(opened->color().isByLayer()) << "an unset colour became CECOLOR";
     EXPECT_EQ(db->layerZero(), opened->layerId());
     EXPECT_EQ(db->byLayerLinetype(), opened->linetypeId());
     ACHAR* layer = opened->layer();
@@ -235,8 +244,7 @@ TEST_F(DbTableTest, Append_SetsOwnerAndDefaultsAndRefusesWhatItCannotTake)
     EXPECT_EQ(Acad::eNotInDatabase, loneBlock.appendAcDbEntity(&loose));
 }
 
-TEST_F(DbTableTest, RegApp_AddsOnceAndAnswersErrorWhenRegistered)
-{
+TEST_F(DbTableTest, RegApp_AddsOnceAndAnswersErrorWhenRegistered) {
     EXPECT_EQ(RTERROR, acdbRegApp(L"MorvaneCWParams")) << "no working database";
     acdbHostApplicationServices()->setWorkingDatabase(db.get());
     EXPECT_EQ(RTNORM, acdbRegApp(L"MorvaneCWParams"));
@@ -251,8 +259,7 @@ TEST_F(DbTableTest, RegApp_AddsOnceAndAnswersErrorWhenRegistered)
 
 class DbLinetypeFile : public DbTableTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DbTableTest::SetUp();
         wchar_t dir[MAX_PATH];
         GetTempPathW(MAX_PATH, dir);
@@ -261,14 +268,15 @@ protected:
         path = std::wstring(dir) + fileName;
         FILE* f = _wfopen(path.c_str(), L"wb");
         ASSERT_NE(nullptr, f);
-        fputs(";; test linetypes\r\n"
-              "*DASHED,Dashed __ __ __\r\n"
-              "A,.5,-.25\r\n"
-              "*GAS_LINE,Gas line ----GAS----\r\n"
-              "A,.5,-.2,[\"GAS\",STANDARD,S=.1,R=0.0,X=-0.1,Y=-.05],-.25\r\n"
-              "*SZAGGATOTT,Szaggatott \xc3\xa1rok\r\n"
-              "A,1.0,-0.5,0,-0.5\r\n",
-              f);
+        fputs(
+            ";; test linetypes\r\n"
+            "*DASHED,Dashed __ __ __\r\n"
+            "A,.5,-.25\r\n"
+            "*GAS_LINE,Gas line ----GAS----\r\n"
+            "A,.5,-.2,[\"GAS\",STANDARD,S=.1,R=0.0,X=-0.1,Y=-.05],-.25\r\n"
+            "*SZAGGATOTT,Szaggatott \xc3\xa1rok\r\n"
+            "A,1.0,-0.5,0,-0.5\r\n",
+            f);
         fclose(f);
     }
     void TearDown() override { DeleteFileW(path.c_str()); }
@@ -276,8 +284,7 @@ protected:
     std::wstring path;
 };
 
-TEST_F(DbLinetypeFile, LoadsOneNamedLinetypeWithItsDashes)
-{
+TEST_F(DbLinetypeFile, LoadsOneNamedLinetypeWithItsDashes) {
     struct Row {
         const wchar_t* name;
         const wchar_t* comments;
@@ -307,16 +314,14 @@ TEST_F(DbLinetypeFile, LoadsOneNamedLinetypeWithItsDashes)
     }
 }
 
-TEST_F(DbLinetypeFile, MissingNameFileOrDuplicate_FailWithTheirStatus)
-{
+TEST_F(DbLinetypeFile, MissingNameFileOrDuplicate_FailWithTheirStatus) {
     EXPECT_EQ(Acad::eKeyNotFound, db->loadLineTypeFile(L"NOSUCH", path.c_str()));
     EXPECT_EQ(Acad::eFileNotFound, db->loadLineTypeFile(L"DASHED", L"Z:\\nincs\\ilyen.lin"));
     ASSERT_EQ(Acad::eOk, db->loadLineTypeFile(L"DASHED", path.c_str()));
     EXPECT_EQ(Acad::eDuplicateRecordName, db->loadLineTypeFile(L"dashed", path.c_str()));
 }
 
-TEST_F(DbLinetypeFile, BareName_IsFoundThroughTheSupportPath)
-{
+TEST_F(DbLinetypeFile, BareName_IsFoundThroughTheSupportPath) {
     const size_t slash = path.find_last_of(L'\\');
     auto* services = acdbHostApplicationServices();
     const auto saved = services->supportPath();
@@ -332,8 +337,7 @@ TEST_F(DbLinetypeFile, BareName_IsFoundThroughTheSupportPath)
 }
 
 // Without ACADISO.LIN on the support path the standard linetypes still load, in millimetres.
-TEST_F(DbTableTest, StandardLinFiles_HaveTheStandardLinetypesBuiltIn)
-{
+TEST_F(DbTableTest, StandardLinFiles_HaveTheStandardLinetypesBuiltIn) {
     auto* services = acdbHostApplicationServices();
     const auto saved = services->supportPath();
     services->setSupportPath({});

@@ -5,10 +5,9 @@
 
 namespace {
 std::vector<int> items(const AcDbIntArray& a) { return std::vector<int>(a.begin(), a.end()); }
-}
+}  // namespace
 
-TEST(AcArray, EditsByIndex)
-{
+TEST(AcArray, EditsByIndex) {
     struct Row {
         const char* name;
         void (*edit)(AcDbIntArray&);
@@ -42,8 +41,7 @@ TEST(AcArray, EditsByIndex)
     }
 }
 
-TEST(AcArray, FindAndContains)
-{
+TEST(AcArray, FindAndContains) {
     AcDbIntArray a;
     for (int v : {5, 6, 5}) a.append(v);
     int at = -1;
@@ -62,8 +60,7 @@ TEST(AcArray, FindAndContains)
     EXPECT_EQ(a.last(), 5);
 }
 
-TEST(AcArray, PointsCompareWithinTolerance)
-{
+TEST(AcArray, PointsCompareWithinTolerance) {
     AcGePoint3dArray pts;
     pts.append(AcGePoint3d(1, 2, 3));
     EXPECT_TRUE(pts.contains(AcGePoint3d(1 + 1e-12, 2, 3)));
@@ -77,8 +74,7 @@ TEST(AcArray, PointsCompareWithinTolerance)
     EXPECT_TRUE(sized[1] == AcGePoint3d::kOrigin);
 }
 
-TEST(AcArrayDeathTest, IndexOutOfRangeStopsLoudly)
-{
+TEST(AcArrayDeathTest, IndexOutOfRangeStopsLoudly) {
     AcDbIntArray a;
     a.append(1);
     EXPECT_DEATH(a.at(1), "out of range");

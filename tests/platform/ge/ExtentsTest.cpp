@@ -7,8 +7,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
-TEST(DbExtents, NeverSet_ReportsInvalid)
-{
+TEST(DbExtents, NeverSet_ReportsInvalid) {
     AcDbExtents e;
     EXPECT_FALSE(e.isValidExtents());
     EXPECT_GT(e.minPoint().x, e.maxPoint().x);
@@ -21,8 +20,7 @@ TEST(DbExtents, NeverSet_ReportsInvalid)
     EXPECT_TRUE(e == AcDbExtents());
 }
 
-TEST(DbExtents, FirstPointMakesItValid)
-{
+TEST(DbExtents, FirstPointMakesItValid) {
     AcDbExtents e;
     e.addPoint(AcGePoint3d(3, -2, 1));
     ASSERT_TRUE(e.isValidExtents());
@@ -36,8 +34,7 @@ TEST(DbExtents, FirstPointMakesItValid)
     EXPECT_TRUE(other == e);
 }
 
-TEST(DbExtents, Set_RefusesAnInvertedBox)
-{
+TEST(DbExtents, Set_RefusesAnInvertedBox) {
     AcDbExtents e(AcGePoint3d(1, 2, 0), AcGePoint3d(3.5, 4, 0));
     EXPECT_EQ(e.set(AcGePoint3d(5, 0, 0), AcGePoint3d(4, 1, 1)), Acad::eInvalidExtents);
     EXPECT_TRUE(e.minPoint() == AcGePoint3d(1, 2, 0));
@@ -47,8 +44,7 @@ TEST(DbExtents, Set_RefusesAnInvertedBox)
     EXPECT_TRUE(swapped.minPoint() == AcGePoint3d(1, 2, 0));
 }
 
-TEST(DbExtents, TransformBy_BoxOfTheTurnedCorners)
-{
+TEST(DbExtents, TransformBy_BoxOfTheTurnedCorners) {
     AcDbExtents e(AcGePoint3d(0, 0, 0), AcGePoint3d(2, 1, 0));
     e.transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis));
     EXPECT_TRUE(e.minPoint() == AcGePoint3d(-1, 0, 0));

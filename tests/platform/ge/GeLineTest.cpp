@@ -3,8 +3,7 @@
 
 #include "ge.h"
 
-TEST(GeLineSeg3d, ClosestPointTo_ClampsToTheSegmentLineDoesNot)
-{
+TEST(GeLineSeg3d, ClosestPointTo_ClampsToTheSegmentLineDoesNot) {
     struct Row {
         const char* name;
         AcGePoint3d p, onSegment, onLine;
@@ -26,8 +25,7 @@ TEST(GeLineSeg3d, ClosestPointTo_ClampsToTheSegmentLineDoesNot)
     EXPECT_TRUE(seg.direction() == AcGeVector3d::kXAxis);
 }
 
-TEST(GeLineSeg3d, DegenerateSegmentHasItsPointNearest)
-{
+TEST(GeLineSeg3d, DegenerateSegmentHasItsPointNearest) {
     const AcGeLineSeg3d dot(AcGePoint3d(1, 1, 0), AcGePoint3d(1, 1, 0));
     EXPECT_TRUE(dot.closestPointTo(AcGePoint3d(5, 5, 5)) == AcGePoint3d(1, 1, 0));
     EXPECT_EQ(dot.length(), 0.0);
@@ -37,8 +35,7 @@ TEST(GeLineSeg3d, DegenerateSegmentHasItsPointNearest)
     EXPECT_TRUE(p == AcGePoint3d(9, 9, 9));
 }
 
-TEST(GeLinearEnt3d, IntersectWith)
-{
+TEST(GeLinearEnt3d, IntersectWith) {
     struct Row {
         const char* name;
         AcGeLineSeg3d a, b;
@@ -72,8 +69,7 @@ TEST(GeLinearEnt3d, IntersectWith)
     EXPECT_TRUE(p == AcGePoint3d(0, 0, 0));
 }
 
-TEST(GeCircArc3d, ThroughThreePointsAndTransformed)
-{
+TEST(GeCircArc3d, ThroughThreePointsAndTransformed) {
     constexpr double kPi = 3.14159265358979323846;
     AcGeCircArc3d arc(AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0), AcGePoint3d(-1, 0, 0));
     ASSERT_TRUE(arc.isValid());

@@ -4,27 +4,15 @@
 
 #include <cmath>
 
+#include "GeExpect.h"
 #include "ge.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-void expectPoint(const AcGePoint3d& actual, const AcGePoint3d& expected, double eps = 1e-12)
-{
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
-void expectVector(const AcGeVector3d& actual, const AcGeVector3d& expected, double eps = 1e-12)
-{
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
 }  // namespace
 
-TEST(GeMatrix3d, TransformingAVector_IgnoresTranslation)
-{
+TEST(GeMatrix3d, TransformingAVector_IgnoresTranslation) {
     struct Row {
         const char* name;
         AcGeMatrix3d m;
@@ -33,8 +21,8 @@ TEST(GeMatrix3d, TransformingAVector_IgnoresTranslation)
     } rows[] = {
         {"pure translation", AcGeMatrix3d::translation(AcGeVector3d(5, 6, 7)),
          AcGeVector3d(1, 2, 3), AcGeVector3d(1, 2, 3), AcGePoint3d(1, 2, 3), AcGePoint3d(6, 8, 10)},
-        {"turn about an off-origin point", AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis,
-                                                                  AcGePoint3d(1, 0, 0)),
+        {"turn about an off-origin point",
+         AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis, AcGePoint3d(1, 0, 0)),
          AcGeVector3d(1, 0, 0), AcGeVector3d(0, 1, 0), AcGePoint3d(2, 0, 0), AcGePoint3d(1, 1, 0)},
         {"scaling about a point", AcGeMatrix3d::scaling(2.0, AcGePoint3d(1, 1, 1)),
          AcGeVector3d(1, 0, 0), AcGeVector3d(2, 0, 0), AcGePoint3d(2, 1, 1), AcGePoint3d(3, 1, 1)},
@@ -50,8 +38,7 @@ TEST(GeMatrix3d, TransformingAVector_IgnoresTranslation)
     }
 }
 
-TEST(GeMatrix3d, Product_AppliesTheRightFactorFirst)
-{
+TEST(GeMatrix3d, Product_AppliesTheRightFactorFirst) {
     const AcGeMatrix3d t = AcGeMatrix3d::translation(AcGeVector3d(10, 0, 0));
     const AcGeMatrix3d r = AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis);
     expectPoint((t * r) * AcGePoint3d(1, 0, 0), AcGePoint3d(10, 1, 0));
@@ -64,8 +51,7 @@ TEST(GeMatrix3d, Product_AppliesTheRightFactorFirst)
     EXPECT_TRUE(m == r * t);
 }
 
-TEST(GeMatrix3d, Inverse_UndoesAndSingularGivesIdentity)
-{
+TEST(GeMatrix3d, Inverse_UndoesAndSingularGivesIdentity) {
     const AcGeMatrix3d m = AcGeMatrix3d::translation(AcGeVector3d(1, 2, 3)) *
                            AcGeMatrix3d::rotation(0.7, AcGeVector3d(1, 1, 0)) *
                            AcGeMatrix3d::scaling(AcGeScale3d(2, 3, 4));
@@ -80,8 +66,7 @@ TEST(GeMatrix3d, Inverse_UndoesAndSingularGivesIdentity)
     EXPECT_NEAR(m.det(), 24.0, 1e-9);
 }
 
-TEST(GeMatrix3d, AlignCoordSys_MapsOneFrameOntoAnother)
-{
+TEST(GeMatrix3d, AlignCoordSys_MapsOneFrameOntoAnother) {
     const AcGeMatrix3d m = AcGeMatrix3d::alignCoordSys(
         AcGePoint3d(1, 1, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
         AcGePoint3d(10, 0, 0), AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
@@ -99,19 +84,19 @@ TEST(GeMatrix3d, AlignCoordSys_MapsOneFrameOntoAnother)
     expectVector(z, AcGeVector3d::kXAxis);
 }
 
-TEST(GeMatrix3d, Mirroring)
-{
+TEST(GeMatrix3d, Mirroring) {
     struct Row {
         const char* name;
         AcGeMatrix3d m;
         AcGePoint3d p, expected;
     } rows[] = {
-        {"plane x = 1", AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(1, 0, 0), AcGeVector3d::kXAxis)),
+        {"plane x = 1",
+         AcGeMatrix3d::mirroring(AcGePlane(AcGePoint3d(1, 0, 0), AcGeVector3d::kXAxis)),
          AcGePoint3d(3, 2, 1), AcGePoint3d(-1, 2, 1)},
         {"through a point", AcGeMatrix3d::mirroring(AcGePoint3d(1, 1, 1)), AcGePoint3d(2, 3, 4),
          AcGePoint3d(0, -1, -2)},
-        {"about the line y = 1 in XY", AcGeMatrix3d::mirroring(AcGeLine3d(AcGePoint3d(0, 1, 0),
-                                                                          AcGeVector3d::kXAxis)),
+        {"about the line y = 1 in XY",
+         AcGeMatrix3d::mirroring(AcGeLine3d(AcGePoint3d(0, 1, 0), AcGeVector3d::kXAxis)),
          AcGePoint3d(5, 3, 0), AcGePoint3d(5, -1, 0)},
     };
     for (const Row& r : rows) {
@@ -121,8 +106,7 @@ TEST(GeMatrix3d, Mirroring)
     EXPECT_LT(rows[0].m.det(), 0.0);
 }
 
-TEST(GeMatrix3d, PlaneToWorld_OfZIsIdentityAndRoundTrips)
-{
+TEST(GeMatrix3d, PlaneToWorld_OfZIsIdentityAndRoundTrips) {
     EXPECT_TRUE(AcGeMatrix3d::planeToWorld(AcGeVector3d::kZAxis) == AcGeMatrix3d::kIdentity);
     const AcGeVector3d n(0, 0, -1);
     const AcGeMatrix3d w = AcGeMatrix3d::planeToWorld(n);
@@ -132,10 +116,9 @@ TEST(GeMatrix3d, PlaneToWorld_OfZIsIdentityAndRoundTrips)
     EXPECT_TRUE((w * AcGeMatrix3d::worldToPlane(n)).isEqualTo(AcGeMatrix3d::kIdentity));
 }
 
-TEST(GeMatrix3d, ScaleAndOrthogonality)
-{
-    const AcGeMatrix3d m = AcGeMatrix3d::rotation(0.3, AcGeVector3d::kZAxis) *
-                           AcGeMatrix3d::scaling(2.5);
+TEST(GeMatrix3d, ScaleAndOrthogonality) {
+    const AcGeMatrix3d m =
+        AcGeMatrix3d::rotation(0.3, AcGeVector3d::kZAxis) * AcGeMatrix3d::scaling(2.5);
     EXPECT_NEAR(m.scale(), 2.5, 1e-12);
     EXPECT_TRUE(m.isUniScaledOrtho());
     const AcGeMatrix3d s = AcGeMatrix3d::scaling(AcGeScale3d(1, 2, 1));

@@ -4,23 +4,16 @@
 
 #include <cmath>
 
+#include "GeExpect.h"
 #include "ge.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-void expectPoint(const AcGePoint3d& actual, const AcGePoint3d& expected, double eps = 1e-12)
-{
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
-
 // Sets the global tolerance for one test and puts the old one back.
 class GlobalTolerance {
 public:
-    explicit GlobalTolerance(double point) : m_saved(AcGeContext::gTol)
-    {
+    explicit GlobalTolerance(double point) : m_saved(AcGeContext::gTol) {
         AcGeContext::gTol.setEqualPoint(point);
     }
     ~GlobalTolerance() { AcGeContext::gTol = m_saved; }
@@ -30,8 +23,7 @@ private:
 };
 }  // namespace
 
-TEST(GePoint3d, Equality_UsesTheGlobalTolerance)
-{
+TEST(GePoint3d, Equality_UsesTheGlobalTolerance) {
     struct Row {
         const char* name;
         AcGePoint3d other;
@@ -52,8 +44,7 @@ TEST(GePoint3d, Equality_UsesTheGlobalTolerance)
     }
 }
 
-TEST(GePoint3d, Equality_FollowsAChangedGlobalTolerance)
-{
+TEST(GePoint3d, Equality_FollowsAChangedGlobalTolerance) {
     const AcGePoint3d a(0, 0, 0), b(0.001, 0, 0);
     EXPECT_FALSE(a == b);
     {
@@ -64,8 +55,7 @@ TEST(GePoint3d, Equality_FollowsAChangedGlobalTolerance)
     EXPECT_TRUE(a.isEqualTo(b, AcGeTol(0.01, 0.01)));
 }
 
-TEST(GePoint3d, Arithmetic)
-{
+TEST(GePoint3d, Arithmetic) {
     const AcGePoint3d p(1, 2, 3);
     const AcGeVector3d v = AcGePoint3d(4, 6, 3) - p;
     EXPECT_TRUE(v == AcGeVector3d(3, 4, 0));
@@ -76,8 +66,7 @@ TEST(GePoint3d, Arithmetic)
     expectPoint(q, AcGePoint3d(-2, -2, 3));
 }
 
-TEST(GePoint3d, RotateBy_AboutAPointRightHanded)
-{
+TEST(GePoint3d, RotateBy_AboutAPointRightHanded) {
     AcGePoint3d p(2, 1, 5);
     p.rotateBy(kPi / 2, AcGeVector3d::kZAxis, AcGePoint3d(1, 1, 0));
     expectPoint(p, AcGePoint3d(1, 2, 5));
@@ -86,8 +75,7 @@ TEST(GePoint3d, RotateBy_AboutAPointRightHanded)
     expectPoint(s, AcGePoint3d(5, 0, 0));
 }
 
-TEST(GePoint3d, Project_OntoPlaneAlongDirection)
-{
+TEST(GePoint3d, Project_OntoPlaneAlongDirection) {
     struct Row {
         const char* name;
         AcGePoint3d p;
@@ -111,18 +99,22 @@ TEST(GePoint3d, Project_OntoPlaneAlongDirection)
         SCOPED_TRACE(r.name);
         expectPoint(r.p.project(r.plane, r.direction), r.expected);
     }
-    expectPoint(AcGePoint3d(1, 2, 3).orthoProject(AcGePlane(AcGePoint3d(0, 0, 1),
-                                                            AcGeVector3d::kZAxis)),
-                AcGePoint3d(1, 2, 1));
+    expectPoint(
+        AcGePoint3d(1, 2, 3).orthoProject(AcGePlane(AcGePoint3d(0, 0, 1), AcGeVector3d::kZAxis)),
+        AcGePoint3d(1, 2, 1));
 }
 
-TEST(GePlane, ArbitraryAxisCoordinateSystem)
-{
+TEST(GePlane, ArbitraryAxisCoordinateSystem) {
     AcGePoint3d o;
     AcGeVector3d u, v;
     AcGePlane::kXYPlane.getCoordSystem(o, u, v);
     EXPECT_TRUE(u == AcGeVector3d::kXAxis);
     EXPECT_TRUE(v == AcGeVector3d::kYAxis);
+    for (const AcGePlane* p : {&AcGePlane::kXYPlane, &AcGePlane::kYZPlane, &AcGePlane::kZXPlane}) {
+        p->getCoordSystem(o, u, v);
+        EXPECT_TRUE(u.crossProduct(v) == p->normal());
+    }
+    EXPECT_TRUE(AcGePlane::kZXPlane.normal() == AcGeVector3d::kYAxis);
     AcGePlane tilted(AcGePoint3d(1, 1, 1), AcGeVector3d(1, 1, 1));
     tilted.getCoordSystem(o, u, v);
     EXPECT_NEAR(u.z, 0.0, 1e-12);

@@ -4,35 +4,28 @@
 
 #include <cmath>
 
+#include "GeExpect.h"
 #include "ge.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kEps = 1e-12;
 
-AcGeVector3d turnedY(double deg)
-{
+AcGeVector3d turnedY(double deg) {
     const double a = deg * kPi / 180.0;
     return AcGeVector3d(-std::sin(a), std::cos(a), 0.0);
 }
 
-void expectVector(const AcGeVector3d& actual, const AcGeVector3d& expected, double eps = 1e-12)
-{
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
 }  // namespace
 
-TEST(GeVector3d, AngleToWithReference_CounterClockwiseAboutReferenceInZeroToTwoPi)
-{
+TEST(GeVector3d, AngleToWithReference_CounterClockwiseAboutReferenceInZeroToTwoPi) {
     struct Row {
         const char* name;
         AcGeVector3d from, to, reference;
         double expected;
     } rows[] = {
-        {"quarter turn about +Z", AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-         AcGeVector3d::kZAxis, kPi / 2},
+        {"quarter turn about +Z", AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+         kPi / 2},
         {"same pair about -Z is the long way", AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
          -AcGeVector3d::kZAxis, 3 * kPi / 2},
         {"back from Y to X about +Z", AcGeVector3d::kYAxis, AcGeVector3d::kXAxis,
@@ -54,8 +47,7 @@ TEST(GeVector3d, AngleToWithReference_CounterClockwiseAboutReferenceInZeroToTwoP
     }
 }
 
-TEST(GeVector3d, AngleToWithReference_ChainRotationFromDirectionToYAboutMinusZ)
-{
+TEST(GeVector3d, AngleToWithReference_ChainRotationFromDirectionToYAboutMinusZ) {
     // The rotation of a stack whose direction is +Y turned counter-clockwise by deg.
     for (double deg : {0.0, 1.0, 30.0, 90.0, 179.0, 180.0, 181.0, 270.0, 359.0}) {
         SCOPED_TRACE(deg);
@@ -64,29 +56,28 @@ TEST(GeVector3d, AngleToWithReference_ChainRotationFromDirectionToYAboutMinusZ)
     }
 }
 
-TEST(GeVector3d, AngleToWithReference_NeverReachesTwoPi)
-{
+TEST(GeVector3d, AngleToWithReference_NeverReachesTwoPi) {
     const AcGeVector3d a(1, 0, 0), b(1, -1e-17, 0);
     const double angle = a.angleTo(b, AcGeVector3d::kZAxis);
     EXPECT_LT(angle, 2 * kPi);
     EXPECT_GE(angle, 0.0);
 }
 
-TEST(GeVector3d, AngleTo_UnsignedInZeroToPi)
-{
+TEST(GeVector3d, AngleTo_UnsignedInZeroToPi) {
     EXPECT_NEAR(AcGeVector3d::kXAxis.angleTo(AcGeVector3d(0, -1, 0)), kPi / 2, kEps);
     EXPECT_NEAR(AcGeVector3d::kXAxis.angleTo(AcGeVector3d(-1, 0, 0)), kPi, kEps);
     EXPECT_NEAR(AcGeVector3d(1, 1, 0).angleTo(AcGeVector3d(1, 1, 1e-9)), 0.0, 1e-8);
 }
 
-TEST(GeVector3d, PerpVector_StaysInXYPlanePerpendicular)
-{
+TEST(GeVector3d, PerpVector_StaysInXYPlanePerpendicular) {
     struct Row {
         const char* name;
         AcGeVector3d v;
     } rows[] = {
-        {"+X", AcGeVector3d::kXAxis},         {"3,4", AcGeVector3d(3, 4, 0)},
-        {"-Y", AcGeVector3d(0, -2, 0)},       {"with a Z part", AcGeVector3d(1, 2, 5)},
+        {"+X", AcGeVector3d::kXAxis},
+        {"3,4", AcGeVector3d(3, 4, 0)},
+        {"-Y", AcGeVector3d(0, -2, 0)},
+        {"with a Z part", AcGeVector3d(1, 2, 5)},
         {"tiny XY part", AcGeVector3d(0.5, 0, 1)},
     };
     for (const Row& r : rows) {
@@ -98,15 +89,13 @@ TEST(GeVector3d, PerpVector_StaysInXYPlanePerpendicular)
     }
 }
 
-TEST(GeVector3d, PerpVector_IsTheQuarterTurnCounterClockwiseForPlaneVectors)
-{
+TEST(GeVector3d, PerpVector_IsTheQuarterTurnCounterClockwiseForPlaneVectors) {
     expectVector(AcGeVector3d::kXAxis.perpVector(), AcGeVector3d::kYAxis);
     expectVector(AcGeVector3d(3, 4, 0).perpVector(), AcGeVector3d(-4, 3, 0));
     expectVector(AcGeVector3d(0, 1, 0).perpVector(), AcGeVector3d(-1, 0, 0));
 }
 
-TEST(GeVector3d, PerpVector_OfZAxisAndZero)
-{
+TEST(GeVector3d, PerpVector_OfZAxisAndZero) {
     const AcGeVector3d p = AcGeVector3d(0, 0, 2).perpVector();
     EXPECT_NEAR(p.length(), 2.0, kEps);
     EXPECT_NEAR(p.dotProduct(AcGeVector3d::kZAxis), 0.0, kEps);
@@ -115,8 +104,7 @@ TEST(GeVector3d, PerpVector_OfZAxisAndZero)
     EXPECT_FALSE(std::isnan(z.x) || std::isnan(z.y) || std::isnan(z.z));
 }
 
-TEST(GeVector3d, RotateBy_IsRightHanded)
-{
+TEST(GeVector3d, RotateBy_IsRightHanded) {
     struct Row {
         const char* name;
         AcGeVector3d v;
@@ -147,8 +135,7 @@ TEST(GeVector3d, RotateBy_IsRightHanded)
     }
 }
 
-TEST(GeVector3d, Normalize_ZeroVectorStaysZeroNeverNaN)
-{
+TEST(GeVector3d, Normalize_ZeroVectorStaysZeroNeverNaN) {
     AcGeVector3d zero;
     const AcGeVector3d n = zero.normal();
     EXPECT_EQ(n.x, 0.0);
@@ -167,8 +154,7 @@ TEST(GeVector3d, Normalize_ZeroVectorStaysZeroNeverNaN)
     EXPECT_TRUE(v.isUnitLength());
 }
 
-TEST(GeVector3d, Normalize_BelowToleranceLeftAlone)
-{
+TEST(GeVector3d, Normalize_BelowToleranceLeftAlone) {
     AcGeVector3d tiny(1e-12, 0, 0);
     tiny.normalize();
     EXPECT_EQ(tiny.x, 1e-12);
@@ -177,8 +163,7 @@ TEST(GeVector3d, Normalize_BelowToleranceLeftAlone)
     EXPECT_DOUBLE_EQ(small.x, 1.0);
 }
 
-TEST(GeVector3d, Project_AlongDirectionOntoPlane)
-{
+TEST(GeVector3d, Project_AlongDirectionOntoPlane) {
     struct Row {
         const char* name;
         AcGeVector3d v, normal, direction, expected;
@@ -205,8 +190,7 @@ TEST(GeVector3d, Project_AlongDirectionOntoPlane)
     }
 }
 
-TEST(GeVector3d, OrthoProjectAndEquality)
-{
+TEST(GeVector3d, OrthoProjectAndEquality) {
     expectVector(AcGeVector3d(1, 2, 3).orthoProject(AcGeVector3d(0, 0, 5)), AcGeVector3d(1, 2, 0));
     EXPECT_TRUE(AcGeVector3d(1, 0, 0) == AcGeVector3d(1 + 1e-11, 0, 0));
     EXPECT_FALSE(AcGeVector3d(1, 0, 0) == AcGeVector3d(1 + 1e-9, 0, 0));
@@ -216,8 +200,7 @@ TEST(GeVector3d, OrthoProjectAndEquality)
     EXPECT_FALSE(AcGeVector3d().isParallelTo(AcGeVector3d::kXAxis));
 }
 
-TEST(GeVector2d, AngleCounterClockwiseFromX)
-{
+TEST(GeVector2d, AngleCounterClockwiseFromX) {
     EXPECT_NEAR(AcGeVector2d(0, 1).angle(), kPi / 2, kEps);
     EXPECT_NEAR(AcGeVector2d(0, -1).angle(), 3 * kPi / 2, kEps);
     EXPECT_EQ(AcGeVector2d().angle(), 0.0);

@@ -5,10 +5,9 @@
 
 namespace {
 constexpr Adesk::UInt32 rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
-}
+}  // namespace
 
-TEST(CmPalette, KnownEntries)
-{
+TEST(CmPalette, KnownEntries) {
     struct Row {
         int index;
         Adesk::UInt32 rgb;
@@ -60,8 +59,7 @@ TEST(CmPalette, KnownEntries)
     }
 }
 
-TEST(CmPalette, ShadesOfEachHue)
-{
+TEST(CmPalette, ShadesOfEachHue) {
     const int values[5] = {255, 204, 153, 127, 76};
     for (int i = 10; i < 250; ++i) {
         SCOPED_TRACE(i);
@@ -74,8 +72,7 @@ TEST(CmPalette, ShadesOfEachHue)
     }
 }
 
-TEST(CmEntityColor, SetColorIndex_MethodsAndRefusals)
-{
+TEST(CmEntityColor, SetColorIndex_MethodsAndRefusals) {
     struct Row {
         int index;
         Acad::ErrorStatus es;
@@ -101,8 +98,7 @@ TEST(CmEntityColor, SetColorIndex_MethodsAndRefusals)
     }
 }
 
-TEST(CmEntityColor, DefaultIsByLayerAndPacking)
-{
+TEST(CmEntityColor, DefaultIsByLayerAndPacking) {
     AcCmEntityColor c;
     EXPECT_TRUE(c.isByLayer());
     EXPECT_EQ(c.colorIndex(), 256);
@@ -115,8 +111,7 @@ TEST(CmEntityColor, DefaultIsByLayerAndPacking)
     EXPECT_TRUE(copy == c);
 }
 
-TEST(CmEntityColor, TrueColorAndNearestIndex)
-{
+TEST(CmEntityColor, TrueColorAndNearestIndex) {
     AcCmEntityColor c;
     c.setRGB(10, 20, 30);
     EXPECT_TRUE(c.isByColor());
@@ -131,8 +126,7 @@ TEST(CmEntityColor, TrueColorAndNearestIndex)
     EXPECT_EQ(AcCmEntityColor::lookUpACI(0, 0, 250), 5);
 }
 
-TEST(CmColor, IndexMethodsAndNames)
-{
+TEST(CmColor, IndexMethodsAndNames) {
     AcCmColor c;
     EXPECT_TRUE(c.isByLayer());
     EXPECT_EQ(c.colorIndex(), 256);

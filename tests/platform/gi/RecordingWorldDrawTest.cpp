@@ -18,37 +18,33 @@ public:
     int worldDrawCalls = 0;
 
 protected:
-    Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits) override
-    {
+    Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits) override {
         if (attributes) attributes(traits);
         return kDrawableIsAnEntity;
     }
-    Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override
-    {
+    Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override {
         ++worldDrawCalls;
         if (drawing) drawing(wd);
         return true;
     }
 };
 
-AcGiExpected row(AcGiRecord::Kind kind, std::vector<AcGePoint3d> pts = {})
-{
+AcGiExpected row(AcGiRecord::Kind kind, std::vector<AcGePoint3d> pts = {}) {
     AcGiExpected e;
     e.kind = kind;
     e.points = std::move(pts);
     return e;
 }
 
-#define EXPECT_RECORDS(wd, ...)                                                         \
-    do {                                                                                \
-        std::string report_;                                                            \
+#define EXPECT_RECORDS(wd, ...)                                                            \
+    do {                                                                                   \
+        std::string report_;                                                               \
         EXPECT_TRUE(acgiCompareRecords((wd).records(), __VA_ARGS__, &report_)) << report_; \
     } while (0)
 
 }  // namespace
 
-TEST(GiRecording, EachPrimitiveCarriesTheTraitsInForce)
-{
+TEST(GiRecording, EachPrimitiveCarriesTheTraitsInForce) {
     AcGiRecordingWorldDraw wd;
     AcGiSubEntityTraits& t = wd.subEntityTraits();
     const AcGePoint3d tri[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -87,8 +83,7 @@ TEST(GiRecording, EachPrimitiveCarriesTheTraitsInForce)
     EXPECT_EQ(t.color(), AcCmEntityColor::lookUpACI(255, 128, 0));
 }
 
-TEST(GiRecording, CompareReportsExpectedBesideActual)
-{
+TEST(GiRecording, CompareReportsExpectedBesideActual) {
     AcGiRecordingWorldDraw wd;
     wd.subEntityTraits().setColor(3);
     const AcGePoint3d line[2] = {{0, 0, 0}, {2, 0, 0}};
@@ -108,8 +103,7 @@ TEST(GiRecording, CompareReportsExpectedBesideActual)
     EXPECT_TRUE(acgiCompareRecords(wd.records(), {right}, nullptr));
 }
 
-TEST(GiRecording, NestedDrawGoesThroughTheDrawablesWorldDraw)
-{
+TEST(GiRecording, NestedDrawGoesThroughTheDrawablesWorldDraw) {
     TestDrawable inner;
     inner.attributes = [](AcGiDrawableTraits* t) { t->setColor(0); };
     inner.drawing = [](AcGiWorldDraw* wd) {
@@ -147,26 +141,24 @@ TEST(GiRecording, NestedDrawGoesThroughTheDrawablesWorldDraw)
     EXPECT_EQ(wd.records()[0].traits.shownRgb, 0x00FF00u);
 }
 
-TEST(GiRecording, DrawOfNullDrawsNothing)
-{
+TEST(GiRecording, DrawOfNullDrawsNothing) {
     AcGiRecordingWorldDraw wd;
     EXPECT_FALSE(wd.geometry().draw(nullptr));
     EXPECT_FALSE(wd.geometry().polyline(0, nullptr));
     EXPECT_FALSE(wd.geometry().polygon(3, nullptr));
-    EXPECT_FALSE(wd.geometry().text(AcGePoint3d(), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
-                                    1.0, 1.0, 0.0, nullptr));
+    EXPECT_FALSE(wd.geometry().text(AcGePoint3d(), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 1.0,
+                                    1.0, 0.0, nullptr));
     EXPECT_TRUE(wd.records().empty());
 }
 
-TEST(GiRecording, IsDraggingIsSetByTheHost)
-{
+TEST(GiRecording, IsDraggingIsSetByTheHost) {
     TestDrawable d;
     d.drawing = [](AcGiWorldDraw* wd) {
         const AcGePoint3d line[2] = {{0, 0, 0}, {1, 0, 0}};
         wd->geometry().polyline(2, line);
         if (!wd->isDragging())
-            wd->geometry().text(AcGePoint3d(), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 1.0,
-                                1.0, 0.0, L"felirat");
+            wd->geometry().text(AcGePoint3d(), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 1.0, 1.0,
+                                0.0, L"felirat");
     };
     AcGiRecordingWorldDraw wd;
     EXPECT_FALSE(wd.isDragging());
@@ -179,8 +171,7 @@ TEST(GiRecording, IsDraggingIsSetByTheHost)
     EXPECT_RECORDS(wd, {row(AcGiRecord::kPolyline)});
 }
 
-TEST(GiRecording, PrimitivesInWorldCoordinatesUnderModelTransforms)
-{
+TEST(GiRecording, PrimitivesInWorldCoordinatesUnderModelTransforms) {
     AcGiRecordingWorldDraw wd;
     AcGiWorldGeometry& g = wd.geometry();
     g.pushModelTransform(AcGeMatrix3d::translation(AcGeVector3d(10, 0, 0)));
@@ -195,21 +186,20 @@ TEST(GiRecording, PrimitivesInWorldCoordinatesUnderModelTransforms)
     EXPECT_TRUE(g.popModelTransform());
     AcGiExpected circle = row(AcGiRecord::kCircle, {AcGePoint3d(10, 2, 0)});
     circle.radius = 2.0;
-    EXPECT_RECORDS(wd, {row(AcGiRecord::kPolyline, {AcGePoint3d(10, 0, 0), AcGePoint3d(10, 2, 0)}),
-                        circle,
-                        row(AcGiRecord::kPolyline, {AcGePoint3d(10, 0, 0), AcGePoint3d(11, 0, 0)})});
+    EXPECT_RECORDS(
+        wd, {row(AcGiRecord::kPolyline, {AcGePoint3d(10, 0, 0), AcGePoint3d(10, 2, 0)}), circle,
+             row(AcGiRecord::kPolyline, {AcGePoint3d(10, 0, 0), AcGePoint3d(11, 0, 0)})});
 }
 
-TEST(GiRecording, ArcsAndCirclesThroughThreePoints)
-{
+TEST(GiRecording, ArcsAndCirclesThroughThreePoints) {
     AcGiRecordingWorldDraw wd;
     AcGiWorldGeometry& g = wd.geometry();
     g.circularArc(AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0), AcGePoint3d(-1, 0, 0));
     g.circularArc(AcGePoint3d(-1, 0, 0), AcGePoint3d(0, 1, 0), AcGePoint3d(1, 0, 0));
     g.circle(AcGePoint3d(2, 0, 0), AcGePoint3d(0, 2, 0), AcGePoint3d(-2, 0, 0));
     g.circularArc(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0), AcGePoint3d(2, 2, 0));
-    g.circularArc(AcGePoint3d(3, 4, 0), 2.0, AcGeVector3d::kZAxis, AcGeVector3d(0, 5, 0),
-                  kPi / 4, kAcGiArcSector);
+    g.circularArc(AcGePoint3d(3, 4, 0), 2.0, AcGeVector3d::kZAxis, AcGeVector3d(0, 5, 0), kPi / 4,
+                  kAcGiArcSector);
     AcGiExpected upper = row(AcGiRecord::kCircularArc, {AcGePoint3d(0, 0, 0)});
     upper.radius = 1.0;
     upper.sweepAngle = kPi;
@@ -218,17 +208,16 @@ TEST(GiRecording, ArcsAndCirclesThroughThreePoints)
     AcGiExpected given = row(AcGiRecord::kCircularArc, {AcGePoint3d(3, 4, 0)});
     given.radius = 2.0;
     given.sweepAngle = kPi / 4;
-    EXPECT_RECORDS(wd, {upper, upper, circle,
-                        row(AcGiRecord::kPolyline, {AcGePoint3d(0, 0, 0), AcGePoint3d(2, 2, 0)}),
-                        given});
+    EXPECT_RECORDS(
+        wd, {upper, upper, circle,
+             row(AcGiRecord::kPolyline, {AcGePoint3d(0, 0, 0), AcGePoint3d(2, 2, 0)}), given});
     // Drawn clockwise seen from +Z: the normal points down.
     EXPECT_TRUE(wd.records()[1].normal == -AcGeVector3d::kZAxis);
     EXPECT_TRUE(wd.records()[4].startVector == AcGeVector3d::kYAxis);
     EXPECT_EQ(wd.records()[4].arcType, kAcGiArcSector);
 }
 
-TEST(GiRecording, TextWithHeightOrStyle)
-{
+TEST(GiRecording, TextWithHeightOrStyle) {
     AcGiRecordingWorldDraw wd;
     AcGiWorldGeometry& g = wd.geometry();
     g.text(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis, AcGeVector3d::kYAxis, 2.5, 0.8, 0.1,
@@ -267,8 +256,7 @@ struct FakeSymbol {
 
 class GiRecordingIds : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (const AcGiIdBridge* b = acgiIdBridge()) m_saved = *b, m_hadBridge = true;
         AcGiIdBridge fake;
         fake.keep = [](const AcDbObjectId& id) -> void* {
@@ -289,19 +277,16 @@ protected:
         };
         ASSERT_TRUE(acgiSetIdBridge(fake));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_hadBridge)
             acgiSetIdBridge(m_saved);
         else
             acgiResetIdBridge();
     }
-    static const AcDbObjectId& id(const FakeSymbol& s)
-    {
+    static const AcDbObjectId& id(const FakeSymbol& s) {
         return *reinterpret_cast<const AcDbObjectId*>(&s);
     }
-    static const FakeSymbol& symbol(const AcDbObjectId& id)
-    {
+    static const FakeSymbol& symbol(const AcDbObjectId& id) {
         return *reinterpret_cast<const FakeSymbol*>(&id);
     }
 
@@ -309,8 +294,7 @@ protected:
     bool m_hadBridge = false;
 };
 
-TEST_F(GiRecordingIds, LayerAndLinetypeRecordedByNameAndByLayerColourShown)
-{
+TEST_F(GiRecordingIds, LayerAndLinetypeRecordedByNameAndByLayerColourShown) {
     const FakeSymbol layer{0x2A, L"Táblák", 2};
     const FakeSymbol dashed{0x2B, L"ACAD_ISO03W100", 0};
     AcGiRecordingWorldDraw wd;
@@ -331,8 +315,7 @@ TEST_F(GiRecordingIds, LayerAndLinetypeRecordedByNameAndByLayerColourShown)
     EXPECT_EQ(symbol(t.lineTypeId()).name, L"ACAD_ISO03W100");
 }
 
-TEST_F(GiRecordingIds, NestedLayerIsRestoredAfterTheNestedDrawing)
-{
+TEST_F(GiRecordingIds, NestedLayerIsRestoredAfterTheNestedDrawing) {
     const FakeSymbol outerLayer{1, L"0", 7};
     const FakeSymbol innerLayer{2, L"belső", 1};
     TestDrawable inner;
@@ -343,8 +326,7 @@ TEST_F(GiRecordingIds, NestedLayerIsRestoredAfterTheNestedDrawing)
     EXPECT_EQ(symbol(wd.subEntityTraits().layerId()).key, 1);
 }
 
-TEST(GiRecording, StandInLayerByNameWithoutDatabase)
-{
+TEST(GiRecording, StandInLayerByNameWithoutDatabase) {
     AcGiRecordingWorldDraw wd;
     wd.traits().setLayerName(L"Jelek", AcCmEntityColor(0, 0, 255));
     const AcGePoint3d line[2] = {{0, 0, 0}, {1, 0, 0}};
@@ -353,8 +335,7 @@ TEST(GiRecording, StandInLayerByNameWithoutDatabase)
     EXPECT_EQ(wd.records()[0].traits.shownRgb, 0x0000FFu);
 }
 
-TEST(GiDrawable, RuntimeClassesAreRegistered)
-{
+TEST(GiDrawable, RuntimeClassesAreRegistered) {
     ASSERT_NE(AcGiDrawable::desc(), nullptr);
     EXPECT_TRUE(AcGiDrawable::desc()->isDerivedFrom(AcRxObject::desc()));
     AcGiRecordingWorldDraw wd;

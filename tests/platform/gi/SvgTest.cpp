@@ -1,8 +1,7 @@
 // SVG of recorded primitives: palette colours (greys included), fills, world Y up, texts.
 #include <gtest/gtest.h>
-
-#include <windows.h>
 #include <shlwapi.h>
+#include <windows.h>
 #include <xmllite.h>
 
 #include <fstream>
@@ -13,31 +12,28 @@
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-std::string svgOf(const AcGiRecordingWorldDraw& wd)
-{
+std::string svgOf(const AcGiRecordingWorldDraw& wd) {
     std::string svg;
     EXPECT_EQ(acgiRecordsToSvg(wd.records(), &svg), Acad::eOk);
     return svg;
 }
 
-bool has(const std::string& svg, const std::string& part)
-{
+bool has(const std::string& svg, const std::string& part) {
     return svg.find(part) != std::string::npos;
 }
 
 // Reads the whole document with the system's XML reader (XmlLite); S_OK when well formed.
-HRESULT parseWithXmlLite(const std::string& xml, int* elements)
-{
+HRESULT parseWithXmlLite(const std::string& xml, int* elements) {
     typedef HRESULT(WINAPI * CreateReader)(REFIID, void**, IMalloc*);
     HMODULE lib = LoadLibraryW(L"xmllite.dll");
     if (!lib) return E_FAIL;
     auto create = reinterpret_cast<CreateReader>(
         reinterpret_cast<void*>(GetProcAddress(lib, "CreateXmlReader")));
     IXmlReader* reader = nullptr;
-    IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(xml.data()),
-                                        static_cast<UINT>(xml.size()));
-    HRESULT hr = create ? create(__uuidof(IXmlReader), reinterpret_cast<void**>(&reader), nullptr)
-                        : E_FAIL;
+    IStream* stream =
+        SHCreateMemStream(reinterpret_cast<const BYTE*>(xml.data()), static_cast<UINT>(xml.size()));
+    HRESULT hr =
+        create ? create(__uuidof(IXmlReader), reinterpret_cast<void**>(&reader), nullptr) : E_FAIL;
     if (SUCCEEDED(hr)) hr = reader->SetInput(stream);
     XmlNodeType type;
     *elements = 0;
@@ -50,8 +46,7 @@ HRESULT parseWithXmlLite(const std::string& xml, int* elements)
 }
 }  // namespace
 
-TEST(GiSvg, StrokeColoursFromThePaletteGreysIncluded)
-{
+TEST(GiSvg, StrokeColoursFromThePaletteGreysIncluded) {
     struct Row {
         int index;
         const char* hex;
@@ -65,13 +60,11 @@ TEST(GiSvg, StrokeColoursFromThePaletteGreysIncluded)
         const AcGePoint3d line[2] = {{0, 0, 0}, {1, 1, 0}};
         wd.geometry().polyline(2, line);
         const std::string svg = svgOf(wd);
-        EXPECT_TRUE(has(svg, std::string("<polyline points=\"0,0 1,1\" stroke=\"") + r.hex))
-            << svg;
+        EXPECT_TRUE(has(svg, std::string("<polyline points=\"0,0 1,1\" stroke=\"") + r.hex)) << svg;
     }
 }
 
-TEST(GiSvg, FilledPolygonsAreFilledOthersAreNot)
-{
+TEST(GiSvg, FilledPolygonsAreFilledOthersAreNot) {
     AcGiRecordingWorldDraw wd;
     const AcGePoint3d tri[3] = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}};
     wd.subEntityTraits().setColor(1);
@@ -90,8 +83,7 @@ TEST(GiSvg, FilledPolygonsAreFilledOthersAreNot)
     EXPECT_TRUE(has(svg, "fill=\"#808080\"/>")) << svg;
 }
 
-TEST(GiSvg, WorldYUpInAViewBoxFittedToTheDrawing)
-{
+TEST(GiSvg, WorldYUpInAViewBoxFittedToTheDrawing) {
     AcGiRecordingWorldDraw wd;
     const AcGePoint3d line[2] = {{10, 20, 0}, {30, 30, 0}};
     wd.geometry().polyline(2, line);
@@ -108,8 +100,7 @@ TEST(GiSvg, WorldYUpInAViewBoxFittedToTheDrawing)
     EXPECT_TRUE(has(svg, "viewBox=\"9 -31 22 12\"")) << svg;
 }
 
-TEST(GiSvg, EmptyAndDegenerateDrawingsStillGiveAPicture)
-{
+TEST(GiSvg, EmptyAndDegenerateDrawingsStillGiveAPicture) {
     std::string svg;
     ASSERT_EQ(acgiRecordsToSvg({}, &svg), Acad::eOk);
     EXPECT_TRUE(has(svg, "viewBox=")) << svg;
@@ -123,23 +114,29 @@ TEST(GiSvg, EmptyAndDegenerateDrawingsStillGiveAPicture)
     EXPECT_EQ(acgiRecordsToSvg({}, nullptr), Acad::eInvalidInput);
 }
 
-TEST(GiSvg, TextsUprightWithHeightRotationAndEscapes)
-{
+TEST(GiSvg, TextsUprightWithHeightRotationAndEscapes) {
     AcGiRecordingWorldDraw wd;
     wd.subEntityTraits().setColor(2);
-    wd.geometry().text(AcGePoint3d(5, 6, 0), AcGeVector3d::kZAxis, AcGeVector3d(0, 1, 0), 2.5,
-                       1.0, 0.0, L"Tábla <1> & \"ő\"");
+    wd.geometry().text(AcGePoint3d(5, 6, 0), AcGeVector3d::kZAxis, AcGeVector3d(0, 1, 0), 2.5, 1.0,
+                       0.0, L"Tábla <1> & \"ő\"");
+    wd.geometry().text(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, 0.72, 0.5,
+                       15.0 * kPi / 180.0, L"dőlt");
     const std::string svg = svgOf(wd);
-    EXPECT_TRUE(has(svg, "font-size=\"2.5\" fill=\"#ffff00\" transform=\"translate(5 6) "
-                         "rotate(90) scale(1 -1)\">T\xC3\xA1" "bla &lt;1&gt; &amp; &quot;\xC5\x91&quot;</text>"))
+    EXPECT_TRUE(has(svg,
+                    "font-size=\"3.472222222\" fill=\"#ffff00\" transform=\"translate(5 6) "
+                    "rotate(90) scale(1 -1)\">T\xC3\xA1"
+                    "bla &lt;1&gt; &amp; &quot;\xC5\x91&quot;</text>"))
+        << svg;
+    EXPECT_TRUE(has(svg,
+                    "font-size=\"1\" fill=\"#ffff00\" transform=\"translate(0 0) rotate(0) "
+                    "scale(0.5 -1) skewX(-15)\">"))
         << svg;
 }
 
-TEST(GiSvg, ArcsAsPathsCounterClockwiseAboutZ)
-{
+TEST(GiSvg, ArcsAsPathsCounterClockwiseAboutZ) {
     AcGiRecordingWorldDraw wd;
-    wd.geometry().circularArc(AcGePoint3d(0, 0, 0), 1.0, AcGeVector3d::kZAxis,
-                              AcGeVector3d::kXAxis, kPi / 2);
+    wd.geometry().circularArc(AcGePoint3d(0, 0, 0), 1.0, AcGeVector3d::kZAxis, AcGeVector3d::kXAxis,
+                              kPi / 2);
     wd.geometry().circularArc(AcGePoint3d(0, 0, 0), 1.0, -AcGeVector3d::kZAxis,
                               AcGeVector3d::kXAxis, 3 * kPi / 2);
     const std::string svg = svgOf(wd);
@@ -147,8 +144,7 @@ TEST(GiSvg, ArcsAsPathsCounterClockwiseAboutZ)
     EXPECT_TRUE(has(svg, "<path d=\"M 1 0 A 1 1 0 1 0 0 1\"")) << svg;
 }
 
-TEST(GiSvg, WriteFileReplacesWholeAndRefusesABadPath)
-{
+TEST(GiSvg, WriteFileReplacesWholeAndRefusesABadPath) {
     AcGiRecordingWorldDraw wd;
     const AcGePoint3d line[2] = {{0, 0, 0}, {1, 1, 0}};
     wd.geometry().polyline(2, line);
@@ -168,8 +164,7 @@ TEST(GiSvg, WriteFileReplacesWholeAndRefusesABadPath)
     EXPECT_EQ(acgiWriteSvgFile(wd.records(), nullptr), Acad::eInvalidInput);
 }
 
-TEST(GiSvg, EveryPrimitiveGivesWellFormedXml)
-{
+TEST(GiSvg, EveryPrimitiveGivesWellFormedXml) {
     AcGiRecordingWorldDraw wd;
     AcGiWorldGeometry& g = wd.geometry();
     const AcGePoint3d tri[3] = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}};
@@ -190,8 +185,7 @@ TEST(GiSvg, EveryPrimitiveGivesWellFormedXml)
     EXPECT_EQ(elements, 10) << svg;
 }
 
-TEST(GiSvg, HeavyLineweightsDrawWider)
-{
+TEST(GiSvg, HeavyLineweightsDrawWider) {
     AcGiRecordingWorldDraw wd;
     const AcGePoint3d line[2] = {{0, 0, 0}, {800, 0, 0}};
     wd.geometry().polyline(2, line);
@@ -205,8 +199,7 @@ TEST(GiSvg, HeavyLineweightsDrawWider)
     EXPECT_TRUE(has(svg, "stroke-width=\"2\"")) << svg;
 }
 
-TEST(GiSvg, PngThroughTheMachinesConverter)
-{
+TEST(GiSvg, PngThroughTheMachinesConverter) {
     AcGiRecordingWorldDraw wd;
     wd.subEntityTraits().setColor(1);
     wd.subEntityTraits().setFillType(kAcGiFillAlways);
@@ -226,6 +219,5 @@ TEST(GiSvg, PngThroughTheMachinesConverter)
     EXPECT_EQ(GetFileAttributesW((path + L".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesW((path + L".svg.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
     DeleteFileW(path.c_str());
-    EXPECT_EQ(acgiWritePngFile(wd.records(), L"Z:\\no\\such\\folder\\x.png"),
-              Acad::eFileAccessErr);
+    EXPECT_EQ(acgiWritePngFile(wd.records(), L"Z:\\no\\such\\folder\\x.png"), Acad::eFileAccessErr);
 }

@@ -103,13 +103,15 @@ public:
     explicit CNestedDialog(CWnd* parent = nullptr) : CDialog(IDD_NESTED, parent) {}
     CString m_text;
     double m_number = 0;
+    HWND m_owner = nullptr;
     bool m_ownerDisabled = false;
 
 protected:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        if (m_pParentWnd) m_ownerDisabled = !m_pParentWnd->IsWindowEnabled();
+        m_owner = ::GetWindow(m_hWnd, GW_OWNER);
+        m_ownerDisabled = m_owner && !::IsWindowEnabled(m_owner);
         return TRUE;
     }
     void DoDataExchange(CDataExchange* dx) override
@@ -130,6 +132,7 @@ public:
     double m_nestedNumber = 0;
     bool m_ownerDisabledInNested = false, m_ownerEnabledAfterNested = false;
     int m_askResult = -99;
+    std::vector<std::wstring> m_pageItems;
 
 protected:
     CNameEdit m_name;
@@ -166,6 +169,12 @@ protected:
         ScreenToClient(&frame);
         m_page.SetWindowPos(GetDlgItem(IDC_ASK), frame.left + 6, frame.top + 16, frame.Width() - 12,
                             frame.Height() - 22, SWP_SHOWWINDOW);
+        CComboBox* states = static_cast<CComboBox*>(m_page.GetDlgItem(IDC_PAGE_STATE));
+        for (int i = 0; i < states->GetCount(); ++i) {
+            CString item;
+            states->GetLBText(i, item);
+            m_pageItems.emplace_back(item.GetString());
+        }
         return TRUE;
     }
     void OnOK() override
@@ -290,6 +299,8 @@ TEST_F(DrivenDialog, ControlsBehaveAsWin32)
     // BM_SETCHECK notifies nobody; a selection made in code notifies the tree's parent.
     EXPECT_FALSE(happened(L"enabled:clicked")) << joined(events);
     EXPECT_TRUE(happened(L"tree:Ág")) << joined(events);
+    // The page's list comes from its template's initial data.
+    EXPECT_EQ(dlg.m_pageItems, (std::vector<std::wstring>{L"Meglévő", L"Tervezett", L"Megszüntetendő"}));
 }
 
 TEST_F(DrivenDialog, PersonsChoices_NotifyAsClicks)
@@ -336,6 +347,30 @@ TEST_F(DrivenDialog, NestedModal_DisablesItsOwnerAndExchangesData)
     EXPECT_DOUBLE_EQ(dlg.m_nestedNumber, 2.5);
     EXPECT_TRUE(dlg.m_ownerDisabledInNested);
     EXPECT_TRUE(dlg.m_ownerEnabledAfterNested);
+}
+
+TEST_F(DrivenDialog, WithoutParent_TheMainWindowOwnsAndIsDisabled)
+{
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"Szerkesztő", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                              10, 10, 300, 200, nullptr, nullptr));
+    AfxGetApp()->m_pMainWnd = &main;
+    DialogDriver::queueSteps(IDD_NESTED, {DialogStep::ok()});
+    CNestedDialog dlg;
+    INT_PTR result = dlg.DoModal();
+    AfxGetApp()->m_pMainWnd = nullptr;
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dlg.m_owner, main.m_hWnd);
+    EXPECT_TRUE(dlg.m_ownerDisabled);
+    EXPECT_TRUE(main.IsWindowEnabled());
+    main.DestroyWindow();
+}
+
+TEST_F(DrivenDialog, MissingTemplate_GivesMinusOne)
+{
+    CDialog dlg(4711u);
+    EXPECT_EQ(dlg.DoModal(), -1);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
 TEST_F(DrivenDialog, BadNumber_IsRefusedWithAMessageAndTheDialogStays)
@@ -394,6 +429,20 @@ TEST(ModelessDialog, EndDialog_OnlyHidesIt)
     EXPECT_FALSE(dlg.IsWindowVisible());
     EXPECT_TRUE(dlg.DestroyWindow());
     EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(DrivenDialog, ModelessSteps_RunWhenAsked)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MODELESS));
+    dlg.ShowWindow(SW_SHOW);
+    DialogDriver::queueSteps(IDD_MODELESS, {DialogStep::click(IDCANCEL)});
+    EXPECT_EQ(DialogDriver::runModelessSteps(), 1);
+    // Cancel of a modeless dialog is EndDialog: hidden, not destroyed.
+    EXPECT_TRUE(::IsWindow(dlg.m_hWnd));
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_EQ(DialogDriver::runModelessSteps(), 0);
+    dlg.DestroyWindow();
 }
 
 TEST_F(DrivenDialog, Picture_OfTheDialogIsWritten)

@@ -9,6 +9,8 @@
 #include "WindowPicture.h"
 #include "afxwin.h"
 
+#include <shlobj.h>
+
 namespace {
 CString tempFolder(const wchar_t* name)
 {
@@ -211,4 +213,46 @@ TEST(PngEncoder, WritesAValidStream)
     // The IEND chunk with its fixed CRC closes the file.
     EXPECT_EQ(std::vector<std::uint8_t>(png.end() - 8, png.end()),
               (std::vector<std::uint8_t>{'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}));
+}
+
+namespace {
+// The folder browser as the module's folder picker runs it; empty when nothing was chosen.
+CString browseForFolder()
+{
+    ::CoInitialize(nullptr);
+    wchar_t display[MAX_PATH] = {};
+    BROWSEINFOW bi{};
+    bi.pszDisplayName = display;
+    bi.lpszTitle = L"Szimbólum könyvtár:";
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+    PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&bi);
+    CString path;
+    if (item) {
+        wchar_t buffer[MAX_PATH] = {};
+        if (::SHGetPathFromIDListW(item, buffer)) path = buffer;
+        ::CoTaskMemFree(item);
+    }
+    ::CoUninitialize();
+    return path;
+}
+}  // namespace
+
+TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesOnlyAnExistingFolder)
+{
+    CString folder = tempFolder(L"mfc_folder_ő");
+    DialogDriver::queueFolderAnswer(folder);
+    DialogDriver::queueFolderAnswer(L"Z:\\nincs\\ilyen");
+    DialogDriver::queueFolderCancel();
+    CString chosen = browseForFolder();
+    chosen.TrimRight(L'\\');
+    CString expected = folder;
+    expected.TrimRight(L'\\');
+    EXPECT_EQ(chosen.CompareNoCase(expected), 0) << CStringToUtf8(chosen);
+    EXPECT_EQ(browseForFolder(), L"");
+    EXPECT_EQ(browseForFolder(), L"");
+    EXPECT_EQ(browseForFolder(), L"");
+    auto log = DialogDriver::takeLog();
+    EXPECT_TRUE(logHas(log, L"folder browser: no folder Z:\\nincs\\ilyen: cancelled"));
+    EXPECT_TRUE(logHas(log, L"folder browser: cancel"));
+    EXPECT_TRUE(logHas(log, L"no answer for the folder browser: cancelled"));
 }
