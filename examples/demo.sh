@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo: the host loads the module Morvane.arx on a first run (no user settings folder yet),
-# runs the example script and saves a picture of the about box in BUILD_DIR/demo/.
+# runs the example script and saves a picture of the about box in BUILD_DIR/demo/; then a start
+# with an unreadable settings file, which the module refuses with its warning.
 #   examples/demo.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,7 +10,7 @@ export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 "$here/tools/winrun" cmd /c exit 0 >/dev/null 2>&1 || true
 user_folder="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Local/Morvane 2018"
 mkdir -p "$build/demo"
-rm -f "$build/demo/MVN-about.png"
+rm -f "$build/demo/MVN-about.png" "$build/demo/startup-warning.png"
 
 echo "== First run: the user settings folder is removed"
 rm -rf "$user_folder"
@@ -25,3 +26,11 @@ echo "-- DEFAULTS_INI_PATH written back to settings.ini:"
 grep -a DEFAULTS_INI_PATH "$user_folder/settings.ini"
 echo "== Picture of the about box: $build/demo/MVN-about.png"
 [ -s "$build/demo/MVN-about.png" ]
+
+echo "== A settings.ini that cannot be read (a folder in its place): the module does not load"
+rm -rf "$user_folder"
+mkdir -p "$user_folder/settings.ini"
+"$here/tools/winrun" ./arxhost.exe /s "$here/examples/scripts/morvane-unreadable-settings.scr"
+rm -rf "$user_folder"
+echo "== Picture of the start-up warning: $build/demo/startup-warning.png"
+[ -s "$build/demo/startup-warning.png" ]
