@@ -207,3 +207,17 @@ TEST_F(DbEntDrawInDatabase, ConstantAttributeDefinition_ShowsItsValueInAnInsert)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DbEntDrawInDatabase, StyledText_CarriesItsStyleNameToTheDrawing) {
+    AcDbText text(AcGePoint3d(0, 0, 0), L"Fő utca", db->textstyle(), 1.5);
+    text.setWidthFactor(0.7);
+    const std::vector<AcGiRecord> recs = draw(&text);
+    ASSERT_EQ(1u, recs.size());
+    EXPECT_EQ(L"Standard", recs[0].textStyle);
+    EXPECT_EQ(1.5, recs[0].height);
+    EXPECT_EQ(0.7, recs[0].widthFactor);
+}
+
+}  // namespace
