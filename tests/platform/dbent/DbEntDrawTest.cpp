@@ -221,3 +221,35 @@ TEST_F(DbEntDrawInDatabase, StyledText_CarriesItsStyleNameToTheDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DbEntDraw, SolidHatchWithAHole_IsOnePolygonWhoseAreaLeavesTheHoleOut) {
+    AcDbHatch hatch;
+    auto square = [](double x0, double y0, double x1, double y1) {
+        AcGePoint2dArray pts;
+        pts.append(AcGePoint2d(x0, y0));
+        pts.append(AcGePoint2d(x1, y0));
+        pts.append(AcGePoint2d(x1, y1));
+        pts.append(AcGePoint2d(x0, y1));
+        return pts;
+    };
+    hatch.appendLoop(AcDbHatch::kExternal, square(0, 0, 10, 10), {});
+    AcGePoint2dArray hole = square(2, 2, 4, 4);
+    hole.reverse();  // either winding is taken
+    hatch.appendLoop(AcDbHatch::kDefault, hole, {});
+    const std::vector<AcGiRecord> recs = draw(&hatch);
+    ASSERT_EQ(1u, recs.size());
+    EXPECT_EQ(AcGiRecord::kPolygon, recs[0].kind);
+    EXPECT_EQ(kAcGiFillAlways, recs[0].traits.fillType);
+    double twice = 0;
+    const std::vector<AcGePoint3d>& p = recs[0].points;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const AcGePoint3d& a = p[i];
+        const AcGePoint3d& b = p[(i + 1) % p.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    EXPECT_NEAR(96.0, twice / 2, 1e-12);
+}
+
+}  // namespace
