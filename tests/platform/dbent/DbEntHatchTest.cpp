@@ -165,6 +165,48 @@ TEST(DbEntHatch, TransformKeepsAreaByTheDeterminant_AndRefusesStretchedArcs) {
     EXPECT_NEAR(mirrored, still, 1e-12);
 }
 
+TEST(DbEntHatch, EdgeLoopsFollowTurnsAndMirrors) {
+    // A half disc above the line from (3.5, 0) to (4.5, 0), and a half ellipse.
+    AcDbHatch hatch;
+    hatch.appendLoop(
+        AcDbHatch::kExternal,
+        std::vector<AcDbHatchEdge>{AcDbHatchEdge::line(AcGePoint2d(3.5, 0), AcGePoint2d(4.5, 0)),
+                                   AcDbHatchEdge::arc(AcGePoint2d(4, 0), 0.5, 0, kPi, true)});
+    AcDbHatchEdge half;
+    half.type = AcDbHatchEdge::kEllArc;
+    half.center.set(0, 10);
+    half.majorAxis.set(2, 0);
+    half.minorRatio = 0.5;
+    half.startAngle = 0;
+    half.endAngle = kPi;
+    hatch.appendLoop(AcDbHatch::kExternal,
+                     std::vector<AcDbHatchEdge>{
+                         half, AcDbHatchEdge::line(AcGePoint2d(-2, 10), AcGePoint2d(2, 10))});
+    double area = 0;
+    ASSERT_EQ(Acad::eOk, hatch.getArea(area));
+    EXPECT_NEAR(kPi / 8 + kPi, area, 1e-12);
+    const struct {
+        const char* name;
+        AcGeMatrix3d m;
+        AcGePoint3d min, max;
+    } rows[] = {
+        {"mirror across the X axis", AcGeMatrix3d::scaling(AcGeScale3d(1, -1, 1)),
+         AcGePoint3d(-2, -11, 0), AcGePoint3d(4.5, 0, 0)},
+        {"quarter turn back", AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis),
+         AcGePoint3d(0, -2, 0), AcGePoint3d(11, 4.5, 0)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(Acad::eOk, hatch.transformBy(row.m));
+        double now = 0;
+        hatch.getArea(now);
+        EXPECT_NEAR(area, now, 1e-12);
+        AcDbExtents ext;
+        ASSERT_EQ(Acad::eOk, hatch.getGeomExtents(ext));
+        EXPECT_TRUE(extentsNear(row.min, row.max, ext, 1e-12));
+    }
+}
+
 class DbEntHatchInDatabase : public DbEntDatabaseTest {};
 
 TEST_F(DbEntHatchInDatabase, LoopFromObjects_IsAssociativeUntilTurnedOff) {
