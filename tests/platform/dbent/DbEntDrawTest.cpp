@@ -15,12 +15,6 @@ AcGiExpected row(AcGiRecord::Kind kind, std::vector<AcGePoint3d> pts = {}) {
     return e;
 }
 
-#define EXPECT_RECORDS(wd, ...)                                                            \
-    do {                                                                                   \
-        std::string report_;                                                               \
-        EXPECT_TRUE(acgiCompareRecords((wd).records(), __VA_ARGS__, &report_)) << report_; \
-    } while (0)
-
 std::vector<AcGiRecord> draw(AcDbEntity* e, bool dragging = false) {
     AcGiRecordingWorldDraw wd;
     wd.setDragging(dragging);
@@ -226,16 +220,8 @@ namespace {
 
 TEST(DbEntDraw, SolidHatchWithAHole_IsOnePolygonWhoseAreaLeavesTheHoleOut) {
     AcDbHatch hatch;
-    auto square = [](double x0, double y0, double x1, double y1) {
-        AcGePoint2dArray pts;
-        pts.append(AcGePoint2d(x0, y0));
-        pts.append(AcGePoint2d(x1, y0));
-        pts.append(AcGePoint2d(x1, y1));
-        pts.append(AcGePoint2d(x0, y1));
-        return pts;
-    };
-    hatch.appendLoop(AcDbHatch::kExternal, square(0, 0, 10, 10), {});
-    AcGePoint2dArray hole = square(2, 2, 4, 4);
+    hatch.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {});
+    AcGePoint2dArray hole = rectangle(2, 2, 4, 4);
     hole.reverse();  // either winding is taken
     hatch.appendLoop(AcDbHatch::kDefault, hole, {});
     const std::vector<AcGiRecord> recs = draw(&hatch);
