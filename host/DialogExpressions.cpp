@@ -1,6 +1,7 @@
 // Script expressions that answer what a script cannot type: the steps of a dialog (by its
-// template id), message boxes, file choosers, the folder browser, and pictures of dialogs. The host runs without a
-// person at the screen, so a dialog, box or chooser without an answer is cancelled and said.
+// template id), message boxes, file choosers, the folder browser, and pictures of dialogs. The host
+// runs without a person at the screen, so a dialog, box or chooser without an answer is cancelled
+// and said.
 #include "DialogDriver.h"
 #include "HostExtensions.h"
 #include "ed.h"
@@ -8,8 +9,7 @@
 namespace {
 void toTranscript(const CString& line) { acedHostWrite(L"; dialog: " + line.str() + L"\n"); }
 
-bool dialogStep(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error)
-{
+bool dialogStep(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error) {
     int templateId = 0;
     if (args.size() < 2 || !DialogDriver::parseButton(args[0], &templateId)) {
         error = L"dialog-step: a dialog template id and a step are needed";
@@ -25,8 +25,7 @@ bool dialogStep(const std::vector<std::wstring>& args, std::wstring&, std::wstri
     return true;
 }
 
-bool dialogPicture(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error)
-{
+bool dialogPicture(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error) {
     if (args.size() != 1 || args[0].empty()) {
         error = L"dialog-picture: a file path is needed";
         return false;
@@ -35,8 +34,7 @@ bool dialogPicture(const std::vector<std::wstring>& args, std::wstring&, std::ws
     return true;
 }
 
-bool messageBoxAnswer(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error)
-{
+bool messageBoxAnswer(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error) {
     int button = 0;
     if (args.size() != 1 || !DialogDriver::parseButton(args[0], &button)) {
         error = L"message-box-answer: one of OK, CANCEL, YES, NO, ABORT, RETRY, IGNORE";
@@ -46,8 +44,7 @@ bool messageBoxAnswer(const std::vector<std::wstring>& args, std::wstring&, std:
     return true;
 }
 
-bool fileAnswer(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error)
-{
+bool fileAnswer(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error) {
     if (args.size() != 1 || args[0].empty()) {
         error = L"file-answer: a file path is needed";
         return false;
@@ -56,8 +53,7 @@ bool fileAnswer(const std::vector<std::wstring>& args, std::wstring&, std::wstri
     return true;
 }
 
-bool folderAnswer(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error)
-{
+bool folderAnswer(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error) {
     if (args.size() != 1 || args[0].empty()) {
         error = L"folder-answer: a folder path is needed";
         return false;
@@ -66,30 +62,27 @@ bool folderAnswer(const std::vector<std::wstring>& args, std::wstring&, std::wst
     return true;
 }
 
-bool noArguments(const std::vector<std::wstring>& args, const wchar_t* name, std::wstring& error)
-{
+bool noArguments(const std::vector<std::wstring>& args, const wchar_t* name, std::wstring& error) {
     if (args.empty()) return true;
     error = std::wstring(name) + L" takes no arguments";
     return false;
 }
 
-bool folderCancel(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error)
-{
+bool folderCancel(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error) {
     if (!noArguments(args, L"folder-cancel", error)) return false;
     DialogDriver::queueFolderCancel();
     return true;
 }
 
 // Modeless dialogs (progress, reports) have no modal loop: their steps run when a script says.
-bool dialogModeless(const std::vector<std::wstring>& args, std::wstring& result, std::wstring& error)
-{
+bool dialogModeless(const std::vector<std::wstring>& args, std::wstring& result,
+                    std::wstring& error) {
     if (!noArguments(args, L"dialog-modeless", error)) return false;
     result = std::to_wstring(DialogDriver::runModelessSteps());
     return true;
 }
 
-bool fileCancel(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error)
-{
+bool fileCancel(const std::vector<std::wstring>& args, std::wstring&, std::wstring& error) {
     if (!noArguments(args, L"file-cancel", error)) return false;
     DialogDriver::queueFileCancel();
     return true;

@@ -254,6 +254,14 @@ TEST_F(Host, LockedModule_RefusesArxUnloadButGoesAtTheEnd) {
     EXPECT_TRUE(nothingOfTheModuleLeft());
 }
 
+TEST_F(Host, SelfUnload_RefusedWhileTheModuleRuns) {
+    SetEnvironmentVariableW(L"TSTMODULE_SELFUNLOAD", L"1");
+    EXPECT_EQ(run({L"/ld", L"tstmodule.arx"}, L"TSTINFO\nTSTHELLO Ede\n"), 0);
+    EXPECT_TRUE(has(L"\"tstmodule.arx\" is running and cannot be unloaded now.\nStill here: yes\n"))
+        << narrow(transcript);
+    EXPECT_TRUE(has(L"Hello, Ede!\n"));
+}
+
 TEST_F(Host, Drawings_HooksAndLoadDrawingMessages) {
     std::vector<std::wstring> calls;
     HostDrawingHooks hooks;

@@ -199,7 +199,7 @@ int acedHostReadInput(const ACHAR* prompt, AcEdInputMode mode, std::wstring& ans
             }
             continue;
         }
-        if (tok.text.size() > 1 && tok.text[0] == L'\'') {
+        if (tok.text.size() > 1 && tok.text[0] == L'\'' && acedHostIsCommand(tok.text)) {
             acedHostRunCommand(tok.text);
             continue;
         }

@@ -7,39 +7,34 @@
 namespace {
 
 bool holdsBinary(int t) { return (t >= 310 && t <= 319) || t == 1004; }
-bool holdsPoint(int t)
-{
+bool holdsPoint(int t) {
     return t == RTPOINT || t == RT3DPOINT || (t >= 10 && t <= 39) || (t >= 1010 && t <= 1013);
 }
-bool holdsReal(int t)
-{
+bool holdsReal(int t) {
     return t == RTREAL || t == RTANG || t == RTORINT || (t >= 40 && t <= 59) ||
            (t >= 140 && t <= 149) || (t >= 1040 && t <= 1042);
 }
-bool holdsShort(int t)
-{
+bool holdsShort(int t) {
     return t == RTSHORT || (t >= 60 && t <= 79) || (t >= 170 && t <= 179) ||
-           (t >= 270 && t <= 289) || (t >= 370 && t <= 389) || (t >= 400 && t <= 409) ||
-           t == 1070;
+           (t >= 270 && t <= 289) || (t >= 370 && t <= 389) || (t >= 400 && t <= 409) || t == 1070;
 }
-bool holdsName(int t) { return t == RTENAME || t == RTPICKS || t == -1 || t == -2 || (t >= 330 && t <= 369); }
+bool holdsName(int t) {
+    return t == RTENAME || t == RTPICKS || t == -1 || t == -2 || (t >= 330 && t <= 369);
+}
 bool holdsLong(int t) { return t == RTLONG || (t >= 90 && t <= 99) || t == 1071; }
-bool holdsNothing(int t)
-{
+bool holdsNothing(int t) {
     return t == RTLB || t == RTLE || t == RTDOTE || t == RTNIL || t == RTT || t == RTVOID;
 }
 
 }  // namespace
 
-bool acutRbHoldsText(int t)
-{
+bool acutRbHoldsText(int t) {
     return t == RTSTR || (t >= 0 && t <= 9) || (t >= 100 && t <= 102) || t == 105 ||
            (t >= 300 && t <= 309) || (t >= 410 && t <= 419) || (t >= 430 && t <= 439) ||
            (t >= 470 && t <= 479) || t == 999 || (t >= 1000 && t <= 1003) || t == 1005;
 }
 
-ACHAR* acutNewString(const ACHAR* text)
-{
+ACHAR* acutNewString(const ACHAR* text) {
     if (text == nullptr) return nullptr;
     const size_t n = wcslen(text) + 1;
     auto* copy = static_cast<ACHAR*>(malloc(n * sizeof(ACHAR)));
@@ -47,33 +42,31 @@ ACHAR* acutNewString(const ACHAR* text)
     return copy;
 }
 
-void acutDelString(ACHAR*& text)
-{
+void acutDelString(ACHAR*& text) {
     free(text);
     text = nullptr;
 }
 
-resbuf* acutNewRb(int type)
-{
+resbuf* acutNewRb(int type) {
     auto* rb = static_cast<resbuf*>(calloc(1, sizeof(resbuf)));
     if (rb) rb->restype = static_cast<short>(type);
     return rb;
 }
 
-int acutRelRb(resbuf* rb)
-{
+int acutRelRb(resbuf* rb) {
     while (rb != nullptr) {
         resbuf* next = rb->rbnext;
-        if (acutRbHoldsText(rb->restype)) free(rb->resval.rstring);
-        else if (holdsBinary(rb->restype)) free(rb->resval.rbinary.buf);
+        if (acutRbHoldsText(rb->restype))
+            free(rb->resval.rstring);
+        else if (holdsBinary(rb->restype))
+            free(rb->resval.rbinary.buf);
         free(rb);
         rb = next;
     }
     return RTNORM;
 }
 
-resbuf* acutBuildListV(int rtype, va_list args)
-{
+resbuf* acutBuildListV(int rtype, va_list args) {
     resbuf* head = nullptr;
     resbuf** tail = &head;
     for (int t = rtype; t != 0 && t != RTNONE; t = va_arg(args, int)) {
@@ -122,8 +115,7 @@ resbuf* acutBuildListV(int rtype, va_list args)
     return head;
 }
 
-resbuf* acutBuildList(int rtype, ...)
-{
+resbuf* acutBuildList(int rtype, ...) {
     va_list args;
     va_start(args, rtype);
     resbuf* rb = acutBuildListV(rtype, args);

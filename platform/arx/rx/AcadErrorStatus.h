@@ -112,6 +112,8 @@ enum ErrorStatus {
     eDegenerateGeometry = 108,
     eNotInitializedYet = 109,
     eRegappIdNotFound = 110,
+    eAlreadyErased = 111,
+    eInvalidFileExtension = 112,
     // A circle, arc or bulged segment cannot take a different scale on each axis.
     eCannotScaleNonUniformly = 130,
     eMakeMeProxy = 301,

@@ -26,8 +26,7 @@ public:
     double m_number = 0;
 
 protected:
-    void DoDataExchange(CDataExchange* dx) override
-    {
+    void DoDataExchange(CDataExchange* dx) override {
         DDX_Text(dx, IDC_INNER_TEXT, m_text);
         DDX_Text(dx, IDC_INNER_NUMBER, m_number);
     }
@@ -45,8 +44,7 @@ HostRegistration commands([] {
     });
 });
 
-std::wstring writeScript(const std::string& utf8)
-{
+std::wstring writeScript(const std::string& utf8) {
     wchar_t dir[MAX_PATH], path[MAX_PATH];
     ::GetTempPathW(MAX_PATH, dir);
     ::GetTempFileNameW(dir, L"scr", 0, path);
@@ -55,8 +53,7 @@ std::wstring writeScript(const std::string& utf8)
 }
 }  // namespace
 
-TEST(HostDialogExpressions, ScriptAnswersDialogBoxAndChooser)
-{
+TEST(HostDialogExpressions, ScriptAnswersDialogBoxAndChooser) {
     acedHostSetOutputSink([](const std::string&) {});
     std::wstring script = writeScript(
         "(dialog-picture \"inner_dialog.png\")\n"
@@ -75,13 +72,13 @@ TEST(HostDialogExpressions, ScriptAnswersDialogBoxAndChooser)
     EXPECT_DOUBLE_EQ(seen.number, 12.5);
     EXPECT_EQ(seen.box, IDYES);
     EXPECT_EQ(seen.file, L"Z:\\tmp\\alap.ini");
-    EXPECT_NE(transcript.find(L"; dialog: dialog 902: picture inner_dialog.png"), std::wstring::npos)
+    EXPECT_NE(transcript.find(L"; dialog: dialog 902: picture inner_dialog.png"),
+              std::wstring::npos)
         << CStringToUtf8(transcript.c_str());
     EXPECT_NE(::GetFileAttributesW(L"inner_dialog.png"), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST(HostDialogExpressions, WrongCalls_SayWhy)
-{
+TEST(HostDialogExpressions, WrongCalls_SayWhy) {
     acedHostSetOutputSink([](const std::string&) {});
     std::wstring script = writeScript(
         "(dialog-step 902 \"dance\")\n"
@@ -92,10 +89,10 @@ TEST(HostDialogExpressions, WrongCalls_SayWhy)
     runHost({L"/s", script});
     std::wstring transcript = acedHostTranscript();
     ::DeleteFileW(script.c_str());
-    for (const wchar_t* part : {L"dialog-step: unknown step \"dance\"", L"message-box-answer: one of",
-                                L"file-answer: a file path is needed",
-                                L"no scripted answer for dialog 902: cancelled"})
+    for (const wchar_t* part :
+         {L"dialog-step: unknown step \"dance\"", L"message-box-answer: one of",
+          L"file-answer: a file path is needed", L"no scripted answer for dialog 902: cancelled"})
         EXPECT_NE(transcript.find(part), std::wstring::npos) << CStringToUtf8(part) << "\n"
-                                                              << CStringToUtf8(transcript.c_str());
+                                                             << CStringToUtf8(transcript.c_str());
     EXPECT_EQ(seen.result, IDCANCEL);
 }

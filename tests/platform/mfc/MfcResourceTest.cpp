@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "DialogDriver.h"
 #include "MfcTestResource.h"
 #include "afxwin.h"
 #include "resource.h"
@@ -18,8 +19,7 @@ protected:
 HMODULE ModuleResources::module = nullptr;
 }  // namespace
 
-TEST_F(ModuleResources, StringTable_HoldsEveryEntryWithItsExactText)
-{
+TEST_F(ModuleResources, StringTable_HoldsEveryEntryWithItsExactText) {
     ASSERT_NE(module, nullptr);
     struct Row {
         UINT id;
@@ -40,8 +40,12 @@ TEST_F(ModuleResources, StringTable_HoldsEveryEntryWithItsExactText)
         {113, L"Adja meg a második pontot:\n"},
         {115, L"Adja meg az útirány vektor irányát:\n"},
         {118, L"Szimbólum könyvtár:"},
-        {119, L"Hiba történt az alkalamazás beállítások betöltésekor.\n\n(A '%s' fájl sérült, vagy nem található)"},
-        {120, L"Az alapértelmezett beállítások betöltése sikertelen. \n\n Kérjük, adja meg az INI fájl elérési útját!"},
+        {119,
+         L"Hiba történt az alkalamazás beállítások betöltésekor.\n\n(A '%s' fájl sérült, vagy nem "
+         L"található)"},
+        {120,
+         L"Az alapértelmezett beállítások betöltése sikertelen. \n\n Kérjük, adja meg az INI fájl "
+         L"elérési útját!"},
         {130, L"kiegészítő"},
         {131, L"Burkolati jel könyvtár:"},
         {132, L"Adja meg a beillesztési pontot:\n"},
@@ -68,23 +72,23 @@ TEST_F(ModuleResources, StringTable_HoldsEveryEntryWithItsExactText)
     EXPECT_FALSE(missing.LoadString(114));
 }
 
-TEST_F(ModuleResources, FormattedStartupMessage_NamesTheFile)
-{
+TEST_F(ModuleResources, FormattedStartupMessage_NamesTheFile) {
     CAcModuleResourceOverride scope(module);
     CString text;
     text.Format(IDS_SETTINGS_LOAD_FAILED, L"C:\\Felhasználók\\settings.ini");
-    EXPECT_EQ(text, L"Hiba történt az alkalamazás beállítások betöltésekor.\n\n(A "
-                    L"'C:\\Felhasználók\\settings.ini' fájl sérült, vagy nem található)");
+    EXPECT_EQ(text,
+              L"Hiba történt az alkalamazás beállítások betöltésekor.\n\n(A "
+              L"'C:\\Felhasználók\\settings.ini' fájl sérült, vagy nem található)");
 }
 
-TEST_F(ModuleResources, Bitmaps_HaveTheirSizes)
-{
+TEST_F(ModuleResources, Bitmaps_HaveTheirSizes) {
     CAcModuleResourceOverride scope(module);
     struct Row {
         UINT id;
         int width, height;
-    } rows[] = {{IDB_FOLDER_CLOSED, 18, 22}, {IDB_FOLDER_OPEN, 18, 22}, {IDB_STATE_CURRENT, 16, 16},
-                {IDB_STATE_DONE, 16, 16},    {IDB_STATE_CANCELLED, 16, 16}, {IDB_STATE_PENDING, 16, 16},
+    } rows[] = {{IDB_FOLDER_CLOSED, 18, 22},   {IDB_FOLDER_OPEN, 18, 22},
+                {IDB_STATE_CURRENT, 16, 16},   {IDB_STATE_DONE, 16, 16},
+                {IDB_STATE_CANCELLED, 16, 16}, {IDB_STATE_PENDING, 16, 16},
                 {IDB_REPORT_ROW, 16, 16}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -98,8 +102,7 @@ TEST_F(ModuleResources, Bitmaps_HaveTheirSizes)
     }
 }
 
-TEST_F(ModuleResources, VersionBlock_NamesProductAndVersion)
-{
+TEST_F(ModuleResources, VersionBlock_NamesProductAndVersion) {
     wchar_t path[MAX_PATH];
     ASSERT_TRUE(::GetModuleFileNameW(module, path, MAX_PATH));
     DWORD size = ::GetFileVersionInfoSizeW(path, nullptr);
@@ -116,8 +119,7 @@ TEST_F(ModuleResources, VersionBlock_NamesProductAndVersion)
     EXPECT_STREQ(value, L"11.0.0");
 }
 
-TEST(ResourceScope, RestoresThePreviousHandle_NestedScopesToo)
-{
+TEST(ResourceScope, RestoresThePreviousHandle_NestedScopesToo) {
     HINSTANCE self = AfxGetResourceHandle();
     HMODULE other = ::GetModuleHandleW(L"kernel32.dll");
     {
@@ -134,4 +136,39 @@ TEST(ResourceScope, RestoresThePreviousHandle_NestedScopesToo)
     CString s;
     ASSERT_TRUE(s.LoadString(IDS_TEST_HUNGARIAN));
     EXPECT_EQ(s, L"Árvíztűrő tükörfúrógép");
+}
+
+TEST_F(ModuleResources, ModuleCopyOfTheLayer_SharesWindowsAndScriptButKeepsItsResources) {
+    ASSERT_NE(module, nullptr);
+    using Flag = bool (*)();
+    using Handle = HINSTANCE (*)();
+    using Subclass = CWnd* (*)(HWND);
+    using Release = void (*)(CWnd*);
+    auto scripted =
+        reinterpret_cast<Flag>(reinterpret_cast<void*>(::GetProcAddress(module, "stubScripted")));
+    auto resources = reinterpret_cast<Handle>(
+        reinterpret_cast<void*>(::GetProcAddress(module, "stubResourceHandle")));
+    auto subclass = reinterpret_cast<Subclass>(
+        reinterpret_cast<void*>(::GetProcAddress(module, "stubSubclass")));
+    auto release =
+        reinterpret_cast<Release>(reinterpret_cast<void*>(::GetProcAddress(module, "stubRelease")));
+    ASSERT_TRUE(scripted && resources && subclass && release);
+
+    bool was = DialogDriver::isScripted();
+    DialogDriver::setScripted(!was);
+    EXPECT_EQ(scripted(), !was);
+    DialogDriver::setScripted(was);
+    EXPECT_EQ(scripted(), was);
+
+    EXPECT_EQ(resources(), module);
+    EXPECT_EQ(AfxGetResourceHandle(), afxThisModule());
+
+    HWND h = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+    CWnd* theirs = subclass(h);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), theirs);
+    release(theirs);
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
 }

@@ -10,8 +10,7 @@
 
 namespace {
 // The C runtime's own wide formatting (msvcrt's _vsnwprintf: "%s" is a wide string).
-std::wstring runtimeFormat(const wchar_t* format, ...)
-{
+std::wstring runtimeFormat(const wchar_t* format, ...) {
     wchar_t buffer[512];
     va_list args;
     va_start(args, format);
@@ -21,8 +20,7 @@ std::wstring runtimeFormat(const wchar_t* format, ...)
 }
 }  // namespace
 
-TEST(CStringFormat, AgreesWithTheRuntime_ForEveryFormatTheModuleUses)
-{
+TEST(CStringFormat, AgreesWithTheRuntime_ForEveryFormatTheModuleUses) {
     const wchar_t* text = L"Gyalogátkelőhely";
     struct Row {
         const char* name;
@@ -57,8 +55,7 @@ TEST(CStringFormat, AgreesWithTheRuntime_ForEveryFormatTheModuleUses)
     }
 }
 
-TEST(CStringFormat, DecimalPoint_WhateverTheLocale)
-{
+TEST(CStringFormat, DecimalPoint_WhateverTheLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     std::string saved = old ? old : "C";
     ASSERT_NE(std::setlocale(LC_ALL, "Hungarian_Hungary.1250"), nullptr);
@@ -70,8 +67,7 @@ TEST(CStringFormat, DecimalPoint_WhateverTheLocale)
     EXPECT_EQ(s, L"1.50 2.250000");
 }
 
-TEST(CStringFormat, LongResult_IsNotCut)
-{
+TEST(CStringFormat, LongResult_IsNotCut) {
     std::wstring big(5000, L'é');
     CString s;
     s.Format(L"[%s]", big.c_str());
@@ -81,8 +77,7 @@ TEST(CStringFormat, LongResult_IsNotCut)
     EXPECT_EQ(t, L"a7-ű");
 }
 
-TEST(CStringOps, FindReplaceAndPieces)
-{
+TEST(CStringOps, FindReplaceAndPieces) {
     CString path(L"Táblák\\Sub\\$$T1.dwg");
     EXPECT_EQ(path.Find(L'\\'), 6);
     EXPECT_EQ(path.Find(L"Sub"), 7);
@@ -110,8 +105,7 @@ TEST(CStringOps, FindReplaceAndPieces)
     EXPECT_EQ(name, L"T1");
 }
 
-TEST(CStringOps, TrimCaseAndCompare_HungarianLetters)
-{
+TEST(CStringOps, TrimCaseAndCompare_HungarianLetters) {
     CString s(L" \t Árvíztűrő \r\n");
     s.Trim();
     EXPECT_EQ(s, L"Árvíztűrő");
@@ -130,8 +124,7 @@ TEST(CStringOps, TrimCaseAndCompare_HungarianLetters)
     EXPECT_EQ(left.TrimRight(), L"x");
 }
 
-TEST(CStringOps, Tokenize_AsMfc)
-{
+TEST(CStringOps, Tokenize_AsMfc) {
     struct Row {
         const char* name;
         const wchar_t* text;
@@ -149,14 +142,14 @@ TEST(CStringOps, Tokenize_AsMfc)
         CString s(row.text);
         std::vector<std::wstring> got;
         int pos = 0;
-        for (CString t = s.Tokenize(row.delimiters, pos); pos != -1; t = s.Tokenize(row.delimiters, pos))
+        for (CString t = s.Tokenize(row.delimiters, pos); pos != -1;
+             t = s.Tokenize(row.delimiters, pos))
             got.emplace_back(t.GetString());
         EXPECT_EQ(got, row.tokens);
     }
 }
 
-TEST(CStringOps, BufferAndConversions)
-{
+TEST(CStringOps, BufferAndConversions) {
     CString s;
     wchar_t* p = s.GetBuffer(10);
     wcscpy(p, L"hétfő");
@@ -184,8 +177,7 @@ TEST(CStringOps, BufferAndConversions)
     EXPECT_EQ(CString(L"abcdef").SpanExcluding(L"dc"), L"ab");
 }
 
-TEST(CStringArray, GrowsInsertsAndRemoves)
-{
+TEST(CStringArray, GrowsInsertsAndRemoves) {
     CStringArray a;
     EXPECT_TRUE(a.IsEmpty());
     a.Add(L"Modelltér analizálása");
@@ -205,8 +197,7 @@ TEST(CStringArray, GrowsInsertsAndRemoves)
     EXPECT_EQ(b.GetUpperBound(), 9);
 }
 
-TEST(CException, ErrorMessage_FitsTheCallersBuffer)
-{
+TEST(CException, ErrorMessage_FitsTheCallersBuffer) {
     try {
         AfxThrowMemoryException();
     } catch (CException* e) {
@@ -230,8 +221,7 @@ TEST(CException, ErrorMessage_FitsTheCallersBuffer)
     }
 }
 
-TEST(DataExchangeNumbers, RealsUseADecimalPoint)
-{
+TEST(DataExchangeNumbers, RealsUseADecimalPoint) {
     struct Row {
         const wchar_t* text;
         bool ok;

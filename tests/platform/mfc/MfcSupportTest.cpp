@@ -1,6 +1,7 @@
 // File search, file dialogs answered from the driver's queue, the application profile, and the
 // script form of dialog steps.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <set>
@@ -9,11 +10,8 @@
 #include "WindowPicture.h"
 #include "afxwin.h"
 
-#include <shlobj.h>
-
 namespace {
-CString tempFolder(const wchar_t* name)
-{
+CString tempFolder(const wchar_t* name) {
     wchar_t base[MAX_PATH];
     ::GetTempPathW(MAX_PATH, base);
     CString folder = CString(base) + name;
@@ -21,22 +19,19 @@ CString tempFolder(const wchar_t* name)
     return folder;
 }
 
-void touch(const CString& path, const char* content = "x")
-{
+void touch(const CString& path, const char* content = "x") {
     FILE* f = _wfopen(path, L"wb");
     ASSERT_NE(f, nullptr);
     fputs(content, f);
     fclose(f);
 }
 
-bool logHas(const std::vector<CString>& log, const wchar_t* part)
-{
+bool logHas(const std::vector<CString>& log, const wchar_t* part) {
     return std::any_of(log.begin(), log.end(), [&](const CString& l) { return l.Find(part) >= 0; });
 }
 }  // namespace
 
-TEST(FileFind, WalksEntries_TheLastOneStillReadable)
-{
+TEST(FileFind, WalksEntries_TheLastOneStillReadable) {
     CString folder = tempFolder(L"mfc_find_ő");
     touch(folder + L"\\Tábla.dwg", "12345");
     touch(folder + L"\\$Tábla.dwg");
@@ -71,16 +66,14 @@ TEST(FileFind, WalksEntries_TheLastOneStillReadable)
 
 class ScriptedFileDialog : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DialogDriver::reset();
         DialogDriver::setScripted(true);
     }
     void TearDown() override { DialogDriver::reset(); }
 };
 
-TEST_F(ScriptedFileDialog, Answer_GetsTheDefaultExtensionAndItsParts)
-{
+TEST_F(ScriptedFileDialog, Answer_GetsTheDefaultExtensionAndItsParts) {
     DialogDriver::queueFileAnswer(L"Z:\\tmp\\Beállítás");
     CFileDialog dlg(TRUE, L"ini", L"defaults.ini", OFN_HIDEREADONLY, L"INI files (*.ini)|*.ini||");
     ASSERT_EQ(dlg.DoModal(), IDOK);
@@ -92,31 +85,30 @@ TEST_F(ScriptedFileDialog, Answer_GetsTheDefaultExtensionAndItsParts)
     EXPECT_STREQ(dlg.m_ofn.lpstrFile, L"Z:\\tmp\\Beállítás.ini");
 }
 
-TEST_F(ScriptedFileDialog, CancelAndMissingAnswer_GiveCancel)
-{
+TEST_F(ScriptedFileDialog, CancelAndMissingAnswer_GiveCancel) {
     DialogDriver::queueFileCancel();
     CFileDialog first(TRUE);
     EXPECT_EQ(first.DoModal(), IDCANCEL);
     CFileDialog second(FALSE);
     EXPECT_EQ(second.DoModal(), IDCANCEL);
-    EXPECT_TRUE(logHas(DialogDriver::takeLog(), L"no answer for the file chooser (save): cancelled"));
+    EXPECT_TRUE(
+        logHas(DialogDriver::takeLog(), L"no answer for the file chooser (save): cancelled"));
 }
 
-TEST_F(ScriptedFileDialog, ExistingFile_IsReplacedOnlyAfterTheQuestion)
-{
+TEST_F(ScriptedFileDialog, ExistingFile_IsReplacedOnlyAfterTheQuestion) {
     CString folder = tempFolder(L"mfc_save");
     touch(folder + L"\\meglevo.ini");
     DialogDriver::queueFileAnswer(folder + L"\\meglevo.ini");
     DialogDriver::queueMessageBoxAnswer(IDNO);
     DialogDriver::queueFileAnswer(folder + L"\\uj");
-    CFileDialog dlg(FALSE, L"ini", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, L"INI files (*.ini)|*.ini||");
+    CFileDialog dlg(FALSE, L"ini", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    L"INI files (*.ini)|*.ini||");
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.GetPathName(), folder + L"\\uj.ini");
     EXPECT_TRUE(logHas(DialogDriver::takeLog(), L"already exists"));
 }
 
-TEST_F(ScriptedFileDialog, OpenOfAMissingFile_IsRefused)
-{
+TEST_F(ScriptedFileDialog, OpenOfAMissingFile_IsRefused) {
     DialogDriver::queueFileAnswer(L"Z:\\nincs\\ilyen.ini");
     DialogDriver::queueMessageBoxAnswer(IDOK);
     CFileDialog dlg(TRUE, L"ini", nullptr, OFN_FILEMUSTEXIST);
@@ -126,8 +118,7 @@ TEST_F(ScriptedFileDialog, OpenOfAMissingFile_IsRefused)
     EXPECT_TRUE(logHas(log, L"no answer for the file chooser (open)"));
 }
 
-TEST(FileDialogFilter, BecomesPairsOfZeroTerminatedTexts)
-{
+TEST(FileDialogFilter, BecomesPairsOfZeroTerminatedTexts) {
     std::wstring f = CFileDialog::convertFilter(L"INI files (*.ini)|*.ini||");
     EXPECT_EQ(f, std::wstring(L"INI files (*.ini)\0*.ini\0\0", 25));
     EXPECT_EQ(CFileDialog::convertFilter(nullptr), L"");
@@ -135,13 +126,13 @@ TEST(FileDialogFilter, BecomesPairsOfZeroTerminatedTexts)
     EXPECT_EQ(CFileDialog::applyDefaultExt(L"C:\\x\\name.txt", L"ini"), L"C:\\x\\name.txt");
 }
 
-TEST(AppProfile, BinaryAndTextEntries_RoundTrip)
-{
+TEST(AppProfile, BinaryAndTextEntries_RoundTrip) {
     CWinApp* app = AfxGetApp();
     ASSERT_NE(app, nullptr);
     WINDOWPLACEMENT wp{sizeof(wp)};
     wp.rcNormalPosition = {10, 20, 300, 400};
-    ASSERT_TRUE(app->WriteProfileBinary(L"SelectTablesDlg", L"WP", reinterpret_cast<LPBYTE>(&wp), sizeof(wp)));
+    ASSERT_TRUE(app->WriteProfileBinary(L"SelectTablesDlg", L"WP", reinterpret_cast<LPBYTE>(&wp),
+                                        sizeof(wp)));
     LPBYTE data = nullptr;
     UINT bytes = 0;
     ASSERT_TRUE(app->GetProfileBinary(L"SelectTablesDlg", L"WP", &data, &bytes));
@@ -156,8 +147,7 @@ TEST(AppProfile, BinaryAndTextEntries_RoundTrip)
     EXPECT_EQ(static_cast<int>(app->GetProfileInt(L"Próba", L"Szám", 0)), -5);
 }
 
-TEST(DialogStepWords, ParseAsTheScriptsWriteThem)
-{
+TEST(DialogStepWords, ParseAsTheScriptsWriteThem) {
     struct Row {
         std::vector<std::wstring> words;
         bool ok;
@@ -183,10 +173,12 @@ TEST(DialogStepWords, ParseAsTheScriptsWriteThem)
         {{}, false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.words.empty() ? std::string("empty") : CStringToUtf8(row.words[0].c_str()));
+        SCOPED_TRACE(row.words.empty() ? std::string("empty")
+                                       : CStringToUtf8(row.words[0].c_str()));
         DialogStep step;
         std::wstring error;
-        ASSERT_EQ(DialogDriver::parseStep(row.words, &step, &error), row.ok) << CStringToUtf8(error.c_str());
+        ASSERT_EQ(DialogDriver::parseStep(row.words, &step, &error), row.ok)
+            << CStringToUtf8(error.c_str());
         if (!row.ok) {
             EXPECT_FALSE(error.empty());
             continue;
@@ -202,8 +194,7 @@ TEST(DialogStepWords, ParseAsTheScriptsWriteThem)
     EXPECT_FALSE(DialogDriver::parseButton(L"maybe", &id));
 }
 
-TEST(PngEncoder, WritesAValidStream)
-{
+TEST(PngEncoder, WritesAValidStream) {
     std::vector<std::uint8_t> rgb(3 * 3 * 2, 0);
     rgb[0] = 255;
     std::vector<std::uint8_t> png = afxEncodePng(3, 2, rgb);
@@ -217,8 +208,7 @@ TEST(PngEncoder, WritesAValidStream)
 
 namespace {
 // The folder browser as the module's folder picker runs it; empty when nothing was chosen.
-CString browseForFolder()
-{
+CString browseForFolder() {
     ::CoInitialize(nullptr);
     wchar_t display[MAX_PATH] = {};
     BROWSEINFOW bi{};
@@ -237,8 +227,7 @@ CString browseForFolder()
 }
 }  // namespace
 
-TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesOnlyAnExistingFolder)
-{
+TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesOnlyAnExistingFolder) {
     CString folder = tempFolder(L"mfc_folder_ő");
     DialogDriver::queueFolderAnswer(folder);
     DialogDriver::queueFolderAnswer(L"Z:\\nincs\\ilyen");

@@ -19,20 +19,18 @@ public:
     ~CProbeWnd() override { seen.push_back("deleted"); }
 
 protected:
-    int OnCreate(LPCREATESTRUCTW cs)
-    {
-        seen.push_back(cs && cs->lpszName && std::wstring(cs->lpszName) == L"Próba" ? "create" : "create?");
+    int OnCreate(LPCREATESTRUCTW cs) {
+        seen.push_back(cs && cs->lpszName && std::wstring(cs->lpszName) == L"Próba" ? "create"
+                                                                                    : "create?");
         if (CWnd::OnCreate(cs) == -1) return -1;
         SetTimer(7, 10);
         return 0;
     }
-    void OnTimer(UINT_PTR id)
-    {
+    void OnTimer(UINT_PTR id) {
         seen.push_back("timer:" + std::to_string(id));
         KillTimer(id);
     }
-    void OnPaint()
-    {
+    void OnPaint() {
         CPaintDC dc(this);
         CRect r;
         GetClientRect(&r);
@@ -40,8 +38,7 @@ protected:
         seen.push_back("paint");
     }
     LRESULT OnBoom(WPARAM, LPARAM) { throw std::runtime_error("boom"); }
-    void PostNcDestroy() override
-    {
+    void PostNcDestroy() override {
         seen.push_back("postncdestroy");
         delete this;
     }
@@ -55,8 +52,7 @@ ON_MESSAGE(WM_APP + 1, &CProbeWnd::OnBoom)
 END_MESSAGE_MAP()
 
 // Pumps this thread's messages until the event was seen or a generous limit passed.
-bool pumpUntil(const std::string& event)
-{
+bool pumpUntil(const std::string& event) {
     for (int i = 0; i < 400 && !saw(event); ++i) {
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -69,12 +65,12 @@ bool pumpUntil(const std::string& event)
 }
 }  // namespace
 
-TEST(WindowObject, LivesFromCreationToItsOwnDeletion)
-{
+TEST(WindowObject, LivesFromCreationToItsOwnDeletion) {
     seen.clear();
     auto* wnd = new CProbeWnd;
     ASSERT_TRUE(wnd->CreateEx(0, AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW), L"Próba",
-                              WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 200, 120, nullptr, nullptr));
+                              WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 200, 120, nullptr,
+                              nullptr));
     HWND h = wnd->m_hWnd;
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), "create");
@@ -92,8 +88,7 @@ TEST(WindowObject, LivesFromCreationToItsOwnDeletion)
     EXPECT_EQ(seen.back(), "deleted");
 }
 
-TEST(WindowObject, HandleMaps_TemporaryUntilAttached)
-{
+TEST(WindowObject, HandleMaps_TemporaryUntilAttached) {
     HWND h = ::CreateWindowExW(0, L"STATIC", L"címke", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr,
                                nullptr, nullptr);
     ASSERT_NE(h, nullptr);
