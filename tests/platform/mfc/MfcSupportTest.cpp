@@ -158,6 +158,7 @@ TEST(DialogStepWords, ParseAsTheScriptsWriteThem) {
     } rows[] = {
         {{L"text", L"1001", L"Árvíztűrő"}, true, DialogStep::Kind::SetText, 1001, L"Árvíztűrő", 0},
         {{L"choose", L"212", L"Tervezett"}, true, DialogStep::Kind::Choose, 212, L"Tervezett", 0},
+        {{L"dblclick", L"202", L"T1a"}, true, DialogStep::Kind::DoubleClick, 202, L"T1a", 0},
         {{L"index", L"212", L"2"}, true, DialogStep::Kind::ChooseIndex, 212, L"", 2},
         {{L"check", L"237", L"1"}, true, DialogStep::Kind::Check, 237, L"", 1},
         {{L"CLICK", L"342"}, true, DialogStep::Kind::Click, 342, L"", 0},
