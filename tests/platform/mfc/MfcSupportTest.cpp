@@ -246,3 +246,43 @@ TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesOnlyAnExistingFolder) {
     EXPECT_TRUE(logHas(log, L"folder browser: cancel"));
     EXPECT_TRUE(logHas(log, L"no answer for the folder browser: cancelled"));
 }
+
+namespace {
+int realDialogsSeen = 0;
+
+// Stands in for the person: the first top-level dialog that opens is cancelled.
+LRESULT CALLBACK cancelDialogs(int code, WPARAM wParam, LPARAM lParam) {
+    auto* m = reinterpret_cast<CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && m->message == WM_INITDIALOG &&
+        !(::GetWindowLongPtrW(m->hwnd, GWL_STYLE) & WS_CHILD)) {
+        ++realDialogsSeen;
+        ::PostMessageW(m->hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+}  // namespace
+
+TEST(RealFileDialog, ShowsAndCancels_ClassicAndVistaStyle) {
+    bool wasScripted = DialogDriver::isScripted();
+    DialogDriver::setScripted(false);
+    HHOOK hook =
+        ::SetWindowsHookExW(WH_CALLWNDPROCRET, cancelDialogs, nullptr, ::GetCurrentThreadId());
+    struct Row {
+        const char* name;
+        BOOL open, vista;
+    } rows[] = {{"classic open", TRUE, FALSE},
+                {"classic save", FALSE, FALSE},
+                {"vista open", TRUE, TRUE},
+                {"vista save", FALSE, TRUE}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        realDialogsSeen = 0;
+        CFileDialog dlg(row.open, L"ini", L"defaults.ini", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                        L"INI files (*.ini)|*.ini||", nullptr, 0, row.vista);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_GE(realDialogsSeen, 1);
+        EXPECT_EQ(dlg.GetPathName(), L"");
+    }
+    ::UnhookWindowsHookEx(hook);
+    DialogDriver::setScripted(wasScripted);
+}
