@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <tchar.h>
 // clang-format on
 
 #include <cstdio>

@@ -57,6 +57,15 @@ TEST(FileFind, WalksEntries_TheLastOneStillReadable) {
         if (finder.GetFileName() == L"Temp") EXPECT_TRUE(finder.IsDirectory());
     }
     EXPECT_EQ(dots, 2);
+    // The time of the entry, as the block loader stamps it.
+    ASSERT_TRUE(finder.FindFile(folder + L"\\Tábla.dwg"));
+    finder.FindNextFile();
+    CTime written;
+    ASSERT_TRUE(finder.GetLastWriteTime(written));
+    EXPECT_LE(
+        std::llabs(static_cast<long long>(written.GetTime() - CTime::GetCurrentTime().GetTime())),
+        600);
+    EXPECT_EQ(written.Format(L"%y/%m/%d").GetLength(), 8);
     EXPECT_EQ(names, (std::set<std::wstring>{L"Tábla.dwg", L"$Tábla.dwg", L"Temp"}));
     CFileFind none;
     EXPECT_FALSE(none.FindFile(folder + L"\\*.xyz"));
@@ -116,6 +125,19 @@ TEST_F(ScriptedFileDialog, OpenOfAMissingFile_IsRefused) {
     auto log = DialogDriver::takeLog();
     EXPECT_TRUE(logHas(log, L"File not found"));
     EXPECT_TRUE(logHas(log, L"no answer for the file chooser (open)"));
+}
+
+TEST(CTime, FieldsAndFormat_InLocalTime) {
+    CTime t(2026, 12, 27, 13, 5, 9);
+    EXPECT_EQ(t.Format(L"%y/%m/%d %H:%M:%S"), L"26/12/27 13:05:09");
+    EXPECT_EQ(t.GetYear(), 2026);
+    EXPECT_EQ(t.GetSecond(), 9);
+    SYSTEMTIME st{};
+    st.wYear = 2026, st.wMonth = 12, st.wDay = 27, st.wHour = 13, st.wMinute = 5, st.wSecond = 9;
+    EXPECT_EQ(CTime(st), t);
+    FILETIME ft{};
+    EXPECT_EQ(CTime(ft).GetTime(), 0);
+    EXPECT_EQ(CTime(2026, 13, 1, 0, 0, 0), CTime(2027, 1, 1, 0, 0, 0));
 }
 
 TEST(FileDialogFilter, BecomesPairsOfZeroTerminatedTexts) {
