@@ -116,8 +116,8 @@ HWND dialogOf(HWND control) {
 void focusControl(HWND control) {
     if (HWND dialog = dialogOf(control))
         ::SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
-    else
-        ::SetFocus(control);
+    HWND now = ::GetFocus();
+    if (now != control && !::IsChild(control, now)) ::SetFocus(control);
 }
 
 LPARAM keyLParam(int vk, bool up) {
@@ -300,6 +300,9 @@ bool setText(HWND control, const CString& text, CString* error) {
 bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error) {
     HWND dlg = dialog.hWnd;
     using K = DialogStep::Kind;
+    // The person works in the dialog on top: it is the active window (another program on the
+    // same display may have taken the activation), so focus changes take.
+    if (::GetActiveWindow() != dlg && ::IsWindowEnabled(dlg)) ::SetActiveWindow(dlg);
     if (step.kind == K::Picture) {
         std::wstring why;
         if (!afxSaveWindowPicture(dlg, step.text, &why)) {
