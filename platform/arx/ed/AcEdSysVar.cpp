@@ -172,6 +172,13 @@ bool acedHostDefineSysVar(const ACHAR* name, const resbuf& initial, bool readOnl
     return true;
 }
 
+bool acedHostSetSysVarCheck(const ACHAR* name, std::function<bool(const resbuf&)> accept) {
+    SysVar* v = name ? find(name) : nullptr;
+    if (v == nullptr) return false;
+    v->accept = std::move(accept);
+    return true;
+}
+
 bool acedHostSysVarExists(const std::wstring& name) { return find(name) != nullptr; }
 
 bool acedHostSysVarTakesText(const std::wstring& name) {

@@ -12,6 +12,8 @@
 // is not one of those.
 bool acedHostDefineSysVar(const ACHAR* name, const resbuf& initial, bool readOnly = false,
                           std::function<bool(const resbuf&)> accept = {});
+// Replaces the check of a defined variable (a later layer knows which values are valid).
+bool acedHostSetSysVarCheck(const ACHAR* name, std::function<bool(const resbuf&)> accept);
 bool acedHostSysVarExists(const std::wstring& name);
 bool acedHostSysVarTakesText(const std::wstring& name);
 std::vector<std::wstring> acedHostSysVarNames();
