@@ -54,8 +54,9 @@ struct GripSize {
         resbuf rb{};
         rb.restype = RTSHORT;
         rb.resval.rint = 5;
-        acedHostDefineSysVar(L"GRIPSIZE", rb, false,
-                             [](const resbuf& v) { return v.resval.rint >= 1 && v.resval.rint <= 255; });
+        acedHostDefineSysVar(L"GRIPSIZE", rb, false, [](const resbuf& v) {
+            return v.resval.rint >= 1 && v.resval.rint <= 255;
+        });
     }
 } gripSizeVariable;
 
@@ -150,7 +151,9 @@ bool hostGripDrag(AcDbObjectId id, int index, bool& ended, std::wstring& error) 
     ended = false;
     for (;;) {
         const AcEdDragInput in = acedHostReadDragInput(prompt, cursor);
-        if (in.kind == AcEdDragInput::kCancel || in.text.empty()) break;
+        if (in.kind == AcEdDragInput::kCancel ||
+            (in.kind == AcEdDragInput::kText && in.text.empty()))
+            break;
         AcGePoint3d p;
         if (in.kind == AcEdDragInput::kSample) {
             p = in.point;

@@ -214,7 +214,8 @@ AcApDocument* AcApDocManager::curDocument() const {
     if (AcApDocument* d = document(db)) return d;
     // A drawing that the host made working without telling the manager.
     const ACHAR* file = nullptr;
-    std::wstring name = db->getFilename(file) == Acad::eOk && file && *file ? file : L"Drawing1.dwg";
+    std::wstring name =
+        db->getFilename(file) == Acad::eOk && file && *file ? file : L"Drawing1.dwg";
     docs().emplace_back(AcApDocAccess::make(db, name));
     return docs().back().get();
 }
@@ -238,8 +239,8 @@ Acad::ErrorStatus AcApDocManager::activateDocument(AcApDocument* doc, bool) {
     return setCurDocument(doc);
 }
 
-Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* doc, AcAp::DocLockMode,
-                                               const ACHAR*, const ACHAR*, bool) {
+Acad::ErrorStatus AcApDocManager::lockDocument(AcApDocument* doc, AcAp::DocLockMode, const ACHAR*,
+                                               const ACHAR*, bool) {
     if (doc == nullptr || document(doc->database()) != doc) return Acad::eNotApplicable;
     ++doc->m_locks;
     return Acad::eOk;
@@ -308,5 +309,6 @@ void acedHostCloseDocument(AcDbDatabase* db) {
             break;
         }
     if (acdbHostApplicationServices()->workingDatabase() == db)
-        acdbHostApplicationServices()->setWorkingDatabase(d.empty() ? nullptr : d.front()->database());
+        acdbHostApplicationServices()->setWorkingDatabase(d.empty() ? nullptr
+                                                                    : d.front()->database());
 }

@@ -154,9 +154,9 @@ AcDbObjectId AcEdJig::append() {
 }
 
 bool AcEdJig::sameAsPrevious(Value what, double scalar, const AcGePoint3d& point) {
-    const bool same = m_hasPrevious && m_previousKind == what &&
-                      (what == Value::kPoint ? m_previousPoint == point
-                                             : m_previousScalar == scalar);
+    const bool same =
+        m_hasPrevious && m_previousKind == what &&
+        (what == Value::kPoint ? m_previousPoint == point : m_previousScalar == scalar);
     m_hasPrevious = true;
     m_previousKind = what;
     m_previousScalar = scalar;

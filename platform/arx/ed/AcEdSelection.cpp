@@ -218,22 +218,24 @@ int selectInteractively(bool single, std::vector<AcDbObjectId>& chosen) {
         } else if (acedHostParsePoint(answer, origin, typed)) {
             if (pickAt(AcGePoint3d(typed[0], typed[1], typed[2]), one)) found.push_back(one);
         } else {
-            acedHostWrite(L"*Invalid selection*\nExpects a point or "
-                          L"Window/Last/Crossing/ALL/Previous/Add/Remove\n");
+            acedHostWrite(
+                L"*Invalid selection*\nExpects a point or "
+                L"Window/Last/Crossing/ALL/Previous/Add/Remove\n");
             continue;
         }
         const size_t before = chosen.size();
         addUnique(chosen, found, removing);
         std::wstring line = std::to_wstring(found.size()) + L" found";
-        if (removing)
-            line += L", " + std::to_wstring(before - chosen.size()) + L" removed";
+        if (removing) line += L", " + std::to_wstring(before - chosen.size()) + L" removed";
         if (before > 0 || removing) line += L", " + std::to_wstring(chosen.size()) + L" total";
         acedHostWrite(line + L"\n");
         if (single && !found.empty()) return RTNORM;
     }
 }
 
-std::wstring setText(const ads_name ss) { return L"<Selection set: " + std::to_wstring(ss[0]) + L">"; }
+std::wstring setText(const ads_name ss) {
+    return L"<Selection set: " + std::to_wstring(ss[0]) + L">";
+}
 
 bool parseSetText(const std::wstring& text, ads_name ss) {
     const std::wstring head = L"<Selection set: ";
@@ -265,8 +267,9 @@ struct Expressions {
                 }
             ads_name ss;
             result.clear();
-            if (acedSSGet(args.empty() ? nullptr : args[0].c_str(), args.size() > 1 ? p[0] : nullptr,
-                          args.size() > 2 ? p[1] : nullptr, nullptr, ss) == RTNORM)
+            if (acedSSGet(args.empty() ? nullptr : args[0].c_str(),
+                          args.size() > 1 ? p[0] : nullptr, args.size() > 2 ? p[1] : nullptr,
+                          nullptr, ss) == RTNORM)
                 result = setText(ss);
             return true;
         });
@@ -297,8 +300,9 @@ struct PickBox {
         resbuf rb{};
         rb.restype = RTSHORT;
         rb.resval.rint = 3;
-        acedHostDefineSysVar(L"PICKBOX", rb, false,
-                             [](const resbuf& v) { return v.resval.rint >= 0 && v.resval.rint <= 50; });
+        acedHostDefineSysVar(L"PICKBOX", rb, false, [](const resbuf& v) {
+            return v.resval.rint >= 0 && v.resval.rint <= 50;
+        });
     }
 } pickBox;
 

@@ -73,8 +73,8 @@ void variableChanged(const ACHAR* name, bool success) {
                 AcDbObjectContext* current = c->currentContext(nullptr);
                 AcString currentName;
                 if (current) current->getName(currentName);
-                if (scale && (current == nullptr || !acedHostSameName(currentName.str(),
-                                                                      rb.resval.rstring)))
+                if (scale &&
+                    (current == nullptr || !acedHostSameName(currentName.str(), rb.resval.rstring)))
                     c->setCurrentContext(scale);
                 delete scale;
                 delete current;
@@ -82,7 +82,9 @@ void variableChanged(const ACHAR* name, bool success) {
             }
         }
     }
-    tell([&](AcEditorReactor* r) { r->sysVarChanged(name, success ? Adesk::kTrue : Adesk::kFalse); });
+    tell([&](AcEditorReactor* r) {
+        r->sysVarChanged(name, success ? Adesk::kTrue : Adesk::kFalse);
+    });
 }
 
 // The first reactor of the annotation scales: CANNOSCALE shows the working drawing's scale.

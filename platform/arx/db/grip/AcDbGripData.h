@@ -58,12 +58,11 @@ typedef AcDbGripOperations::ReturnValue (*GripOperationPtr)(AcDbGripData* pThis,
                                                             int contextFlags);
 typedef void (*GripOpStatusPtr)(AcDbGripData* pThis, const AcDbObjectId& entId,
                                 AcDbGripOperations::GripStatus stat);
-typedef bool (*GripWorldDrawPtr)(AcDbGripData* pThis, AcGiWorldDraw* pWd,
-                                 const AcDbObjectId& entId, AcDbGripOperations::DrawType type,
-                                 AcGePoint3d* imageGripPoint, double dGripSize);
+typedef bool (*GripWorldDrawPtr)(AcDbGripData* pThis, AcGiWorldDraw* pWd, const AcDbObjectId& entId,
+                                 AcDbGripOperations::DrawType type, AcGePoint3d* imageGripPoint,
+                                 double dGripSize);
 typedef void (*GripViewportDrawPtr)(AcDbGripData* pThis, AcGiViewportDraw* pVd,
-                                    const AcDbObjectId& entId,
-                                    AcDbGripOperations::DrawType type,
+                                    const AcDbObjectId& entId, AcDbGripOperations::DrawType type,
                                     AcGePoint3d* imageGripPoint, int gripSize);
 typedef const ACHAR* (*GripToolTipPtr)(AcDbGripData* pThis);
 
@@ -77,9 +76,8 @@ public:
     virtual ~AcDbGripData();
     void setAllData(const AcGePoint3d& pt, void* appData, GripOperationPtr hotGrip = nullptr,
                     GripOperationPtr hoverGrip = nullptr, GripWorldDrawPtr worldDraw = nullptr,
-                    GripViewportDrawPtr viewportDraw = nullptr,
-                    GripOpStatusPtr opStatus = nullptr, GripToolTipPtr toolTip = nullptr,
-                    AcRxClass* appDataClass = nullptr);
+                    GripViewportDrawPtr viewportDraw = nullptr, GripOpStatusPtr opStatus = nullptr,
+                    GripToolTipPtr toolTip = nullptr, AcRxClass* appDataClass = nullptr);
 
     const AcGePoint3d& gripPoint() const { return m_point; }
     void setGripPoint(const AcGePoint3d& pt) { m_point = pt; }
@@ -127,9 +125,7 @@ public:
     bool forcedPickOn() const { return flag(AcDbGripOperations::eTurnOnForcedPick); }
     void setForcedPickOn(bool on) { setFlag(AcDbGripOperations::eTurnOnForcedPick, on); }
     bool gripIsPerpendicular() const { return flag(AcDbGripOperations::eGripIsPerpendicular); }
-    void setGripIsPerpendicular(bool on) {
-        setFlag(AcDbGripOperations::eGripIsPerpendicular, on);
-    }
+    void setGripIsPerpendicular(bool on) { setFlag(AcDbGripOperations::eGripIsPerpendicular, on); }
 
 private:
     bool flag(unsigned int bit) const { return (m_flags & bit) != 0; }
