@@ -13,6 +13,7 @@
 #include "AcRxClass.h"
 #include "AcRxDictionary.h"
 #include "acedads.h"
+#include "acutads.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcRxEventReactor, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcRxEvent, AcRxObject)
