@@ -20,6 +20,7 @@
 #include "DxfEntityMap.h"
 #include "DxfFile.h"
 #include "DxfItems.h"
+#include "DxfResbuf.h"
 #include "DxfTables.h"
 
 namespace dxf {
@@ -485,64 +486,23 @@ void Loader::applyCommon(AcDbEntity* ent, const EntityCommon& c) {
 
 Acad::ErrorStatus Loader::applyXData(AcDbObject* obj, const std::vector<XDataItem>& xdata) {
     if (xdata.empty()) return Acad::eOk;
-    resbuf* head = nullptr;
-    resbuf** tail = &head;
     for (const XDataItem& x : xdata) {
-        resbuf* rb = acutNewRb(x.code);
-        if (!rb) break;
-        switch (acutValueKind(x.code)) {
-            case AdsValueKind::kString:
-                rb->resval.rstring = acutNewString(x.text.c_str());
-                break;
-            case AdsValueKind::kReal:
-                rb->resval.rreal = x.real[0];
-                break;
-            case AdsValueKind::kPoint:
-                for (int k = 0; k < 3; ++k) rb->resval.rpoint[k] = x.real[k];
-                break;
-            case AdsValueKind::kShort:
-                rb->resval.rint = static_cast<short>(x.integer);
-                break;
-            case AdsValueKind::kLong:
-                rb->resval.rlong = static_cast<Adesk::Int32>(x.integer);
-                break;
-            case AdsValueKind::kInt64:
-                rb->resval.mnInt64 = x.integer;
-                break;
-            case AdsValueKind::kBinary: {
-                rb->resval.rbinary.clen = static_cast<short>(x.bytes.size());
-                rb->resval.rbinary.buf = new char[x.bytes.size() + 1];
-                std::copy(x.bytes.begin(), x.bytes.end(), rb->resval.rbinary.buf);
-                break;
-            }
-            default:
-                break;
+        if (x.code != 1001 || !lookup(m_db->regAppTableId(), x.text).isNull()) continue;
+        // Applications that the file's APPID table lacks are registered with their data.
+        AcDbRegAppTable* apps = nullptr;
+        if (acdbOpenObject(apps, m_db->regAppTableId(), AcDb::kForWrite) != Acad::eOk) continue;
+        auto* app = new AcDbRegAppTableRecord;
+        app->setName(x.text.c_str());
+        AcDbObjectId appId;
+        if (apps->add(appId, app) == Acad::eOk) {
+            noteRecord(m_db->regAppTableId(), app->name(), appId);
+            app->close();
+        } else {
+            delete app;
         }
-        if (x.code == 1005) {
-            wchar_t buf[24];
-            swprintf(buf, 24, L"%llX", static_cast<unsigned long long>(x.integer));
-            rb->resval.rstring = acutNewString(buf);
-        }
-        *tail = rb;
-        tail = &rb->rbnext;
-        if (x.code == 1001) {
-            // Applications that the file's APPID table lacks are registered with their data.
-            AcDbRegAppTable* apps = nullptr;
-            if (lookup(m_db->regAppTableId(), x.text).isNull() &&
-                acdbOpenObject(apps, m_db->regAppTableId(), AcDb::kForWrite) == Acad::eOk) {
-                auto* app = new AcDbRegAppTableRecord;
-                app->setName(x.text.c_str());
-                AcDbObjectId appId;
-                if (apps->add(appId, app) == Acad::eOk) {
-                    noteRecord(m_db->regAppTableId(), app->name(), appId);
-                    app->close();
-                } else {
-                    delete app;
-                }
-                apps->close();
-            }
-        }
+        apps->close();
     }
+    resbuf* head = chainFromGroups(xdata, m_db);
     Acad::ErrorStatus es = obj->setXData(head);
     acutRelRb(head);
     return es;
@@ -757,48 +717,8 @@ Acad::ErrorStatus Loader::child(AcDbDictionary* parent, const ObjectData::Entry&
     if (o.common.extensionDictionary)
         m_extensionDictionaries.emplace_back(id, o.common.extensionDictionary);
     if (o.kind == ObjectData::kXrecord && !o.data.empty()) {
-        resbuf* head = nullptr;
-        resbuf** tail = &head;
-        for (const GroupValue& g : o.data) {
-            resbuf* rb = acutNewRb(g.code);
-            if (!rb) continue;
-            switch (acutValueKind(g.code)) {
-                case AdsValueKind::kString:
-                    rb->resval.rstring = acutNewString(g.text.c_str());
-                    break;
-                case AdsValueKind::kReal:
-                    rb->resval.rreal = g.real[0];
-                    break;
-                case AdsValueKind::kPoint:
-                    for (int k = 0; k < 3; ++k) rb->resval.rpoint[k] = g.real[k];
-                    break;
-                case AdsValueKind::kShort:
-                    rb->resval.rint = static_cast<short>(g.integer);
-                    break;
-                case AdsValueKind::kLong:
-                    rb->resval.rlong = static_cast<Adesk::Int32>(g.integer);
-                    break;
-                case AdsValueKind::kInt64:
-                    rb->resval.mnInt64 = g.integer;
-                    break;
-                case AdsValueKind::kBinary:
-                    rb->resval.rbinary.clen = static_cast<short>(g.bytes.size());
-                    rb->resval.rbinary.buf = new char[g.bytes.size() + 1];
-                    std::copy(g.bytes.begin(), g.bytes.end(), rb->resval.rbinary.buf);
-                    break;
-                case AdsValueKind::kName:
-                case AdsValueKind::kHandle: {
-                    AcDbObjectId ref = idOf(static_cast<uint64_t>(g.integer));
-                    acdbGetAdsName(rb->resval.rlname, ref);
-                    break;
-                }
-                default:
-                    break;
-            }
-            *tail = rb;
-            tail = &rb->rbnext;
-        }
-        es = AcDbXrecord::cast(obj)->setFromRbChain(*head);
+        resbuf* head = chainFromGroups(o.data, m_db);
+        es = head ? AcDbXrecord::cast(obj)->setFromRbChain(*head) : Acad::eOutOfMemory;
         acutRelRb(head);
         if (es != Acad::eOk) {
             obj->close();
