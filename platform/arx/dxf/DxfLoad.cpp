@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "AcDbAnnotationScale.h"
 #include "AcDbBlockTable.h"
@@ -104,6 +105,8 @@ private:
     // CLASS records by class name, and by "\x01" and DXF name.
     std::unordered_map<std::string, const Record*> m_classRecordOf;
     uint64_t m_maxBuilt = 0;
+    std::vector<std::pair<std::wstring, size_t>> m_inserts;  // block name key, record start
+    std::unordered_set<std::wstring> m_blockNames;
     std::vector<std::pair<AcDbObjectId, uint64_t>> m_extensionDictionaries;
     std::vector<ObjectData> m_scaleDicts;
     std::unordered_map<AcDbObjectId, std::unordered_map<std::wstring, AcDbObjectId>> m_records;
@@ -150,6 +153,8 @@ Acad::ErrorStatus Loader::checkEntity(const Record& r) {
     EntityData e;
     if (parseEntity(m_doc, r, e, m_err) != Acad::eOk) return m_err.status;
     if (noteHandle(e.common.handle, r) != Acad::eOk) return m_err.status;
+    if (e.kind == EntityData::kInsert) m_inserts.emplace_back(acdbNameKey(e.name.c_str()), r.begin);
+    if (e.kind == EntityData::kBlockBegin) m_blockNames.insert(acdbNameKey(e.name.c_str()));
     if (e.kind != EntityData::kOther) return Acad::eOk;
     CustomRecord c;
     if (customOf(r, true, c)) {
@@ -223,6 +228,12 @@ Acad::ErrorStatus Loader::check() {
             m_custom[r.begin] = c;
         }
     }
+    // A reference to a block that the file does not define would draw nothing and be lost.
+    for (const auto& [name, at] : m_inserts)
+        if (!m_blockNames.count(name))
+            return m_err.set(
+                Acad::eBadDxfSequence, pair(at).line,
+                L"an INSERT of the block \"" + name + L"\", which the file does not define");
     std::sort(m_handles.begin(), m_handles.end());
     for (size_t i = 1; i < m_handles.size(); ++i)
         if (m_handles[i].first == m_handles[i - 1].first)

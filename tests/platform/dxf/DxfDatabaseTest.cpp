@@ -304,6 +304,12 @@ TEST_F(DxfDatabase, CorruptFiles_CleanStatusAndNothingRead) {
         {"section never ends",
          replaced("0\nENDSEC\n0\nSECTION\n2\nOBJECTS", "0\nSECTION\n2\nOBJECTS"),
          Acad::eBadDxfSequence},
+        {"insert of an undefined block",
+         replaced("\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n",
+                  "\n0\nINSERT\n8\n0\n100\nAcDbBlockReference\n2\n"
+                  "NINCS\n10\n0\n20\n0\n0\nENDSEC\n0\nSECTION\n2\n"
+                  "OBJECTS\n"),
+         Acad::eBadDxfSequence},
         {"two objects, one handle", replaced("\n2\nLTYPE\n5\n", "\n2\nLTYPE\n5\n1\n999\n"),
          Acad::eBadDxfSequence},
     };
