@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace dxf {
@@ -90,7 +91,9 @@ bool readXData(Cursor& c, std::vector<XDataItem>& out) {
                 x.bytes.push_back(static_cast<unsigned char>(v(hex[k]) * 16 + v(hex[k + 1])));
             }
         } else if (p.code == 1005) {
-            x.integer = p.integer;
+            // Handles in extended data are hexadecimal text.
+            x.integer =
+                static_cast<int64_t>(std::strtoull(std::string(p.text).c_str(), nullptr, 16));
         } else if (valueKind(p.code) == ValueKind::Real) {
             x.real[0] = p.real;
         } else if (valueKind(p.code) == ValueKind::Integer) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "AcDbAnnotationScale.h"
 #include "AcDbBlockTable.h"
@@ -20,6 +21,7 @@
 #include "DxfEntityMap.h"
 #include "DxfFile.h"
 #include "DxfItems.h"
+#include "DxfResbuf.h"
 #include "DxfTables.h"
 
 namespace dxf {
@@ -103,6 +105,8 @@ private:
     // CLASS records by class name, and by "\x01" and DXF name.
     std::unordered_map<std::string, const Record*> m_classRecordOf;
     uint64_t m_maxBuilt = 0;
+    std::vector<std::pair<std::wstring, size_t>> m_inserts;  // block name key, record start
+    std::unordered_set<std::wstring> m_blockNames;
     std::vector<std::pair<AcDbObjectId, uint64_t>> m_extensionDictionaries;
     std::vector<ObjectData> m_scaleDicts;
     std::unordered_map<AcDbObjectId, std::unordered_map<std::wstring, AcDbObjectId>> m_records;
@@ -149,6 +153,8 @@ Acad::ErrorStatus Loader::checkEntity(const Record& r) {
     EntityData e;
     if (parseEntity(m_doc, r, e, m_err) != Acad::eOk) return m_err.status;
     if (noteHandle(e.common.handle, r) != Acad::eOk) return m_err.status;
+    if (e.kind == EntityData::kInsert) m_inserts.emplace_back(acdbNameKey(e.name.c_str()), r.begin);
+    if (e.kind == EntityData::kBlockBegin) m_blockNames.insert(acdbNameKey(e.name.c_str()));
     if (e.kind != EntityData::kOther) return Acad::eOk;
     CustomRecord c;
     if (customOf(r, true, c)) {
@@ -222,6 +228,12 @@ Acad::ErrorStatus Loader::check() {
             m_custom[r.begin] = c;
         }
     }
+    // A reference to a block that the file does not define would draw nothing and be lost.
+    for (const auto& [name, at] : m_inserts)
+        if (!m_blockNames.count(name))
+            return m_err.set(
+                Acad::eBadDxfSequence, pair(at).line,
+                L"an INSERT of the block \"" + name + L"\", which the file does not define");
     std::sort(m_handles.begin(), m_handles.end());
     for (size_t i = 1; i < m_handles.size(); ++i)
         if (m_handles[i].first == m_handles[i - 1].first)
@@ -484,64 +496,23 @@ void Loader::applyCommon(AcDbEntity* ent, const EntityCommon& c) {
 
 Acad::ErrorStatus Loader::applyXData(AcDbObject* obj, const std::vector<XDataItem>& xdata) {
     if (xdata.empty()) return Acad::eOk;
-    resbuf* head = nullptr;
-    resbuf** tail = &head;
     for (const XDataItem& x : xdata) {
-        resbuf* rb = acutNewRb(x.code);
-        if (!rb) break;
-        switch (acutValueKind(x.code)) {
-            case AdsValueKind::kString:
-                rb->resval.rstring = acutNewString(x.text.c_str());
-                break;
-            case AdsValueKind::kReal:
-                rb->resval.rreal = x.real[0];
-                break;
-            case AdsValueKind::kPoint:
-                for (int k = 0; k < 3; ++k) rb->resval.rpoint[k] = x.real[k];
-                break;
-            case AdsValueKind::kShort:
-                rb->resval.rint = static_cast<short>(x.integer);
-                break;
-            case AdsValueKind::kLong:
-                rb->resval.rlong = static_cast<Adesk::Int32>(x.integer);
-                break;
-            case AdsValueKind::kInt64:
-                rb->resval.mnInt64 = x.integer;
-                break;
-            case AdsValueKind::kBinary: {
-                rb->resval.rbinary.clen = static_cast<short>(x.bytes.size());
-                rb->resval.rbinary.buf = new char[x.bytes.size() + 1];
-                std::copy(x.bytes.begin(), x.bytes.end(), rb->resval.rbinary.buf);
-                break;
-            }
-            default:
-                break;
+        if (x.code != 1001 || !lookup(m_db->regAppTableId(), x.text).isNull()) continue;
+        // Applications that the file's APPID table lacks are registered with their data.
+        AcDbRegAppTable* apps = nullptr;
+        if (acdbOpenObject(apps, m_db->regAppTableId(), AcDb::kForWrite) != Acad::eOk) continue;
+        auto* app = new AcDbRegAppTableRecord;
+        app->setName(x.text.c_str());
+        AcDbObjectId appId;
+        if (apps->add(appId, app) == Acad::eOk) {
+            noteRecord(m_db->regAppTableId(), app->name(), appId);
+            app->close();
+        } else {
+            delete app;
         }
-        if (x.code == 1005) {
-            wchar_t buf[24];
-            swprintf(buf, 24, L"%llX", static_cast<unsigned long long>(x.integer));
-            rb->resval.rstring = acutNewString(buf);
-        }
-        *tail = rb;
-        tail = &rb->rbnext;
-        if (x.code == 1001) {
-            // Applications that the file's APPID table lacks are registered with their data.
-            AcDbRegAppTable* apps = nullptr;
-            if (lookup(m_db->regAppTableId(), x.text).isNull() &&
-                acdbOpenObject(apps, m_db->regAppTableId(), AcDb::kForWrite) == Acad::eOk) {
-                auto* app = new AcDbRegAppTableRecord;
-                app->setName(x.text.c_str());
-                AcDbObjectId appId;
-                if (apps->add(appId, app) == Acad::eOk) {
-                    noteRecord(m_db->regAppTableId(), app->name(), appId);
-                    app->close();
-                } else {
-                    delete app;
-                }
-                apps->close();
-            }
-        }
+        apps->close();
     }
+    resbuf* head = chainFromGroups(xdata, m_db);
     Acad::ErrorStatus es = obj->setXData(head);
     acutRelRb(head);
     return es;
@@ -756,48 +727,8 @@ Acad::ErrorStatus Loader::child(AcDbDictionary* parent, const ObjectData::Entry&
     if (o.common.extensionDictionary)
         m_extensionDictionaries.emplace_back(id, o.common.extensionDictionary);
     if (o.kind == ObjectData::kXrecord && !o.data.empty()) {
-        resbuf* head = nullptr;
-        resbuf** tail = &head;
-        for (const GroupValue& g : o.data) {
-            resbuf* rb = acutNewRb(g.code);
-            if (!rb) continue;
-            switch (acutValueKind(g.code)) {
-                case AdsValueKind::kString:
-                    rb->resval.rstring = acutNewString(g.text.c_str());
-                    break;
-                case AdsValueKind::kReal:
-                    rb->resval.rreal = g.real[0];
-                    break;
-                case AdsValueKind::kPoint:
-                    for (int k = 0; k < 3; ++k) rb->resval.rpoint[k] = g.real[k];
-                    break;
-                case AdsValueKind::kShort:
-                    rb->resval.rint = static_cast<short>(g.integer);
-                    break;
-                case AdsValueKind::kLong:
-                    rb->resval.rlong = static_cast<Adesk::Int32>(g.integer);
-                    break;
-                case AdsValueKind::kInt64:
-                    rb->resval.mnInt64 = g.integer;
-                    break;
-                case AdsValueKind::kBinary:
-                    rb->resval.rbinary.clen = static_cast<short>(g.bytes.size());
-                    rb->resval.rbinary.buf = new char[g.bytes.size() + 1];
-                    std::copy(g.bytes.begin(), g.bytes.end(), rb->resval.rbinary.buf);
-                    break;
-                case AdsValueKind::kName:
-                case AdsValueKind::kHandle: {
-                    AcDbObjectId ref = idOf(static_cast<uint64_t>(g.integer));
-                    acdbGetAdsName(rb->resval.rlname, ref);
-                    break;
-                }
-                default:
-                    break;
-            }
-            *tail = rb;
-            tail = &rb->rbnext;
-        }
-        es = AcDbXrecord::cast(obj)->setFromRbChain(*head);
+        resbuf* head = chainFromGroups(o.data, m_db);
+        es = head ? AcDbXrecord::cast(obj)->setFromRbChain(*head) : Acad::eOutOfMemory;
         acutRelRb(head);
         if (es != Acad::eOk) {
             obj->close();

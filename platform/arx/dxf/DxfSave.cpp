@@ -16,6 +16,7 @@
 #include "DxfEntityMap.h"
 #include "DxfFile.h"
 #include "DxfItems.h"
+#include "DxfResbuf.h"
 #include "DxfTables.h"
 
 namespace dxf {
@@ -115,37 +116,7 @@ void Saver::noteProxyClass(const AcDbProxyRecord& r) {
 
 void Saver::xdata(const AcDbObject* obj, std::vector<XDataItem>& out) {
     resbuf* chain = obj->xData();
-    for (resbuf* rb = chain; rb; rb = rb->rbnext) {
-        XDataItem x;
-        x.code = rb->restype;
-        switch (acutValueKind(rb->restype)) {
-            case AdsValueKind::kString:
-                x.text = rb->resval.rstring ? rb->resval.rstring : L"";
-                break;
-            case AdsValueKind::kReal:
-                x.real[0] = rb->resval.rreal;
-                break;
-            case AdsValueKind::kPoint:
-                for (int k = 0; k < 3; ++k) x.real[k] = rb->resval.rpoint[k];
-                break;
-            case AdsValueKind::kShort:
-                x.integer = rb->resval.rint;
-                break;
-            case AdsValueKind::kLong:
-                x.integer = rb->resval.rlong;
-                break;
-            case AdsValueKind::kInt64:
-                x.integer = rb->resval.mnInt64;
-                break;
-            case AdsValueKind::kBinary:
-                x.bytes.assign(rb->resval.rbinary.buf,
-                               rb->resval.rbinary.buf + rb->resval.rbinary.clen);
-                break;
-            default:
-                break;
-        }
-        out.push_back(std::move(x));
-    }
+    groupsFromChain(chain, m_db, out);
     acutRelRb(chain);
 }
 
@@ -502,44 +473,7 @@ Acad::ErrorStatus Saver::object(AcDbObjectId id) {
         common(obj, o.common);
         resbuf* chain = nullptr;
         x->rbChain(&chain);
-        for (resbuf* rb = chain; rb; rb = rb->rbnext) {
-            GroupValue g;
-            g.code = rb->restype;
-            switch (acutValueKind(rb->restype)) {
-                case AdsValueKind::kString:
-                    g.text = rb->resval.rstring ? rb->resval.rstring : L"";
-                    break;
-                case AdsValueKind::kReal:
-                    g.real[0] = rb->resval.rreal;
-                    break;
-                case AdsValueKind::kPoint:
-                    for (int k = 0; k < 3; ++k) g.real[k] = rb->resval.rpoint[k];
-                    break;
-                case AdsValueKind::kShort:
-                    g.integer = rb->resval.rint;
-                    break;
-                case AdsValueKind::kLong:
-                    g.integer = rb->resval.rlong;
-                    break;
-                case AdsValueKind::kInt64:
-                    g.integer = rb->resval.mnInt64;
-                    break;
-                case AdsValueKind::kBinary:
-                    g.bytes.assign(rb->resval.rbinary.buf,
-                                   rb->resval.rbinary.buf + rb->resval.rbinary.clen);
-                    break;
-                case AdsValueKind::kName:
-                case AdsValueKind::kHandle: {
-                    AcDbObjectId ref;
-                    acdbGetObjectId(ref, rb->resval.rlname);
-                    g.integer = static_cast<int64_t>(handleOf(ref));
-                    break;
-                }
-                default:
-                    break;
-            }
-            o.data.push_back(std::move(g));
-        }
+        groupsFromChain(chain, m_db, o.data);
         acutRelRb(chain);
         writeObject(m_objects, o);
     } else if (const AcDbProxyObject* u = AcDbProxyObject::cast(obj)) {

@@ -203,8 +203,10 @@ def host(winrun, arxhost, work):
     sample = os.path.join(DRAWINGS, "Terv.dxf")
     saved = os.path.join(out, "saveas.dwg")
     script = os.path.join(out, "save.scr")
+    picture = os.path.join(out, "terv.svg")
     with open(script, "w", encoding="utf-8") as f:
-        f.write(f"OPEN\n{win(sample)}\nSAVEAS\n{win(saved)}\nNEW\nSAVEAS\n{win(saved)}.new.dxf\n")
+        f.write(f"OPEN\n{win(sample)}\nSAVEAS\n{win(saved)}\nPICTURE\n{win(picture)}\n"
+                f"NEW\nSAVEAS\n{win(saved)}.new.dxf\n")
     rc, text = run_windows(winrun, arxhost, "/s", win(script))
     if rc != 0:
         failures.append(f"the host script failed ({rc}): {text.strip()}")
@@ -220,6 +222,15 @@ def host(winrun, arxhost, work):
             continue
         doc, problems = audit_clean(path)
         failures += [f"{os.path.basename(path)}: {p}" for p in problems]
+    # The picture is an SVG document that shows the plan's entities.
+    if not os.path.exists(picture):
+        failures.append("the host wrote no picture")
+    else:
+        proc = subprocess.run(["xmllint", "--noout", picture], capture_output=True, text=True)
+        if proc.returncode != 0:
+            failures.append(f"the picture is not well-formed XML: {proc.stderr.strip()}")
+        elif open(picture, encoding="utf-8").read().count("<") < 10:
+            failures.append("the picture shows next to nothing")
     for path in (saved, via_io):
         if os.path.exists(path) and content(ezdxf.readfile(path)) != \
                 content(ezdxf.readfile(sample)):
