@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "CWnd.h"
+
 namespace {
 std::uint32_t crc32(const std::uint8_t* data, size_t n, std::uint32_t crc = 0) {
     static std::uint32_t table[256];
@@ -111,6 +113,13 @@ void printTree(HWND w, HDC picture, int x, int y, RECT clip) {
         ::BitBlt(dc, 0, 0, client.right, client.bottom, picture, x, y, SRCCOPY);
         ::SendMessageW(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         ::SendMessageW(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        // A window object that paints in its own OnPaint paints into the picture too.
+        CWnd* object = CWnd::FromHandlePermanent(w);
+        if (object && object->HandlesMessage(WM_PAINT)) {
+            afxSetPaintTarget(w, dc);
+            ::SendMessageW(w, WM_PAINT, 0, 0);
+            afxSetPaintTarget(nullptr, nullptr);
+        }
         ::BitBlt(picture, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top,
                  dc, shown.left - x, shown.top - y, SRCCOPY);
         ::SelectObject(dc, old);
@@ -138,7 +147,8 @@ void printTree(HWND w, HDC picture, int x, int y, RECT clip) {
 }
 }  // namespace
 
-bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error) {
+bool afxCaptureWindow(HWND hWnd, int* width, int* height, std::vector<std::uint8_t>* rgbOut,
+                      std::wstring* error) {
     RECT r;
     if (!::IsWindow(hWnd) || !::GetWindowRect(hWnd, &r)) return *error = L"no window", false;
     int w = r.right - r.left, h = r.bottom - r.top;
@@ -193,7 +203,16 @@ bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error) {
     ::DeleteDC(mem);
     ::DeleteObject(dib);
     ::ReleaseDC(nullptr, screen);
+    *width = w;
+    *height = h;
+    rgbOut->swap(rgb);
+    return true;
+}
 
+bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    if (!afxCaptureWindow(hWnd, &w, &h, &rgb, error)) return false;
     std::vector<std::uint8_t> png = afxEncodePng(w, h, rgb);
     FILE* f = _wfopen(path, L"wb");
     if (!f) return *error = L"cannot write the file", false;

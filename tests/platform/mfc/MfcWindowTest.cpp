@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowPicture.h"
 #include "afxwin.h"
 
 namespace {
@@ -349,4 +350,47 @@ TEST(MessageMapMacros, ControlAnswersItsOwnColourAndClick) {
     EXPECT_EQ(label.GetFont()->m_hObject, font.m_hObject);
     label.DestroyWindow();
     host.DestroyWindow();
+}
+
+namespace {
+// Paints itself in OnPaint only: a red field with a blue square.
+class CPainted : public CWnd {
+protected:
+    void OnPaint() {
+        CPaintDC dc(this);
+        CRect r;
+        GetClientRect(&r);
+        dc.FillSolidRect(&r, RGB(255, 0, 0));
+        dc.FillSolidRect(10, 10, 20, 20, RGB(0, 0, 255));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CPainted, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(WindowPicture, HoldsWhatOnPaintDraws_WhateverCoversTheWindow) {
+    CPainted wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"Kép", WS_POPUP | WS_VISIBLE, 30, 30, 80,
+                             60, nullptr, nullptr));
+    // Another window over it: the picture does not come from the screen.
+    HWND cover = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 200,
+                                   200, nullptr, nullptr, nullptr, nullptr);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    std::wstring error;
+    ASSERT_TRUE(afxCaptureWindow(wnd.m_hWnd, &w, &h, &rgb, &error));
+    ASSERT_EQ(w, 80);
+    ASSERT_EQ(h, 60);
+    auto pixel = [&](int x, int y) {
+        size_t i = (static_cast<size_t>(y) * w + x) * 3;
+        return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
+    };
+    EXPECT_EQ(pixel(50, 40), RGB(255, 0, 0));
+    EXPECT_EQ(pixel(15, 15), RGB(0, 0, 255));
+    ::DestroyWindow(cover);
+    wnd.DestroyWindow();
+    EXPECT_FALSE(afxCaptureWindow(nullptr, &w, &h, &rgb, &error));
+    EXPECT_FALSE(error.empty());
 }
