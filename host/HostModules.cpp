@@ -93,6 +93,11 @@ bool unloadApp(AcRxAppRecord* app, bool forced, std::wstring& error) {
         error = quoted(name) + L" is locked and cannot be unloaded.";
         return false;
     }
+    // Its code is on the stack: freeing it now would return into unmapped memory.
+    if (app->busy > 0) {
+        error = quoted(name) + L" is running and cannot be unloaded now.";
+        return false;
+    }
     if (send(app, AcRx::kUnloadAppMsg, app->module) != AcRx::kRetOK && !forced) {
         error = quoted(name) + L" refused to unload.";
         return false;

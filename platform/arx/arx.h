@@ -10,6 +10,9 @@
 #if __has_include("db.h")
 #include "db.h"
 #endif
+#if __has_include("dbent.h")
+#include "dbent.h"
+#endif
 #if __has_include("gs.h")
 #include "gs.h"
 #endif

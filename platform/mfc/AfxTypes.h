@@ -3,9 +3,12 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+// windows.h comes first.
+// clang-format off
 #include <windows.h>
-
 #include <commctrl.h>
+#include <commdlg.h>
+// clang-format on
 
 #include <cstdio>
 #include <utility>
@@ -20,8 +23,8 @@ inline void* AfxGetStaticModuleState() { return nullptr; }
 #define ASSERT(f) ((void)0)
 #define VERIFY(f) ((void)(f))
 #else
-#define ASSERT(f)                                                                       \
-    ((f) ? (void)0                                                                      \
+#define ASSERT(f)                                                                          \
+    ((f) ? (void)0                                                                         \
          : (void)std::fprintf(stderr, "mfc: assertion failed: %s (%s:%d)\n", #f, __FILE__, \
                               __LINE__))
 #define VERIFY(f) ASSERT(f)
@@ -47,8 +50,7 @@ public:
     CPoint() { x = y = 0; }
     CPoint(int px, int py) { x = px, y = py; }
     CPoint(POINT p) { x = p.x, y = p.y; }
-    explicit CPoint(LPARAM lParam)
-    {
+    explicit CPoint(LPARAM lParam) {
         x = static_cast<short>(LOWORD(lParam));
         y = static_cast<short>(HIWORD(lParam));
     }
@@ -82,8 +84,7 @@ public:
     void InflateRect(int dx, int dy) { ::InflateRect(this, dx, dy); }
     void DeflateRect(int dx, int dy) { ::InflateRect(this, -dx, -dy); }
     void DeflateRect(int l, int t, int r, int b) { left += l, top += t, right -= r, bottom -= b; }
-    void NormalizeRect()
-    {
+    void NormalizeRect() {
         if (left > right) std::swap(left, right);
         if (top > bottom) std::swap(top, bottom);
     }

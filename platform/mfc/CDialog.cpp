@@ -21,15 +21,13 @@ namespace {
 // The dialog whose window is being made, for afxDlgProc when the creation hook missed it.
 thread_local CDialog* t_creatingDialog = nullptr;
 
-LPCDLGTEMPLATEW findTemplate(HINSTANCE instance, LPCWSTR name)
-{
+LPCDLGTEMPLATEW findTemplate(HINSTANCE instance, LPCWSTR name) {
     HRSRC res = ::FindResourceW(instance, name, reinterpret_cast<LPCWSTR>(RT_DIALOG));
     HGLOBAL data = res ? ::LoadResource(instance, res) : nullptr;
     return data ? static_cast<LPCDLGTEMPLATEW>(::LockResource(data)) : nullptr;
 }
 
-void reportMissingTemplate(LPCWSTR name)
-{
+void reportMissingTemplate(LPCWSTR name) {
     if (IS_INTRESOURCE(name))
         std::fprintf(stderr, "mfc: dialog template %u not found in the resource module\n",
                      static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
@@ -38,8 +36,7 @@ void reportMissingTemplate(LPCWSTR name)
 }
 }  // namespace
 
-INT_PTR CALLBACK afxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+INT_PTR CALLBACK afxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Reached only while the window is not yet subclassed (the creation hook missed it).
     if (t_creatingDialog && !CWnd::FromHandlePermanent(hWnd)) {
         CDialog* dialog = t_creatingDialog;
@@ -55,29 +52,24 @@ INT_PTR CALLBACK afxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 CDialog::CDialog(UINT templateId, CWnd* parent)
-    : m_lpszTemplateName(MAKEINTRESOURCEW(templateId)), m_nIDHelp(templateId), m_pParentWnd(parent)
-{
-}
+    : m_lpszTemplateName(MAKEINTRESOURCEW(templateId)),
+      m_nIDHelp(templateId),
+      m_pParentWnd(parent) {}
 
 CDialog::CDialog(LPCWSTR templateName, CWnd* parent)
-    : m_lpszTemplateName(templateName), m_pParentWnd(parent)
-{
-}
+    : m_lpszTemplateName(templateName), m_pParentWnd(parent) {}
 
-UINT CDialog::GetTemplateId() const
-{
+UINT CDialog::GetTemplateId() const {
     return m_lpszTemplateName && IS_INTRESOURCE(m_lpszTemplateName)
                ? static_cast<UINT>(reinterpret_cast<ULONG_PTR>(m_lpszTemplateName))
                : 0;
 }
 
-BOOL CDialog::Create(UINT templateId, CWnd* parent)
-{
+BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     return Create(MAKEINTRESOURCEW(templateId), parent);
 }
 
-BOOL CDialog::Create(LPCWSTR templateName, CWnd* parent)
-{
+BOOL CDialog::Create(LPCWSTR templateName, CWnd* parent) {
     m_lpszTemplateName = templateName;
     if (IS_INTRESOURCE(templateName) && m_nIDHelp == 0) m_nIDHelp = GetTemplateId();
     HINSTANCE instance = AfxGetResourceHandle();
@@ -90,8 +82,7 @@ BOOL CDialog::Create(LPCWSTR templateName, CWnd* parent)
     return CreateIndirect(t, parent, instance);
 }
 
-BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEW dialogTemplate, CWnd* parent, HINSTANCE instance)
-{
+BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEW dialogTemplate, CWnd* parent, HINSTANCE instance) {
     if (m_hWnd) return FALSE;
     if (!instance) instance = AfxGetResourceHandle();
     m_pParentWnd = parent;
@@ -109,33 +100,29 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEW dialogTemplate, CWnd* parent, HINST
     return m_hWnd == h;
 }
 
-BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (message == WM_INITDIALOG) {
-        afxMarkLayerDialog(m_hWnd);
+        afxMarkLayerDialog(m_hWnd, GetTemplateId());
         *result = OnInitDialog();
         return TRUE;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);
 }
 
-BOOL CDialog::OnInitDialog()
-{
+BOOL CDialog::OnInitDialog() {
     if (m_lpszTemplateName) ExecuteDlgInit(m_lpszTemplateName);
     UpdateData(FALSE);
     return TRUE;
 }
 
-void CDialog::OnOK()
-{
+void CDialog::OnOK() {
     if (!UpdateData(TRUE)) return;
     EndDialog(IDOK);
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-void CDialog::EndDialog(int result)
-{
+void CDialog::EndDialog(int result) {
     if (m_inModalLoop) {
         m_nModalResult = result;
         m_continueModal = false;
@@ -144,8 +131,7 @@ void CDialog::EndDialog(int result)
     if (m_hWnd) ::EndDialog(m_hWnd, result);
 }
 
-BOOL CDialog::PreTranslateMessage(MSG* msg)
-{
+BOOL CDialog::PreTranslateMessage(MSG* msg) {
     if (CWnd::PreTranslateMessage(msg)) return TRUE;
     bool input = (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) ||
                  (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST);
@@ -154,18 +140,15 @@ BOOL CDialog::PreTranslateMessage(MSG* msg)
 
 void CDialog::NextDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
 void CDialog::PrevDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
-void CDialog::GotoDlgCtrl(CWnd* control)
-{
+void CDialog::GotoDlgCtrl(CWnd* control) {
     ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->GetSafeHwnd()), 1);
 }
 void CDialog::SetDefID(UINT id) { ::SendMessageW(m_hWnd, DM_SETDEFID, id, 0); }
-DWORD CDialog::GetDefID() const
-{
+DWORD CDialog::GetDefID() const {
     return static_cast<DWORD>(::SendMessageW(m_hWnd, DM_GETDEFID, 0, 0));
 }
 
-BOOL CDialog::ExecuteDlgInit(LPCWSTR templateName)
-{
+BOOL CDialog::ExecuteDlgInit(LPCWSTR templateName) {
     // Records: WORD control id, WORD message (0x401 list box, 0x403 combo box: the 16-bit
     // LB_ADDSTRING / CB_ADDSTRING), DWORD length, then the text with its zero; WORD 0 ends.
     HINSTANCE instance = AfxGetResourceHandle();
@@ -185,19 +168,18 @@ BOOL CDialog::ExecuteDlgInit(LPCWSTR templateName)
         p += length;
         while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
         // UTF-8 when the bytes are valid UTF-8 (our scripts are), else the ANSI code page.
-        UINT cp = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.c_str(), -1, nullptr, 0)
-                      ? CP_UTF8
-                      : CP_ACP;
+        UINT cp =
+            ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.c_str(), -1, nullptr, 0)
+                ? CP_UTF8
+                : CP_ACP;
         std::wstring text = afxMultiByteToWide(bytes.c_str(), cp);
         UINT msg = message == 0x401 ? LB_ADDSTRING : message == 0x403 ? CB_ADDSTRING : 0;
-        if (msg)
-            ::SendDlgItemMessageW(m_hWnd, id, msg, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        if (msg) ::SendDlgItemMessageW(m_hWnd, id, msg, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     return TRUE;
 }
 
-INT_PTR CDialog::DoModal()
-{
+INT_PTR CDialog::DoModal() {
     HINSTANCE instance = AfxGetResourceHandle();
     LPCDLGTEMPLATEW t = m_lpszTemplateName ? findTemplate(instance, m_lpszTemplateName) : nullptr;
     if (!t) {
@@ -222,8 +204,9 @@ INT_PTR CDialog::DoModal()
         if (m_continueModal) runModalLoop();
         afxDriverDialogClosed(this);
         if (m_hWnd)
-            ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                           SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+            ::SetWindowPos(
+                m_hWnd, nullptr, 0, 0, 0, 0,
+                SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }
     m_pParentWnd = savedParent;
     // The owner is enabled before the dialog goes, so that the activation returns to it.
@@ -235,8 +218,7 @@ INT_PTR CDialog::DoModal()
     return m_nModalResult;
 }
 
-void CDialog::runModalLoop()
-{
+void CDialog::runModalLoop() {
     bool shown = (GetStyle() & WS_VISIBLE) != 0;
     for (;;) {
         MSG msg;

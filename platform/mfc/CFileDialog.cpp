@@ -9,23 +9,24 @@
 #include "DialogDriver.h"
 
 namespace {
-bool fileExists(const CString& path)
-{
+bool fileExists(const CString& path) {
     DWORD a = ::GetFileAttributesW(path);
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-int nameStart(const CString& path)
-{
+int nameStart(const CString& path) {
     return std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/')) + 1;
 }
 }  // namespace
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR defaultExt, LPCWSTR fileName, DWORD flags,
                          LPCWSTR filter, CWnd* parent, DWORD, BOOL vistaStyle)
-    : m_open(openFileDialog != FALSE), m_vista(vistaStyle != FALSE), m_defaultExt(defaultExt),
-      m_filter(convertFilter(filter)), m_fileBuffer(32768, L'\0'), m_parent(parent)
-{
+    : m_open(openFileDialog != FALSE),
+      m_vista(vistaStyle != FALSE),
+      m_defaultExt(defaultExt),
+      m_filter(convertFilter(filter)),
+      m_fileBuffer(32768, L'\0'),
+      m_parent(parent) {
     if (fileName) lstrcpynW(&m_fileBuffer[0], fileName, static_cast<int>(m_fileBuffer.size()));
     m_ofn.lStructSize = sizeof(m_ofn);
     m_ofn.lpstrFile = &m_fileBuffer[0];
@@ -36,8 +37,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR defaultExt, LPCWSTR fileNa
     m_ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLESIZING;
 }
 
-std::wstring CFileDialog::convertFilter(LPCWSTR filter)
-{
+std::wstring CFileDialog::convertFilter(LPCWSTR filter) {
     std::wstring f;
     if (!filter || !*filter) return f;
     f = filter;
@@ -50,8 +50,7 @@ std::wstring CFileDialog::convertFilter(LPCWSTR filter)
     return f;
 }
 
-CString CFileDialog::applyDefaultExt(const CString& path, const CString& defaultExt)
-{
+CString CFileDialog::applyDefaultExt(const CString& path, const CString& defaultExt) {
     if (path.IsEmpty() || defaultExt.IsEmpty()) return path;
     CString name = path.Mid(nameStart(path));
     if (name.Find(L'.') >= 0) return path;
@@ -60,8 +59,7 @@ CString CFileDialog::applyDefaultExt(const CString& path, const CString& default
     return path + L"." + ext;
 }
 
-INT_PTR CFileDialog::DoModal()
-{
+INT_PTR CFileDialog::DoModal() {
     CString answer;
     if (afxDriverFileAnswer(m_open, &answer)) {
         // A scripted answer meets the same checks as one typed into the dialog.
@@ -87,8 +85,7 @@ INT_PTR CFileDialog::DoModal()
     return m_vista ? runVista() : runClassic();
 }
 
-INT_PTR CFileDialog::runClassic()
-{
+INT_PTR CFileDialog::runClassic() {
     HWND top = nullptr;
     CWnd* owner = CWnd::GetSafeOwner(m_parent, &top);
     m_ofn.hwndOwner = owner->GetSafeHwnd();
@@ -98,14 +95,12 @@ INT_PTR CFileDialog::runClassic()
     return IDOK;
 }
 
-INT_PTR CFileDialog::runVista()
-{
+INT_PTR CFileDialog::runVista() {
     HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     IFileDialog* dialog = nullptr;
-    HRESULT hr = ::CoCreateInstance(m_open ? CLSID_FileOpenDialog : CLSID_FileSaveDialog, nullptr,
-                                    CLSCTX_INPROC_SERVER,
-                                    m_open ? IID_IFileOpenDialog : IID_IFileSaveDialog,
-                                    reinterpret_cast<void**>(&dialog));
+    HRESULT hr = ::CoCreateInstance(
+        m_open ? CLSID_FileOpenDialog : CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER,
+        m_open ? IID_IFileOpenDialog : IID_IFileSaveDialog, reinterpret_cast<void**>(&dialog));
     if (FAILED(hr)) {
         if (SUCCEEDED(init)) ::CoUninitialize();
         return runClassic();
@@ -128,9 +123,9 @@ INT_PTR CFileDialog::runVista()
         int start = nameStart(initial);
         dialog->SetFileName(initial.Mid(start));
         IShellItem* folder = nullptr;
-        if (start > 0 &&
-            SUCCEEDED(::SHCreateItemFromParsingName(initial.Left(start - 1), nullptr, IID_IShellItem,
-                                                    reinterpret_cast<void**>(&folder)))) {
+        if (start > 0 && SUCCEEDED(::SHCreateItemFromParsingName(
+                             initial.Left(start - 1), nullptr, IID_IShellItem,
+                             reinterpret_cast<void**>(&folder)))) {
             dialog->SetFolder(folder);
             folder->Release();
         }
@@ -166,22 +161,19 @@ INT_PTR CFileDialog::runVista()
 
 CString CFileDialog::GetFileName() const { return m_path.Mid(nameStart(m_path)); }
 
-CString CFileDialog::GetFileExt() const
-{
+CString CFileDialog::GetFileExt() const {
     CString name = GetFileName();
     int dot = name.ReverseFind(L'.');
     return dot >= 0 ? name.Mid(dot + 1) : CString();
 }
 
-CString CFileDialog::GetFileTitle() const
-{
+CString CFileDialog::GetFileTitle() const {
     CString name = GetFileName();
     int dot = name.ReverseFind(L'.');
     return dot > 0 ? name.Left(dot) : name;
 }
 
-CString CFileDialog::GetFolderPath() const
-{
+CString CFileDialog::GetFolderPath() const {
     int start = nameStart(m_path);
     return start > 0 ? m_path.Left(start - 1) : CString();
 }

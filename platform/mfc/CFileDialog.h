@@ -3,8 +3,6 @@
 #pragma once
 #include "CDialog.h"
 
-#include <commdlg.h>
-
 class CFileDialog : public CObject {
 public:
     // The filter is MFC's "Text|*.txt|All|*.*||" form.

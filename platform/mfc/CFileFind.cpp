@@ -1,8 +1,7 @@
 // File search over FindFirstFileW / FindNextFileW, one entry ahead as MFC's class reads.
 #include "CFileFind.h"
 
-BOOL CFileFind::FindFile(LPCWSTR pattern, DWORD)
-{
+BOOL CFileFind::FindFile(LPCWSTR pattern, DWORD) {
     Close();
     CString p(pattern && *pattern ? pattern : L"*.*");
     int slash = std::max(p.ReverseFind(L'\\'), p.ReverseFind(L'/'));
@@ -12,8 +11,7 @@ BOOL CFileFind::FindFile(LPCWSTR pattern, DWORD)
     return m_hasNext;
 }
 
-BOOL CFileFind::FindNextFile()
-{
+BOOL CFileFind::FindNextFile() {
     if (!m_hasNext) return FALSE;
     m_current = m_next;
     m_hasCurrent = true;
@@ -21,48 +19,45 @@ BOOL CFileFind::FindNextFile()
     return m_hasNext;
 }
 
-void CFileFind::Close()
-{
+void CFileFind::Close() {
     if (m_find != INVALID_HANDLE_VALUE) ::FindClose(m_find);
     m_find = INVALID_HANDLE_VALUE;
     m_hasNext = m_hasCurrent = false;
 }
 
-CString CFileFind::GetFileName() const { return m_hasCurrent ? CString(m_current.cFileName) : CString(); }
+CString CFileFind::GetFileName() const {
+    return m_hasCurrent ? CString(m_current.cFileName) : CString();
+}
 
-CString CFileFind::GetFilePath() const
-{
+CString CFileFind::GetFilePath() const {
     if (!m_hasCurrent) return CString();
     return m_root.IsEmpty() ? GetFileName() : m_root + L"\\" + GetFileName();
 }
 
-CString CFileFind::GetFileTitle() const
-{
+CString CFileFind::GetFileTitle() const {
     CString name = GetFileName();
     int dot = name.ReverseFind(L'.');
     return dot > 0 ? name.Left(dot) : name;
 }
 
-ULONGLONG CFileFind::GetLength() const
-{
-    return m_hasCurrent ? (static_cast<ULONGLONG>(m_current.nFileSizeHigh) << 32) | m_current.nFileSizeLow : 0;
+ULONGLONG CFileFind::GetLength() const {
+    return m_hasCurrent
+               ? (static_cast<ULONGLONG>(m_current.nFileSizeHigh) << 32) | m_current.nFileSizeLow
+               : 0;
 }
 
-BOOL CFileFind::GetLastWriteTime(FILETIME* time) const
-{
+BOOL CFileFind::GetLastWriteTime(FILETIME* time) const {
     if (!m_hasCurrent || !time) return FALSE;
     *time = m_current.ftLastWriteTime;
     return TRUE;
 }
 
-BOOL CFileFind::IsDots() const
-{
+BOOL CFileFind::IsDots() const {
     if (!m_hasCurrent || !IsDirectory()) return FALSE;
     const wchar_t* n = m_current.cFileName;
     return (n[0] == L'.' && n[1] == 0) || (n[0] == L'.' && n[1] == L'.' && n[2] == 0);
 }
 
-BOOL CFileFind::MatchesMask(DWORD mask) const
-{
+BOOL CFileFind::MatchesMask(DWORD mask) const {
     return m_hasCurrent && (m_current.dwFileAttributes & mask) != 0;
 }

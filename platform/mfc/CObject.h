@@ -15,23 +15,23 @@ struct CRuntimeClass {
 
 #define RUNTIME_CLASS(c) (&c::class##c)
 
-#define DECLARE_DYNAMIC(c)                             \
-public:                                                \
-    static const CRuntimeClass class##c;               \
+#define DECLARE_DYNAMIC(c)               \
+public:                                  \
+    static const CRuntimeClass class##c; \
     const CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(c) \
     DECLARE_DYNAMIC(c)       \
     static CObject* CreateObject();
 
-#define IMPLEMENT_RUNTIMECLASS_(c, base, create)                                         \
+#define IMPLEMENT_RUNTIMECLASS_(c, base, create)                                             \
     const CRuntimeClass c::class##c = {#c, static_cast<int>(sizeof(c)), RUNTIME_CLASS(base), \
-                                       create};                                          \
+                                       create};                                              \
     const CRuntimeClass* c::GetRuntimeClass() const { return RUNTIME_CLASS(c); }
 
 #define IMPLEMENT_DYNAMIC(c, base) IMPLEMENT_RUNTIMECLASS_(c, base, nullptr)
-#define IMPLEMENT_DYNCREATE(c, base)                 \
-    CObject* c::CreateObject() { return new c; }     \
+#define IMPLEMENT_DYNCREATE(c, base)             \
+    CObject* c::CreateObject() { return new c; } \
     IMPLEMENT_RUNTIMECLASS_(c, base, &c::CreateObject)
 
 #define DYNAMIC_DOWNCAST(c, p) \

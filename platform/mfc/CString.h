@@ -12,7 +12,9 @@ namespace afx_detail {
 // CString arguments of Format become their text pointers, so that "%s" gets what it expects
 // instead of an object passed through "...".
 template <typename T>
-inline T&& formatArg(T&& v) { return std::forward<T>(v); }
+inline T&& formatArg(T&& v) {
+    return std::forward<T>(v);
+}
 const wchar_t* formatArg(const CString& s);
 const wchar_t* formatArg(CString& s);
 const wchar_t* formatArg(CString&& s);
@@ -33,7 +35,10 @@ public:
     CString& operator=(CString&&) noexcept = default;
     CString& operator=(const wchar_t* s);
     CString& operator=(const char* s) { return *this = CString(s); }
-    CString& operator=(wchar_t ch) { m_str.assign(1, ch); return *this; }
+    CString& operator=(wchar_t ch) {
+        m_str.assign(1, ch);
+        return *this;
+    }
 
     int GetLength() const { return static_cast<int>(m_str.size()); }
     bool IsEmpty() const { return m_str.empty(); }
@@ -45,9 +50,18 @@ public:
     operator const wchar_t*() const { return m_str.c_str(); }
     const std::wstring& str() const { return m_str; }
 
-    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
-    CString& operator+=(const wchar_t* s) { if (s) m_str += s; return *this; }
-    CString& operator+=(wchar_t ch) { m_str += ch; return *this; }
+    CString& operator+=(const CString& s) {
+        m_str += s.m_str;
+        return *this;
+    }
+    CString& operator+=(const wchar_t* s) {
+        if (s) m_str += s;
+        return *this;
+    }
+    CString& operator+=(wchar_t ch) {
+        m_str += ch;
+        return *this;
+    }
     void Append(const wchar_t* s) { *this += s; }
     void AppendChar(wchar_t ch) { m_str += ch; }
 
@@ -92,19 +106,16 @@ public:
     CString& MakeReverse();
 
     template <typename... Args>
-    void Format(const wchar_t* format, Args&&... args)
-    {
+    void Format(const wchar_t* format, Args&&... args) {
         formatRaw(format, afx_detail::formatArg(std::forward<Args>(args))...);
     }
     template <typename... Args>
-    void Format(UINT formatId, Args&&... args)
-    {
+    void Format(UINT formatId, Args&&... args) {
         CString format;
         if (format.LoadString(formatId)) Format(format.GetString(), std::forward<Args>(args)...);
     }
     template <typename... Args>
-    void AppendFormat(const wchar_t* format, Args&&... args)
-    {
+    void AppendFormat(const wchar_t* format, Args&&... args) {
         CString s;
         s.Format(format, std::forward<Args>(args)...);
         *this += s;
@@ -123,11 +134,29 @@ public:
     void ReleaseBuffer(int newLength = -1);
     void Preallocate(int length) { m_str.reserve(static_cast<size_t>(length)); }
 
-    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
-    friend CString operator+(const CString& a, const wchar_t* b) { CString r(a); r += b; return r; }
-    friend CString operator+(const wchar_t* a, const CString& b) { CString r(a); r += b; return r; }
-    friend CString operator+(const CString& a, wchar_t b) { CString r(a); r += b; return r; }
-    friend CString operator+(wchar_t a, const CString& b) { CString r(a); r += b; return r; }
+    friend CString operator+(const CString& a, const CString& b) {
+        return CString(a.m_str + b.m_str);
+    }
+    friend CString operator+(const CString& a, const wchar_t* b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const wchar_t* a, const CString& b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const CString& a, wchar_t b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(wchar_t a, const CString& b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
     friend bool operator==(const CString& a, const wchar_t* b) { return a.Compare(b) == 0; }
     friend bool operator==(const wchar_t* a, const CString& b) { return b.Compare(a) == 0; }
@@ -154,7 +183,8 @@ std::wstring afxMultiByteToWide(const char* s, UINT codePage);
 
 class CW2A {
 public:
-    explicit CW2A(const wchar_t* s, UINT codePage = CP_ACP) : m_s(afxWideToMultiByte(s, codePage)) {}
+    explicit CW2A(const wchar_t* s, UINT codePage = CP_ACP)
+        : m_s(afxWideToMultiByte(s, codePage)) {}
     operator const char*() const { return m_s.c_str(); }
     const std::string& str() const { return m_s; }
 

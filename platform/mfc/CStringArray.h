@@ -19,8 +19,7 @@ public:
     void SetAtGrow(INT_PTR i, const CString& s);
     const CString& operator[](INT_PTR i) const { return GetAt(i); }
     CString& operator[](INT_PTR i) { return ElementAt(i); }
-    INT_PTR Add(const CString& s)
-    {
+    INT_PTR Add(const CString& s) {
         m_items.push_back(s);
         return GetUpperBound();
     }

@@ -16,6 +16,11 @@ public:
     ~CWinApp() override;
     virtual BOOL InitInstance() { return TRUE; }
     virtual int ExitInstance() { return 0; }
+    // For message pumps outside a modal loop (the host's, a long operation's): the target
+    // window and its parents see the message first, so modeless dialogs keep their keyboard.
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    // Takes and handles one message (waiting for one); FALSE at WM_QUIT, which is put back.
+    BOOL PumpMessage();
 
     // The profile lives in the registry under HKCU\Software\<registry key>\<profile name>.
     void SetRegistryKey(LPCWSTR key);

@@ -7,45 +7,65 @@
 
 #include "Gdi.h"
 
+HINSTANCE afxThisModule();
+
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
-const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
-{
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr, nullptr}};
     static const AFX_MSGMAP map = {nullptr, entries};
     return &map;
 }
 const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
-const AFX_MSGMAP* CWnd::GetThisMessageMap()
-{
+const AFX_MSGMAP* CWnd::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr, nullptr}};
     static const AFX_MSGMAP map = {&CCmdTarget::GetThisMessageMap, entries};
     return &map;
 }
 const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 
-// Window objects of this thread's windows. The module runs on one user-interface thread.
+// Window objects of the user-interface thread. The permanent map is one per process (the
+// program's copy, found through its export, as the dialog driver's state), so that the host's
+// message pump reaches a module's windows as MFC's shared maps do. Temporary objects stay with
+// the copy that made them: their code may go away with an unloaded module.
 struct AfxWndRegistry {
+    int layoutVersion = 1;
     std::map<HWND, CWnd*> permanent;
-    std::map<HWND, std::unique_ptr<CWnd>> temporary;
     std::vector<MSG> current;  // messages being handled, innermost last
     CWnd* creating = nullptr;
     HWND creatingParent = nullptr;
     HHOOK createHook = nullptr;
 
-    static AfxWndRegistry& get()
-    {
-        static AfxWndRegistry r;
-        return r;
-    }
+    static AfxWndRegistry& get();
 };
+
+extern "C" __declspec(dllexport) void* afxSharedWindowRegistry() {
+    static AfxWndRegistry registry;
+    return &registry;
+}
+
+AfxWndRegistry& AfxWndRegistry::get() {
+    static AfxWndRegistry* r = [] {
+        using Fn = void* (*)();
+        auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+            ::GetProcAddress(::GetModuleHandleW(nullptr), "afxSharedWindowRegistry")));
+        auto* shared = static_cast<AfxWndRegistry*>(fn ? fn() : afxSharedWindowRegistry());
+        return shared->layoutVersion == 1 ? shared
+                                          : static_cast<AfxWndRegistry*>(afxSharedWindowRegistry());
+    }();
+    return *r;
+}
+
+static std::map<HWND, std::unique_ptr<CWnd>>& temporaryWindows() {
+    static std::map<HWND, std::unique_ptr<CWnd>> t;
+    return t;
+}
 
 namespace {
 struct CurrentMessage {
-    CurrentMessage(HWND h, UINT m, WPARAM w, LPARAM l)
-    {
+    CurrentMessage(HWND h, UINT m, WPARAM w, LPARAM l) {
         MSG msg{};
         msg.hwnd = h, msg.message = m, msg.wParam = w, msg.lParam = l;
         AfxWndRegistry::get().current.push_back(msg);
@@ -58,26 +78,22 @@ bool isCtlColor(UINT m) { return m >= WM_CTLCOLORMSGBOX && m <= WM_CTLCOLORSTATI
 
 CWnd* afx_detail::wndFromHandle(HWND h) { return h ? CWnd::FromHandle(h) : nullptr; }
 
-UINT afx_detail::ctlColorType(UINT message)
-{
+UINT afx_detail::ctlColorType(UINT message) {
     return isCtlColor(message) ? message - WM_CTLCOLORMSGBOX : CTLCOLOR_MSGBOX;
 }
 
-CDC* afx_detail::tempDC(HDC h)
-{
+CDC* afx_detail::tempDC(HDC h) {
     CDC* dc = new CDC;
     dc->Attach(h);
     return dc;
 }
 
-void afx_detail::releaseTempDC(CDC* dc)
-{
+void afx_detail::releaseTempDC(CDC* dc) {
     dc->Detach();
     delete dc;
 }
 
-CWnd::~CWnd()
-{
+CWnd::~CWnd() {
     if (m_hWnd && !m_temporary) {
         HWND h = m_hWnd;
         UnsubclassWindow();
@@ -86,18 +102,16 @@ CWnd::~CWnd()
     }
 }
 
-CWnd* CWnd::FromHandlePermanent(HWND hWnd)
-{
+CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
     auto& r = AfxWndRegistry::get();
     auto it = r.permanent.find(hWnd);
     return it == r.permanent.end() ? nullptr : it->second;
 }
 
-CWnd* CWnd::FromHandle(HWND hWnd)
-{
+CWnd* CWnd::FromHandle(HWND hWnd) {
     if (!hWnd) return nullptr;
     if (CWnd* p = FromHandlePermanent(hWnd)) return p;
-    auto& slot = AfxWndRegistry::get().temporary[hWnd];
+    auto& slot = temporaryWindows()[hWnd];
     if (!slot) {
         slot = std::make_unique<CWnd>(hWnd);
         slot->m_temporary = true;
@@ -105,22 +119,20 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     return slot.get();
 }
 
-void afxDeleteTempMaps()
-{
-    auto& t = AfxWndRegistry::get().temporary;
-    for (auto it = t.begin(); it != t.end();) it = ::IsWindow(it->first) ? std::next(it) : t.erase(it);
+void afxDeleteTempMaps() {
+    auto& t = temporaryWindows();
+    for (auto it = t.begin(); it != t.end();)
+        it = ::IsWindow(it->first) ? std::next(it) : t.erase(it);
 }
 
-BOOL CWnd::Attach(HWND hWnd)
-{
+BOOL CWnd::Attach(HWND hWnd) {
     if (!hWnd || m_hWnd || FromHandlePermanent(hWnd)) return FALSE;
     m_hWnd = hWnd;
     AfxWndRegistry::get().permanent[hWnd] = this;
     return TRUE;
 }
 
-HWND CWnd::Detach()
-{
+HWND CWnd::Detach() {
     HWND h = m_hWnd;
     if (h) {
         auto& p = AfxWndRegistry::get().permanent;
@@ -131,8 +143,7 @@ HWND CWnd::Detach()
     return h;
 }
 
-BOOL CWnd::SubclassWindow(HWND hWnd)
-{
+BOOL CWnd::SubclassWindow(HWND hWnd) {
     if (!::IsWindow(hWnd) || !Attach(hWnd)) return FALSE;
     PreSubclassWindow();
     m_pfnSuper = reinterpret_cast<WNDPROC>(
@@ -140,14 +151,12 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     return TRUE;
 }
 
-BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
-{
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
     HWND h = parent ? ::GetDlgItem(parent->m_hWnd, static_cast<int>(id)) : nullptr;
     return h ? SubclassWindow(h) : FALSE;
 }
 
-HWND CWnd::UnsubclassWindow()
-{
+HWND CWnd::UnsubclassWindow() {
     if (m_hWnd && m_pfnSuper &&
         ::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&AfxWndProc))
         ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
@@ -155,8 +164,7 @@ HWND CWnd::UnsubclassWindow()
     return Detach();
 }
 
-static LRESULT CALLBACK afxCreateHookProc(int code, WPARAM wParam, LPARAM lParam)
-{
+static LRESULT CALLBACK afxCreateHookProc(int code, WPARAM wParam, LPARAM lParam) {
     auto& r = AfxWndRegistry::get();
     if (code == HCBT_CREATEWND && r.creating) {
         auto* cbt = reinterpret_cast<CBT_CREATEWNDW*>(lParam);
@@ -170,32 +178,29 @@ static LRESULT CALLBACK afxCreateHookProc(int code, WPARAM wParam, LPARAM lParam
     return ::CallNextHookEx(r.createHook, code, wParam, lParam);
 }
 
-void afxSubclassCreated(CWnd* wnd, HWND hWnd)
-{
+void afxSubclassCreated(CWnd* wnd, HWND hWnd) {
     if (!wnd->Attach(hWnd)) return;
     wnd->m_pfnSuper = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
 }
 
-void afxHookWindowCreate(CWnd* wnd, HWND parent)
-{
+void afxHookWindowCreate(CWnd* wnd, HWND parent) {
     auto& r = AfxWndRegistry::get();
     r.creating = wnd;
     r.creatingParent = parent;
     if (!r.createHook)
-        r.createHook = ::SetWindowsHookExW(WH_CBT, afxCreateHookProc, nullptr, ::GetCurrentThreadId());
+        r.createHook =
+            ::SetWindowsHookExW(WH_CBT, afxCreateHookProc, nullptr, ::GetCurrentThreadId());
 }
 
-void afxUnhookWindowCreate()
-{
+void afxUnhookWindowCreate() {
     auto& r = AfxWndRegistry::get();
     r.creating = nullptr;
     if (r.createHook) ::UnhookWindowsHookEx(r.createHook);
     r.createHook = nullptr;
 }
 
-LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
     if (!wnd) return ::DefWindowProcW(hWnd, message, wParam, lParam);
     CurrentMessage current(hWnd, message, wParam, lParam);
@@ -216,34 +221,30 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     return 0;
 }
 
-const MSG* CWnd::GetCurrentMessage()
-{
+const MSG* CWnd::GetCurrentMessage() {
     auto& c = AfxWndRegistry::get().current;
     return c.empty() ? nullptr : &c.back();
 }
 
-LRESULT CWnd::Default()
-{
+LRESULT CWnd::Default() {
     const MSG* m = GetCurrentMessage();
     return m ? DefWindowProc(m->message, m->wParam, m->lParam) : 0;
 }
 
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
     return result;
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (m_pfnSuper) return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CWnd::dispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam,
-                         LRESULT* result)
-{
+                         LRESULT* result) {
     for (const AFX_MSGMAP* map = GetMessageMap(); map;
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {
@@ -257,8 +258,7 @@ BOOL CWnd::dispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM
     return FALSE;
 }
 
-BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     *result = 0;
     if (message == WM_COMMAND) return OnCommand(wParam, lParam);
     if (message == WM_NOTIFY) return OnNotify(wParam, lParam, result);
@@ -267,13 +267,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         if (dispatchToMap(WM_CTLCOLOR, 0, 0, 0, reinterpret_cast<LPARAM>(&m), result)) return TRUE;
         CDC dc;
         dc.Attach(reinterpret_cast<HDC>(wParam));
-        *result = reinterpret_cast<LRESULT>(
-            OnCtlColor(&dc, FromHandle(reinterpret_cast<HWND>(lParam)), message - WM_CTLCOLORMSGBOX));
+        *result = reinterpret_cast<LRESULT>(OnCtlColor(
+            &dc, FromHandle(reinterpret_cast<HWND>(lParam)), message - WM_CTLCOLORMSGBOX));
         dc.Detach();
         return TRUE;
     }
     if ((message == WM_HSCROLL || message == WM_VSCROLL || message == WM_DRAWITEM ||
-         message == WM_MEASUREITEM) && lParam) {
+         message == WM_MEASUREITEM) &&
+        lParam) {
         HWND child = message == WM_DRAWITEM ? reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem
                      : message == WM_MEASUREITEM ? nullptr
                                                  : reinterpret_cast<HWND>(lParam);
@@ -287,8 +288,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     return dispatchToMap(message, 0, 0, wParam, lParam, result);
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
-{
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     UINT id = LOWORD(wParam), code = HIWORD(wParam);
     HWND control = reinterpret_cast<HWND>(lParam);
     LRESULT result = 0;
@@ -301,46 +301,44 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     return dispatchToMap(WM_COMMAND, code, id, wParam, lParam, &result);
 }
 
-BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* nm = reinterpret_cast<NMHDR*>(lParam);
     if (!nm) return FALSE;
     CWnd* c = nm->hwndFrom ? FromHandlePermanent(nm->hwndFrom) : nullptr;
     if (c && c != this && c->OnChildNotify(WM_NOTIFY, wParam, lParam, result)) return TRUE;
-    return dispatchToMap(WM_NOTIFY, nm->code, static_cast<UINT>(nm->idFrom), wParam, lParam, result);
+    return dispatchToMap(WM_NOTIFY, nm->code, static_cast<UINT>(nm->idFrom), wParam, lParam,
+                         result);
 }
 
-BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return ReflectChildNotify(message, wParam, lParam, result);
 }
 
-BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
+BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
-    case WM_COMMAND:
-        return dispatchToMap(WM_REFLECT_BASE + WM_COMMAND, HIWORD(wParam), 0, wParam, lParam, result);
-    case WM_NOTIFY:
-        return dispatchToMap(WM_REFLECT_BASE + WM_NOTIFY, reinterpret_cast<NMHDR*>(lParam)->code, 0,
-                             wParam, lParam, result);
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-        return dispatchToMap(WM_REFLECT_BASE + message, 0, 0, wParam, lParam, result);
-    default:
-        if (isCtlColor(message)) {
-            MSG m{m_hWnd, message, wParam, lParam, 0, {0, 0}};
-            if (dispatchToMap(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0, reinterpret_cast<LPARAM>(&m),
-                              result))
-                return *result != 0;
-        }
-        return FALSE;
+        case WM_COMMAND:
+            return dispatchToMap(WM_REFLECT_BASE + WM_COMMAND, HIWORD(wParam), 0, wParam, lParam,
+                                 result);
+        case WM_NOTIFY:
+            return dispatchToMap(WM_REFLECT_BASE + WM_NOTIFY,
+                                 reinterpret_cast<NMHDR*>(lParam)->code, 0, wParam, lParam, result);
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+            return dispatchToMap(WM_REFLECT_BASE + message, 0, 0, wParam, lParam, result);
+        default:
+            if (isCtlColor(message)) {
+                MSG m{m_hWnd, message, wParam, lParam, 0, {0, 0}};
+                if (dispatchToMap(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0,
+                                  reinterpret_cast<LPARAM>(&m), result))
+                    return *result != 0;
+            }
+            return FALSE;
     }
 }
 
-HBRUSH CWnd::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
-{
+HBRUSH CWnd::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     // The control's own CtlColor (ON_WM_CTLCOLOR_REFLECT) answers first, as in MFC.
     const MSG* m = GetCurrentMessage();
     if (!m || !isCtlColor(m->message)) return nullptr;
@@ -351,8 +349,7 @@ HBRUSH CWnd::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
     return reinterpret_cast<HBRUSH>(Default());
 }
 
-void CWnd::OnNcDestroy()
-{
+void CWnd::OnNcDestroy() {
     Default();
     UnsubclassWindow();
     PostNcDestroy();
@@ -360,8 +357,7 @@ void CWnd::OnNcDestroy()
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
-BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg)
-{
+BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
     for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
         CWnd* wnd = FromHandlePermanent(h);
         if (wnd && wnd->PreTranslateMessage(msg)) return TRUE;
@@ -373,22 +369,19 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg)
 BOOL CWnd::PreCreateWindow(CREATESTRUCTW&) { return TRUE; }
 
 BOOL CWnd::Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect,
-                  CWnd* parent, UINT id, void*)
-{
+                  CWnd* parent, UINT id, void*) {
     return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, nullptr);
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
-                    const RECT& rect, CWnd* parent, UINT id, LPVOID param)
-{
+                    const RECT& rect, CWnd* parent, UINT id, LPVOID param) {
     return CreateEx(exStyle, className, windowName, style, rect.left, rect.top,
                     rect.right - rect.left, rect.bottom - rect.top, parent->GetSafeHwnd(),
                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), param);
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
-                    int y, int width, int height, HWND parent, HMENU idOrMenu, LPVOID param)
-{
+BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU idOrMenu, LPVOID param) {
     if (m_hWnd) return FALSE;
     CREATESTRUCTW cs{};
     cs.dwExStyle = exStyle;
@@ -398,16 +391,15 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     cs.x = x, cs.y = y, cs.cx = width, cs.cy = height;
     cs.hwndParent = parent;
     cs.hMenu = idOrMenu;
-    cs.hInstance = ::GetModuleHandleW(nullptr);
+    cs.hInstance = afxThisModule();
     cs.lpCreateParams = param;
     if (!PreCreateWindow(cs)) {
         PostNcDestroy();
         return FALSE;
     }
     afxHookWindowCreate(this, cs.hwndParent);
-    HWND h = ::CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y,
-                               cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance,
-                               cs.lpCreateParams);
+    HWND h = ::CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx,
+                               cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     afxUnhookWindowCreate();
     if (!h) {
         // A window that failed after WM_NCCREATE was already destroyed and detached.
@@ -418,25 +410,23 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     return TRUE;
 }
 
-BOOL CWnd::DestroyWindow()
-{
+BOOL CWnd::DestroyWindow() {
     if (!m_hWnd) return FALSE;
     return ::DestroyWindow(m_hWnd);
 }
 
-LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon)
-{
+LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
     static std::map<std::wstring, std::wstring> registered;
     wchar_t name[96];
-    std::swprintf(name, 96, L"Afx:%p:%x:%p:%p:%p", static_cast<void*>(::GetModuleHandleW(nullptr)),
-                  classStyle, static_cast<void*>(cursor), static_cast<void*>(background),
+    std::swprintf(name, 96, L"Afx:%p:%x:%p:%p:%p", static_cast<void*>(afxThisModule()), classStyle,
+                  static_cast<void*>(cursor), static_cast<void*>(background),
                   static_cast<void*>(icon));
     auto it = registered.find(name);
     if (it != registered.end()) return it->second.c_str();
     WNDCLASSW wc{};
     wc.style = classStyle;
     wc.lpfnWndProc = ::DefWindowProcW;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hInstance = afxThisModule();
     wc.hCursor = cursor ? cursor : ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = background;
     wc.hIcon = icon;
@@ -446,12 +436,10 @@ LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, 
 }
 
 void CWnd::SetWindowText(LPCWSTR text) { ::SetWindowTextW(m_hWnd, text); }
-int CWnd::GetWindowText(LPWSTR buffer, int maxCount) const
-{
+int CWnd::GetWindowText(LPWSTR buffer, int maxCount) const {
     return ::GetWindowTextW(m_hWnd, buffer, maxCount);
 }
-void CWnd::GetWindowText(CString& text) const
-{
+void CWnd::GetWindowText(CString& text) const {
     int n = ::GetWindowTextLengthW(m_hWnd);
     std::wstring s(static_cast<size_t>(n) + 1, L'\0');
     n = ::GetWindowTextW(m_hWnd, &s[0], n + 1);
@@ -462,39 +450,32 @@ int CWnd::GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }
 CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
 void CWnd::GetDlgItem(int id, HWND* out) const { *out = ::GetDlgItem(m_hWnd, id); }
 int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
-int CWnd::SetDlgCtrlID(int id)
-{
+int CWnd::SetDlgCtrlID(int id) {
     return static_cast<int>(::SetWindowLongPtrW(m_hWnd, GWLP_ID, id));
 }
 void CWnd::SetDlgItemText(int id, LPCWSTR text) { ::SetDlgItemTextW(m_hWnd, id, text); }
-int CWnd::GetDlgItemText(int id, CString& text) const
-{
+int CWnd::GetDlgItemText(int id, CString& text) const {
     text.Empty();
     if (HWND h = ::GetDlgItem(m_hWnd, id)) FromHandle(h)->GetWindowText(text);
     return text.GetLength();
 }
-void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned)
-{
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) {
     ::SetDlgItemInt(m_hWnd, id, value, isSigned);
 }
-UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
-{
+UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
     return ::GetDlgItemInt(m_hWnd, id, translated, isSigned);
 }
 void CWnd::CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
 UINT CWnd::IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
-void CWnd::CheckRadioButton(int first, int last, int check)
-{
+void CWnd::CheckRadioButton(int first, int last, int check) {
     ::CheckRadioButton(m_hWnd, first, last, check);
 }
-int CWnd::GetCheckedRadioButton(int first, int last) const
-{
+int CWnd::GetCheckedRadioButton(int first, int last) const {
     for (int id = first; id <= last; ++id)
         if (::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED) return id;
     return 0;
 }
-LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam) const
-{
+LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::SendDlgItemMessageW(m_hWnd, id, message, wParam, lParam);
 }
 BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
@@ -503,37 +484,36 @@ BOOL CWnd::ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
 BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
 BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
 BOOL CWnd::IsChild(const CWnd* wnd) const { return ::IsChild(m_hWnd, wnd->GetSafeHwnd()); }
-void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
-{
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
     ::MoveWindow(m_hWnd, x, y, width, height, repaint);
 }
-void CWnd::MoveWindow(LPCRECT r, BOOL repaint)
-{
+void CWnd::MoveWindow(LPCRECT r, BOOL repaint) {
     MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, repaint);
 }
-BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags)
-{
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
     // The special CWnd pointers of MFC (wndTop...) are passed as their HWND values.
     HWND after = reinterpret_cast<HWND>(const_cast<CWnd*>(insertAfter));
-    if (insertAfter && reinterpret_cast<ULONG_PTR>(insertAfter) > 0xFFFF) after = insertAfter->m_hWnd;
+    if (insertAfter && reinterpret_cast<ULONG_PTR>(insertAfter) > 0xFFFF)
+        after = insertAfter->m_hWnd;
     return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, flags);
 }
 void CWnd::GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
 void CWnd::GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
 void CWnd::ClientToScreen(LPPOINT p) const { ::ClientToScreen(m_hWnd, p); }
-void CWnd::ClientToScreen(LPRECT r) const { ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<LPPOINT>(r), 2); }
+void CWnd::ClientToScreen(LPRECT r) const {
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<LPPOINT>(r), 2);
+}
 void CWnd::ScreenToClient(LPPOINT p) const { ::ScreenToClient(m_hWnd, p); }
-void CWnd::ScreenToClient(LPRECT r) const { ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(r), 2); }
-void CWnd::MapWindowPoints(CWnd* to, LPRECT r) const
-{
+void CWnd::ScreenToClient(LPRECT r) const {
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(r), 2);
+}
+void CWnd::MapWindowPoints(CWnd* to, LPRECT r) const {
     ::MapWindowPoints(m_hWnd, to->GetSafeHwnd(), reinterpret_cast<LPPOINT>(r), 2);
 }
-void CWnd::MapWindowPoints(CWnd* to, LPPOINT p, UINT count) const
-{
+void CWnd::MapWindowPoints(CWnd* to, LPPOINT p, UINT count) const {
     ::MapWindowPoints(m_hWnd, to->GetSafeHwnd(), p, count);
 }
-void CWnd::CenterWindow(CWnd* alternateOwner)
-{
+void CWnd::CenterWindow(CWnd* alternateOwner) {
     HWND around = alternateOwner ? alternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
     if (GetStyle() & WS_CHILD) around = ::GetParent(m_hWnd);
     CRect area, self;
@@ -554,19 +534,18 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     }
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
-BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* wp) const
-{
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* wp) const {
     wp->length = sizeof(*wp);
     return ::GetWindowPlacement(m_hWnd, wp);
 }
-BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* wp) { return ::SetWindowPlacement(m_hWnd, wp); }
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* wp) {
+    return ::SetWindowPlacement(m_hWnd, wp);
+}
 DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE)); }
-DWORD CWnd::GetExStyle() const
-{
+DWORD CWnd::GetExStyle() const {
     return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE));
 }
-static BOOL modifyLong(HWND h, int index, DWORD remove, DWORD add, UINT swpFlags)
-{
+static BOOL modifyLong(HWND h, int index, DWORD remove, DWORD add, UINT swpFlags) {
     DWORD old = static_cast<DWORD>(::GetWindowLongPtrW(h, index));
     DWORD now = (old & ~remove) | add;
     if (old == now) return FALSE;
@@ -576,12 +555,10 @@ static BOOL modifyLong(HWND h, int index, DWORD remove, DWORD add, UINT swpFlags
                        SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
     return TRUE;
 }
-BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags)
-{
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
     return modifyLong(m_hWnd, GWL_STYLE, remove, add, swpFlags);
 }
-BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags)
-{
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags) {
     return modifyLong(m_hWnd, GWL_EXSTYLE, remove, add, swpFlags);
 }
 
@@ -591,14 +568,14 @@ CWnd* CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
 CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }
 CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-CWnd* CWnd::SetParent(CWnd* parent) { return FromHandle(::SetParent(m_hWnd, parent->GetSafeHwnd())); }
+CWnd* CWnd::SetParent(CWnd* parent) {
+    return FromHandle(::SetParent(m_hWnd, parent->GetSafeHwnd()));
+}
 CWnd* CWnd::GetOwner() const { return FromHandle(::GetWindow(m_hWnd, GW_OWNER)); }
-void CWnd::SetOwner(CWnd* owner)
-{
+void CWnd::SetOwner(CWnd* owner) {
     ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner->GetSafeHwnd()));
 }
-CWnd* CWnd::GetTopLevelParent() const
-{
+CWnd* CWnd::GetTopLevelParent() const {
     HWND h = m_hWnd;
     while (h && (::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD)) h = ::GetParent(h);
     return FromHandle(h);
@@ -606,15 +583,14 @@ CWnd* CWnd::GetTopLevelParent() const
 CWnd* CWnd::GetParentOwner() const { return GetTopLevelParent(); }
 CWnd* CWnd::GetWindow(UINT cmd) const { return FromHandle(::GetWindow(m_hWnd, cmd)); }
 CWnd* CWnd::GetNextWindow(UINT flag) const { return FromHandle(::GetWindow(m_hWnd, flag)); }
-CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const
-{
+CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
     return FromHandle(::GetNextDlgTabItem(m_hWnd, control->GetSafeHwnd(), previous));
 }
 
 CWnd* AfxGetMainWnd();
+HINSTANCE afxThisModule();
 
-CWnd* CWnd::GetSafeOwner(CWnd* parent, HWND* topLevel)
-{
+CWnd* CWnd::GetSafeOwner(CWnd* parent, HWND* topLevel) {
     HWND h = parent ? parent->m_hWnd : nullptr;
     if (!h) {
         CWnd* main = AfxGetMainWnd();
@@ -633,64 +609,54 @@ CWnd* CWnd::GetSafeOwner(CWnd* parent, HWND* topLevel)
 void CWnd::BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
 BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const
-{
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::SendMessageW(m_hWnd, message, wParam, lParam);
 }
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const
-{
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::PostMessageW(m_hWnd, message, wParam, lParam);
 }
 
 int afxMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-int CWnd::MessageBox(LPCWSTR text, LPCWSTR caption, UINT type)
-{
+int CWnd::MessageBox(LPCWSTR text, LPCWSTR caption, UINT type) {
     return afxMessageBox(m_hWnd, text, caption, type);
 }
 
-UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc)
-{
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) {
     return ::SetTimer(m_hWnd, id, elapse, proc);
 }
 BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
-void CWnd::SetFont(CFont* font, BOOL redraw)
-{
+void CWnd::SetFont(CFont* font, BOOL redraw) {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? font->m_hObject : nullptr), redraw);
 }
-CFont* CWnd::GetFont() const
-{
+CFont* CWnd::GetFont() const {
     return CFont::FromHandle(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
 }
-void CWnd::SetIcon(HICON icon, BOOL big)
-{
+void CWnd::SetIcon(HICON icon, BOOL big) {
     SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 void CWnd::Invalidate(BOOL erase) { ::InvalidateRect(m_hWnd, nullptr, erase); }
 void CWnd::InvalidateRect(LPCRECT rect, BOOL erase) { ::InvalidateRect(m_hWnd, rect, erase); }
 void CWnd::ValidateRect(LPCRECT rect) { ::ValidateRect(m_hWnd, rect); }
 void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
-BOOL CWnd::RedrawWindow(LPCRECT rect, HRGN region, UINT flags)
-{
+BOOL CWnd::RedrawWindow(LPCRECT rect, HRGN region, UINT flags) {
     return ::RedrawWindow(m_hWnd, rect, region, flags);
 }
 void CWnd::SetRedraw(BOOL redraw) { SendMessage(WM_SETREDRAW, redraw); }
-CDC* CWnd::GetDC()
-{
+CDC* CWnd::GetDC() {
     CDC* dc = new CDC;
     dc->Attach(::GetDC(m_hWnd));
     return dc;
 }
-int CWnd::ReleaseDC(CDC* dc)
-{
+int CWnd::ReleaseDC(CDC* dc) {
     if (!dc) return 0;
     int r = ::ReleaseDC(m_hWnd, dc->Detach());
     delete dc;
     return r;
 }
 int CWnd::GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
-int CWnd::SetScrollPos(int bar, int pos, BOOL redraw) { return ::SetScrollPos(m_hWnd, bar, pos, redraw); }
-void CWnd::ScrollWindow(int dx, int dy, LPCRECT rect, LPCRECT clip)
-{
+int CWnd::SetScrollPos(int bar, int pos, BOOL redraw) {
+    return ::SetScrollPos(m_hWnd, bar, pos, redraw);
+}
+void CWnd::ScrollWindow(int dx, int dy, LPCRECT rect, LPCRECT clip) {
     ::ScrollWindowEx(m_hWnd, dx, dy, rect, clip, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
 }
-

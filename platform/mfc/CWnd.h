@@ -31,8 +31,7 @@ public:
     HWND m_hWnd = nullptr;
     operator HWND() const { return GetSafeHwnd(); }
     // Callers in MFC style ask a pointer that may be null; the volatile read keeps the test.
-    HWND GetSafeHwnd() const
-    {
+    HWND GetSafeHwnd() const {
         const CWnd* volatile self = this;
         return self ? self->m_hWnd : nullptr;
     }
@@ -51,8 +50,8 @@ public:
 
     virtual BOOL Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect,
                         CWnd* parent, UINT id, void* context = nullptr);
-    virtual BOOL CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
-                          int x, int y, int width, int height, HWND parent, HMENU idOrMenu,
+    virtual BOOL CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                          int y, int width, int height, HWND parent, HMENU idOrMenu,
                           LPVOID param = nullptr);
     BOOL CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
                   const RECT& rect, CWnd* parent, UINT id, LPVOID param = nullptr);

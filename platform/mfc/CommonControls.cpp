@@ -12,8 +12,7 @@ IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
-CImageList* CImageList::FromHandle(HIMAGELIST h)
-{
+CImageList* CImageList::FromHandle(HIMAGELIST h) {
     // Temporary wrappers never own the list.
     struct Wrapper : CImageList {
         ~Wrapper() override { Detach(); }
@@ -28,51 +27,41 @@ CImageList* CImageList::FromHandle(HIMAGELIST h)
     return slot.get();
 }
 
-BOOL CImageList::Create(int cx, int cy, UINT flags, int initial, int grow)
-{
+BOOL CImageList::Create(int cx, int cy, UINT flags, int initial, int grow) {
     return Attach(ImageList_Create(cx, cy, flags, initial, grow));
 }
-BOOL CImageList::Create(UINT bitmapId, int cx, int grow, COLORREF mask)
-{
+BOOL CImageList::Create(UINT bitmapId, int cx, int grow, COLORREF mask) {
     return Attach(ImageList_LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(bitmapId), cx, grow,
                                        mask, IMAGE_BITMAP, LR_CREATEDIBSECTION));
 }
-BOOL CImageList::Attach(HIMAGELIST h)
-{
+BOOL CImageList::Attach(HIMAGELIST h) {
     if (!h || m_hImageList) return FALSE;
     m_hImageList = h;
     return TRUE;
 }
-HIMAGELIST CImageList::Detach()
-{
+HIMAGELIST CImageList::Detach() {
     HIMAGELIST h = m_hImageList;
     m_hImageList = nullptr;
     return h;
 }
-BOOL CImageList::DeleteImageList()
-{
+BOOL CImageList::DeleteImageList() {
     if (!m_hImageList) return FALSE;
     return ImageList_Destroy(Detach());
 }
-int CImageList::Add(CBitmap* bitmap, COLORREF mask)
-{
+int CImageList::Add(CBitmap* bitmap, COLORREF mask) {
     return ImageList_AddMasked(m_hImageList, *bitmap, mask);
 }
-int CImageList::Add(CBitmap* bitmap, CBitmap* mask)
-{
+int CImageList::Add(CBitmap* bitmap, CBitmap* mask) {
     return ImageList_Add(m_hImageList, *bitmap, mask ? static_cast<HBITMAP>(*mask) : nullptr);
 }
-BOOL CImageList::Draw(CDC* dc, int image, POINT p, UINT style)
-{
+BOOL CImageList::Draw(CDC* dc, int image, POINT p, UINT style) {
     return ImageList_Draw(m_hImageList, image, dc->m_hDC, p.x, p.y, style);
 }
 
-BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
+BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create(WC_LISTVIEWW, nullptr, style, rect, parent, id);
 }
-int CListCtrl::InsertColumn(int column, LPCWSTR heading, int format, int width, int subItem)
-{
+int CListCtrl::InsertColumn(int column, LPCWSTR heading, int format, int width, int subItem) {
     LVCOLUMNW col{};
     col.mask = LVCF_TEXT | LVCF_FMT;
     col.pszText = const_cast<LPWSTR>(heading);
@@ -81,20 +70,17 @@ int CListCtrl::InsertColumn(int column, LPCWSTR heading, int format, int width, 
     if (subItem != -1) col.mask |= LVCF_SUBITEM, col.iSubItem = subItem;
     return InsertColumn(column, &col);
 }
-int CListCtrl::InsertColumn(int column, const LVCOLUMNW* col)
-{
+int CListCtrl::InsertColumn(int column, const LVCOLUMNW* col) {
     return ListView_InsertColumn(m_hWnd, column, col);
 }
-int CListCtrl::InsertItem(int item, LPCWSTR text)
-{
+int CListCtrl::InsertItem(int item, LPCWSTR text) {
     LVITEMW it{};
     it.mask = LVIF_TEXT;
     it.iItem = item;
     it.pszText = const_cast<LPWSTR>(text);
     return InsertItem(&it);
 }
-int CListCtrl::InsertItem(int item, LPCWSTR text, int image)
-{
+int CListCtrl::InsertItem(int item, LPCWSTR text, int image) {
     LVITEMW it{};
     it.mask = LVIF_TEXT | LVIF_IMAGE;
     it.iItem = item;
@@ -103,15 +89,14 @@ int CListCtrl::InsertItem(int item, LPCWSTR text, int image)
     return InsertItem(&it);
 }
 int CListCtrl::InsertItem(const LVITEMW* item) { return ListView_InsertItem(m_hWnd, item); }
-BOOL CListCtrl::SetItemText(int item, int subItem, LPCWSTR text)
-{
+BOOL CListCtrl::SetItemText(int item, int subItem, LPCWSTR text) {
     LVITEMW it{};
     it.iSubItem = subItem;
     it.pszText = const_cast<LPWSTR>(text);
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&it)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&it)));
 }
-CString CListCtrl::GetItemText(int item, int subItem) const
-{
+CString CListCtrl::GetItemText(int item, int subItem) const {
     // LVM_GETITEMTEXT gives no length: grow until the text fits with room to spare.
     for (int size = 256;; size *= 4) {
         std::wstring buffer(static_cast<size_t>(size), L'\0');
@@ -119,79 +104,69 @@ CString CListCtrl::GetItemText(int item, int subItem) const
         it.iSubItem = subItem;
         it.pszText = &buffer[0];
         it.cchTextMax = size;
-        int n = static_cast<int>(SendMessage(LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&it)));
+        int n = static_cast<int>(SendMessage(LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
+                                             reinterpret_cast<LPARAM>(&it)));
         if (n < size - 1 || size >= (1 << 20)) return CString(buffer.c_str(), n);
     }
 }
-BOOL CListCtrl::SetItemData(int item, DWORD_PTR data)
-{
+BOOL CListCtrl::SetItemData(int item, DWORD_PTR data) {
     LVITEMW it{};
     it.mask = LVIF_PARAM;
     it.iItem = item;
     it.lParam = static_cast<LPARAM>(data);
     return SetItem(&it);
 }
-DWORD_PTR CListCtrl::GetItemData(int item) const
-{
+DWORD_PTR CListCtrl::GetItemData(int item) const {
     LVITEMW it{};
     it.mask = LVIF_PARAM;
     it.iItem = item;
     return GetItem(&it) ? static_cast<DWORD_PTR>(it.lParam) : 0;
 }
-BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
-{
+BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
     LVITEMW it{};
     it.state = state;
     it.stateMask = mask;
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&it)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&it)));
 }
-POSITION CListCtrl::GetFirstSelectedItemPosition() const
-{
+POSITION CListCtrl::GetFirstSelectedItemPosition() const {
     int i = GetNextItem(-1, LVNI_SELECTED);
     return reinterpret_cast<POSITION>(static_cast<INT_PTR>(i + 1));
 }
-int CListCtrl::GetNextSelectedItem(POSITION& pos) const
-{
+int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
     int i = static_cast<int>(reinterpret_cast<INT_PTR>(pos)) - 1;
     int next = GetNextItem(i, LVNI_SELECTED);
     pos = reinterpret_cast<POSITION>(static_cast<INT_PTR>(next + 1));
     return i;
 }
-BOOL CListCtrl::GetSubItemRect(int item, int subItem, int area, CRect& rect) const
-{
+BOOL CListCtrl::GetSubItemRect(int item, int subItem, int area, CRect& rect) const {
     return ListView_GetSubItemRect(m_hWnd, item, subItem, area, &rect);
 }
-int CListCtrl::HitTest(CPoint p, UINT* flags) const
-{
+int CListCtrl::HitTest(CPoint p, UINT* flags) const {
     LVHITTESTINFO info{};
     info.pt = p;
     int i = ListView_HitTest(m_hWnd, &info);
     if (flags) *flags = info.flags;
     return i;
 }
-CImageList* CListCtrl::SetImageList(CImageList* list, int type)
-{
-    return CImageList::FromHandle(ListView_SetImageList(m_hWnd, list ? list->m_hImageList : nullptr, type));
+CImageList* CListCtrl::SetImageList(CImageList* list, int type) {
+    return CImageList::FromHandle(
+        ListView_SetImageList(m_hWnd, list ? list->m_hImageList : nullptr, type));
 }
-CImageList* CListCtrl::GetImageList(int type) const
-{
+CImageList* CListCtrl::GetImageList(int type) const {
     return CImageList::FromHandle(ListView_GetImageList(m_hWnd, type));
 }
-CHeaderCtrl* CListCtrl::GetHeaderCtrl() const
-{
+CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
     return static_cast<CHeaderCtrl*>(CWnd::FromHandle(ListView_GetHeader(m_hWnd)));
 }
-CEdit* CListCtrl::GetEditControl() const
-{
+CEdit* CListCtrl::GetEditControl() const {
     return static_cast<CEdit*>(CWnd::FromHandle(ListView_GetEditControl(m_hWnd)));
 }
 
-BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
+BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create(WC_TREEVIEWW, nullptr, style, rect, parent, id);
 }
-HTREEITEM CTreeCtrl::InsertItem(LPCWSTR text, HTREEITEM parent, HTREEITEM after)
-{
+HTREEITEM CTreeCtrl::InsertItem(LPCWSTR text, HTREEITEM parent, HTREEITEM after) {
     TVINSERTSTRUCTW ins{};
     ins.hParent = parent;
     ins.hInsertAfter = after;
@@ -200,8 +175,7 @@ HTREEITEM CTreeCtrl::InsertItem(LPCWSTR text, HTREEITEM parent, HTREEITEM after)
     return InsertItem(&ins);
 }
 HTREEITEM CTreeCtrl::InsertItem(LPCWSTR text, int image, int selectedImage, HTREEITEM parent,
-                                HTREEITEM after)
-{
+                                HTREEITEM after) {
     TVINSERTSTRUCTW ins{};
     ins.hParent = parent;
     ins.hInsertAfter = after;
@@ -211,12 +185,10 @@ HTREEITEM CTreeCtrl::InsertItem(LPCWSTR text, int image, int selectedImage, HTRE
     ins.item.iSelectedImage = selectedImage;
     return InsertItem(&ins);
 }
-HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCTW* insert)
-{
+HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCTW* insert) {
     return TreeView_InsertItem(m_hWnd, insert);
 }
-CString CTreeCtrl::GetItemText(HTREEITEM item) const
-{
+CString CTreeCtrl::GetItemText(HTREEITEM item) const {
     for (int size = 256;; size *= 4) {
         std::wstring buffer(static_cast<size_t>(size), L'\0');
         TVITEMW it{};
@@ -229,31 +201,27 @@ CString CTreeCtrl::GetItemText(HTREEITEM item) const
         if (text.GetLength() < size - 1 || size >= (1 << 20)) return text;
     }
 }
-BOOL CTreeCtrl::SetItemText(HTREEITEM item, LPCWSTR text)
-{
+BOOL CTreeCtrl::SetItemText(HTREEITEM item, LPCWSTR text) {
     TVITEMW it{};
     it.mask = TVIF_TEXT;
     it.hItem = item;
     it.pszText = const_cast<LPWSTR>(text);
     return TreeView_SetItem(m_hWnd, &it);
 }
-BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data)
-{
+BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data) {
     TVITEMW it{};
     it.mask = TVIF_PARAM;
     it.hItem = item;
     it.lParam = static_cast<LPARAM>(data);
     return TreeView_SetItem(m_hWnd, &it);
 }
-DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const
-{
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const {
     TVITEMW it{};
     it.mask = TVIF_PARAM;
     it.hItem = item;
     return TreeView_GetItem(m_hWnd, &it) ? static_cast<DWORD_PTR>(it.lParam) : 0;
 }
-BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage)
-{
+BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage) {
     TVITEMW it{};
     it.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     it.hItem = item;
@@ -261,8 +229,7 @@ BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage)
     it.iSelectedImage = selectedImage;
     return TreeView_SetItem(m_hWnd, &it);
 }
-BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const
-{
+BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const {
     TVITEMW it{};
     it.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     it.hItem = item;
@@ -270,43 +237,38 @@ BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) con
     image = it.iImage, selectedImage = it.iSelectedImage;
     return TRUE;
 }
-HTREEITEM CTreeCtrl::HitTest(CPoint p, UINT* flags) const
-{
+HTREEITEM CTreeCtrl::HitTest(CPoint p, UINT* flags) const {
     TVHITTESTINFO info{};
     info.pt = p;
     HTREEITEM item = TreeView_HitTest(m_hWnd, &info);
     if (flags) *flags = info.flags;
     return item;
 }
-CImageList* CTreeCtrl::SetImageList(CImageList* list, int type)
-{
-    return CImageList::FromHandle(TreeView_SetImageList(m_hWnd, list ? list->m_hImageList : nullptr, type));
+CImageList* CTreeCtrl::SetImageList(CImageList* list, int type) {
+    return CImageList::FromHandle(
+        TreeView_SetImageList(m_hWnd, list ? list->m_hImageList : nullptr, type));
 }
-CImageList* CTreeCtrl::GetImageList(int type) const
-{
+CImageList* CTreeCtrl::GetImageList(int type) const {
     return CImageList::FromHandle(TreeView_GetImageList(m_hWnd, type));
 }
 
-BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
+BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create(WC_TABCONTROLW, nullptr, style, rect, parent, id);
 }
-LONG CTabCtrl::InsertItem(int item, LPCWSTR text)
-{
+LONG CTabCtrl::InsertItem(int item, LPCWSTR text) {
     TCITEMW it{};
     it.mask = TCIF_TEXT;
     it.pszText = const_cast<LPWSTR>(text);
     return TabCtrl_InsertItem(m_hWnd, item, &it);
 }
-LONG CTabCtrl::InsertItem(int item, LPCWSTR text, int image)
-{
+LONG CTabCtrl::InsertItem(int item, LPCWSTR text, int image) {
     TCITEMW it{};
     it.mask = TCIF_TEXT | TCIF_IMAGE;
     it.pszText = const_cast<LPWSTR>(text);
     it.iImage = image;
     return TabCtrl_InsertItem(m_hWnd, item, &it);
 }
-CImageList* CTabCtrl::SetImageList(CImageList* list)
-{
-    return CImageList::FromHandle(TabCtrl_SetImageList(m_hWnd, list ? list->m_hImageList : nullptr));
+CImageList* CTabCtrl::SetImageList(CImageList* list) {
+    return CImageList::FromHandle(
+        TabCtrl_SetImageList(m_hWnd, list ? list->m_hImageList : nullptr));
 }

@@ -27,7 +27,9 @@ public:
     BOOL Remove(int index) { return ImageList_Remove(m_hImageList, index); }
     COLORREF SetBkColor(COLORREF c) { return ImageList_SetBkColor(m_hImageList, c); }
     BOOL Draw(CDC* dc, int image, POINT p, UINT style);
-    BOOL GetImageInfo(int image, IMAGEINFO* info) const { return ImageList_GetImageInfo(m_hImageList, image, info); }
+    BOOL GetImageInfo(int image, IMAGEINFO* info) const {
+        return ImageList_GetImageInfo(m_hImageList, image, info);
+    }
     static CImageList* FromHandle(HIMAGELIST h);
 };
 
@@ -35,10 +37,13 @@ class CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-    int InsertColumn(int column, LPCWSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+    int InsertColumn(int column, LPCWSTR heading, int format = LVCFMT_LEFT, int width = -1,
+                     int subItem = -1);
     int InsertColumn(int column, const LVCOLUMNW* col);
     BOOL DeleteColumn(int column) { return ListView_DeleteColumn(m_hWnd, column); }
-    BOOL GetColumn(int column, LVCOLUMNW* col) const { return ListView_GetColumn(m_hWnd, column, col); }
+    BOOL GetColumn(int column, LVCOLUMNW* col) const {
+        return ListView_GetColumn(m_hWnd, column, col);
+    }
     int GetColumnWidth(int column) const { return ListView_GetColumnWidth(m_hWnd, column); }
     BOOL SetColumnWidth(int column, int cx) { return ListView_SetColumnWidth(m_hWnd, column, cx); }
     // With LVS_SORTASCENDING the control returns the sorted index of the new item.
@@ -52,17 +57,26 @@ public:
     BOOL SetItemData(int item, DWORD_PTR data);
     DWORD_PTR GetItemData(int item) const;
     BOOL SetItemState(int item, UINT state, UINT mask);
-    UINT GetItemState(int item, UINT mask) const { return ListView_GetItemState(m_hWnd, item, mask); }
+    UINT GetItemState(int item, UINT mask) const {
+        return ListView_GetItemState(m_hWnd, item, mask);
+    }
     int GetItemCount() const { return ListView_GetItemCount(m_hWnd); }
-    BOOL SetItemCount(int count) { ListView_SetItemCount(m_hWnd, count); return TRUE; }
+    BOOL SetItemCount(int count) {
+        ListView_SetItemCount(m_hWnd, count);
+        return TRUE;
+    }
     UINT GetSelectedCount() const { return ListView_GetSelectedCount(m_hWnd); }
     int GetNextItem(int item, int flags) const { return ListView_GetNextItem(m_hWnd, item, flags); }
     POSITION GetFirstSelectedItemPosition() const;
     int GetNextSelectedItem(POSITION& pos) const;
     BOOL DeleteItem(int item) { return ListView_DeleteItem(m_hWnd, item); }
     BOOL DeleteAllItems() { return ListView_DeleteAllItems(m_hWnd); }
-    BOOL EnsureVisible(int item, BOOL partialOk) { return ListView_EnsureVisible(m_hWnd, item, partialOk); }
-    BOOL GetItemRect(int item, LPRECT rect, UINT code) const { return ListView_GetItemRect(m_hWnd, item, rect, code); }
+    BOOL EnsureVisible(int item, BOOL partialOk) {
+        return ListView_EnsureVisible(m_hWnd, item, partialOk);
+    }
+    BOOL GetItemRect(int item, LPRECT rect, UINT code) const {
+        return ListView_GetItemRect(m_hWnd, item, rect, code);
+    }
     BOOL GetSubItemRect(int item, int subItem, int area, CRect& rect) const;
     int GetTopIndex() const { return ListView_GetTopIndex(m_hWnd); }
     int GetCountPerPage() const { return ListView_GetCountPerPage(m_hWnd); }
@@ -73,7 +87,9 @@ public:
     int HitTest(LVHITTESTINFO* info) const { return ListView_HitTest(m_hWnd, info); }
     int HitTest(CPoint p, UINT* flags = nullptr) const;
     int SubItemHitTest(LVHITTESTINFO* info) { return ListView_SubItemHitTest(m_hWnd, info); }
-    int FindItem(LVFINDINFOW* find, int start = -1) const { return ListView_FindItem(m_hWnd, start, find); }
+    int FindItem(LVFINDINFOW* find, int start = -1) const {
+        return ListView_FindItem(m_hWnd, start, find);
+    }
     CImageList* SetImageList(CImageList* list, int type);
     CImageList* GetImageList(int type) const;
     DWORD SetExtendedStyle(DWORD style) { return ListView_SetExtendedListViewStyle(m_hWnd, style); }
@@ -99,10 +115,16 @@ public:
     BOOL DeleteAllItems() { return TreeView_DeleteAllItems(m_hWnd); }
     HTREEITEM GetRootItem() const { return TreeView_GetRoot(m_hWnd); }
     HTREEITEM GetChildItem(HTREEITEM item) const { return TreeView_GetChild(m_hWnd, item); }
-    HTREEITEM GetNextSiblingItem(HTREEITEM item) const { return TreeView_GetNextSibling(m_hWnd, item); }
-    HTREEITEM GetPrevSiblingItem(HTREEITEM item) const { return TreeView_GetPrevSibling(m_hWnd, item); }
+    HTREEITEM GetNextSiblingItem(HTREEITEM item) const {
+        return TreeView_GetNextSibling(m_hWnd, item);
+    }
+    HTREEITEM GetPrevSiblingItem(HTREEITEM item) const {
+        return TreeView_GetPrevSibling(m_hWnd, item);
+    }
     HTREEITEM GetParentItem(HTREEITEM item) const { return TreeView_GetParent(m_hWnd, item); }
-    HTREEITEM GetNextItem(HTREEITEM item, UINT code) const { return TreeView_GetNextItem(m_hWnd, item, code); }
+    HTREEITEM GetNextItem(HTREEITEM item, UINT code) const {
+        return TreeView_GetNextItem(m_hWnd, item, code);
+    }
     HTREEITEM GetSelectedItem() const { return TreeView_GetSelection(m_hWnd); }
     // Made in code, the selection still sends TVN_SELCHANGING and TVN_SELCHANGED (TVC_UNKNOWN).
     BOOL SelectItem(HTREEITEM item) { return TreeView_SelectItem(m_hWnd, item); }
@@ -133,7 +155,9 @@ public:
     int GetCurSel() const { return TabCtrl_GetCurSel(m_hWnd); }
     // As TCM_SETCURSEL: no TCN_SELCHANGING / TCN_SELCHANGE.
     int SetCurSel(int item) { return TabCtrl_SetCurSel(m_hWnd, item); }
-    BOOL GetItemRect(int item, LPRECT rect) const { return TabCtrl_GetItemRect(m_hWnd, item, rect); }
+    BOOL GetItemRect(int item, LPRECT rect) const {
+        return TabCtrl_GetItemRect(m_hWnd, item, rect);
+    }
     void AdjustRect(BOOL larger, LPRECT rect) { TabCtrl_AdjustRect(m_hWnd, larger, rect); }
     CImageList* SetImageList(CImageList* list);
 };

@@ -8,8 +8,7 @@
 
 int AfxMessageBox(LPCWSTR text, UINT type, UINT helpId);
 
-BOOL CWnd::UpdateData(BOOL saveAndValidate)
-{
+BOOL CWnd::UpdateData(BOOL saveAndValidate) {
     CDataExchange dx(this, saveAndValidate);
     try {
         DoDataExchange(&dx);
@@ -20,8 +19,7 @@ BOOL CWnd::UpdateData(BOOL saveAndValidate)
     }
 }
 
-HWND CDataExchange::PrepareCtrl(int id)
-{
+HWND CDataExchange::PrepareCtrl(int id) {
     HWND h = ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), id);
     if (!h) {
         std::fprintf(stderr, "mfc: dialog data exchange: no control %d\n", id);
@@ -33,17 +31,16 @@ HWND CDataExchange::PrepareCtrl(int id)
 
 HWND CDataExchange::PrepareEditCtrl(int id) { return PrepareCtrl(id); }
 
-void CDataExchange::Fail()
-{
+void CDataExchange::Fail() {
     if (m_bSaveAndValidate && m_lastControl) {
-        ::SendMessageW(m_pDlgWnd->GetSafeHwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_lastControl), 1);
+        ::SendMessageW(m_pDlgWnd->GetSafeHwnd(), WM_NEXTDLGCTL,
+                       reinterpret_cast<WPARAM>(m_lastControl), 1);
         ::SendMessageW(m_lastControl, EM_SETSEL, 0, -1);
     }
     AfxThrowUserException();
 }
 
-void DDX_Control(CDataExchange* dx, int id, CWnd& control)
-{
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
     if (control.m_hWnd) return;
     HWND h = dx->PrepareCtrl(id);
     if (!control.SubclassWindow(h)) {
@@ -53,16 +50,14 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control)
 }
 
 namespace {
-CString windowText(HWND h)
-{
+CString windowText(HWND h) {
     CString s;
     CWnd::FromHandle(h)->GetWindowText(s);
     return s;
 }
 
 template <typename T>
-void textNumber(CDataExchange* dx, int id, T& value, bool isSigned)
-{
+void textNumber(CDataExchange* dx, int id, T& value, bool isSigned) {
     HWND h = dx->PrepareEditCtrl(id);
     if (!dx->m_bSaveAndValidate) {
         CString s;
@@ -90,15 +85,13 @@ void textNumber(CDataExchange* dx, int id, T& value, bool isSigned)
 }
 }  // namespace
 
-CString afxFormatReal(double value, int digits)
-{
+CString afxFormatReal(double value, int digits) {
     CString s;
     s.Format(L"%.*g", digits, value);
     return s;
 }
 
-bool afxParseReal(const wchar_t* text, double* value)
-{
+bool afxParseReal(const wchar_t* text, double* value) {
     if (!text) return false;
     std::wistringstream in(text);
     in.imbue(std::locale::classic());
@@ -111,8 +104,7 @@ bool afxParseReal(const wchar_t* text, double* value)
     return true;
 }
 
-void DDX_Text(CDataExchange* dx, int id, CString& value)
-{
+void DDX_Text(CDataExchange* dx, int id, CString& value) {
     HWND h = dx->PrepareEditCtrl(id);
     if (dx->m_bSaveAndValidate)
         value = windowText(h);
@@ -125,8 +117,7 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value) { textNumber(dx, id, value
 void DDX_Text(CDataExchange* dx, int id, long& value) { textNumber(dx, id, value, true); }
 void DDX_Text(CDataExchange* dx, int id, DWORD& value) { textNumber(dx, id, value, false); }
 
-void DDX_Text(CDataExchange* dx, int id, double& value)
-{
+void DDX_Text(CDataExchange* dx, int id, double& value) {
     HWND h = dx->PrepareEditCtrl(id);
     if (!dx->m_bSaveAndValidate) {
         ::SetWindowTextW(h, afxFormatReal(value));
@@ -140,8 +131,7 @@ void DDX_Text(CDataExchange* dx, int id, double& value)
     value = v;
 }
 
-void DDX_Text(CDataExchange* dx, int id, float& value)
-{
+void DDX_Text(CDataExchange* dx, int id, float& value) {
     double v = value;
     HWND h = dx->PrepareEditCtrl(id);
     if (!dx->m_bSaveAndValidate) {
@@ -152,8 +142,7 @@ void DDX_Text(CDataExchange* dx, int id, float& value)
     value = static_cast<float>(v);
 }
 
-void DDX_Check(CDataExchange* dx, int id, int& value)
-{
+void DDX_Check(CDataExchange* dx, int id, int& value) {
     HWND h = dx->PrepareCtrl(id);
     if (dx->m_bSaveAndValidate)
         value = static_cast<int>(::SendMessageW(h, BM_GETCHECK, 0, 0));
@@ -161,8 +150,7 @@ void DDX_Check(CDataExchange* dx, int id, int& value)
         ::SendMessageW(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }
 
-void DDX_Radio(CDataExchange* dx, int id, int& value)
-{
+void DDX_Radio(CDataExchange* dx, int id, int& value) {
     // The group starts at the given control and runs to the next WS_GROUP control.
     HWND h = dx->PrepareCtrl(id);
     if (dx->m_bSaveAndValidate) value = -1;
@@ -180,8 +168,7 @@ void DDX_Radio(CDataExchange* dx, int id, int& value)
     } while (h && !(::GetWindowLongPtrW(h, GWL_STYLE) & WS_GROUP));
 }
 
-void DDX_CBIndex(CDataExchange* dx, int id, int& index)
-{
+void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
     HWND h = dx->PrepareCtrl(id);
     if (dx->m_bSaveAndValidate)
         index = static_cast<int>(::SendMessageW(h, CB_GETCURSEL, 0, 0));
@@ -189,19 +176,18 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& index)
         ::SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-void DDX_CBString(CDataExchange* dx, int id, CString& value)
-{
+void DDX_CBString(CDataExchange* dx, int id, CString& value) {
     HWND h = dx->PrepareCtrl(id);
     if (dx->m_bSaveAndValidate) {
         value = windowText(h);
         return;
     }
-    if (::SendMessageW(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) == CB_ERR)
+    if (::SendMessageW(h, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(value.GetString())) == CB_ERR)
         ::SetWindowTextW(h, value);
 }
 
-void DDX_CBStringExact(CDataExchange* dx, int id, CString& value)
-{
+void DDX_CBStringExact(CDataExchange* dx, int id, CString& value) {
     HWND h = dx->PrepareCtrl(id);
     if (dx->m_bSaveAndValidate) {
         value = windowText(h);
@@ -215,8 +201,7 @@ void DDX_CBStringExact(CDataExchange* dx, int id, CString& value)
         ::SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
 }
 
-void DDX_LBIndex(CDataExchange* dx, int id, int& index)
-{
+void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
     HWND h = dx->PrepareCtrl(id);
     if (dx->m_bSaveAndValidate)
         index = static_cast<int>(::SendMessageW(h, LB_GETCURSEL, 0, 0));
@@ -224,8 +209,7 @@ void DDX_LBIndex(CDataExchange* dx, int id, int& index)
         ::SendMessageW(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-void DDX_LBString(CDataExchange* dx, int id, CString& value)
-{
+void DDX_LBString(CDataExchange* dx, int id, CString& value) {
     HWND h = dx->PrepareCtrl(id);
     if (dx->m_bSaveAndValidate) {
         value.Empty();
@@ -233,15 +217,16 @@ void DDX_LBString(CDataExchange* dx, int id, CString& value)
         if (i == LB_ERR) return;
         LRESULT n = ::SendMessageW(h, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
         if (n == LB_ERR) return;
-        ::SendMessageW(h, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(value.GetBuffer(static_cast<int>(n) + 1)));
+        ::SendMessageW(h, LB_GETTEXT, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(value.GetBuffer(static_cast<int>(n) + 1)));
         value.ReleaseBuffer();
     } else {
-        ::SendMessageW(h, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
+        ::SendMessageW(h, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(value.GetString()));
     }
 }
 
-void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars)
-{
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
     if (!dx->m_bSaveAndValidate) return;
     if (value.GetLength() > maxChars) {
         CString text;
@@ -251,8 +236,7 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars)
     }
 }
 
-void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue)
-{
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
     if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
     CString text;
     text.Format(L"Enter an integer between %d and %d.", minValue, maxValue);
@@ -260,11 +244,11 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue)
     dx->Fail();
 }
 
-void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double minValue, double maxValue)
-{
+void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double minValue, double maxValue) {
     if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
     CString text;
-    text.Format(L"Enter a number between %s and %s.", afxFormatReal(minValue), afxFormatReal(maxValue));
+    text.Format(L"Enter a number between %s and %s.", afxFormatReal(minValue),
+                afxFormatReal(maxValue));
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, 0);
     dx->Fail();
 }

@@ -3,6 +3,9 @@
 // idle time and from a hook that sees message boxes open.
 #include "DialogDriver.h"
 
+#include <shlobj.h>
+
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -30,27 +33,29 @@ struct DriverState {
     std::map<UINT, std::deque<DialogStep>> steps;
     std::deque<int> boxAnswers;
     std::deque<FileAnswer> fileAnswers;
+    std::deque<FileAnswer> folderAnswers;
+    CString folderInFlight;  // the folder being chosen in the open browser
+    int folderAttempts = 0;
     std::deque<CString> nextPictures;
     std::vector<CString> log;
     std::vector<OpenDialog> open;
     HHOOK boxHook = nullptr;
+    void (*sink)(const CString&) = nullptr;
 };
 }  // namespace
 
 // The program's copy of the state wins, so that a module DLL and its host share one queue.
-extern "C" __declspec(dllexport) void* afxSharedDialogDriverState()
-{
+extern "C" __declspec(dllexport) void* afxSharedDialogDriverState() {
     static DriverState state;
     return &state;
 }
 
 namespace {
-DriverState& state()
-{
+DriverState& state() {
     static DriverState* s = [] {
         using Fn = void* (*)();
-        auto fn = reinterpret_cast<Fn>(
-            reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(nullptr), "afxSharedDialogDriverState")));
+        auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+            ::GetProcAddress(::GetModuleHandleW(nullptr), "afxSharedDialogDriverState")));
         auto* shared = static_cast<DriverState*>(fn ? fn() : afxSharedDialogDriverState());
         return shared->layoutVersion == 1 ? shared
                                           : static_cast<DriverState*>(afxSharedDialogDriverState());
@@ -58,36 +63,34 @@ DriverState& state()
     return *s;
 }
 
-CString className(HWND h)
-{
+CString className(HWND h) {
     wchar_t name[64] = {};
     ::GetClassNameW(h, name, 64);
     return CString(name);
 }
 
-CString windowText(HWND h)
-{
+CString windowText(HWND h) {
     CString s;
     CWnd::FromHandle(h)->GetWindowText(s);
     return s;
 }
 
-void note(const CString& line)
-{
+void note(const CString& line) {
     state().log.push_back(line);
-    std::fprintf(stderr, "dialog driver: %s\n", CStringToUtf8(line).c_str());
+    if (state().sink)
+        state().sink(line);
+    else
+        std::fprintf(stderr, "dialog driver: %s\n", CStringToUtf8(line).c_str());
 }
 
-CString dialogName(UINT templateId)
-{
+CString dialogName(UINT templateId) {
     CString s;
     s.Format(L"dialog %u", templateId);
     return s;
 }
 
 // The visible control with the id among the dialog's descendants (pages included).
-HWND findControl(HWND dialog, int id)
-{
+HWND findControl(HWND dialog, int id) {
     HWND found = nullptr;
     std::vector<HWND> pending{dialog};
     while (!pending.empty()) {
@@ -104,43 +107,39 @@ HWND findControl(HWND dialog, int id)
     return found;
 }
 
-HWND dialogOf(HWND control)
-{
+HWND dialogOf(HWND control) {
     for (HWND h = ::GetParent(control); h; h = ::GetParent(h))
         if (className(h) == L"#32770") return h;
     return nullptr;
 }
 
-void focusControl(HWND control)
-{
+void focusControl(HWND control) {
     if (HWND dialog = dialogOf(control))
         ::SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
     else
         ::SetFocus(control);
 }
 
-LPARAM keyLParam(int vk, bool up)
-{
-    LPARAM l = 1 | (static_cast<LPARAM>(::MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC)) << 16);
+LPARAM keyLParam(int vk, bool up) {
+    LPARAM l =
+        1 | (static_cast<LPARAM>(::MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC)) << 16);
     return up ? (l | 0xC0000000) : l;
 }
 
-void pressKey(HWND target, int vk)
-{
+void pressKey(HWND target, int vk) {
     ::PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), keyLParam(vk, false));
     ::PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), keyLParam(vk, true));
 }
 
-void notifyParent(HWND control, UINT code)
-{
-    ::SendMessageW(::GetParent(control), WM_COMMAND,
-                   MAKEWPARAM(::GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+void notifyParent(HWND control, UINT code) {
+    ::SendMessageW(::GetParent(control), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(control), code),
+                   reinterpret_cast<LPARAM>(control));
 }
 
-bool click(HWND control, CString* error)
-{
+bool click(HWND control, CString* error) {
     if (!::IsWindowVisible(control) || !::IsWindowEnabled(control)) {
-        error->Format(L"control %d cannot be clicked (hidden or disabled)", ::GetDlgCtrlID(control));
+        error->Format(L"control %d cannot be clicked (hidden or disabled)",
+                      ::GetDlgCtrlID(control));
         return false;
     }
     if (className(control).CompareNoCase(L"Button") == 0) {
@@ -155,8 +154,7 @@ bool click(HWND control, CString* error)
     return true;
 }
 
-HTREEITEM findTreeItem(HWND tree, HTREEITEM parent, const CString& path)
-{
+HTREEITEM findTreeItem(HWND tree, HTREEITEM parent, const CString& path) {
     int slash = path.Find(L'\\');
     CString head = slash < 0 ? path : path.Left(slash);
     HTREEITEM item = parent ? TreeView_GetChild(tree, parent) : TreeView_GetRoot(tree);
@@ -173,8 +171,7 @@ HTREEITEM findTreeItem(HWND tree, HTREEITEM parent, const CString& path)
     return nullptr;
 }
 
-bool choose(HWND control, const DialogStep& step, CString* error)
-{
+bool choose(HWND control, const DialogStep& step, CString* error) {
     CString cls = className(control);
     bool byIndex = step.kind == DialogStep::Kind::ChooseIndex;
     int id = ::GetDlgCtrlID(control);
@@ -187,10 +184,11 @@ bool choose(HWND control, const DialogStep& step, CString* error)
     };
     if (cls.CompareNoCase(L"ComboBox") == 0 || cls.CompareNoCase(L"ListBox") == 0) {
         bool combo = cls.CompareNoCase(L"ComboBox") == 0;
-        LRESULT i = byIndex ? step.value
-                            : ::SendMessageW(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
-                                             static_cast<WPARAM>(-1),
-                                             reinterpret_cast<LPARAM>(step.text.GetString()));
+        LRESULT i = byIndex
+                        ? step.value
+                        : ::SendMessageW(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT,
+                                         static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(step.text.GetString()));
         LRESULT count = ::SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
         if (i < 0 || i >= count) return missing();
         focusControl(control);
@@ -213,7 +211,8 @@ bool choose(HWND control, const DialogStep& step, CString* error)
         if (i < 0 || i >= ListView_GetItemCount(control)) return missing();
         focusControl(control);
         ListView_SetItemState(control, -1, 0, LVIS_SELECTED);
-        ListView_SetItemState(control, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_SetItemState(control, i, LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
         ListView_EnsureVisible(control, i, FALSE);
         return true;
     }
@@ -238,19 +237,20 @@ bool choose(HWND control, const DialogStep& step, CString* error)
         if (i < 0 || i >= count) return missing();
         // A click on a tab: the parent may refuse the change in TCN_SELCHANGING.
         NMHDR nm{control, static_cast<UINT_PTR>(id), static_cast<UINT>(TCN_SELCHANGING)};
-        if (::SendMessageW(::GetParent(control), WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&nm)))
+        if (::SendMessageW(::GetParent(control), WM_NOTIFY, static_cast<WPARAM>(id),
+                           reinterpret_cast<LPARAM>(&nm)))
             return true;
         TabCtrl_SetCurSel(control, i);
         nm.code = static_cast<UINT>(TCN_SELCHANGE);
-        ::SendMessageW(::GetParent(control), WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&nm));
+        ::SendMessageW(::GetParent(control), WM_NOTIFY, static_cast<WPARAM>(id),
+                       reinterpret_cast<LPARAM>(&nm));
         return true;
     }
     error->Format(L"control %d (%s) has no items to choose", id, cls);
     return false;
 }
 
-bool setText(HWND control, const CString& text, CString* error)
-{
+bool setText(HWND control, const CString& text, CString* error) {
     focusControl(control);
     HWND target = ::GetFocus();
     if (!target || (target != control && !::IsChild(control, target)) ||
@@ -258,18 +258,20 @@ bool setText(HWND control, const CString& text, CString* error)
         error->Format(L"control %d takes no typing", ::GetDlgCtrlID(control));
         return false;
     }
+    if (::GetWindowLongPtrW(target, GWL_STYLE) & ES_READONLY) {
+        error->Format(L"control %d is read-only", ::GetDlgCtrlID(control));
+        return false;
+    }
     ::SendMessageW(target, EM_SETSEL, 0, -1);
     if (text.IsEmpty()) {
         ::PostMessageW(target, WM_CHAR, VK_BACK, keyLParam(VK_BACK, false));
         return true;
     }
-    for (int i = 0; i < text.GetLength(); ++i)
-        ::PostMessageW(target, WM_CHAR, text[i], 1);
+    for (int i = 0; i < text.GetLength(); ++i) ::PostMessageW(target, WM_CHAR, text[i], 1);
     return true;
 }
 
-bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error)
-{
+bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error) {
     HWND dlg = dialog.hWnd;
     using K = DialogStep::Kind;
     if (step.kind == K::Picture) {
@@ -297,31 +299,36 @@ bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error)
         return false;
     }
     switch (step.kind) {
-    case K::Focus: focusControl(control); return true;
-    case K::SetText: return setText(control, step.text, error);
-    case K::Choose:
-    case K::ChooseIndex: return choose(control, step, error);
-    case K::Check:
-        if ((::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) == (step.value != 0)) return true;
-        return click(control, error);
-    case K::Click:
-    case K::Ok:
-    case K::Cancel: return click(control, error);
-    default: return false;
+        case K::Focus:
+            focusControl(control);
+            return true;
+        case K::SetText:
+            return setText(control, step.text, error);
+        case K::Choose:
+        case K::ChooseIndex:
+            return choose(control, step, error);
+        case K::Check:
+            if ((::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) == (step.value != 0))
+                return true;
+            return click(control, error);
+        case K::Click:
+        case K::Ok:
+        case K::Cancel:
+            return click(control, error);
+        default:
+            return false;
     }
 }
 
 // Message boxes are dialogs whose text static has the id 0xFFFF and that this layer did not
 // make; they are answered by clicking the chosen button once their loop runs.
-bool isMessageBox(HWND h)
-{
+bool isMessageBox(HWND h) {
     if (className(h) != L"#32770" || ::GetPropW(h, kLayerDialogProp)) return false;
     HWND text = ::GetDlgItem(h, 0xFFFF);
     return text && className(text).CompareNoCase(L"Static") == 0;
 }
 
-void answerMessageBox(HWND box)
-{
+void answerMessageBox(HWND box) {
     auto& s = state();
     CString text = windowText(::GetDlgItem(box, 0xFFFF)), caption = windowText(box);
     int answer = 0;
@@ -338,7 +345,8 @@ void answerMessageBox(HWND box)
                 break;
             }
         CString line;
-        line.Format(L"no answer for message box \"%s\" (%s): cancelled with %d", text, caption, answer);
+        line.Format(L"no answer for message box \"%s\" (%s): cancelled with %d", text, caption,
+                    answer);
         note(line);
     } else {
         CString line;
@@ -351,25 +359,158 @@ void answerMessageBox(HWND box)
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
 }
 
-LRESULT CALLBACK boxHookProc(int code, WPARAM wParam, LPARAM lParam)
-{
+// The shell's folder browser: a dialog with the shell's tree view (id 0x3741).
+const wchar_t kBrowserProcProp[] = L"MfcDriverBrowserProc";
+
+UINT folderChoiceMessage() {
+    static UINT m = ::RegisterWindowMessageW(L"MfcDriverFolderChoice");
+    return m;
+}
+
+// Tries to select the answered folder; the browser may still be filling its tree, so a
+// selection that did not take is tried again a little later, then given up with Cancel.
+void chooseFolder(HWND browser, WNDPROC old) {
+    const UINT_PTR kRetryTimer = 0x4D46;
+    auto& s = state();
+    const CString& path = s.folderInFlight;
+    ::KillTimer(browser, kRetryTimer);
+    ::CallWindowProcW(old, browser, BFFM_SETSELECTIONW, TRUE,
+                      reinterpret_cast<LPARAM>(path.GetString()));
+    HWND tree = ::GetDlgItem(browser, 0x3741);
+    HTREEITEM item = TreeView_GetSelection(tree);
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = MAX_PATH;
+    CString leaf = path;
+    leaf.TrimRight(L'\\');
+    leaf = leaf.Mid(leaf.ReverseFind(L'\\') + 1);
+    bool selected = item && TreeView_GetItem(tree, &tv) && leaf.CompareNoCase(text) == 0;
+    if (!selected && ++s.folderAttempts < 40) {
+        ::SetTimer(browser, kRetryTimer, 50, nullptr);
+        return;
+    }
+    int button = selected ? IDOK : IDCANCEL;
+    if (selected)
+        note(L"folder browser: " + path);
+    else
+        note(L"folder browser: could not select " + path + L" (the browser shows \"" +
+             CString(text) + L"\"): cancelled");
+    ::CallWindowProcW(old, browser, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(browser, button)));
+}
+
+LRESULT CALLBACK folderBrowserProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto old = reinterpret_cast<WNDPROC>(::GetPropW(h, kBrowserProcProp));
+    if (!old) return ::DefWindowProcW(h, message, wParam, lParam);
+    if (message == folderChoiceMessage() || (message == WM_TIMER && wParam == 0x4D46)) {
+        chooseFolder(h, old);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+        ::RemovePropW(h, kBrowserProcProp);
+    }
+    return ::CallWindowProcW(old, h, message, wParam, lParam);
+}
+
+bool isFolderBrowser(HWND h) {
+    if (className(h) != L"#32770" || ::GetPropW(h, kLayerDialogProp)) return false;
+    HWND tree = ::GetDlgItem(h, 0x3741);
+    return tree && className(tree) == WC_TREEVIEWW;
+}
+
+void answerFolderBrowser(HWND browser) {
+    auto& s = state();
+    if (s.folderAnswers.empty()) {
+        note(L"no answer for the folder browser: cancelled");
+        ::PostMessageW(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    FileAnswer a = s.folderAnswers.front();
+    s.folderAnswers.pop_front();
+    DWORD attributes = a.ok ? ::GetFileAttributesW(a.path) : INVALID_FILE_ATTRIBUTES;
+    if (!a.ok || attributes == INVALID_FILE_ATTRIBUTES ||
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        note(a.ok ? L"folder browser: no folder " + a.path + L": cancelled"
+                  : CString(L"folder browser: cancel"));
+        ::PostMessageW(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    // The choice is made later in one step (select, check, OK) from inside the browser's own
+    // window procedure, so that nothing the browser does meanwhile can change the selection
+    // between the check and OK.
+    s.folderInFlight = a.path;
+    s.folderAttempts = 0;
+    auto old = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(browser, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&folderBrowserProc)));
+    ::SetPropW(browser, kBrowserProcProp, reinterpret_cast<HANDLE>(old));
+    ::PostMessageW(browser, folderChoiceMessage(), 0, 0);
+}
+
+LRESULT CALLBACK boxHookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && state().scripted) {
         auto* m = reinterpret_cast<CWPRETSTRUCT*>(lParam);
         if (m->message == WM_INITDIALOG && isMessageBox(m->hwnd)) answerMessageBox(m->hwnd);
+        if (m->message == WM_INITDIALOG && isFolderBrowser(m->hwnd)) answerFolderBrowser(m->hwnd);
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 }  // namespace
 
-void afxMarkLayerDialog(HWND hWnd) { ::SetPropW(hWnd, kLayerDialogProp, reinterpret_cast<HANDLE>(1)); }
+void afxMarkLayerDialog(HWND hWnd, UINT templateId) {
+    // The property holds the template id plus one, so that a named template still marks.
+    ::SetPropW(hWnd, kLayerDialogProp,
+               reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(templateId) + 1));
+}
+
+int DialogDriver::runModelessSteps() {
+    auto& s = state();
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM out) -> BOOL {
+            if (::IsWindowVisible(h) && ::GetPropW(h, kLayerDialogProp))
+                reinterpret_cast<std::vector<HWND>*>(out)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    int count = 0;
+    for (HWND h : windows) {
+        if (std::any_of(s.open.begin(), s.open.end(),
+                        [&](const OpenDialog& o) { return o.hWnd == h; }))
+            continue;
+        OpenDialog d{
+            h, static_cast<UINT>(reinterpret_cast<UINT_PTR>(::GetPropW(h, kLayerDialogProp)) - 1),
+            CString(), 0};
+        auto& queue = s.steps[d.templateId];
+        while (!queue.empty() && ::IsWindow(h) && ::IsWindowVisible(h)) {
+            DialogStep step = queue.front();
+            queue.pop_front();
+            CString error;
+            if (!runStep(d, step, &error)) note(dialogName(d.templateId) + L": " + error);
+            ++count;
+            MSG msg;
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessageW(&msg);
+                }
+            }
+        }
+    }
+    return count;
+}
 void afxDriverNote(const CString& line) { note(line); }
 
-void DialogDriver::setScripted(bool on)
-{
+void DialogDriver::setScripted(bool on) {
     auto& s = state();
     s.scripted = on;
     if (on && !s.boxHook)
-        s.boxHook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, boxHookProc, nullptr, ::GetCurrentThreadId());
+        s.boxHook =
+            ::SetWindowsHookExW(WH_CALLWNDPROCRET, boxHookProc, nullptr, ::GetCurrentThreadId());
     if (!on && s.boxHook) {
         ::UnhookWindowsHookEx(s.boxHook);
         s.boxHook = nullptr;
@@ -377,38 +518,51 @@ void DialogDriver::setScripted(bool on)
 }
 
 bool DialogDriver::isScripted() { return state().scripted; }
-void DialogDriver::queueStep(UINT templateId, const DialogStep& step)
-{
-    state().steps[templateId].push_back(step);
+void DialogDriver::setNoteSink(void (*sink)(const CString& line)) { state().sink = sink; }
+// Queuing an answer means a script runs: what it does not answer is cancelled.
+static DriverState& scripted() {
+    if (!state().scripted) DialogDriver::setScripted(true);
+    return state();
 }
-void DialogDriver::queueSteps(UINT templateId, const std::vector<DialogStep>& steps)
-{
+
+void DialogDriver::queueStep(UINT templateId, const DialogStep& step) {
+    scripted().steps[templateId].push_back(step);
+}
+void DialogDriver::queueSteps(UINT templateId, const std::vector<DialogStep>& steps) {
     for (const DialogStep& s : steps) queueStep(templateId, s);
 }
-void DialogDriver::queueMessageBoxAnswer(int buttonId) { state().boxAnswers.push_back(buttonId); }
-void DialogDriver::queueFileAnswer(const CString& path) { state().fileAnswers.push_back({true, path}); }
-void DialogDriver::queueFileCancel() { state().fileAnswers.push_back({false, CString()}); }
-void DialogDriver::queuePictureOfNextDialog(const CString& path) { state().nextPictures.push_back(path); }
+void DialogDriver::queueMessageBoxAnswer(int buttonId) {
+    scripted().boxAnswers.push_back(buttonId);
+}
+void DialogDriver::queueFileAnswer(const CString& path) {
+    scripted().fileAnswers.push_back({true, path});
+}
+void DialogDriver::queueFileCancel() { scripted().fileAnswers.push_back({false, CString()}); }
+void DialogDriver::queueFolderAnswer(const CString& path) {
+    scripted().folderAnswers.push_back({true, path});
+}
+void DialogDriver::queueFolderCancel() { scripted().folderAnswers.push_back({false, CString()}); }
+void DialogDriver::queuePictureOfNextDialog(const CString& path) {
+    scripted().nextPictures.push_back(path);
+}
 
-std::vector<CString> DialogDriver::takeLog()
-{
+std::vector<CString> DialogDriver::takeLog() {
     std::vector<CString> out;
     out.swap(state().log);
     return out;
 }
 
-void DialogDriver::reset()
-{
+void DialogDriver::reset() {
     auto& s = state();
     s.steps.clear();
     s.boxAnswers.clear();
     s.fileAnswers.clear();
+    s.folderAnswers.clear();
     s.nextPictures.clear();
     s.log.clear();
 }
 
-void afxDriverDialogOpened(CDialog* dialog)
-{
+void afxDriverDialogOpened(CDialog* dialog) {
     auto& s = state();
     OpenDialog d{dialog->m_hWnd, dialog->GetTemplateId(), CString(), 0};
     if (s.scripted && !s.nextPictures.empty()) {
@@ -419,8 +573,7 @@ void afxDriverDialogOpened(CDialog* dialog)
     if (s.scripted) note(dialogName(d.templateId) + L" opened");
 }
 
-void afxDriverDialogClosed(CDialog* dialog)
-{
+void afxDriverDialogClosed(CDialog* dialog) {
     auto& open = state().open;
     for (auto it = open.begin(); it != open.end(); ++it)
         if (it->hWnd == dialog->m_hWnd) {
@@ -429,8 +582,7 @@ void afxDriverDialogClosed(CDialog* dialog)
         }
 }
 
-bool afxDriverIdle(CDialog* dialog)
-{
+bool afxDriverIdle(CDialog* dialog) {
     auto& s = state();
     if (!s.scripted) return false;
     OpenDialog* d = nullptr;
@@ -464,8 +616,7 @@ bool afxDriverIdle(CDialog* dialog)
     return true;
 }
 
-bool afxDriverFileAnswer(bool open, CString* path)
-{
+bool afxDriverFileAnswer(bool open, CString* path) {
     auto& s = state();
     if (!s.scripted) return false;
     const wchar_t* kind = open ? L"open" : L"save";
@@ -481,8 +632,7 @@ bool afxDriverFileAnswer(bool open, CString* path)
     return true;
 }
 
-bool DialogDriver::parseButton(const std::wstring& word, int* buttonId)
-{
+bool DialogDriver::parseButton(const std::wstring& word, int* buttonId) {
     static const struct {
         const wchar_t* name;
         int id;
@@ -498,8 +648,7 @@ bool DialogDriver::parseButton(const std::wstring& word, int* buttonId)
 }
 
 bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep* step,
-                             std::wstring* error)
-{
+                             std::wstring* error) {
     if (words.empty()) return *error = L"empty step", false;
     CString verb(words[0].c_str());
     verb.MakeLower();
@@ -517,6 +666,11 @@ bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep*
         return false;
     };
     int id = 0, v = 0;
+    static const wchar_t* const verbs[] = {L"ok",    L"cancel", L"key",    L"picture", L"focus",
+                                           L"click", L"text",   L"choose", L"index",   L"check"};
+    if (std::none_of(std::begin(verbs), std::end(verbs),
+                     [&](const wchar_t* k) { return verb == k; }))
+        return *error = L"unknown step \"" + words[0] + L"\"", false;
     if (verb == L"ok" || verb == L"cancel") {
         if (!want(1)) return false;
         *step = verb == L"ok" ? DialogStep::ok() : DialogStep::cancel();
@@ -527,10 +681,10 @@ bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep*
         static const struct {
             const wchar_t* name;
             int vk;
-        } keys[] = {{L"ENTER", VK_RETURN}, {L"RETURN", VK_RETURN}, {L"ESC", VK_ESCAPE},
-                    {L"ESCAPE", VK_ESCAPE}, {L"TAB", VK_TAB},      {L"SPACE", VK_SPACE},
-                    {L"UP", VK_UP},        {L"DOWN", VK_DOWN},    {L"LEFT", VK_LEFT},
-                    {L"RIGHT", VK_RIGHT},  {L"DELETE", VK_DELETE}, {L"F1", VK_F1}};
+        } keys[] = {{L"ENTER", VK_RETURN},  {L"RETURN", VK_RETURN}, {L"ESC", VK_ESCAPE},
+                    {L"ESCAPE", VK_ESCAPE}, {L"TAB", VK_TAB},       {L"SPACE", VK_SPACE},
+                    {L"UP", VK_UP},         {L"DOWN", VK_DOWN},     {L"LEFT", VK_LEFT},
+                    {L"RIGHT", VK_RIGHT},   {L"DELETE", VK_DELETE}, {L"F1", VK_F1}};
         for (const auto& k : keys)
             if (CString(words[1].c_str()).CompareNoCase(k.name) == 0)
                 return *step = DialogStep::key(k.vk), true;

@@ -46,11 +46,20 @@ void queueSteps(UINT templateId, const std::vector<DialogStep>& steps);
 void queueMessageBoxAnswer(int buttonId);
 void queueFileAnswer(const CString& path);
 void queueFileCancel();
+// The shell's folder browser (SHBrowseForFolder): the folder is selected and OK pressed; a
+// folder that does not exist is not chosen (the browser is cancelled and the log says so).
+void queueFolderAnswer(const CString& path);
+void queueFolderCancel();
 void queuePictureOfNextDialog(const CString& path);
 // What happened, one line an event ("dialog 901 opened", "message box \"...\": 1" ...).
 std::vector<CString> takeLog();
 // Drops every queued step and answer and the log.
 void reset();
+// Runs the queued steps of the visible modeless dialogs of this thread (they have no modal
+// loop of their own), pumping the messages after each step; the number of steps run.
+int runModelessSteps();
+// Where each log line is also written (standard error until set; null restores that).
+void setNoteSink(void (*sink)(const CString& line));
 
 // Script words: "focus ID", "text ID TEXT", "choose ID TEXT", "index ID N", "check ID 0|1",
 // "click ID", "key ENTER|ESC|TAB|SPACE|UP|DOWN|...", "ok", "cancel", "picture PATH".
@@ -67,4 +76,4 @@ bool afxDriverIdle(CDialog* dialog);
 // When scripted: true with the answer (an empty path for Cancel).
 bool afxDriverFileAnswer(bool open, CString* path);
 void afxDriverNote(const CString& line);
-void afxMarkLayerDialog(HWND hWnd);
+void afxMarkLayerDialog(HWND hWnd, UINT templateId);

@@ -5,8 +5,7 @@
 #include <cstdio>
 
 namespace {
-std::uint32_t crc32(const std::uint8_t* data, size_t n, std::uint32_t crc = 0)
-{
+std::uint32_t crc32(const std::uint8_t* data, size_t n, std::uint32_t crc = 0) {
     static std::uint32_t table[256];
     static bool ready = false;
     if (!ready) {
@@ -22,13 +21,12 @@ std::uint32_t crc32(const std::uint8_t* data, size_t n, std::uint32_t crc = 0)
     return ~crc;
 }
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
 }
 
-void chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data)
-{
+void chunk(std::vector<std::uint8_t>& out, const char* type,
+           const std::vector<std::uint8_t>& data) {
     put32(out, static_cast<std::uint32_t>(data.size()));
     size_t start = out.size();
     out.insert(out.end(), type, type + 4);
@@ -37,8 +35,7 @@ void chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<s
 }
 
 // Stored (uncompressed) deflate blocks inside a zlib stream.
-std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw)
-{
+std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw) {
     std::vector<std::uint8_t> z{0x78, 0x01};
     size_t pos = 0;
     do {
@@ -49,7 +46,8 @@ std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw)
         z.push_back(static_cast<std::uint8_t>(n >> 8));
         z.push_back(static_cast<std::uint8_t>(~n & 0xFF));
         z.push_back(static_cast<std::uint8_t>((~n >> 8) & 0xFF));
-        z.insert(z.end(), raw.begin() + static_cast<long>(pos), raw.begin() + static_cast<long>(pos + n));
+        z.insert(z.end(), raw.begin() + static_cast<long>(pos),
+                 raw.begin() + static_cast<long>(pos + n));
         pos += n;
     } while (pos < raw.size());
     std::uint32_t a = 1, b = 0;
@@ -62,8 +60,8 @@ std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw)
 }
 }  // namespace
 
-std::vector<std::uint8_t> afxEncodePng(int width, int height, const std::vector<std::uint8_t>& rgb)
-{
+std::vector<std::uint8_t> afxEncodePng(int width, int height,
+                                       const std::vector<std::uint8_t>& rgb) {
     std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
     put32(header, static_cast<std::uint32_t>(width));
@@ -82,13 +80,13 @@ std::vector<std::uint8_t> afxEncodePng(int width, int height, const std::vector<
     return out;
 }
 
-bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error)
-{
+bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error) {
     RECT r;
     if (!::IsWindow(hWnd) || !::GetWindowRect(hWnd, &r)) return *error = L"no window", false;
     int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return *error = L"empty window", false;
-    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    ::RedrawWindow(hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
 
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
@@ -118,7 +116,8 @@ bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error)
     ::GetClientRect(hWnd, &client);
     int cx = origin.x - r.left, cy = origin.y - r.top;
     DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(hWnd, GWL_STYLE));
-    if (style & (WS_BORDER | WS_THICKFRAME | WS_DLGFRAME)) ::DrawEdge(mem, &all, EDGE_RAISED, BF_RECT);
+    if (style & (WS_BORDER | WS_THICKFRAME | WS_DLGFRAME))
+        ::DrawEdge(mem, &all, EDGE_RAISED, BF_RECT);
     if ((style & WS_CAPTION) == WS_CAPTION) {
         int frame = cx > 0 ? cx : 0;
         RECT caption{frame, frame, w - frame, cy};

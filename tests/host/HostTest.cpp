@@ -34,26 +34,36 @@ std::wstring examplesDir() {
     return dir;
 }
 
-// Runs arxhost.exe with the arguments; returns its exit status and standard output.
-int runProcess(const std::wstring& args, std::wstring& out) {
+// Runs arxhost.exe with the arguments and `input` on its standard input; returns its exit
+// status and standard output.
+int runProcess(const std::wstring& args, std::wstring& out, const std::string& input = "") {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    HANDLE readEnd, writeEnd;
+    HANDLE readEnd, writeEnd, inRead, inWrite;
     if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
+    if (!CreatePipe(&inRead, &inWrite, &sa, 0)) return -1;
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdOutput = writeEnd;
     si.hStdError = writeEnd;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdInput = inRead;
     PROCESS_INFORMATION pi{};
     std::wstring cmd = L"arxhost.exe " + args;
-    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    const BOOL started =
+        CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    CloseHandle(writeEnd);
+    CloseHandle(inRead);
+    if (!started) {
         CloseHandle(readEnd);
-        CloseHandle(writeEnd);
+        CloseHandle(inWrite);
         return -1;
     }
-    CloseHandle(writeEnd);
+    DWORD put = 0;
+    if (!input.empty())
+        WriteFile(inWrite, input.data(), static_cast<DWORD>(input.size()), &put, nullptr);
+    CloseHandle(inWrite);
     std::string bytes;
     char buf[4096];
     DWORD got;
@@ -140,6 +150,20 @@ TEST(HostProcess, Demo_TranscriptOfTheExampleScript) {
         << narrow(out);
 }
 
+TEST(HostProcess, Terminal_ReadsTheSameInputWithoutAScript) {
+    std::wstring out;
+    const int status = runProcess(L"/ld tstmodule.arx", out, "TSTHELLO\nKis Béla\n_TstHello\n");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out,
+              L"Command: TSTHELLO\n"
+              L"Your name: Kis Béla\n"
+              L"Hello, Kis Béla!\n"
+              L"Command: _TstHello\n"
+              L"Your name: *Cancel*\n"
+              L"Command: \n")
+        << narrow(out);
+}
+
 TEST_F(Host, BadInput_ClearMessageAndExitStatus) {
     struct Row {
         const char* name;
@@ -158,16 +182,16 @@ TEST_F(Host, BadInput_ClearMessageAndExitStatus) {
          L"QUIT\n",
          1,
          L"it has no acrxEntryPoint, so it is not an ObjectARX application.\n"},
-        {"a drawing to open without a database",
+        {"a drawing to open that does not exist",
          {L"/i", L"plan.dwg"},
          L"",
          1,
-         L"Cannot open \"plan.dwg\": this host has no drawing database to read it into.\n"},
-        {"a drawing to save without a database",
-         {L"/o", L"out.dwg"},
+         L"Cannot open \"plan.dwg\": "},
+        {"a drawing to save into a missing folder",
+         {L"/o", L"nosuchdir\\out.dwg"},
          L"QUIT\n",
          1,
-         L"Cannot save \"out.dwg\": this host has no drawing database to write it from.\n"},
+         L"Cannot save \"nosuchdir\\out.dwg\": "},
         {"missing script",
          {L"/s", L"nosuch.scr"},
          L"",
@@ -192,6 +216,26 @@ TEST_F(Host, BadInput_ClearMessageAndExitStatus) {
         EXPECT_TRUE(has(r.message)) << narrow(transcript);
         EXPECT_FALSE(has(L"Hello,"));
         EXPECT_TRUE(nothingOfTheModuleLeft());
+    }
+}
+
+TEST_F(Host, ScriptEncoding_Utf8WithBomOrTheAnsiCodePage) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFTSTHELLO\r\nB\xC3\xA9la\r\n"},
+        {"ANSI (not valid UTF-8)", "TSTHELLO\r\nB\xE9la\r\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        wchar_t dir[MAX_PATH], path[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        GetTempFileNameW(dir, L"scr", 0, path);
+        scripts.push_back(path);
+        std::ofstream(path, std::ios::binary) << r.bytes;
+        EXPECT_EQ(run({L"/ld", L"tstmodule.arx", L"/s", path}, L""), 0);
+        EXPECT_TRUE(has(L"Hello, Béla!\n")) << narrow(transcript);
     }
 }
 
@@ -252,6 +296,14 @@ TEST_F(Host, LockedModule_RefusesArxUnloadButGoesAtTheEnd) {
     EXPECT_TRUE(has(L"\"tstmodule.arx\" is locked and cannot be unloaded.\n"));
     EXPECT_TRUE(has(L"Hello, Ede!\n"));
     EXPECT_TRUE(nothingOfTheModuleLeft());
+}
+
+TEST_F(Host, SelfUnload_RefusedWhileTheModuleRuns) {
+    SetEnvironmentVariableW(L"TSTMODULE_SELFUNLOAD", L"1");
+    EXPECT_EQ(run({L"/ld", L"tstmodule.arx"}, L"TSTINFO\nTSTHELLO Ede\n"), 0);
+    EXPECT_TRUE(has(L"\"tstmodule.arx\" is running and cannot be unloaded now.\nStill here: yes\n"))
+        << narrow(transcript);
+    EXPECT_TRUE(has(L"Hello, Ede!\n"));
 }
 
 TEST_F(Host, Drawings_HooksAndLoadDrawingMessages) {

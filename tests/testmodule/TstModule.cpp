@@ -3,7 +3,7 @@
 // runtime and the editor gave it). Environment variables make it misbehave on purpose:
 // TSTMODULE_INIT=fail answers the initialisation with an error after registering,
 // TSTMODULE_UNLOAD=leak leaves its classes and commands behind, TSTMODULE_LOCK=1 keeps it
-// locked.
+// locked, TSTMODULE_SELFUNLOAD=1 makes TSTINFO ask the host to unload the module itself.
 #include <windows.h>
 
 #include "arx.h"
@@ -50,6 +50,11 @@ void onInfo() {
     acutPrintf(L"Drawings loaded: %d\n", g_drawingsLoaded);
     acutPrintf(L"Pick-first: %d\n", static_cast<int>(acedHostPickFirst().size()));
     ads_queueexpr(L"(command \"_TSTOUTSIDE\")");
+    if (envIs(L"TSTMODULE_SELFUNLOAD", L"1")) {
+        const int rc =
+            acedCommandS(RTSTR, L"ARX", RTSTR, L"Unload", RTSTR, L"tstmodule.arx", RTNONE);
+        acutPrintf(L"Still here: %s\n", rc == RTNORM ? L"yes" : L"no");
+    }
 }
 
 }  // namespace

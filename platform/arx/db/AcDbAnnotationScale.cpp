@@ -15,52 +15,43 @@ AcDbObjectContext::~AcDbObjectContext() = default;
 AcDbAnnotationScale::AcDbAnnotationScale() = default;
 AcDbAnnotationScale::~AcDbAnnotationScale() = default;
 
-Acad::ErrorStatus AcDbAnnotationScale::getName(AcString& name) const
-{
+Acad::ErrorStatus AcDbAnnotationScale::getName(AcString& name) const {
     name = AcString(m_name);
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbAnnotationScale::setName(const AcString& name)
-{
+Acad::ErrorStatus AcDbAnnotationScale::setName(const AcString& name) {
     m_name = name.str();
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbAnnotationScale::getPaperUnits(double& paperUnits) const
-{
+Acad::ErrorStatus AcDbAnnotationScale::getPaperUnits(double& paperUnits) const {
     paperUnits = m_paper;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbAnnotationScale::getDrawingUnits(double& drawingUnits) const
-{
+Acad::ErrorStatus AcDbAnnotationScale::getDrawingUnits(double& drawingUnits) const {
     drawingUnits = m_drawing;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbAnnotationScale::setPaperUnits(double paperUnits)
-{
+Acad::ErrorStatus AcDbAnnotationScale::setPaperUnits(double paperUnits) {
     if (!(paperUnits > 0)) return Acad::eInvalidInput;
     m_paper = paperUnits;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbAnnotationScale::setDrawingUnits(double drawingUnits)
-{
+Acad::ErrorStatus AcDbAnnotationScale::setDrawingUnits(double drawingUnits) {
     if (!(drawingUnits > 0)) return Acad::eInvalidInput;
     m_drawing = drawingUnits;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbAnnotationScale::getScale(double& scale) const
-{
+Acad::ErrorStatus AcDbAnnotationScale::getScale(double& scale) const {
     if (!(m_drawing > 0)) return Acad::eInvalidInput;
     scale = m_paper / m_drawing;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbAnnotationScale::getIsTemporaryScale(bool& temporary) const
-{
+Acad::ErrorStatus AcDbAnnotationScale::getIsTemporaryScale(bool& temporary) const {
     temporary = m_temporary;
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbAnnotationScale::copyFrom(const AcRxObject* other)
-{
+Acad::ErrorStatus AcDbAnnotationScale::copyFrom(const AcRxObject* other) {
     const AcDbAnnotationScale* s = AcDbAnnotationScale::cast(other);
     if (s == nullptr) return Acad::eWrongObjectType;
     m_name = s->m_name;
@@ -71,15 +62,13 @@ Acad::ErrorStatus AcDbAnnotationScale::copyFrom(const AcRxObject* other)
     return Acad::eOk;
 }
 
-AcRxObject* AcDbAnnotationScale::clone() const
-{
+AcRxObject* AcDbAnnotationScale::clone() const {
     auto* copy = new AcDbAnnotationScale;
     copy->copyFrom(this);
     return copy;
 }
 
-AcDbAnnotationScale* AcDbAnnotationScale::fromEntry(const AcDbScaleList::Entry& e)
-{
+AcDbAnnotationScale* AcDbAnnotationScale::fromEntry(const AcDbScaleList::Entry& e) {
     auto* s = new AcDbAnnotationScale;
     s->m_name = e.name;
     s->m_paper = e.paper;
@@ -89,16 +78,14 @@ AcDbAnnotationScale* AcDbAnnotationScale::fromEntry(const AcDbScaleList::Entry& 
 }
 
 namespace {
-long long findByName(const AcDbScaleList& list, const std::wstring& name)
-{
+long long findByName(const AcDbScaleList& list, const std::wstring& name) {
     const std::wstring key = acdbNameKey(name.c_str());
     for (size_t i = 0; i < list.entries.size(); ++i)
         if (acdbNameKey(list.entries[i].name.c_str()) == key) return static_cast<long long>(i);
     return -1;
 }
 
-std::vector<AcDbAnnotationScaleReactor*>& reactors()
-{
+std::vector<AcDbAnnotationScaleReactor*>& reactors() {
     static std::vector<AcDbAnnotationScaleReactor*> r;
     return r;
 }
@@ -106,29 +93,25 @@ std::vector<AcDbAnnotationScaleReactor*>& reactors()
 
 // ---- collection ----------------------------------------------------------------------------
 
-AcDbObjectContext* AcDbObjectContextCollection::currentContext(const AcDbObject*) const
-{
+AcDbObjectContext* AcDbObjectContextCollection::currentContext(const AcDbObject*) const {
     const AcDbScaleList& list = m_db->scaleList();
     if (list.current < 0 || list.current >= static_cast<long long>(list.entries.size()))
         return nullptr;
     return AcDbAnnotationScale::fromEntry(list.entries[static_cast<size_t>(list.current)]);
 }
 
-AcDbObjectContext* AcDbObjectContextCollection::getContext(const AcString& name) const
-{
+AcDbObjectContext* AcDbObjectContextCollection::getContext(const AcString& name) const {
     const AcDbScaleList& list = m_db->scaleList();
     const long long i = findByName(list, name.str());
     if (i < 0) return nullptr;
     return AcDbAnnotationScale::fromEntry(list.entries[static_cast<size_t>(i)]);
 }
 
-bool AcDbObjectContextCollection::hasContext(const AcString& name) const
-{
+bool AcDbObjectContextCollection::hasContext(const AcString& name) const {
     return findByName(m_db->scaleList(), name.str()) >= 0;
 }
 
-Acad::ErrorStatus AcDbObjectContextCollection::setCurrentContext(const AcDbObjectContext* context)
-{
+Acad::ErrorStatus AcDbObjectContextCollection::setCurrentContext(const AcDbObjectContext* context) {
     const AcDbAnnotationScale* s = AcDbAnnotationScale::cast(context);
     if (s == nullptr) return Acad::eWrongObjectType;
     AcDbScaleList& list = m_db->scaleList();
@@ -141,8 +124,7 @@ Acad::ErrorStatus AcDbObjectContextCollection::setCurrentContext(const AcDbObjec
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbObjectContextCollection::addContext(const AcDbObjectContext* context)
-{
+Acad::ErrorStatus AcDbObjectContextCollection::addContext(const AcDbObjectContext* context) {
     const AcDbAnnotationScale* s = AcDbAnnotationScale::cast(context);
     if (s == nullptr) return Acad::eWrongObjectType;
     if (s->m_name.empty() || !(s->m_paper > 0) || !(s->m_drawing > 0)) return Acad::eInvalidInput;
@@ -153,8 +135,7 @@ Acad::ErrorStatus AcDbObjectContextCollection::addContext(const AcDbObjectContex
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbObjectContextCollection::removeContext(const AcString& name)
-{
+Acad::ErrorStatus AcDbObjectContextCollection::removeContext(const AcString& name) {
     AcDbScaleList& list = m_db->scaleList();
     const long long i = findByName(list, name.str());
     if (i < 0) return Acad::eKeyNotFound;
@@ -164,16 +145,13 @@ Acad::ErrorStatus AcDbObjectContextCollection::removeContext(const AcString& nam
     return Acad::eOk;
 }
 
-AcDbObjectContextCollectionIterator* AcDbObjectContextCollection::newIterator() const
-{
+AcDbObjectContextCollectionIterator* AcDbObjectContextCollection::newIterator() const {
     return new AcDbObjectContextCollectionIterator(m_db);
 }
 
 AcDbObjectContextCollection* AcDbObjectContextManager::contextCollection(
-    const ACHAR* collectionName) const
-{
-    if (collectionName == nullptr ||
-        wcscmp(collectionName, ACDB_ANNOTATIONSCALES_COLLECTION) != 0)
+    const ACHAR* collectionName) const {
+    if (collectionName == nullptr || wcscmp(collectionName, ACDB_ANNOTATIONSCALES_COLLECTION) != 0)
         return nullptr;
     return &m_annotationScales;
 }
@@ -182,35 +160,30 @@ AcDbObjectContextCollection* AcDbObjectContextManager::contextCollection(
 
 AcDbObjectContextCollectionIterator::~AcDbObjectContextCollectionIterator() = default;
 
-Acad::ErrorStatus AcDbObjectContextCollectionIterator::start()
-{
+Acad::ErrorStatus AcDbObjectContextCollectionIterator::start() {
     m_index = 0;
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbObjectContextCollectionIterator::next()
-{
+Acad::ErrorStatus AcDbObjectContextCollectionIterator::next() {
     if (done()) return Acad::eInvalidIndex;
     ++m_index;
     return Acad::eOk;
 }
 
-bool AcDbObjectContextCollectionIterator::done() const
-{
+bool AcDbObjectContextCollectionIterator::done() const {
     return m_index >= m_db->scaleList().entries.size();
 }
 
 Acad::ErrorStatus AcDbObjectContextCollectionIterator::getContext(
-    AcDbObjectContext*& pContext) const
-{
+    AcDbObjectContext*& pContext) const {
     if (done()) return Acad::eInvalidIndex;
     const auto& e = m_db->scaleList().entries[m_index];
     pContext = AcDbAnnotationScale::fromEntry(e);
     return Acad::eOk;
 }
 
-bool AcDbObjectContextCollectionIterator::isCurrent() const
-{
+bool AcDbObjectContextCollectionIterator::isCurrent() const {
     return !done() && static_cast<long long>(m_index) == m_db->scaleList().current;
 }
 
@@ -218,12 +191,9 @@ bool AcDbObjectContextCollectionIterator::isCurrent() const
 
 AcDbAnnotationScaleReactor::~AcDbAnnotationScaleReactor() = default;
 void AcDbAnnotationScaleReactor::annotationScaleChanged(const AcDbDatabase*, const AcDbViewport*,
-                                                        const AcDbAnnotationScale*, const bool)
-{
-}
+                                                        const AcDbAnnotationScale*, const bool) {}
 
-bool acdbAddAnnotationScaleReactor(AcDbAnnotationScaleReactor* pReactor)
-{
+bool acdbAddAnnotationScaleReactor(AcDbAnnotationScaleReactor* pReactor) {
     if (pReactor == nullptr) return false;
     auto& r = reactors();
     if (std::find(r.begin(), r.end(), pReactor) != r.end()) return false;
@@ -231,8 +201,7 @@ bool acdbAddAnnotationScaleReactor(AcDbAnnotationScaleReactor* pReactor)
     return true;
 }
 
-bool acdbRemoveAnnotationScaleReactor(AcDbAnnotationScaleReactor* pReactor)
-{
+bool acdbRemoveAnnotationScaleReactor(AcDbAnnotationScaleReactor* pReactor) {
     auto& r = reactors();
     auto it = std::find(r.begin(), r.end(), pReactor);
     if (it == r.end()) return false;
@@ -241,8 +210,7 @@ bool acdbRemoveAnnotationScaleReactor(AcDbAnnotationScaleReactor* pReactor)
 }
 
 void acdbNotifyAnnotationScaleChanged(const AcDbDatabase* db, const AcDbAnnotationScale* scale,
-                                      bool initializing)
-{
+                                      bool initializing) {
     // A reactor may remove itself while it is told.
     const std::vector<AcDbAnnotationScaleReactor*> snapshot = reactors();
     for (AcDbAnnotationScaleReactor* r : snapshot) {

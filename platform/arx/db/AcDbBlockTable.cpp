@@ -17,15 +17,13 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbBlockTable, AcDbSymbolTable, 0, 0, 0, BLOCK_TABLE, A
 AcDbBlockTableRecord::AcDbBlockTableRecord() = default;
 AcDbBlockTableRecord::~AcDbBlockTableRecord() = default;
 
-Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbEntity* pEntity)
-{
+Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbEntity* pEntity) {
     AcDbObjectId id;
     return appendAcDbEntity(id, pEntity);
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& pOutputId,
-                                                         AcDbEntity* pEntity)
-{
+                                                         AcDbEntity* pEntity) {
     if (pEntity == nullptr) return Acad::eNullEntityPointer;
     AcDbDatabase* db = database();
     if (db == nullptr) return Acad::eNotInDatabase;
@@ -43,8 +41,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& pOutputId
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator*& pIterator,
-                                                    bool atBeginning, bool skipDeleted) const
-{
+                                                    bool atBeginning, bool skipDeleted) const {
     assertReadEnabled();
     auto* it = new AcDbBlockTableRecordIterator(this);
     it->start(atBeginning, skipDeleted);
@@ -52,14 +49,12 @@ Acad::ErrorStatus AcDbBlockTableRecord::newIterator(AcDbBlockTableRecordIterator
     return Acad::eOk;
 }
 
-AcGePoint3d AcDbBlockTableRecord::origin() const
-{
+AcGePoint3d AcDbBlockTableRecord::origin() const {
     assertReadEnabled();
     return AcGePoint3d(m_origin[0], m_origin[1], m_origin[2]);
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::setOrigin(const AcGePoint3d& origin)
-{
+Acad::ErrorStatus AcDbBlockTableRecord::setOrigin(const AcGePoint3d& origin) {
     assertWriteEnabled();
     m_origin[0] = origin.x;
     m_origin[1] = origin.y;
@@ -67,48 +62,42 @@ Acad::ErrorStatus AcDbBlockTableRecord::setOrigin(const AcGePoint3d& origin)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::comments(ACHAR*& pString) const
-{
+Acad::ErrorStatus AcDbBlockTableRecord::comments(ACHAR*& pString) const {
     assertReadEnabled();
     pString = acutNewString(m_comments.c_str());
     return pString ? Acad::eOk : Acad::eOutOfMemory;
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::setComments(const ACHAR* pString)
-{
+Acad::ErrorStatus AcDbBlockTableRecord::setComments(const ACHAR* pString) {
     assertWriteEnabled();
     m_comments = pString ? pString : L"";
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::pathName(ACHAR*& pPath) const
-{
+Acad::ErrorStatus AcDbBlockTableRecord::pathName(ACHAR*& pPath) const {
     assertReadEnabled();
     pPath = acutNewString(m_pathName.c_str());
     return pPath ? Acad::eOk : Acad::eOutOfMemory;
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::setPathName(const ACHAR* pathName)
-{
+Acad::ErrorStatus AcDbBlockTableRecord::setPathName(const ACHAR* pathName) {
     assertWriteEnabled();
     m_pathName = pathName ? pathName : L"";
     return Acad::eOk;
 }
 
-bool AcDbBlockTableRecord::isAnonymous() const
-{
+bool AcDbBlockTableRecord::isAnonymous() const {
     const ACHAR* n = name();
     return n[0] == L'*' && (n[1] == L'U' || n[1] == L'u' || n[1] == L'D' || n[1] == L'd' ||
                             n[1] == L'X' || n[1] == L'x');
 }
 
-bool AcDbBlockTableRecord::isLayout() const
-{
-    return _wcsnicmp(name(), L"*Model_Space", 12) == 0 || _wcsnicmp(name(), L"*Paper_Space", 12) == 0;
+bool AcDbBlockTableRecord::isLayout() const {
+    return _wcsnicmp(name(), L"*Model_Space", 12) == 0 ||
+           _wcsnicmp(name(), L"*Paper_Space", 12) == 0;
 }
 
-bool AcDbBlockTableRecord::hasAttributeDefinitions() const
-{
+bool AcDbBlockTableRecord::hasAttributeDefinitions() const {
     const AcRxClass* attdef = acrxFindClass(L"AcDbAttributeDefinition");
     if (attdef == nullptr) return false;
     for (const auto& id : m_entities) {
@@ -118,14 +107,12 @@ bool AcDbBlockTableRecord::hasAttributeDefinitions() const
     return false;
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::subErase(bool erasing)
-{
+Acad::ErrorStatus AcDbBlockTableRecord::subErase(bool erasing) {
     for (const auto& id : m_entities) AcDbInternal::eraseOwned(id, erasing);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     filer->writePoint3d(AcGePoint3d(m_origin[0], m_origin[1], m_origin[2]));
@@ -134,8 +121,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
     Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     AcGePoint3d origin(m_origin[0], m_origin[1], m_origin[2]);
@@ -156,42 +142,35 @@ Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer)
 // ---- entity iterator -------------------------------------------------------------------------
 
 AcDbBlockTableRecordIterator::AcDbBlockTableRecordIterator(const AcDbBlockTableRecord* record)
-    : m_record(const_cast<AcDbBlockTableRecord*>(record))
-{
-}
+    : m_record(const_cast<AcDbBlockTableRecord*>(record)) {}
 
 AcDbBlockTableRecordIterator::~AcDbBlockTableRecordIterator() = default;
 
-void AcDbBlockTableRecordIterator::skip(bool forward)
-{
+void AcDbBlockTableRecordIterator::skip(bool forward) {
     if (!m_skipDeleted) return;
     const auto& ids = m_record->m_entities;
     const long long n = static_cast<long long>(ids.size());
     while (m_index >= 0 && m_index < n && ids[m_index].isErased()) m_index += forward ? 1 : -1;
 }
 
-void AcDbBlockTableRecordIterator::start(bool atBeginning, bool skipDeleted)
-{
+void AcDbBlockTableRecordIterator::start(bool atBeginning, bool skipDeleted) {
     m_skipDeleted = skipDeleted;
     m_index = atBeginning ? 0 : static_cast<long long>(m_record->m_entities.size()) - 1;
     skip(atBeginning);
 }
 
-bool AcDbBlockTableRecordIterator::done() const
-{
+bool AcDbBlockTableRecordIterator::done() const {
     return m_index < 0 || m_index >= static_cast<long long>(m_record->m_entities.size());
 }
 
-void AcDbBlockTableRecordIterator::step(bool forward, bool skipDeleted)
-{
+void AcDbBlockTableRecordIterator::step(bool forward, bool skipDeleted) {
     if (done()) return;
     m_skipDeleted = skipDeleted;
     m_index += forward ? 1 : -1;
     skip(forward);
 }
 
-Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntityId(AcDbObjectId& entityId) const
-{
+Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntityId(AcDbObjectId& entityId) const {
     if (done()) return Acad::eInvalidIndex;
     entityId = m_record->m_entities[static_cast<size_t>(m_index)];
     return Acad::eOk;
@@ -199,16 +178,14 @@ Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntityId(AcDbObjectId& entity
 
 Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntity(AcDbEntity*& pEntity,
                                                           AcDb::OpenMode openMode,
-                                                          bool openErasedEntity) const
-{
+                                                          bool openErasedEntity) const {
     AcDbObjectId id;
     Acad::ErrorStatus es = getEntityId(id);
     if (es != Acad::eOk) return es;
     return acdbOpenObject(pEntity, id, openMode, openErasedEntity);
 }
 
-Acad::ErrorStatus AcDbBlockTableRecordIterator::seek(AcDbObjectId id)
-{
+Acad::ErrorStatus AcDbBlockTableRecordIterator::seek(AcDbObjectId id) {
     const auto& ids = m_record->m_entities;
     for (size_t i = 0; i < ids.size(); ++i)
         if (ids[i] == id) {
@@ -218,8 +195,7 @@ Acad::ErrorStatus AcDbBlockTableRecordIterator::seek(AcDbObjectId id)
     return Acad::eKeyNotFound;
 }
 
-Acad::ErrorStatus AcDbBlockTableRecordIterator::seek(const AcDbEntity* pEntity)
-{
+Acad::ErrorStatus AcDbBlockTableRecordIterator::seek(const AcDbEntity* pEntity) {
     if (pEntity == nullptr) return Acad::eNullEntityPointer;
     return seek(pEntity->objectId());
 }
@@ -228,8 +204,7 @@ Acad::ErrorStatus AcDbBlockTableRecordIterator::seek(const AcDbEntity* pEntity)
 
 AcDbBlockTable::AcDbBlockTable() = default;
 
-std::wstring AcDbBlockTable::nameForNewRecord(const AcDbSymbolTableRecord* pRecord)
-{
+std::wstring AcDbBlockTable::nameForNewRecord(const AcDbSymbolTableRecord* pRecord) {
     const std::wstring name = pRecord->name();
     if (_wcsicmp(name.c_str(), L"*U") != 0) return name;
     wchar_t buffer[32];

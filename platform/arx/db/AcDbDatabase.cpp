@@ -23,23 +23,20 @@ struct ScaleRow {
 };
 // The scale list of a new drawing.
 const ScaleRow kDefaultScales[] = {
-    {L"1:1", 1, 1},     {L"1:2", 1, 2},     {L"1:4", 1, 4},     {L"1:5", 1, 5},
-    {L"1:8", 1, 8},     {L"1:10", 1, 10},   {L"1:16", 1, 16},   {L"1:20", 1, 20},
-    {L"1:30", 1, 30},   {L"1:40", 1, 40},   {L"1:50", 1, 50},   {L"1:100", 1, 100},
-    {L"2:1", 2, 1},     {L"4:1", 4, 1},     {L"8:1", 8, 1},     {L"10:1", 10, 1},
-    {L"100:1", 100, 1},
+    {L"1:1", 1, 1},   {L"1:2", 1, 2},     {L"1:4", 1, 4},   {L"1:5", 1, 5},   {L"1:8", 1, 8},
+    {L"1:10", 1, 10}, {L"1:16", 1, 16},   {L"1:20", 1, 20}, {L"1:30", 1, 30}, {L"1:40", 1, 40},
+    {L"1:50", 1, 50}, {L"1:100", 1, 100}, {L"2:1", 2, 1},   {L"4:1", 4, 1},   {L"8:1", 8, 1},
+    {L"10:1", 10, 1}, {L"100:1", 100, 1},
 };
 }  // namespace
 
-void acdbSetDrawingFileIo(AcDbFileReadFn reader, AcDbFileWriteFn writer)
-{
+void acdbSetDrawingFileIo(AcDbFileReadFn reader, AcDbFileWriteFn writer) {
     gReader = reader;
     gWriter = writer;
 }
 
 AcDbDatabase::AcDbDatabase(bool buildDefault, bool)
-    : m_scales(new AcDbScaleList), m_contextManager(new AcDbObjectContextManager(this))
-{
+    : m_scales(new AcDbScaleList), m_contextManager(new AcDbObjectContextManager(this)) {
     // The tables and the named-object dictionary exist in every database; a reader fills them.
     AcDbObjectId id;
     auto addClosed = [this](AcDbObject* obj, AcDbObjectId& out) {
@@ -55,8 +52,7 @@ AcDbDatabase::AcDbDatabase(bool buildDefault, bool)
     if (buildDefault) buildDefaultDrawing();
 }
 
-void AcDbDatabase::buildDefaultDrawing()
-{
+void AcDbDatabase::buildDefaultDrawing() {
     auto* blocks = AcDbBlockTable::cast(AcDbInternal::peek(m_blockTable));
     auto* layers = AcDbLayerTable::cast(AcDbInternal::peek(m_layerTable));
     auto* linetypes = AcDbLinetypeTable::cast(AcDbInternal::peek(m_linetypeTable));
@@ -115,24 +111,27 @@ void AcDbDatabase::buildDefaultDrawing()
     m_scales->current = 0;
 }
 
-AcDbDatabase::~AcDbDatabase()
-{
+AcDbDatabase::~AcDbDatabase() {
     m_destroying = true;
     if (acdbHostApplicationServices()->workingDatabase() == this)
         acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     for (auto& stub : m_stubs) {
         AcDbObject* obj = stub.object;
-        if (obj == nullptr) continue;
         stub.object = nullptr;
+        stub.database = nullptr;
+        if (obj == nullptr) continue;
         obj->m_stub = nullptr;
         delete obj;
     }
+    // Ids outlive their database in callers' hands; their stubs stay, empty, so that a stale id
+    // opens to an error instead of reading freed memory. Moving a deque keeps its elements.
+    static auto* graveyard = new std::vector<std::deque<AcDbStub>>;
+    graveyard->push_back(std::move(m_stubs));
 }
 
 // ---- the id table --------------------------------------------------------------------------
 
-AcDbStub* AcDbDatabase::newStub(Adesk::UInt64 handle)
-{
+AcDbStub* AcDbDatabase::newStub(Adesk::UInt64 handle) {
     m_stubs.emplace_back();
     AcDbStub* stub = &m_stubs.back();
     stub->database = this;
@@ -142,8 +141,7 @@ AcDbStub* AcDbDatabase::newStub(Adesk::UInt64 handle)
     return stub;
 }
 
-Acad::ErrorStatus AcDbDatabase::addWithStub(AcDbObjectId& objId, AcDbObject* pObj, AcDbStub* stub)
-{
+Acad::ErrorStatus AcDbDatabase::addWithStub(AcDbObjectId& objId, AcDbObject* pObj, AcDbStub* stub) {
     stub->object = pObj;
     pObj->m_stub = stub;
     pObj->m_writer = true;
@@ -155,14 +153,12 @@ Acad::ErrorStatus AcDbDatabase::addWithStub(AcDbObjectId& objId, AcDbObject* pOb
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObject* pObj)
-{
+Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObject* pObj) {
     AcDbObjectId id;
     return addAcDbObject(id, pObj);
 }
 
-Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& objId, AcDbObject* pObj)
-{
+Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& objId, AcDbObject* pObj) {
     if (pObj == nullptr) return Acad::eNullObjectPointer;
     if (pObj->m_stub != nullptr) return Acad::eAlreadyInDb;
     while (m_byHandle.count(m_handseed) != 0) ++m_handseed;
@@ -170,8 +166,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& objId, AcDbObject* p
 }
 
 Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& objId, AcDbObject* pObj,
-                                              const AcDbHandle& handle)
-{
+                                              const AcDbHandle& handle) {
     if (pObj == nullptr) return Acad::eNullObjectPointer;
     if (handle.isNull()) return Acad::eNullHandle;
     if (pObj->m_stub != nullptr) return Acad::eAlreadyInDb;
@@ -184,8 +179,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& objId, AcDbObject* p
     return addWithStub(objId, pObj, newStub(handle.value()));
 }
 
-Acad::ErrorStatus AcDbDatabase::changeObjectHandle(AcDbObjectId id, const AcDbHandle& handle)
-{
+Acad::ErrorStatus AcDbDatabase::changeObjectHandle(AcDbObjectId id, const AcDbHandle& handle) {
     AcDbStub* stub = id.stub();
     if (stub == nullptr || stub->database != this) return Acad::eWrongDatabase;
     if (handle.isNull()) return Acad::eNullHandle;
@@ -204,8 +198,7 @@ Acad::ErrorStatus AcDbDatabase::changeObjectHandle(AcDbObjectId id, const AcDbHa
 }
 
 Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& retId, bool createIfNotFound,
-                                                const AcDbHandle& objHandle, Adesk::UInt32)
-{
+                                                const AcDbHandle& objHandle, Adesk::UInt32) {
     if (objHandle.isNull()) return Acad::eNullHandle;
     auto it = m_byHandle.find(objHandle.value());
     if (it != m_byHandle.end()) {
@@ -217,8 +210,7 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& retId, bool create
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbDatabase::setHandseed(const AcDbHandle& handle)
-{
+Acad::ErrorStatus AcDbDatabase::setHandseed(const AcDbHandle& handle) {
     Adesk::UInt64 highest = 0;
     for (const auto& kv : m_byHandle)
         if (kv.first > highest) highest = kv.first;
@@ -227,8 +219,7 @@ Acad::ErrorStatus AcDbDatabase::setHandseed(const AcDbHandle& handle)
     return Acad::eOk;
 }
 
-void AcDbDatabase::getObjectIds(std::vector<AcDbObjectId>& ids) const
-{
+void AcDbDatabase::getObjectIds(std::vector<AcDbObjectId>& ids) const {
     ids.clear();
     ids.reserve(m_objectCount);
     for (const auto& stub : m_stubs)
@@ -238,53 +229,43 @@ void AcDbDatabase::getObjectIds(std::vector<AcDbObjectId>& ids) const
 // ---- tables --------------------------------------------------------------------------------
 
 template <class T>
-Acad::ErrorStatus AcDbDatabase::openTable(AcDbObjectId id, T*& pTable, AcDb::OpenMode mode)
-{
+Acad::ErrorStatus AcDbDatabase::openTable(AcDbObjectId id, T*& pTable, AcDb::OpenMode mode) {
     if (id.isNull()) return Acad::eNullObjectId;
     return acdbOpenObject(pTable, id, mode);
 }
 
-Acad::ErrorStatus AcDbDatabase::getBlockTable(AcDbBlockTable*& pTable, AcDb::OpenMode mode)
-{
+Acad::ErrorStatus AcDbDatabase::getBlockTable(AcDbBlockTable*& pTable, AcDb::OpenMode mode) {
     return openTable(m_blockTable, pTable, mode);
 }
-Acad::ErrorStatus AcDbDatabase::getLayerTable(AcDbLayerTable*& pTable, AcDb::OpenMode mode)
-{
+Acad::ErrorStatus AcDbDatabase::getLayerTable(AcDbLayerTable*& pTable, AcDb::OpenMode mode) {
     return openTable(m_layerTable, pTable, mode);
 }
-Acad::ErrorStatus AcDbDatabase::getLinetypeTable(AcDbLinetypeTable*& pTable, AcDb::OpenMode mode)
-{
+Acad::ErrorStatus AcDbDatabase::getLinetypeTable(AcDbLinetypeTable*& pTable, AcDb::OpenMode mode) {
     return openTable(m_linetypeTable, pTable, mode);
 }
 Acad::ErrorStatus AcDbDatabase::getTextStyleTable(AcDbTextStyleTable*& pTable,
-                                                  AcDb::OpenMode mode)
-{
+                                                  AcDb::OpenMode mode) {
     return openTable(m_textStyleTable, pTable, mode);
 }
-Acad::ErrorStatus AcDbDatabase::getRegAppTable(AcDbRegAppTable*& pTable, AcDb::OpenMode mode)
-{
+Acad::ErrorStatus AcDbDatabase::getRegAppTable(AcDbRegAppTable*& pTable, AcDb::OpenMode mode) {
     return openTable(m_regAppTable, pTable, mode);
 }
 Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& pDict,
-                                                          AcDb::OpenMode mode)
-{
+                                                          AcDb::OpenMode mode) {
     return openTable(m_nod, pDict, mode);
 }
 
-static AcDbObjectId recordOf(AcDbObjectId tableId, const ACHAR* name)
-{
+static AcDbObjectId recordOf(AcDbObjectId tableId, const ACHAR* name) {
     return AcDbInternal::findRecord(AcDbSymbolTable::cast(AcDbInternal::peek(tableId)), name);
 }
 
 AcDbObjectId AcDbDatabase::modelSpaceId() const { return recordOf(m_blockTable, ACDB_MODEL_SPACE); }
 AcDbObjectId AcDbDatabase::paperSpaceId() const { return recordOf(m_blockTable, ACDB_PAPER_SPACE); }
-AcDbObjectId AcDbDatabase::currentSpaceId() const
-{
+AcDbObjectId AcDbDatabase::currentSpaceId() const {
     if (m_currentSpace.isValid() && !m_currentSpace.isErased()) return m_currentSpace;
     return modelSpaceId();
 }
-Acad::ErrorStatus AcDbDatabase::setCurrentSpaceId(AcDbObjectId blockId)
-{
+Acad::ErrorStatus AcDbDatabase::setCurrentSpaceId(AcDbObjectId blockId) {
     if (AcDbBlockTableRecord::cast(AcDbInternal::peek(blockId)) == nullptr)
         return Acad::eWrongObjectType;
     if (blockId.database() != this) return Acad::eWrongDatabase;
@@ -293,15 +274,13 @@ Acad::ErrorStatus AcDbDatabase::setCurrentSpaceId(AcDbObjectId blockId)
 }
 AcDbObjectId AcDbDatabase::byLayerLinetype() const { return recordOf(m_linetypeTable, L"ByLayer"); }
 AcDbObjectId AcDbDatabase::byBlockLinetype() const { return recordOf(m_linetypeTable, L"ByBlock"); }
-AcDbObjectId AcDbDatabase::continuousLinetype() const
-{
+AcDbObjectId AcDbDatabase::continuousLinetype() const {
     return recordOf(m_linetypeTable, L"Continuous");
 }
 AcDbObjectId AcDbDatabase::layerZero() const { return recordOf(m_layerTable, L"0"); }
 
 template <class RecordT>
-static Acad::ErrorStatus checkRecord(const AcDbDatabase* db, AcDbObjectId id)
-{
+static Acad::ErrorStatus checkRecord(const AcDbDatabase* db, AcDbObjectId id) {
     if (id.isNull()) return Acad::eNullObjectId;
     if (id.database() != db) return Acad::eWrongDatabase;
     AcDbObject* obj = AcDbInternal::peek(id);
@@ -310,44 +289,43 @@ static Acad::ErrorStatus checkRecord(const AcDbDatabase* db, AcDbObjectId id)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId layerId)
-{
+Acad::ErrorStatus AcDbDatabase::setClayer(AcDbObjectId layerId) {
     Acad::ErrorStatus es = checkRecord<AcDbLayerTableRecord>(this, layerId);
     if (es == Acad::eOk) m_clayer = layerId;
     return es;
 }
-Acad::ErrorStatus AcDbDatabase::setCeltype(AcDbObjectId linetypeId)
-{
+Acad::ErrorStatus AcDbDatabase::setCeltype(AcDbObjectId linetypeId) {
     Acad::ErrorStatus es = checkRecord<AcDbLinetypeTableRecord>(this, linetypeId);
     if (es == Acad::eOk) m_celtype = linetypeId;
     return es;
 }
-Acad::ErrorStatus AcDbDatabase::setTextstyle(AcDbObjectId styleId)
-{
+Acad::ErrorStatus AcDbDatabase::setTextstyle(AcDbObjectId styleId) {
     Acad::ErrorStatus es = checkRecord<AcDbTextStyleTableRecord>(this, styleId);
     if (es == Acad::eOk) m_textstyle = styleId;
     return es;
 }
-Acad::ErrorStatus AcDbDatabase::setMeasurement(AcDb::MeasurementValue value)
-{
+Acad::ErrorStatus AcDbDatabase::setCecolor(const AcCmColor& color) {
+    if (color.isNone()) return Acad::eInvalidInput;
+    m_cecolor = color;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDatabase::setMeasurement(AcDb::MeasurementValue value) {
     if (value != AcDb::kEnglish && value != AcDb::kMetric) return Acad::eInvalidInput;
     m_measurement = value;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbDatabase::setLtscale(double scale)
-{
+Acad::ErrorStatus AcDbDatabase::setLtscale(double scale) {
     if (!(scale > 0)) return Acad::eInvalidInput;
     m_ltscale = scale;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbDatabase::setCeltscale(double scale)
-{
+Acad::ErrorStatus AcDbDatabase::setCeltscale(double scale) {
     if (!(scale > 0)) return Acad::eInvalidInput;
     m_celtscale = scale;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbDatabase::setCelweight(int lineweight)
-{
+Acad::ErrorStatus AcDbDatabase::setCelweight(int lineweight) {
     if (lineweight < AcDb::kLnWtByLwDefault || lineweight > AcDb::kLnWt211)
         return Acad::eInvalidInput;
     m_celweight = lineweight;
@@ -356,20 +334,17 @@ Acad::ErrorStatus AcDbDatabase::setCelweight(int lineweight)
 
 // ---- annotation scales ---------------------------------------------------------------------
 
-AcDbObjectContextManager* AcDbDatabase::objectContextManager() const
-{
+AcDbObjectContextManager* AcDbDatabase::objectContextManager() const {
     return m_contextManager.get();
 }
 
-AcDbAnnotationScale* AcDbDatabase::cannoscale() const
-{
+AcDbAnnotationScale* AcDbDatabase::cannoscale() const {
     AcDbObjectContextCollection* c =
         m_contextManager->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
     return AcDbAnnotationScale::cast(c->currentContext(nullptr));
 }
 
-Acad::ErrorStatus AcDbDatabase::setCannoscale(AcDbAnnotationScale* scale)
-{
+Acad::ErrorStatus AcDbDatabase::setCannoscale(AcDbAnnotationScale* scale) {
     if (scale == nullptr) return Acad::eNullObjectPointer;
     return m_contextManager->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION)
         ->setCurrentContext(scale);
@@ -377,8 +352,7 @@ Acad::ErrorStatus AcDbDatabase::setCannoscale(AcDbAnnotationScale* scale)
 
 // ---- files ---------------------------------------------------------------------------------
 
-Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const wchar_t*)
-{
+Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, const wchar_t*) {
     if (fileName == nullptr) return Acad::eInvalidInput;
     if (gReader == nullptr) return Acad::eNotImplementedYet;
     Acad::ErrorStatus es = gReader(this, fileName);
@@ -386,13 +360,11 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const ACHAR* fileName, int, bool, co
     return es;
 }
 
-Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* dxfFilename, const ACHAR*)
-{
+Acad::ErrorStatus AcDbDatabase::dxfIn(const ACHAR* dxfFilename, const ACHAR*) {
     return readDwgFile(dxfFilename);
 }
 
-Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
-{
+Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*) {
     if (fileName == nullptr) return Acad::eInvalidInput;
     if (gWriter == nullptr) return Acad::eNotImplementedYet;
     Acad::ErrorStatus es = gWriter(this, fileName);
@@ -400,15 +372,13 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, const void*)
     return es;
 }
 
-Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int, int, bool)
-{
+Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int, int, bool) {
     if (fileName == nullptr) return Acad::eInvalidInput;
     if (gWriter == nullptr) return Acad::eNotImplementedYet;
     return gWriter(this, fileName);
 }
 
-Acad::ErrorStatus AcDbDatabase::getFilename(const ACHAR*& pOutput) const
-{
+Acad::ErrorStatus AcDbDatabase::getFilename(const ACHAR*& pOutput) const {
     pOutput = m_fileName.c_str();
     return Acad::eOk;
 }
@@ -417,12 +387,9 @@ Acad::ErrorStatus AcDbDatabase::getFilename(const ACHAR*& pOutput) const
 
 AcDbHostApplicationServices::~AcDbHostApplicationServices() = default;
 
-Acad::ErrorStatus AcDbHostApplicationServices::findFile(ACHAR* out, int length,
-                                                        const ACHAR* name, AcDbDatabase* db,
-                                                        FindFileHint)
-{
-    if (out == nullptr || name == nullptr || *name == 0 || length <= 0)
-        return Acad::eInvalidInput;
+Acad::ErrorStatus AcDbHostApplicationServices::findFile(ACHAR* out, int length, const ACHAR* name,
+                                                        AcDbDatabase* db, FindFileHint) {
+    if (out == nullptr || name == nullptr || *name == 0 || length <= 0) return Acad::eInvalidInput;
     std::vector<std::wstring> candidates{name};
     const bool relative = !(name[0] == L'\\' || name[0] == L'/' || (name[0] && name[1] == L':'));
     if (relative) {
@@ -453,21 +420,18 @@ Acad::ErrorStatus AcDbHostApplicationServices::findFile(ACHAR* out, int length,
 }
 
 namespace {
-AcDbHostApplicationServices& ownServices()
-{
+AcDbHostApplicationServices& ownServices() {
     static AcDbHostApplicationServices* s = new AcDbHostApplicationServices;
     return *s;
 }
 AcDbHostApplicationServices* gServices = nullptr;
 }  // namespace
 
-AcDbHostApplicationServices* acdbHostApplicationServices()
-{
+AcDbHostApplicationServices* acdbHostApplicationServices() {
     return gServices ? gServices : &ownServices();
 }
 
-Acad::ErrorStatus acdbSetHostApplicationServices(AcDbHostApplicationServices* services)
-{
+Acad::ErrorStatus acdbSetHostApplicationServices(AcDbHostApplicationServices* services) {
     gServices = services;
     return Acad::eOk;
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AcCmColor.h"
 #include "AcDbObjectId.h"
 #include "AcDbTypes.h"
 #include "AcRxObject.h"
@@ -42,7 +43,8 @@ public:
     // The reader's form: the object takes the given handle (eHandleInUse when another object
     // has it; a handle that was only referred to so far gets its object). The handle seed moves
     // above the handle.
-    Acad::ErrorStatus addAcDbObject(AcDbObjectId& objId, AcDbObject* pObj, const AcDbHandle& handle);
+    Acad::ErrorStatus addAcDbObject(AcDbObjectId& objId, AcDbObject* pObj,
+                                    const AcDbHandle& handle);
     // Gives an object of this database another handle (readers restoring the handles of the
     // tables); eHandleInUse when another object holds it.
     Acad::ErrorStatus changeObjectHandle(AcDbObjectId id, const AcDbHandle& handle);
@@ -64,27 +66,26 @@ public:
                                        AcDb::OpenMode mode = AcDb::kForRead);
     Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& pTable,
                                         AcDb::OpenMode mode = AcDb::kForRead);
-    Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& pTable, AcDb::OpenMode mode = AcDb::kForRead);
-    Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& pTable, AcDb::OpenMode mode = AcDb::kForRead)
-    {
+    Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& pTable,
+                                     AcDb::OpenMode mode = AcDb::kForRead);
+    Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& pTable,
+                                     AcDb::OpenMode mode = AcDb::kForRead) {
         return getBlockTable(pTable, mode);
     }
-    Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& pTable, AcDb::OpenMode mode = AcDb::kForRead)
-    {
+    Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& pTable,
+                                     AcDb::OpenMode mode = AcDb::kForRead) {
         return getLayerTable(pTable, mode);
     }
     Acad::ErrorStatus getSymbolTable(AcDbLinetypeTable*& pTable,
-                                     AcDb::OpenMode mode = AcDb::kForRead)
-    {
+                                     AcDb::OpenMode mode = AcDb::kForRead) {
         return getLinetypeTable(pTable, mode);
     }
     Acad::ErrorStatus getSymbolTable(AcDbTextStyleTable*& pTable,
-                                     AcDb::OpenMode mode = AcDb::kForRead)
-    {
+                                     AcDb::OpenMode mode = AcDb::kForRead) {
         return getTextStyleTable(pTable, mode);
     }
-    Acad::ErrorStatus getSymbolTable(AcDbRegAppTable*& pTable, AcDb::OpenMode mode = AcDb::kForRead)
-    {
+    Acad::ErrorStatus getSymbolTable(AcDbRegAppTable*& pTable,
+                                     AcDb::OpenMode mode = AcDb::kForRead) {
         return getRegAppTable(pTable, mode);
     }
     Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& pDict,
@@ -103,6 +104,9 @@ public:
     AcDbObjectId currentSpaceId() const;
     Acad::ErrorStatus setCurrentSpaceId(AcDbObjectId blockId);
 
+    // The colour of new entities (CECOLOR), by layer unless set.
+    AcCmColor cecolor() const { return m_cecolor; }
+    Acad::ErrorStatus setCecolor(const AcCmColor& color);
     AcDbObjectId clayer() const { return m_clayer; }
     Acad::ErrorStatus setClayer(AcDbObjectId layerId);
     AcDbObjectId celtype() const { return m_celtype; }
@@ -141,6 +145,11 @@ public:
     Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* pBlockName, AcDbDatabase* pDb,
                              bool preserveSourceDatabase = true);
 
+    // Keeps in the array only the ids that nothing refers to by a hard pointer and that are not
+    // one of the drawing's fixed records (layer 0, the standard linetypes and text style, the
+    // spaces, the current layer, linetype and text style); the caller erases what is left.
+    Acad::ErrorStatus purge(AcDbObjectIdArray& ids);
+
     // Drawing files, through the readers and writers that the DXF layer installs
     // (acdbSetDrawingFileIo); without them eNotImplementedYet.
     Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shmode = 0x20,
@@ -173,6 +182,7 @@ private:
     AcDbObjectId m_blockTable, m_layerTable, m_linetypeTable, m_textStyleTable, m_regAppTable;
     AcDbObjectId m_nod;
     AcDbObjectId m_clayer, m_celtype, m_textstyle, m_currentSpace;
+    AcCmColor m_cecolor;
     AcDb::MeasurementValue m_measurement = AcDb::kEnglish;
     double m_ltscale = 1.0;
     double m_celtscale = 1.0;
@@ -190,9 +200,16 @@ void acdbSetDrawingFileIo(AcDbFileReadFn reader, AcDbFileWriteFn writer);
 // The host's services to the database: the working database and file search.
 class AcDbHostApplicationServices {
 public:
-    enum FindFileHint { kDefault = 0, kFontFile = 1, kCompiledShapeFile = 2, kTrueTypeFontFile = 3,
-                        kEmbeddedImageFile = 4, kXRefDrawing = 5, kPatternFile = 6,
-                        kLinetypeFile = 15 };
+    enum FindFileHint {
+        kDefault = 0,
+        kFontFile = 1,
+        kCompiledShapeFile = 2,
+        kTrueTypeFontFile = 3,
+        kEmbeddedImageFile = 4,
+        kXRefDrawing = 5,
+        kPatternFile = 6,
+        kLinetypeFile = 15
+    };
     virtual ~AcDbHostApplicationServices();
     AcDbDatabase* workingDatabase() const { return m_working; }
     void setWorkingDatabase(AcDbDatabase* db) { m_working = db; }

@@ -35,8 +35,7 @@ public:
     void preset(AcDbObjectId srcId, AcDbObjectId dstId) { m_map[srcId] = dstId; }
 
     // Copies the entities of a block record of the source into one of the target, in order.
-    Acad::ErrorStatus copyEntities(AcDbBlockTableRecord* from, AcDbBlockTableRecord* to)
-    {
+    Acad::ErrorStatus copyEntities(AcDbBlockTableRecord* from, AcDbBlockTableRecord* to) {
         std::vector<std::pair<AcDbObject*, AcDbEntity*>> pairs;
         for (const AcDbObjectId& id : from->entityIds()) {
             AcDbObject* src = AcDbInternal::peek(id);
@@ -64,16 +63,19 @@ public:
     }
 
 private:
-    Acad::ErrorStatus copyInto(AcDbObject* src, AcDbObject* dst)
-    {
+    Acad::ErrorStatus copyInto(AcDbObject* src, AcDbObject* dst) {
         AcDbDeepCloneFiler filer;
         AcDbInternal::beginRead(src);
         Acad::ErrorStatus es = src->dwgOut(&filer);
         AcDbInternal::endRead(src);
         if (es != Acad::eOk) return es;
         std::vector<AcDbFilerItem> items = filer.items();
-        for (auto& item : items)
-            if (item.isId()) item.id = mapId(item.id);
+        for (auto& item : items) {
+            if (!item.isId()) continue;
+            item.id = item.type == AcDbFilerItem::kHardOwnershipId
+                          ? mapOwned(item.id, dst->objectId())
+                          : mapId(item.id);
+        }
         AcDbDeepCloneFiler in;
         in.setItems(std::move(items));
         const bool was = AcDbInternal::beginWrite(dst);
@@ -83,8 +85,7 @@ private:
         return es;
     }
 
-    void registerApps(AcDbObject* obj)
-    {
+    void registerApps(AcDbObject* obj) {
         AcDbInternal::beginRead(obj);
         resbuf* xdata = obj->xData();
         AcDbInternal::endRead(obj);
@@ -103,9 +104,9 @@ private:
         acutRelRb(xdata);
     }
 
-    AcDbObjectId mapId(AcDbObjectId id)
-    {
-        if (id.isNull() || id.database() != m_src) return id.database() == m_dst ? id : AcDbObjectId();
+    AcDbObjectId mapId(AcDbObjectId id) {
+        if (id.isNull() || id.database() != m_src)
+            return id.database() == m_dst ? id : AcDbObjectId();
         auto it = m_map.find(id);
         if (it != m_map.end()) return it->second;
         AcDbObject* obj = AcDbInternal::peek(id);
@@ -115,19 +116,47 @@ private:
         return AcDbObjectId();
     }
 
-    AcDbSymbolTable* targetTableOf(const AcDbSymbolTableRecord* rec) const
-    {
+    // An object that the copied object owns (attributes of a block reference, say) is copied
+    // along and owned by the copy.
+    AcDbObjectId mapOwned(AcDbObjectId id, AcDbObjectId newOwner) {
+        if (id.isNull() || id.database() != m_src) return mapId(id);
+        auto it = m_map.find(id);
+        if (it != m_map.end()) return it->second;
+        AcDbObject* obj = AcDbInternal::peek(id);
+        if (obj == nullptr || AcDbSymbolTableRecord::cast(obj) != nullptr ||
+            AcDbSymbolTable::cast(obj) != nullptr)
+            return mapId(id);
+        const AcRxClass* c = obj->isA();
+        AcDbObject* copy = c ? AcDbObject::cast(c->create()) : nullptr;
+        if (copy == nullptr) return AcDbObjectId();
+        AcDbObjectId newId;
+        if (m_dst->addAcDbObject(newId, copy) != Acad::eOk) {
+            delete copy;
+            return AcDbObjectId();
+        }
+        m_map[id] = newId;
+        AcDbInternal::setOwner(copy, newOwner);
+        copyInto(obj, copy);
+        copy->close();
+        return newId;
+    }
+
+    AcDbSymbolTable* targetTableOf(const AcDbSymbolTableRecord* rec) const {
         AcDbObjectId tableId;
-        if (AcDbLayerTableRecord::cast(rec)) tableId = m_dst->layerTableId();
-        else if (AcDbLinetypeTableRecord::cast(rec)) tableId = m_dst->linetypeTableId();
-        else if (AcDbTextStyleTableRecord::cast(rec)) tableId = m_dst->textStyleTableId();
-        else if (AcDbRegAppTableRecord::cast(rec)) tableId = m_dst->regAppTableId();
-        else if (AcDbBlockTableRecord::cast(rec)) tableId = m_dst->blockTableId();
+        if (AcDbLayerTableRecord::cast(rec))
+            tableId = m_dst->layerTableId();
+        else if (AcDbLinetypeTableRecord::cast(rec))
+            tableId = m_dst->linetypeTableId();
+        else if (AcDbTextStyleTableRecord::cast(rec))
+            tableId = m_dst->textStyleTableId();
+        else if (AcDbRegAppTableRecord::cast(rec))
+            tableId = m_dst->regAppTableId();
+        else if (AcDbBlockTableRecord::cast(rec))
+            tableId = m_dst->blockTableId();
         return AcDbSymbolTable::cast(AcDbInternal::peek(tableId));
     }
 
-    AcDbObjectId mapRecord(AcDbObjectId id, AcDbSymbolTableRecord* rec)
-    {
+    AcDbObjectId mapRecord(AcDbObjectId id, AcDbSymbolTableRecord* rec) {
         AcDbSymbolTable* table = targetTableOf(rec);
         if (table == nullptr) return AcDbObjectId();
         AcDbObjectId existing = AcDbInternal::findRecord(table, rec->name());
@@ -153,8 +182,7 @@ private:
         return newId;
     }
 
-    AcDbObjectId mapBlock(AcDbObjectId id, AcDbBlockTableRecord* src)
-    {
+    AcDbObjectId mapBlock(AcDbObjectId id, AcDbBlockTableRecord* src) {
         auto* table = AcDbBlockTable::cast(AcDbInternal::peek(m_dst->blockTableId()));
         if (table == nullptr) return AcDbObjectId();
         if (!src->isAnonymous()) {
@@ -191,8 +219,7 @@ private:
 }  // namespace
 
 Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* pBlockName,
-                                       AcDbDatabase* pDb, bool)
-{
+                                       AcDbDatabase* pDb, bool) {
     if (pDb == nullptr) return Acad::eNullObjectPointer;
     if (pDb == this) return Acad::eSelfReference;
     const std::wstring name = (pBlockName == nullptr || *pBlockName == 0) ? L"*U" : pBlockName;
@@ -225,11 +252,40 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* pBloc
     return Acad::eOk;
 }
 
+// ---- purge ---------------------------------------------------------------------------------
+
+Acad::ErrorStatus AcDbDatabase::purge(AcDbObjectIdArray& ids) {
+    std::unordered_map<AcDbObjectId, bool> candidates;
+    for (int i = 0; i < ids.length(); ++i) candidates[ids[i]] = true;
+    if (candidates.empty()) return Acad::eOk;
+    for (const AcDbObjectId& fixed :
+         {layerZero(), continuousLinetype(), byLayerLinetype(), byBlockLinetype(), modelSpaceId(),
+          paperSpaceId(), clayer(), celtype(), textstyle(), currentSpaceId()})
+        candidates.erase(fixed);
+    // Every live object's filed references, found through the same filing that copies use.
+    for (const auto& stub : m_stubs) {
+        AcDbObject* obj = stub.object;
+        if (obj == nullptr || obj->isErased()) continue;
+        AcDbMemoryFiler filer(AcDb::kPurgeFiler);
+        AcDbInternal::beginRead(obj);
+        obj->dwgOut(&filer);
+        AcDbInternal::endRead(obj);
+        const AcDbObjectId self(const_cast<AcDbStub*>(&stub));
+        for (const auto& item : filer.items())
+            if (item.type == AcDbFilerItem::kHardPointerId && item.id != self)
+                candidates.erase(item.id);
+    }
+    AcDbObjectIdArray kept;
+    for (int i = 0; i < ids.length(); ++i)
+        if (candidates.count(ids[i]) != 0) kept.append(ids[i]);
+    ids = kept;
+    return Acad::eOk;
+}
+
 // ---- linetype files --------------------------------------------------------------------------
 
 namespace {
-std::wstring decodeText(const std::string& bytes)
-{
+std::wstring decodeText(const std::string& bytes) {
     size_t start = (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
                     static_cast<unsigned char>(bytes[1]) == 0xBB &&
                     static_cast<unsigned char>(bytes[2]) == 0xBF)
@@ -249,8 +305,7 @@ std::wstring decodeText(const std::string& bytes)
     return text;
 }
 
-std::wstring trim(const std::wstring& s)
-{
+std::wstring trim(const std::wstring& s) {
     size_t a = 0, b = s.size();
     while (a < b && iswspace(s[a])) ++a;
     while (b > a && iswspace(s[b - 1])) --b;
@@ -264,8 +319,7 @@ struct LinDef {
 };
 
 // "*NAME,description" then "A,dash,gap,..."; complex elements in brackets are dropped.
-std::vector<LinDef> parseLin(const std::wstring& text)
-{
+std::vector<LinDef> parseLin(const std::wstring& text) {
     std::vector<LinDef> defs;
     std::wistringstream in(text);
     std::wstring line;
@@ -276,7 +330,8 @@ std::vector<LinDef> parseLin(const std::wstring& text)
         if (line[0] == L'*') {
             LinDef def;
             const size_t comma = line.find(L',');
-            def.name = trim(line.substr(1, comma == std::wstring::npos ? std::wstring::npos : comma - 1));
+            def.name =
+                trim(line.substr(1, comma == std::wstring::npos ? std::wstring::npos : comma - 1));
             if (comma != std::wstring::npos) def.description = trim(line.substr(comma + 1));
             defs.push_back(def);
             current = &defs.back();
@@ -287,9 +342,12 @@ std::vector<LinDef> parseLin(const std::wstring& text)
         std::wstring cleaned;
         int depth = 0;
         for (wchar_t c : body) {
-            if (c == L'[') ++depth;
-            else if (c == L']') --depth;
-            else if (depth == 0) cleaned += c;
+            if (c == L'[')
+                ++depth;
+            else if (c == L']')
+                --depth;
+            else if (depth == 0)
+                cleaned += c;
         }
         std::wistringstream fields(cleaned);
         std::wstring field;
@@ -307,20 +365,100 @@ std::vector<LinDef> parseLin(const std::wstring& text)
     }
     return defs;
 }
+// The standard linetypes, used when the host's support path has no ACAD.LIN or ACADISO.LIN: the
+// same names and patterns, in inches for ACAD.LIN and millimetres for ACADISO.LIN.
+std::wstring builtInLinetypes(bool metric) {
+    struct Row {
+        const wchar_t* name;
+        const wchar_t* description;
+        std::vector<double> inches;
+    };
+    static const Row rows[] = {
+        {L"BORDER",
+         L"Border __ __ . __ __ . __ __ . __ __ . __ __ .",
+         {.5, -.25, .5, -.25, 0, -.25}},
+        {L"CENTER", L"Center ____ _ ____ _ ____ _ ____ _ ____ _ ____", {1.25, -.25, .25, -.25}},
+        {L"DASHDOT", L"Dash dot __ . __ . __ . __ . __ . __ . __ . __", {.5, -.25, 0, -.25}},
+        {L"DASHED", L"Dashed __ __ __ __ __ __ __ __ __ __ __ __ __ _", {.5, -.25}},
+        {L"DIVIDE",
+         L"Divide ____ . . ____ . . ____ . . ____ . . ____",
+         {.5, -.25, 0, -.25, 0, -.25}},
+        {L"DOT", L"Dot . . . . . . . . . . . . . . . . . . . . . . . .", {0, -.25}},
+        {L"HIDDEN", L"Hidden __ __ __ __ __ __ __ __ __ __ __ __ __ __", {.25, -.125}},
+        {L"PHANTOM",
+         L"Phantom ______  __  __  ______  __  __  ______",
+         {1.25, -.25, .25, -.25, .25, -.25}},
+    };
+    struct IsoRow {
+        const wchar_t* name;
+        const wchar_t* description;
+        std::vector<double> mm;
+    };
+    static const IsoRow iso[] = {
+        {L"ACAD_ISO02W100", L"ISO dash __ __ __ __ __ __ __ __ __ __ __ __ __", {12, -3}},
+        {L"ACAD_ISO03W100", L"ISO dash space __    __    __    __    __    __", {12, -18}},
+        {L"ACAD_ISO04W100", L"ISO long-dash dot ____ . ____ . ____ . ____ . _", {24, -3, .5, -3}},
+        {L"ACAD_ISO05W100",
+         L"ISO long-dash double-dot ____ .. ____ .. ____ . ",
+         {24, -3, .5, -3, .5, -3}},
+        {L"ACAD_ISO07W100", L"ISO dot . . . . . . . . . . . . . . . . . . . . ", {.5, -3}},
+        {L"ACAD_ISO08W100", L"ISO long-dash short-dash ____ __ ____ __ ____ _", {24, -3, 6, -3}},
+        {L"ACAD_ISO10W100", L"ISO dash dot __ . __ . __ . __ . __ . __ . __ . ", {12, -3, .5, -3}},
+    };
+    std::wstring text = L";; built-in standard linetypes\n";
+    auto add = [&text](const wchar_t* name, const wchar_t* description,
+                       const std::vector<double>& dashes, double factor) {
+        text += L"*";
+        text += name;
+        text += L",";
+        text += description;
+        text += L"\nA";
+        for (double d : dashes) {
+            wchar_t buf[32];
+            swprintf(buf, 32, L",%.6g", d * factor);
+            text += buf;
+        }
+        text += L"\n";
+    };
+    for (const auto& r : rows) add(r.name, r.description, r.inches, metric ? 25.4 : 1.0);
+    for (const auto& r : iso) add(r.name, r.description, r.mm, 1.0);
+    return text;
+}
+
+bool isStandardLinFile(const ACHAR* filename, bool& metric) {
+    const ACHAR* base = filename;
+    for (const ACHAR* p = filename; *p; ++p)
+        if (*p == L'\\' || *p == L'/' || *p == L':') base = p + 1;
+    if (_wcsicmp(base, L"acadiso.lin") == 0) {
+        metric = true;
+        return true;
+    }
+    if (_wcsicmp(base, L"acad.lin") == 0) {
+        metric = false;
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
-Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const ACHAR* ltname, const ACHAR* filename)
-{
+Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const ACHAR* ltname, const ACHAR* filename) {
     if (ltname == nullptr || *ltname == 0 || filename == nullptr || *filename == 0)
         return Acad::eInvalidInput;
     ACHAR path[MAX_PATH * 4];
     Acad::ErrorStatus es = acdbHostApplicationServices()->findFile(
         path, MAX_PATH * 4, filename, this, AcDbHostApplicationServices::kLinetypeFile);
-    if (es != Acad::eOk) return Acad::eFileNotFound;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Acad::eFileAccessErr;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::vector<LinDef> defs = parseLin(decodeText(bytes));
+    std::vector<LinDef> defs;
+    bool metric = false;
+    if (es == Acad::eOk) {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) return Acad::eFileAccessErr;
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        defs = parseLin(decodeText(bytes));
+    } else if (isStandardLinFile(filename, metric)) {
+        defs = parseLin(builtInLinetypes(metric));
+    } else {
+        return Acad::eFileNotFound;
+    }
 
     const bool all = wcschr(ltname, L'*') != nullptr;
     const std::wstring key = acdbNameKey(ltname);

@@ -12,8 +12,7 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbXrecord, AcDbObject, 0, 0, 0, XRECORD, ACDB)
 AcDbDictionary::AcDbDictionary() = default;
 AcDbDictionary::~AcDbDictionary() = default;
 
-const AcDbDictionary::Entry* AcDbDictionary::findLive(const ACHAR* key) const
-{
+const AcDbDictionary::Entry* AcDbDictionary::findLive(const ACHAR* key) const {
     if (key == nullptr) return nullptr;
     auto it = m_entries.find(acdbNameKey(key));
     if (it == m_entries.end() || !it->second.id.isValid() || it->second.id.isErased())
@@ -21,8 +20,7 @@ const AcDbDictionary::Entry* AcDbDictionary::findLive(const ACHAR* key) const
     return &it->second;
 }
 
-Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* entryName, AcDbObjectId& entryId) const
-{
+Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* entryName, AcDbObjectId& entryId) const {
     assertReadEnabled();
     const Entry* e = findLive(entryName);
     if (e == nullptr) return Acad::eKeyNotFound;
@@ -31,16 +29,14 @@ Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* entryName, AcDbObjectId& en
 }
 
 Acad::ErrorStatus AcDbDictionary::getAt(const ACHAR* entryName, AcDbObject*& entryObj,
-                                        AcDb::OpenMode mode) const
-{
+                                        AcDb::OpenMode mode) const {
     AcDbObjectId id;
     Acad::ErrorStatus es = getAt(entryName, id);
     if (es != Acad::eOk) return es;
     return acdbOpenObject(entryObj, id, mode);
 }
 
-Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId objId, ACHAR*& name) const
-{
+Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId objId, ACHAR*& name) const {
     AcString text;
     Acad::ErrorStatus es = nameAt(objId, text);
     if (es != Acad::eOk) return es;
@@ -50,8 +46,7 @@ Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId objId, ACHAR*& name) const
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId objId, AcString& name) const
-{
+Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId objId, AcString& name) const {
     assertReadEnabled();
     auto it = m_keyOfId.find(objId);
     if (it == m_keyOfId.end()) return Acad::eKeyNotFound;
@@ -61,13 +56,11 @@ Acad::ErrorStatus AcDbDictionary::nameAt(AcDbObjectId objId, AcString& name) con
 
 bool AcDbDictionary::has(const ACHAR* entryName) const { return findLive(entryName) != nullptr; }
 
-bool AcDbDictionary::has(AcDbObjectId objId) const
-{
+bool AcDbDictionary::has(AcDbObjectId objId) const {
     return m_keyOfId.count(objId) != 0 && objId.isValid() && !objId.isErased();
 }
 
-Adesk::UInt32 AcDbDictionary::numEntries() const
-{
+Adesk::UInt32 AcDbDictionary::numEntries() const {
     assertReadEnabled();
     Adesk::UInt32 n = 0;
     for (const auto& kv : m_entries)
@@ -75,14 +68,12 @@ Adesk::UInt32 AcDbDictionary::numEntries() const
     return n;
 }
 
-Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key)
-{
+Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key) {
     AcDbObjectId id;
     return remove(key, id);
 }
 
-Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key, AcDbObjectId& returnId)
-{
+Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key, AcDbObjectId& returnId) {
     if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
     if (key == nullptr) return Acad::eInvalidInput;
     auto it = m_entries.find(acdbNameKey(key));
@@ -96,8 +87,7 @@ Acad::ErrorStatus AcDbDictionary::remove(const ACHAR* key, AcDbObjectId& returnI
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId objId)
-{
+Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId objId) {
     auto it = m_keyOfId.find(objId);
     if (it == m_keyOfId.end()) return Acad::eKeyNotFound;
     const std::wstring key = it->second;
@@ -105,8 +95,7 @@ Acad::ErrorStatus AcDbDictionary::remove(AcDbObjectId objId)
     return remove(key.c_str(), id);
 }
 
-Acad::ErrorStatus AcDbDictionary::setName(const ACHAR* oldName, const ACHAR* newName)
-{
+Acad::ErrorStatus AcDbDictionary::setName(const ACHAR* oldName, const ACHAR* newName) {
     if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
     if (oldName == nullptr || newName == nullptr || *newName == 0) return Acad::eInvalidInput;
     auto it = m_entries.find(acdbNameKey(oldName));
@@ -123,14 +112,20 @@ Acad::ErrorStatus AcDbDictionary::setName(const ACHAR* oldName, const ACHAR* new
 }
 
 Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* srchKey, AcDbObject* newValue,
-                                        AcDbObjectId& retObjId)
-{
+                                        AcDbObjectId& retObjId) {
     if (newValue == nullptr) return Acad::eNullObjectPointer;
     if (srchKey == nullptr || *srchKey == 0) return Acad::eInvalidKey;
     AcDbDatabase* db = database();
     if (db == nullptr) return Acad::eNoDatabase;
     if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-    const std::wstring key = acdbNameKey(srchKey);
+    // A key starting with "*" asks for an anonymous entry: "*A" and the next free number.
+    std::wstring name = srchKey;
+    if (name[0] == L'*') {
+        do {
+            name = L"*A" + std::to_wstring(++m_anonymousCounter);
+        } while (m_entries.count(name) != 0);
+    }
+    const std::wstring key = acdbNameKey(name.c_str());
     auto old = m_entries.find(key);
     if (old != m_entries.end() && old->second.id == newValue->objectId() &&
         newValue->objectId().isValid()) {
@@ -147,15 +142,14 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* srchKey, AcDbObject* newVal
         AcDbInternal::eraseOwned(replaced, true);
     }
     AcDbInternal::setOwner(newValue, objectId());
-    m_entries[key] = Entry{srchKey, id};
+    m_entries[key] = Entry{name, id};
     m_keyOfId[id] = key;
     assertWriteEnabled();
     retObjId = id;
     return Acad::eOk;
 }
 
-AcDbDictionaryIterator* AcDbDictionary::newIterator(AcRx::DictIterType) const
-{
+AcDbDictionaryIterator* AcDbDictionary::newIterator(AcRx::DictIterType) const {
     assertReadEnabled();
     auto* it = new AcDbDictionaryIterator;
     it->m_entries.reserve(m_entries.size());
@@ -164,15 +158,22 @@ AcDbDictionaryIterator* AcDbDictionary::newIterator(AcRx::DictIterType) const
     return it;
 }
 
-Acad::ErrorStatus AcDbDictionary::subErase(bool erasing)
-{
-    for (const auto& kv : m_entries) AcDbInternal::eraseOwned(kv.second.id, erasing);
+Acad::ErrorStatus AcDbDictionary::subErase(bool erasing) {
+    std::vector<AcDbObjectId> ids;
+    for (const auto& kv : m_entries) ids.push_back(kv.second.id);
+    for (const auto& id : ids) AcDbInternal::eraseOwned(id, erasing);
     return Acad::eOk;
 }
 
+void AcDbDictionary::forget(AcDbObjectId id) {
+    auto it = m_keyOfId.find(id);
+    if (it == m_keyOfId.end()) return;
+    m_entries.erase(it->second);
+    m_keyOfId.erase(it);
+}
+
 // The entries as (name, hard-owner id) pairs; a copy refers to the same objects.
-Acad::ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* f) const
-{
+Acad::ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* f) const {
     Acad::ErrorStatus es = AcDbObject::dwgOutFields(f);
     if (es != Acad::eOk) return es;
     f->writeInt32(static_cast<Adesk::Int32>(m_entries.size()));
@@ -183,8 +184,7 @@ Acad::ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* f) const
     return f->filerStatus();
 }
 
-Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* f)
-{
+Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* f) {
     Acad::ErrorStatus es = AcDbObject::dwgInFields(f);
     if (es != Acad::eOk) return es;
     Adesk::Int32 n = -1;
@@ -219,41 +219,35 @@ Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* f)
 
 AcDbDictionaryIterator::~AcDbDictionaryIterator() = default;
 
-void AcDbDictionaryIterator::skipErased()
-{
+void AcDbDictionaryIterator::skipErased() {
     while (m_index < m_entries.size() &&
            (!m_entries[m_index].id.isValid() || m_entries[m_index].id.isErased()))
         ++m_index;
 }
 
-const ACHAR* AcDbDictionaryIterator::name() const
-{
+const ACHAR* AcDbDictionaryIterator::name() const {
     return done() ? nullptr : m_entries[m_index].name.c_str();
 }
 
-AcDbObjectId AcDbDictionaryIterator::objectId() const
-{
+AcDbObjectId AcDbDictionaryIterator::objectId() const {
     return done() ? AcDbObjectId() : m_entries[m_index].id;
 }
 
-Acad::ErrorStatus AcDbDictionaryIterator::getObject(AcDbObject*& pObject, AcDb::OpenMode mode)
-{
+Acad::ErrorStatus AcDbDictionaryIterator::getObject(AcDbObject*& pObject, AcDb::OpenMode mode) {
     if (done()) return Acad::eInvalidIndex;
     return acdbOpenObject(pObject, m_entries[m_index].id, mode);
 }
 
 bool AcDbDictionaryIterator::done() const { return m_index >= m_entries.size(); }
 
-bool AcDbDictionaryIterator::next()
-{
+bool AcDbDictionaryIterator::next() {
     if (done()) return false;
     ++m_index;
     skipErased();
     return !done();
 }
 
-bool AcDbDictionaryIterator::setPosition(AcDbObjectId id)
-{
+bool AcDbDictionaryIterator::setPosition(AcDbObjectId id) {
     for (size_t i = 0; i < m_entries.size(); ++i)
         if (m_entries[i].id == id) {
             m_index = i;
@@ -264,8 +258,7 @@ bool AcDbDictionaryIterator::setPosition(AcDbObjectId id)
 
 // ---- extension dictionary ----------------------------------------------------------------
 
-Acad::ErrorStatus AcDbObject::createExtensionDictionary()
-{
+Acad::ErrorStatus AcDbObject::createExtensionDictionary() {
     AcDbDatabase* db = database();
     if (db == nullptr) return Acad::eNoDatabase;
     if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
@@ -289,8 +282,7 @@ Acad::ErrorStatus AcDbObject::createExtensionDictionary()
 AcDbXrecord::AcDbXrecord() = default;
 AcDbXrecord::~AcDbXrecord() { acutRelRb(m_data); }
 
-Acad::ErrorStatus AcDbXrecord::rbChain(resbuf** ppRb, AcDbDatabase*) const
-{
+Acad::ErrorStatus AcDbXrecord::rbChain(resbuf** ppRb, AcDbDatabase*) const {
     if (ppRb == nullptr) return Acad::eNullObjectPointer;
     assertReadEnabled();
     resbuf* copy = acutDuplicateRb(m_data);
@@ -299,8 +291,7 @@ Acad::ErrorStatus AcDbXrecord::rbChain(resbuf** ppRb, AcDbDatabase*) const
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf& pRb, AcDbDatabase*)
-{
+Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf& pRb, AcDbDatabase*) {
     if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
     for (const resbuf* rb = &pRb; rb != nullptr; rb = rb->rbnext)
         if (rb->restype < 0 || rb->restype >= 1000 ||
@@ -314,16 +305,14 @@ Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf& pRb, AcDbDatabase*)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbXrecord::dwgOutFields(AcDbDwgFiler* f) const
-{
+Acad::ErrorStatus AcDbXrecord::dwgOutFields(AcDbDwgFiler* f) const {
     Acad::ErrorStatus es = AcDbObject::dwgOutFields(f);
     if (es != Acad::eOk) return es;
     acdbFileOutRbChain(f, m_data);
     return f->filerStatus();
 }
 
-Acad::ErrorStatus AcDbXrecord::dwgInFields(AcDbDwgFiler* f)
-{
+Acad::ErrorStatus AcDbXrecord::dwgInFields(AcDbDwgFiler* f) {
     Acad::ErrorStatus es = AcDbObject::dwgInFields(f);
     if (es != Acad::eOk) return es;
     resbuf* chain = nullptr;

@@ -38,7 +38,8 @@ public:
     AcDbDictionary();
     ~AcDbDictionary() override;
 
-    // Entries whose object is erased are not found (eKeyNotFound).
+    // An entry whose object is erased is removed: it is not found (eKeyNotFound) and stays
+    // removed when the object is unerased.
     Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbObject*& entryObj,
                             AcDb::OpenMode mode) const;
     Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbObjectId& entryId) const;
@@ -55,7 +56,8 @@ public:
     Acad::ErrorStatus setName(const ACHAR* oldName, const ACHAR* newName);
     // Requires the dictionary in a database and open for write; the new object (in no database,
     // or added by a reader) is added to it and stays open for write. An existing entry of the key
-    // is replaced and its object erased.
+    // is replaced and its object erased. A key beginning with "*" makes an anonymous entry
+    // ("*A<n>").
     Acad::ErrorStatus setAt(const ACHAR* srchKey, AcDbObject* newValue, AcDbObjectId& retObjId);
 
     AcDbDictionaryIterator* newIterator(AcRx::DictIterType type = AcRx::kDictSorted) const;
@@ -69,11 +71,15 @@ protected:
     Acad::ErrorStatus subErase(bool erasing) override;
 
 private:
+    friend struct AcDbInternal;
     struct Entry {
         std::wstring name;
         AcDbObjectId id;
     };
+    // An erased entry leaves the dictionary; unerasing its object does not bring it back.
+    void forget(AcDbObjectId id);
     const Entry* findLive(const ACHAR* key) const;
     std::map<std::wstring, Entry> m_entries;  // by upper-case key
     std::unordered_map<AcDbObjectId, std::wstring> m_keyOfId;
+    unsigned m_anonymousCounter = 0;
 };

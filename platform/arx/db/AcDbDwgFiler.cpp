@@ -1,6 +1,7 @@
 // The filer base and the typed in-memory filer.
 #include "AcDbDwgFiler.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <new>
@@ -15,8 +16,7 @@ ACRX_CONS_DEFINE_MEMBERS(AcDbDeepCloneFiler, AcDbMemoryFiler, 0)
 AcDbDwgFiler::~AcDbDwgFiler() = default;
 
 Acad::ErrorStatus AcDbDwgFiler::dwgVersion(AcDb::AcDbDwgVersion& version,
-                                           AcDb::MaintenanceReleaseVersion& release) const
-{
+                                           AcDb::MaintenanceReleaseVersion& release) const {
     version = AcDb::kDHL_CURRENT;
     release = AcDb::kMReleaseCurrent;
     return Acad::eOk;
@@ -54,20 +54,17 @@ const TypeNameRow kTypeNames[] = {
     {AcDbFilerItem::kAddress, L"Address"},
 };
 
-AcDbFilerItem makeItem(AcDbFilerItem::Type type)
-{
+AcDbFilerItem makeItem(AcDbFilerItem::Type type) {
     AcDbFilerItem item;
     item.type = type;
     return item;
 }
-AcDbFilerItem intItem(AcDbFilerItem::Type type, Adesk::Int64 value)
-{
+AcDbFilerItem intItem(AcDbFilerItem::Type type, Adesk::Int64 value) {
     AcDbFilerItem item = makeItem(type);
     item.integer = value;
     return item;
 }
-AcDbFilerItem realItem(AcDbFilerItem::Type type, double a, double b = 0, double c = 0)
-{
+AcDbFilerItem realItem(AcDbFilerItem::Type type, double a, double b = 0, double c = 0) {
     AcDbFilerItem item = makeItem(type);
     item.real[0] = a;
     item.real[1] = b;
@@ -76,15 +73,13 @@ AcDbFilerItem realItem(AcDbFilerItem::Type type, double a, double b = 0, double 
 }
 }  // namespace
 
-const wchar_t* AcDbFilerItem::typeName(Type type)
-{
+const wchar_t* AcDbFilerItem::typeName(Type type) {
     for (const auto& row : kTypeNames)
         if (row.type == type) return row.name;
     return L"None";
 }
 
-AcDbFilerItem::Type AcDbFilerItem::typeFromName(const wchar_t* name)
-{
+AcDbFilerItem::Type AcDbFilerItem::typeFromName(const wchar_t* name) {
     if (name == nullptr) return kNone;
     for (const auto& row : kTypeNames)
         if (wcscmp(row.name, name) == 0) return row.type;
@@ -94,32 +89,26 @@ AcDbFilerItem::Type AcDbFilerItem::typeFromName(const wchar_t* name)
 AcDbMemoryFiler::AcDbMemoryFiler(AcDb::FilerType type) : m_type(type) {}
 
 AcDbMemoryFiler::AcDbMemoryFiler(std::vector<AcDbFilerItem> items, AcDb::FilerType type)
-    : m_items(std::move(items)), m_type(type)
-{
-}
+    : m_items(std::move(items)), m_type(type) {}
 
 AcDbMemoryFiler::~AcDbMemoryFiler() = default;
 
-void AcDbMemoryFiler::setItems(std::vector<AcDbFilerItem> items)
-{
+void AcDbMemoryFiler::setItems(std::vector<AcDbFilerItem> items) {
     m_items = std::move(items);
     m_pos = 0;
 }
 
-void AcDbMemoryFiler::reset()
-{
+void AcDbMemoryFiler::reset() {
     m_items.clear();
     m_pos = 0;
     m_status = Acad::eOk;
 }
 
-void AcDbMemoryFiler::setFilerStatus(Acad::ErrorStatus status)
-{
+void AcDbMemoryFiler::setFilerStatus(Acad::ErrorStatus status) {
     if (m_status == Acad::eOk) m_status = status;
 }
 
-const AcDbFilerItem* AcDbMemoryFiler::next(AcDbFilerItem::Type type)
-{
+const AcDbFilerItem* AcDbMemoryFiler::next(AcDbFilerItem::Type type) {
     if (m_status != Acad::eOk) return nullptr;
     if (m_pos >= m_items.size()) {
         m_status = Acad::eEndOfFile;
@@ -134,8 +123,7 @@ const AcDbFilerItem* AcDbMemoryFiler::next(AcDbFilerItem::Type type)
     return &item;
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::put(AcDbFilerItem item)
-{
+Acad::ErrorStatus AcDbMemoryFiler::put(AcDbFilerItem item) {
     if (m_status != Acad::eOk) return m_status;
     if (m_pos < m_items.size())
         m_items[m_pos] = std::move(item);
@@ -145,8 +133,7 @@ Acad::ErrorStatus AcDbMemoryFiler::put(AcDbFilerItem item)
     return m_status;
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::seek(Adesk::Int64 offset, int method)
-{
+Acad::ErrorStatus AcDbMemoryFiler::seek(Adesk::Int64 offset, int method) {
     Adesk::Int64 base = 0;
     if (method == AcDb::kSeekFromCurrent)
         base = static_cast<Adesk::Int64>(m_pos);
@@ -161,65 +148,53 @@ Acad::ErrorStatus AcDbMemoryFiler::seek(Adesk::Int64 offset, int method)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::readId(AcDbFilerItem::Type type, AcDbObjectId* id)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readId(AcDbFilerItem::Type type, AcDbObjectId* id) {
     const AcDbFilerItem* item = next(type);
     if (item == nullptr) return m_status;
     if (id != nullptr) *id = item->id;
     return m_status;
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::writeId(AcDbFilerItem::Type type, const AcDbObjectId& id)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeId(AcDbFilerItem::Type type, const AcDbObjectId& id) {
     AcDbFilerItem item = makeItem(type);
     item.id = id;
     return put(std::move(item));
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::readHardOwnershipId(AcDbHardOwnershipId* id)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readHardOwnershipId(AcDbHardOwnershipId* id) {
     return readId(AcDbFilerItem::kHardOwnershipId, id);
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeHardOwnershipId(const AcDbHardOwnershipId& id)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeHardOwnershipId(const AcDbHardOwnershipId& id) {
     return writeId(AcDbFilerItem::kHardOwnershipId, id);
 }
-Acad::ErrorStatus AcDbMemoryFiler::readSoftOwnershipId(AcDbSoftOwnershipId* id)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readSoftOwnershipId(AcDbSoftOwnershipId* id) {
     return readId(AcDbFilerItem::kSoftOwnershipId, id);
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeSoftOwnershipId(const AcDbSoftOwnershipId& id)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeSoftOwnershipId(const AcDbSoftOwnershipId& id) {
     return writeId(AcDbFilerItem::kSoftOwnershipId, id);
 }
-Acad::ErrorStatus AcDbMemoryFiler::readHardPointerId(AcDbHardPointerId* id)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readHardPointerId(AcDbHardPointerId* id) {
     return readId(AcDbFilerItem::kHardPointerId, id);
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeHardPointerId(const AcDbHardPointerId& id)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeHardPointerId(const AcDbHardPointerId& id) {
     return writeId(AcDbFilerItem::kHardPointerId, id);
 }
-Acad::ErrorStatus AcDbMemoryFiler::readSoftPointerId(AcDbSoftPointerId* id)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readSoftPointerId(AcDbSoftPointerId* id) {
     return readId(AcDbFilerItem::kSoftPointerId, id);
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeSoftPointerId(const AcDbSoftPointerId& id)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeSoftPointerId(const AcDbSoftPointerId& id) {
     return writeId(AcDbFilerItem::kSoftPointerId, id);
 }
 
 // Integer reads share one shape: the typed item, then the value cast back to its own type.
-#define MEMORY_FILER_INT(NAME, TYPE, KIND)                                        \
-    Acad::ErrorStatus AcDbMemoryFiler::read##NAME(TYPE* value)                   \
-    {                                                                             \
-        const AcDbFilerItem* item = next(AcDbFilerItem::KIND);                   \
+#define MEMORY_FILER_INT(NAME, TYPE, KIND)                                                  \
+    Acad::ErrorStatus AcDbMemoryFiler::read##NAME(TYPE* value) {                            \
+        const AcDbFilerItem* item = next(AcDbFilerItem::KIND);                              \
         if (item != nullptr && value != nullptr) *value = static_cast<TYPE>(item->integer); \
-        return m_status;                                                          \
-    }                                                                             \
-    Acad::ErrorStatus AcDbMemoryFiler::write##NAME(TYPE value)                   \
-    {                                                                             \
-        return put(intItem(AcDbFilerItem::KIND, static_cast<Adesk::Int64>(value))); \
+        return m_status;                                                                    \
+    }                                                                                       \
+    Acad::ErrorStatus AcDbMemoryFiler::write##NAME(TYPE value) {                            \
+        return put(intItem(AcDbFilerItem::KIND, static_cast<Adesk::Int64>(value)));         \
     }
 
 MEMORY_FILER_INT(Int8, Adesk::Int8, kInt8)
@@ -232,30 +207,25 @@ MEMORY_FILER_INT(Int64, Adesk::Int64, kInt64)
 MEMORY_FILER_INT(UInt64, Adesk::UInt64, kUInt64)
 #undef MEMORY_FILER_INT
 
-Acad::ErrorStatus AcDbMemoryFiler::readBool(bool* value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readBool(bool* value) {
     const AcDbFilerItem* item = next(AcDbFilerItem::kBool);
     if (item != nullptr && value != nullptr) *value = item->integer != 0;
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeBool(bool value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeBool(bool value) {
     return put(intItem(AcDbFilerItem::kBool, value ? 1 : 0));
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::readDouble(double* value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readDouble(double* value) {
     const AcDbFilerItem* item = next(AcDbFilerItem::kDouble);
     if (item != nullptr && value != nullptr) *value = item->real[0];
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeDouble(double value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeDouble(double value) {
     return put(realItem(AcDbFilerItem::kDouble, value));
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::readString(ACHAR** value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readString(ACHAR** value) {
     const AcDbFilerItem* item = next(AcDbFilerItem::kString);
     if (item != nullptr && value != nullptr) {
         ACHAR* copy = acutNewString(item->text.c_str());
@@ -267,30 +237,26 @@ Acad::ErrorStatus AcDbMemoryFiler::readString(ACHAR** value)
     }
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeString(const ACHAR* value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeString(const ACHAR* value) {
     AcDbFilerItem item = makeItem(AcDbFilerItem::kString);
     if (value != nullptr) item.text = value;
     return put(std::move(item));
 }
-Acad::ErrorStatus AcDbMemoryFiler::readString(AcString& value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readString(AcString& value) {
     const AcDbFilerItem* item = next(AcDbFilerItem::kString);
     if (item != nullptr) value = AcString(item->text);
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeString(const AcString& value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeString(const AcString& value) {
     return writeString(value.kACharPtr());
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::readBChunk(ads_binary* value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readBChunk(ads_binary* value) {
     const AcDbFilerItem* item = next(AcDbFilerItem::kBinaryChunk);
     if (item != nullptr && value != nullptr) {
         char* buf = nullptr;
         if (!item->bytes.empty()) {
-            buf = new (std::nothrow) char[item->bytes.size()];
+            buf = static_cast<char*>(malloc(item->bytes.size()));
             if (buf == nullptr) {
                 setFilerStatus(Acad::eOutOfMemory);
                 return m_status;
@@ -302,8 +268,7 @@ Acad::ErrorStatus AcDbMemoryFiler::readBChunk(ads_binary* value)
     }
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeBChunk(const ads_binary& value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeBChunk(const ads_binary& value) {
     if (value.clen < 0 || (value.clen > 0 && value.buf == nullptr)) {
         setFilerStatus(Acad::eInvalidInput);
         return m_status;
@@ -313,8 +278,7 @@ Acad::ErrorStatus AcDbMemoryFiler::writeBChunk(const ads_binary& value)
     return put(std::move(item));
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::readBytes(void* buffer, Adesk::ULongPtr length)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readBytes(void* buffer, Adesk::ULongPtr length) {
     if (m_status != Acad::eOk) return m_status;
     if (m_pos < m_items.size() && m_items[m_pos].type == AcDbFilerItem::kBytes &&
         m_items[m_pos].bytes.size() != length) {
@@ -326,8 +290,7 @@ Acad::ErrorStatus AcDbMemoryFiler::readBytes(void* buffer, Adesk::ULongPtr lengt
         std::memcpy(buffer, item->bytes.data(), length);
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeBytes(const void* buffer, Adesk::ULongPtr length)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeBytes(const void* buffer, Adesk::ULongPtr length) {
     if (length > 0 && buffer == nullptr) {
         setFilerStatus(Acad::eInvalidInput);
         return m_status;
@@ -338,112 +301,134 @@ Acad::ErrorStatus AcDbMemoryFiler::writeBytes(const void* buffer, Adesk::ULongPt
     return put(std::move(item));
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::readDwgHandle(AcDbHandle& value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readDwgHandle(AcDbHandle& value) {
     const AcDbFilerItem* item = next(AcDbFilerItem::kHandle);
     if (item != nullptr) value = AcDbHandle(static_cast<Adesk::UInt64>(item->integer));
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeDwgHandle(AcDbHandle value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeDwgHandle(AcDbHandle value) {
     return put(intItem(AcDbFilerItem::kHandle, static_cast<Adesk::Int64>(value.value())));
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::readAddress(void** value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readAddress(void** value) {
     const AcDbFilerItem* item = next(AcDbFilerItem::kAddress);
     if (item != nullptr && value != nullptr) *value = reinterpret_cast<void*>(item->integer);
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeAddress(const void* value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeAddress(const void* value) {
     return put(intItem(AcDbFilerItem::kAddress, reinterpret_cast<Adesk::Int64>(value)));
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::readPoint2d(AcGePoint2d* value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readPoint2d(AcGePoint2d* value) {
     const AcDbFilerItem* item = next(AcDbFilerItem::kPoint2d);
     if (item != nullptr && value != nullptr) value->set(item->real[0], item->real[1]);
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writePoint2d(const AcGePoint2d& value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writePoint2d(const AcGePoint2d& value) {
     return put(realItem(AcDbFilerItem::kPoint2d, value.x, value.y));
 }
-Acad::ErrorStatus AcDbMemoryFiler::readPoint3d(AcGePoint3d* value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readPoint3d(AcGePoint3d* value) {
     const AcDbFilerItem* item = next(AcDbFilerItem::kPoint3d);
-    if (item != nullptr && value != nullptr) value->set(item->real[0], item->real[1], item->real[2]);
+    if (item != nullptr && value != nullptr)
+        value->set(item->real[0], item->real[1], item->real[2]);
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writePoint3d(const AcGePoint3d& value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writePoint3d(const AcGePoint3d& value) {
     return put(realItem(AcDbFilerItem::kPoint3d, value.x, value.y, value.z));
 }
-Acad::ErrorStatus AcDbMemoryFiler::readVector2d(AcGeVector2d* value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readVector2d(AcGeVector2d* value) {
     const AcDbFilerItem* item = next(AcDbFilerItem::kVector2d);
     if (item != nullptr && value != nullptr) value->set(item->real[0], item->real[1]);
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeVector2d(const AcGeVector2d& value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeVector2d(const AcGeVector2d& value) {
     return put(realItem(AcDbFilerItem::kVector2d, value.x, value.y));
 }
-Acad::ErrorStatus AcDbMemoryFiler::readVector3d(AcGeVector3d* value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readVector3d(AcGeVector3d* value) {
     const AcDbFilerItem* item = next(AcDbFilerItem::kVector3d);
-    if (item != nullptr && value != nullptr) value->set(item->real[0], item->real[1], item->real[2]);
+    if (item != nullptr && value != nullptr)
+        value->set(item->real[0], item->real[1], item->real[2]);
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeVector3d(const AcGeVector3d& value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeVector3d(const AcGeVector3d& value) {
     return put(realItem(AcDbFilerItem::kVector3d, value.x, value.y, value.z));
 }
-Acad::ErrorStatus AcDbMemoryFiler::readScale3d(AcGeScale3d* value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::readScale3d(AcGeScale3d* value) {
     const AcDbFilerItem* item = next(AcDbFilerItem::kScale3d);
-    if (item != nullptr && value != nullptr) value->set(item->real[0], item->real[1], item->real[2]);
+    if (item != nullptr && value != nullptr)
+        value->set(item->real[0], item->real[1], item->real[2]);
     return m_status;
 }
-Acad::ErrorStatus AcDbMemoryFiler::writeScale3d(const AcGeScale3d& value)
-{
+Acad::ErrorStatus AcDbMemoryFiler::writeScale3d(const AcGeScale3d& value) {
     return put(realItem(AcDbFilerItem::kScale3d, value.sx, value.sy, value.sz));
 }
 
-Acad::ErrorStatus AcDbMemoryFiler::copyItemsTo(AcDbDwgFiler* target, size_t count)
-{
+Acad::ErrorStatus AcDbMemoryFiler::copyItemsTo(AcDbDwgFiler* target, size_t count) {
     if (target == nullptr) return Acad::eNullObjectPointer;
     for (size_t n = 0; n < count && m_pos < m_items.size(); ++n) {
         if (m_status != Acad::eOk) return m_status;
         const AcDbFilerItem& it = m_items[m_pos++];
         switch (it.type) {
-            case AcDbFilerItem::kInt8: target->writeInt8(static_cast<Adesk::Int8>(it.integer)); break;
-            case AcDbFilerItem::kUInt8: target->writeUInt8(static_cast<Adesk::UInt8>(it.integer)); break;
-            case AcDbFilerItem::kInt16: target->writeInt16(static_cast<Adesk::Int16>(it.integer)); break;
-            case AcDbFilerItem::kUInt16: target->writeUInt16(static_cast<Adesk::UInt16>(it.integer)); break;
-            case AcDbFilerItem::kInt32: target->writeInt32(static_cast<Adesk::Int32>(it.integer)); break;
-            case AcDbFilerItem::kUInt32: target->writeUInt32(static_cast<Adesk::UInt32>(it.integer)); break;
-            case AcDbFilerItem::kInt64: target->writeInt64(it.integer); break;
-            case AcDbFilerItem::kUInt64: target->writeUInt64(static_cast<Adesk::UInt64>(it.integer)); break;
-            case AcDbFilerItem::kBool: target->writeBool(it.integer != 0); break;
-            case AcDbFilerItem::kDouble: target->writeDouble(it.real[0]); break;
-            case AcDbFilerItem::kString: target->writeString(it.text.c_str()); break;
-            case AcDbFilerItem::kPoint2d: target->writePoint2d(AcGePoint2d(it.real[0], it.real[1])); break;
+            case AcDbFilerItem::kInt8:
+                target->writeInt8(static_cast<Adesk::Int8>(it.integer));
+                break;
+            case AcDbFilerItem::kUInt8:
+                target->writeUInt8(static_cast<Adesk::UInt8>(it.integer));
+                break;
+            case AcDbFilerItem::kInt16:
+                target->writeInt16(static_cast<Adesk::Int16>(it.integer));
+                break;
+            case AcDbFilerItem::kUInt16:
+                target->writeUInt16(static_cast<Adesk::UInt16>(it.integer));
+                break;
+            case AcDbFilerItem::kInt32:
+                target->writeInt32(static_cast<Adesk::Int32>(it.integer));
+                break;
+            case AcDbFilerItem::kUInt32:
+                target->writeUInt32(static_cast<Adesk::UInt32>(it.integer));
+                break;
+            case AcDbFilerItem::kInt64:
+                target->writeInt64(it.integer);
+                break;
+            case AcDbFilerItem::kUInt64:
+                target->writeUInt64(static_cast<Adesk::UInt64>(it.integer));
+                break;
+            case AcDbFilerItem::kBool:
+                target->writeBool(it.integer != 0);
+                break;
+            case AcDbFilerItem::kDouble:
+                target->writeDouble(it.real[0]);
+                break;
+            case AcDbFilerItem::kString:
+                target->writeString(it.text.c_str());
+                break;
+            case AcDbFilerItem::kPoint2d:
+                target->writePoint2d(AcGePoint2d(it.real[0], it.real[1]));
+                break;
             case AcDbFilerItem::kPoint3d:
                 target->writePoint3d(AcGePoint3d(it.real[0], it.real[1], it.real[2]));
                 break;
-            case AcDbFilerItem::kVector2d: target->writeVector2d(AcGeVector2d(it.real[0], it.real[1])); break;
+            case AcDbFilerItem::kVector2d:
+                target->writeVector2d(AcGeVector2d(it.real[0], it.real[1]));
+                break;
             case AcDbFilerItem::kVector3d:
                 target->writeVector3d(AcGeVector3d(it.real[0], it.real[1], it.real[2]));
                 break;
             case AcDbFilerItem::kScale3d:
                 target->writeScale3d(AcGeScale3d(it.real[0], it.real[1], it.real[2]));
                 break;
-            case AcDbFilerItem::kHardOwnershipId: target->writeHardOwnershipId(it.id); break;
-            case AcDbFilerItem::kSoftOwnershipId: target->writeSoftOwnershipId(it.id); break;
-            case AcDbFilerItem::kHardPointerId: target->writeHardPointerId(it.id); break;
-            case AcDbFilerItem::kSoftPointerId: target->writeSoftPointerId(it.id); break;
+            case AcDbFilerItem::kHardOwnershipId:
+                target->writeHardOwnershipId(it.id);
+                break;
+            case AcDbFilerItem::kSoftOwnershipId:
+                target->writeSoftOwnershipId(it.id);
+                break;
+            case AcDbFilerItem::kHardPointerId:
+                target->writeHardPointerId(it.id);
+                break;
+            case AcDbFilerItem::kSoftPointerId:
+                target->writeSoftPointerId(it.id);
+                break;
             case AcDbFilerItem::kBinaryChunk: {
                 ads_binary b;
                 b.clen = static_cast<short>(it.bytes.size());
@@ -451,14 +436,18 @@ Acad::ErrorStatus AcDbMemoryFiler::copyItemsTo(AcDbDwgFiler* target, size_t coun
                 target->writeBChunk(b);
                 break;
             }
-            case AcDbFilerItem::kBytes: target->writeBytes(it.bytes.data(), it.bytes.size()); break;
+            case AcDbFilerItem::kBytes:
+                target->writeBytes(it.bytes.data(), it.bytes.size());
+                break;
             case AcDbFilerItem::kHandle:
                 target->writeDwgHandle(AcDbHandle(static_cast<Adesk::UInt64>(it.integer)));
                 break;
             case AcDbFilerItem::kAddress:
                 target->writeAddress(reinterpret_cast<const void*>(it.integer));
                 break;
-            case AcDbFilerItem::kNone: target->setFilerStatus(Acad::eInvalidInput); break;
+            case AcDbFilerItem::kNone:
+                target->setFilerStatus(Acad::eInvalidInput);
+                break;
         }
         if (target->filerStatus() != Acad::eOk) break;
     }

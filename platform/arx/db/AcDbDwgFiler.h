@@ -45,12 +45,12 @@ public:
     virtual Acad::ErrorStatus readUInt8(Adesk::UInt8* value) = 0;
     virtual Acad::ErrorStatus writeUInt8(Adesk::UInt8 value) = 0;
     // A string read through the pointer form is allocated with acutNewString; the caller frees
-    // it (acutDelString).
+    // it with acutDelString (or free).
     virtual Acad::ErrorStatus readString(ACHAR** value) = 0;
     virtual Acad::ErrorStatus writeString(const ACHAR* value) = 0;
     virtual Acad::ErrorStatus readString(AcString& value) = 0;
     virtual Acad::ErrorStatus writeString(const AcString& value) = 0;
-    // The chunk's buffer is allocated with new[]; the caller frees it.
+    // The chunk's buffer is on the C heap (malloc); the caller frees it with free.
     virtual Acad::ErrorStatus readBChunk(ads_binary* value) = 0;
     virtual Acad::ErrorStatus writeBChunk(const ads_binary& value) = 0;
     virtual Acad::ErrorStatus readDwgHandle(AcDbHandle& value) = 0;
@@ -178,7 +178,7 @@ struct AcDbFilerItem {
     };
 
     Type type = kNone;
-    Adesk::Int64 integer = 0;  // every integer type, bool (0/1), handle and address
+    Adesk::Int64 integer = 0;    // every integer type, bool (0/1), handle and address
     double real[3] = {0, 0, 0};  // double (real[0]), points, vectors and scales
     std::wstring text;
     std::vector<unsigned char> bytes;  // binary chunk and bytes

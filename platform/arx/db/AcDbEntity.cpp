@@ -10,22 +10,19 @@
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbEntity, AcDbObject)
 
 namespace {
-std::vector<AcDbHighlightRecord>& highlightRecords()
-{
+std::vector<AcDbHighlightRecord>& highlightRecords() {
     static std::vector<AcDbHighlightRecord> records;
     return records;
 }
 
-ACHAR* recordName(AcDbObjectId id)
-{
+ACHAR* recordName(AcDbObjectId id) {
     auto* rec = AcDbSymbolTableRecord::cast(AcDbInternal::peek(id));
     return rec ? acutNewString(rec->name()) : nullptr;
 }
 
 template <class TableT>
 Acad::ErrorStatus lookUp(AcDbDatabase* db, AcDbObjectId tableId, const ACHAR* name,
-                         AcDbObjectId& id)
-{
+                         AcDbObjectId& id) {
     if (db == nullptr) return Acad::eNoDatabase;
     if (name == nullptr || *name == 0) return Acad::eInvalidInput;
     auto* table = TableT::cast(AcDbInternal::peek(tableId));
@@ -42,38 +39,34 @@ Acad::ErrorStatus lookUp(AcDbDatabase* db, AcDbObjectId tableId, const ACHAR* na
 const std::vector<AcDbHighlightRecord>& acdbHighlightRecords() { return highlightRecords(); }
 void acdbClearHighlightRecords() { highlightRecords().clear(); }
 
-AcDbEntity::AcDbEntity() = default;
+// As documented: colour 257 (none) and null layer and linetype until set or appended.
+AcDbEntity::AcDbEntity() { m_color.setColorMethod(AcCmEntityColor::kNone); }
 AcDbEntity::~AcDbEntity() = default;
 
 Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& pEnt, AcDbObjectId id, AcDb::OpenMode mode,
-                                     bool openErasedEntity)
-{
+                                     bool openErasedEntity) {
     return acdbOpenObject(pEnt, id, mode, openErasedEntity);
 }
 
 // ---- properties ----------------------------------------------------------------------------
 
-AcCmColor AcDbEntity::color() const
-{
+AcCmColor AcDbEntity::color() const {
     assertReadEnabled();
     return m_color;
 }
 
-Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& color, bool)
-{
+Acad::ErrorStatus AcDbEntity::setColor(const AcCmColor& color, bool) {
     assertWriteEnabled();
     m_color = color;
     return Acad::eOk;
 }
 
-Adesk::UInt16 AcDbEntity::colorIndex() const
-{
+Adesk::UInt16 AcDbEntity::colorIndex() const {
     assertReadEnabled();
     return m_color.colorIndex();
 }
 
-Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 color, bool)
-{
+Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 color, bool) {
     if (color > 256) return Acad::eInvalidInput;
     AcCmColor c;
     if (c.setColorIndex(color) != Acad::eOk) return Acad::eInvalidInput;
@@ -82,26 +75,22 @@ Acad::ErrorStatus AcDbEntity::setColorIndex(Adesk::UInt16 color, bool)
     return Acad::eOk;
 }
 
-AcCmEntityColor AcDbEntity::entityColor() const
-{
+AcCmEntityColor AcDbEntity::entityColor() const {
     assertReadEnabled();
     return m_color.entityColor();
 }
 
-ACHAR* AcDbEntity::layer() const
-{
+ACHAR* AcDbEntity::layer() const {
     assertReadEnabled();
     return recordName(m_layer);
 }
 
-AcDbObjectId AcDbEntity::layerId() const
-{
+AcDbObjectId AcDbEntity::layerId() const {
     assertReadEnabled();
     return m_layer;
 }
 
-Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* newVal, bool doSubents, bool allowHidden)
-{
+Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* newVal, bool doSubents, bool allowHidden) {
     AcDbDatabase* db = databaseToUse();
     AcDbObjectId id;
     Acad::ErrorStatus es =
@@ -110,8 +99,7 @@ Acad::ErrorStatus AcDbEntity::setLayer(const ACHAR* newVal, bool doSubents, bool
     return setLayer(id, doSubents, allowHidden);
 }
 
-Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId newVal, bool, bool)
-{
+Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId newVal, bool, bool) {
     if (newVal.isNull()) return Acad::eNullObjectId;
     if (AcDbLayerTableRecord::cast(AcDbInternal::peek(newVal)) == nullptr)
         return Acad::eWrongObjectType;
@@ -121,20 +109,33 @@ Acad::ErrorStatus AcDbEntity::setLayer(AcDbObjectId newVal, bool, bool)
     return Acad::eOk;
 }
 
-ACHAR* AcDbEntity::linetype() const
-{
+Acad::ErrorStatus AcDbEntity::layer(AcString& name) const {
+    ACHAR* text = layer();
+    if (text == nullptr) return Acad::eNullObjectId;
+    name = text;
+    acutDelString(text);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbEntity::linetype(AcString& name) const {
+    ACHAR* text = linetype();
+    if (text == nullptr) return Acad::eNullObjectId;
+    name = text;
+    acutDelString(text);
+    return Acad::eOk;
+}
+
+ACHAR* AcDbEntity::linetype() const {
     assertReadEnabled();
     return recordName(m_linetype);
 }
 
-AcDbObjectId AcDbEntity::linetypeId() const
-{
+AcDbObjectId AcDbEntity::linetypeId() const {
     assertReadEnabled();
     return m_linetype;
 }
 
-Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR* newVal, bool doSubents)
-{
+Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR* newVal, bool doSubents) {
     AcDbDatabase* db = databaseToUse();
     AcDbObjectId id;
     Acad::ErrorStatus es =
@@ -143,8 +144,7 @@ Acad::ErrorStatus AcDbEntity::setLinetype(const ACHAR* newVal, bool doSubents)
     return setLinetype(id, doSubents);
 }
 
-Acad::ErrorStatus AcDbEntity::setLinetype(AcDbObjectId newVal, bool)
-{
+Acad::ErrorStatus AcDbEntity::setLinetype(AcDbObjectId newVal, bool) {
     if (newVal.isNull()) return Acad::eNullObjectId;
     if (AcDbLinetypeTableRecord::cast(AcDbInternal::peek(newVal)) == nullptr)
         return Acad::eWrongObjectType;
@@ -154,50 +154,43 @@ Acad::ErrorStatus AcDbEntity::setLinetype(AcDbObjectId newVal, bool)
     return Acad::eOk;
 }
 
-double AcDbEntity::linetypeScale() const
-{
+double AcDbEntity::linetypeScale() const {
     assertReadEnabled();
     return m_linetypeScale;
 }
 
-Acad::ErrorStatus AcDbEntity::setLinetypeScale(double newval, bool)
-{
+Acad::ErrorStatus AcDbEntity::setLinetypeScale(double newval, bool) {
     if (!(newval > 0)) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_linetypeScale = newval;
     return Acad::eOk;
 }
 
-AcDb::LineWeight AcDbEntity::lineWeight() const
-{
+AcDb::LineWeight AcDbEntity::lineWeight() const {
     assertReadEnabled();
     return m_lineWeight;
 }
 
-Acad::ErrorStatus AcDbEntity::setLineWeight(AcDb::LineWeight newVal, bool)
-{
+Acad::ErrorStatus AcDbEntity::setLineWeight(AcDb::LineWeight newVal, bool) {
     if (newVal < AcDb::kLnWtByLwDefault || newVal > AcDb::kLnWt211) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_lineWeight = newVal;
     return Acad::eOk;
 }
 
-AcDb::Visibility AcDbEntity::visibility() const
-{
+AcDb::Visibility AcDbEntity::visibility() const {
     assertReadEnabled();
     return m_visibility;
 }
 
-Acad::ErrorStatus AcDbEntity::setVisibility(AcDb::Visibility newVal, bool)
-{
+Acad::ErrorStatus AcDbEntity::setVisibility(AcDb::Visibility newVal, bool) {
     if (newVal != AcDb::kVisible && newVal != AcDb::kInvisible) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_visibility = newVal;
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* pEntity, bool doSubents)
-{
+Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* pEntity, bool doSubents) {
     if (pEntity == nullptr) return Acad::eNullEntityPointer;
     pEntity->assertReadEnabled();
     setColor(pEntity->m_color, doSubents);
@@ -226,19 +219,18 @@ Acad::ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* pEntity, bool 
 
 void AcDbEntity::setDatabaseDefaults() { setDatabaseDefaults(databaseToUse()); }
 
-void AcDbEntity::setDatabaseDefaults(AcDbDatabase* pDb)
-{
+void AcDbEntity::setDatabaseDefaults(AcDbDatabase* pDb) {
     if (pDb == nullptr) return;
     assertWriteEnabled();
-    m_color = AcCmColor();
+    m_color = pDb->cecolor();
     if (!pDb->clayer().isNull()) m_layer = pDb->clayer();
     if (!pDb->celtype().isNull()) m_linetype = pDb->celtype();
     m_linetypeScale = pDb->celtscale() > 0 ? pDb->celtscale() : 1.0;
     m_lineWeight = static_cast<AcDb::LineWeight>(pDb->celweight());
 }
 
-void AcDbEntity::applyDatabaseDefaultsWhereUnset(AcDbDatabase* db)
-{
+void AcDbEntity::applyDatabaseDefaultsWhereUnset(AcDbDatabase* db) {
+    if (m_color.isNone()) m_color = db->cecolor();
     // Ids of another database would dangle here; they give way to the defaults too.
     if (m_layer.isNull() || m_layer.database() != db) {
         m_layer = db->clayer();
@@ -252,62 +244,48 @@ void AcDbEntity::applyDatabaseDefaultsWhereUnset(AcDbDatabase* db)
 
 // ---- dispatch ------------------------------------------------------------------------------
 
-Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d& xform) {
     return subTransformBy(xform);
 }
 Acad::ErrorStatus AcDbEntity::getTransformedCopy(const AcGeMatrix3d& xform,
-                                                 AcDbEntity*& pEnt) const
-{
+                                                 AcDbEntity*& pEnt) const {
     return subGetTransformedCopy(xform, pEnt);
 }
-Acad::ErrorStatus AcDbEntity::explode(AcDbVoidPtrArray& entitySet) const
-{
+Acad::ErrorStatus AcDbEntity::explode(AcDbVoidPtrArray& entitySet) const {
     return subExplode(entitySet);
 }
-Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents& extents) const {
     return subGetGeomExtents(extents);
 }
-Acad::ErrorStatus AcDbEntity::getGripPoints(AcGePoint3dArray& gripPoints,
-                                            AcDbIntArray& osnapModes, AcDbIntArray& geomIds) const
-{
+Acad::ErrorStatus AcDbEntity::getGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                            AcDbIntArray& geomIds) const {
     return subGetGripPoints(gripPoints, osnapModes, geomIds);
 }
 Acad::ErrorStatus AcDbEntity::getGripPoints(AcDbGripDataPtrArray& grips,
                                             const double curViewUnitSize, const int gripSize,
                                             const AcGeVector3d& curViewDir,
-                                            const int bitflags) const
-{
+                                            const int bitflags) const {
     return subGetGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitflags);
 }
 Acad::ErrorStatus AcDbEntity::moveGripPointsAt(const AcDbIntArray& indices,
-                                               const AcGeVector3d& offset)
-{
+                                               const AcGeVector3d& offset) {
     return subMoveGripPointsAt(indices, offset);
 }
 Acad::ErrorStatus AcDbEntity::moveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
-                                               const AcGeVector3d& offset, const int bitflags)
-{
+                                               const AcGeVector3d& offset, const int bitflags) {
     return subMoveGripPointsAt(gripAppData, offset, bitflags);
 }
-Acad::ErrorStatus AcDbEntity::getStretchPoints(AcGePoint3dArray& stretchPoints) const
-{
+Acad::ErrorStatus AcDbEntity::getStretchPoints(AcGePoint3dArray& stretchPoints) const {
     return subGetStretchPoints(stretchPoints);
 }
 Acad::ErrorStatus AcDbEntity::moveStretchPointsAt(const AcDbIntArray& indices,
-                                                  const AcGeVector3d& offset)
-{
+                                                  const AcGeVector3d& offset) {
     return subMoveStretchPointsAt(indices, offset);
 }
-Acad::ErrorStatus AcDbEntity::getOsnapPoints(AcDb::OsnapMode osnapMode,
-                                             Adesk::GsMarker gsSelectionMark,
-                                             const AcGePoint3d& pickPoint,
-                                             const AcGePoint3d& lastPoint,
-                                             const AcGeMatrix3d& viewXform,
-                                             AcGePoint3dArray& snapPoints,
-                                             AcDbIntArray& geomIds) const
-{
+Acad::ErrorStatus AcDbEntity::getOsnapPoints(
+    AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark, const AcGePoint3d& pickPoint,
+    const AcGePoint3d& lastPoint, const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+    AcDbIntArray& geomIds) const {
     return subGetOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, viewXform,
                              snapPoints, geomIds);
 }
@@ -315,18 +293,14 @@ Acad::ErrorStatus AcDbEntity::highlight() const { return subHighlight(); }
 Acad::ErrorStatus AcDbEntity::unhighlight() const { return subUnhighlight(); }
 void AcDbEntity::list() const { subList(); }
 
-void AcDbEntity::recordGraphicsModified(bool setModified)
-{
-    setGraphicsModified(setModified);
-}
+void AcDbEntity::recordGraphicsModified(bool setModified) { setGraphicsModified(setModified); }
 
 // ---- defaults of the sub- operations -------------------------------------------------------
 
 Adesk::Boolean AcDbEntity::subWorldDraw(AcGiWorldDraw*) { return true; }
 void AcDbEntity::subViewportDraw(AcGiViewportDraw*) {}
 
-Adesk::UInt32 AcDbEntity::subSetAttributes(AcGiDrawableTraits* traits)
-{
+Adesk::UInt32 AcDbEntity::subSetAttributes(AcGiDrawableTraits* traits) {
     if (traits != nullptr) {
         traits->setTrueColor(m_color.entityColor());
         if (!m_layer.isNull()) traits->setLayer(m_layer);
@@ -341,8 +315,7 @@ Adesk::UInt32 AcDbEntity::subSetAttributes(AcGiDrawableTraits* traits)
 Acad::ErrorStatus AcDbEntity::subTransformBy(const AcGeMatrix3d&) { return Acad::eNotApplicable; }
 
 Acad::ErrorStatus AcDbEntity::subGetTransformedCopy(const AcGeMatrix3d& xform,
-                                                    AcDbEntity*& pEnt) const
-{
+                                                    AcDbEntity*& pEnt) const {
     // A copy through the in-memory filer, then the copy's own transform.
     const AcRxClass* c = isA();
     AcDbEntity* copy = c ? AcDbEntity::cast(c->create()) : nullptr;
@@ -363,50 +336,41 @@ Acad::ErrorStatus AcDbEntity::subGetTransformedCopy(const AcGeMatrix3d& xform,
 }
 
 Acad::ErrorStatus AcDbEntity::subExplode(AcDbVoidPtrArray&) const { return Acad::eNotApplicable; }
-Acad::ErrorStatus AcDbEntity::subGetGeomExtents(AcDbExtents&) const
-{
+Acad::ErrorStatus AcDbEntity::subGetGeomExtents(AcDbExtents&) const {
     return Acad::eInvalidExtents;
 }
 Acad::ErrorStatus AcDbEntity::subGetGripPoints(AcGePoint3dArray&, AcDbIntArray&,
-                                               AcDbIntArray&) const
-{
+                                               AcDbIntArray&) const {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbEntity::subGetGripPoints(AcDbGripDataPtrArray&, const double, const int,
-                                               const AcGeVector3d&, const int) const
-{
+                                               const AcGeVector3d&, const int) const {
     return Acad::eNotImplementedYet;
 }
-Acad::ErrorStatus AcDbEntity::subMoveGripPointsAt(const AcDbIntArray&, const AcGeVector3d&)
-{
+Acad::ErrorStatus AcDbEntity::subMoveGripPointsAt(const AcDbIntArray&, const AcGeVector3d&) {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbEntity::subMoveGripPointsAt(const AcDbVoidPtrArray&, const AcGeVector3d&,
-                                                  const int)
-{
+                                                  const int) {
     return Acad::eNotImplementedYet;
 }
 Acad::ErrorStatus AcDbEntity::subGetStretchPoints(AcGePoint3dArray&) const { return Acad::eOk; }
-Acad::ErrorStatus AcDbEntity::subMoveStretchPointsAt(const AcDbIntArray&, const AcGeVector3d&)
-{
+Acad::ErrorStatus AcDbEntity::subMoveStretchPointsAt(const AcDbIntArray&, const AcGeVector3d&) {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbEntity::subGetOsnapPoints(AcDb::OsnapMode, Adesk::GsMarker,
                                                 const AcGePoint3d&, const AcGePoint3d&,
                                                 const AcGeMatrix3d&, AcGePoint3dArray&,
-                                                AcDbIntArray&) const
-{
+                                                AcDbIntArray&) const {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::subHighlight() const
-{
+Acad::ErrorStatus AcDbEntity::subHighlight() const {
     highlightRecords().push_back({objectId(), this, true});
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbEntity::subUnhighlight() const
-{
+Acad::ErrorStatus AcDbEntity::subUnhighlight() const {
     highlightRecords().push_back({objectId(), this, false});
     return Acad::eOk;
 }
@@ -415,8 +379,7 @@ void AcDbEntity::subList() const {}
 
 // ---- filing --------------------------------------------------------------------------------
 
-Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* f) const
-{
+Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* f) const {
     Acad::ErrorStatus es = AcDbObject::dwgOutFields(f);
     if (es != Acad::eOk) return es;
     f->writeUInt32(m_color.color());
@@ -428,8 +391,7 @@ Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* f) const
     return f->filerStatus();
 }
 
-Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* f)
-{
+Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* f) {
     Acad::ErrorStatus es = AcDbObject::dwgInFields(f);
     if (es != Acad::eOk) return es;
     Adesk::UInt32 color = m_color.color();

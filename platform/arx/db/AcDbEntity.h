@@ -31,6 +31,8 @@ public:
 
     // The layer's name as a copy that the caller frees (acutDelString); null without a layer.
     ACHAR* layer() const;
+    // eNullObjectId (and no change) while the entity has no layer.
+    Acad::ErrorStatus layer(AcString& name) const;
     AcDbObjectId layerId() const;
     // By name: looked up in the entity's database, or the working database for an entity in
     // none (eKeyNotFound when missing, eNoDatabase without a database).
@@ -40,6 +42,7 @@ public:
                                        bool allowHiddenLayer = false);
 
     ACHAR* linetype() const;
+    Acad::ErrorStatus linetype(AcString& name) const;
     AcDbObjectId linetypeId() const;
     virtual Acad::ErrorStatus setLinetype(const ACHAR* newVal, bool doSubents = true);
     virtual Acad::ErrorStatus setLinetype(AcDbObjectId newVal, bool doSubents = true);
@@ -56,7 +59,7 @@ public:
 
     // Colour, layer, linetype, linetype scale, lineweight and visibility of the other entity.
     Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* pEntity, bool doSubents = true);
-    // The database's current layer, linetype, linetype scale and lineweight, and colour by layer.
+    // The database's current colour, layer, linetype, linetype scale and lineweight.
     void setDatabaseDefaults();
     void setDatabaseDefaults(AcDbDatabase* pDb);
 
@@ -117,13 +120,10 @@ protected:
     virtual Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const;
     virtual Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
                                                      const AcGeVector3d& offset);
-    virtual Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode,
-                                                Adesk::GsMarker gsSelectionMark,
-                                                const AcGePoint3d& pickPoint,
-                                                const AcGePoint3d& lastPoint,
-                                                const AcGeMatrix3d& viewXform,
-                                                AcGePoint3dArray& snapPoints,
-                                                AcDbIntArray& geomIds) const;
+    virtual Acad::ErrorStatus subGetOsnapPoints(
+        AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark, const AcGePoint3d& pickPoint,
+        const AcGePoint3d& lastPoint, const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+        AcDbIntArray& geomIds) const;
     virtual Acad::ErrorStatus subHighlight() const;
     virtual Acad::ErrorStatus subUnhighlight() const;
     virtual void subList() const;

@@ -11,20 +11,17 @@ struct AcDbInternal {
     // The object of an id, erased or not, without opening it; null for a null or empty id.
     static AcDbObject* peek(AcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
     static void setOwner(AcDbObject* obj, AcDbObjectId owner) { obj->m_ownerId = owner; }
-    static bool isOpen(const AcDbObject* obj)
-    {
+    static bool isOpen(const AcDbObject* obj) {
         return obj->m_readers > 0 || obj->m_writer || obj->m_notifiers > 0;
     }
     static void setErased(AcDbObject* obj, bool erased) { obj->m_erased = erased; }
     static void markModified(AcDbObject* obj) { obj->m_modified = true; }
     // A container may take an object that is in no database, or one that a reader has added
     // to this database with its handle and that has no owner yet.
-    static bool canAdopt(AcDbDatabase* db, const AcDbObject* obj)
-    {
+    static bool canAdopt(AcDbDatabase* db, const AcDbObject* obj) {
         return obj->m_stub == nullptr || (obj->database() == db && obj->m_ownerId.isNull());
     }
-    static Acad::ErrorStatus adopt(AcDbDatabase* db, AcDbObject* obj, AcDbObjectId& id)
-    {
+    static Acad::ErrorStatus adopt(AcDbDatabase* db, AcDbObject* obj, AcDbObjectId& id) {
         if (obj->m_stub != nullptr) {
             id = obj->objectId();
             return Acad::eOk;
@@ -33,8 +30,7 @@ struct AcDbInternal {
     }
     // The layer's own operations (insert, linetype loading) work on objects that callers may
     // hold open; these give them the access they need for the duration and put the state back.
-    static bool beginWrite(AcDbObject* obj)
-    {
+    static bool beginWrite(AcDbObject* obj) {
         const bool was = obj->m_writer;
         obj->m_writer = true;
         return was;
@@ -44,6 +40,8 @@ struct AcDbInternal {
     static void endRead(AcDbObject* obj) { --obj->m_readers; }
     // The live record of a name, without opening the table.
     static AcDbObjectId findRecord(const AcDbSymbolTable* table, const ACHAR* name);
+    // Tells the owner of an object that has just been erased (a dictionary drops the entry).
+    static void erased(AcDbObject* obj);
     // Erases an object whether or not it is open (owners erasing what they own).
     static Acad::ErrorStatus eraseOwned(AcDbObjectId id, bool erasing);
 };
@@ -56,7 +54,6 @@ std::wstring acdbNameKey(const ACHAR* name);
 void acdbFileOutRbChain(AcDbDwgFiler* filer, const resbuf* chain);
 Acad::ErrorStatus acdbFileInRbChain(AcDbDwgFiler* filer, resbuf*& chain);
 
-inline AcDbObjectId AcDbInternal::findRecord(const AcDbSymbolTable* table, const ACHAR* name)
-{
+inline AcDbObjectId AcDbInternal::findRecord(const AcDbSymbolTable* table, const ACHAR* name) {
     return table && name ? table->findLive(acdbNameKey(name)) : AcDbObjectId();
 }

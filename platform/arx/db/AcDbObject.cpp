@@ -1,12 +1,13 @@
 // Identity, the open protocol, erasure, extended data and whole-object filing of AcDbObject.
 #include "AcDbObject.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <cwctype>
 
-#include <windows.h>
-
 #include "AcDbDatabase.h"
+#include "AcDbDictionary.h"
 #include "AcDbInternal.h"
 #include "AcDbSymbolTables.h"
 #include "AcRxClass.h"
@@ -17,19 +18,17 @@ namespace {
 int gAssertViolations = 0;
 constexpr unsigned short kMaxReaders = 256;
 
-void reportViolation(const AcDbObject* obj, const char* what)
-{
+void reportViolation(const AcDbObject* obj, const char* what) {
     ++gAssertViolations;
     const AcRxClass* c = obj->isA();
-    fprintf(stderr, "%s: %ls %llX is not open as required\n", what,
-            c ? c->name() : L"object", static_cast<unsigned long long>(obj->handle().value()));
+    fprintf(stderr, "%s: %ls %llX is not open as required\n", what, c ? c->name() : L"object",
+            static_cast<unsigned long long>(obj->handle().value()));
 }
 }  // namespace
 
 int acdbAssertViolations() { return gAssertViolations; }
 
-std::wstring acdbNameKey(const ACHAR* name)
-{
+std::wstring acdbNameKey(const ACHAR* name) {
     std::wstring key = name ? name : L"";
     // The C runtime's towupper knows only ASCII in the "C" locale; names are Hungarian too.
     if (!key.empty()) CharUpperBuffW(&key[0], static_cast<DWORD>(key.size()));
@@ -38,15 +37,13 @@ std::wstring acdbNameKey(const ACHAR* name)
 
 AcDbObject::AcDbObject() = default;
 
-AcDbObject::~AcDbObject()
-{
+AcDbObject::~AcDbObject() {
     // A resident object deleted by hand leaves an id without object rather than a dangling one.
     if (m_stub != nullptr && m_stub->object == this) m_stub->object = nullptr;
     freeXData();
 }
 
-void AcDbObject::freeXData()
-{
+void AcDbObject::freeXData() {
     for (auto& app : m_xdata) acutRelRb(app.chain);
     m_xdata.clear();
 }
@@ -55,8 +52,7 @@ AcDbObjectId AcDbObject::objectId() const { return AcDbObjectId(m_stub); }
 AcDbObjectId AcDbObject::id() const { return objectId(); }
 bool AcDbObject::isPersistent() const { return m_stub != nullptr; }
 
-Acad::ErrorStatus AcDbObject::setOwnerId(AcDbObjectId ownerId)
-{
+Acad::ErrorStatus AcDbObject::setOwnerId(AcDbObjectId ownerId) {
     m_ownerId = ownerId;
     return Acad::eOk;
 }
@@ -64,26 +60,22 @@ Acad::ErrorStatus AcDbObject::setOwnerId(AcDbObjectId ownerId)
 void AcDbObject::getAcDbHandle(AcDbHandle& handle) const { handle = this->handle(); }
 AcDbHandle AcDbObject::handle() const { return m_stub ? AcDbHandle(m_stub->handle) : AcDbHandle(); }
 AcDbDatabase* AcDbObject::database() const { return m_stub ? m_stub->database : nullptr; }
-AcDbDatabase* AcDbObject::databaseToUse() const
-{
+AcDbDatabase* AcDbObject::databaseToUse() const {
     AcDbDatabase* db = database();
     return db ? db : acdbHostApplicationServices()->workingDatabase();
 }
 
-bool AcDbObject::isReadEnabled() const
-{
+bool AcDbObject::isReadEnabled() const {
     return m_stub == nullptr || m_readers > 0 || m_writer || m_notifiers > 0;
 }
 bool AcDbObject::isWriteEnabled() const { return m_stub == nullptr || m_writer; }
 bool AcDbObject::isNotifyEnabled() const { return m_stub == nullptr || m_notifiers > 0; }
 
-void AcDbObject::assertReadEnabled() const
-{
+void AcDbObject::assertReadEnabled() const {
     if (!isReadEnabled()) reportViolation(this, "assertReadEnabled");
 }
 
-void AcDbObject::assertWriteEnabled(bool, bool recordModified)
-{
+void AcDbObject::assertWriteEnabled(bool, bool recordModified) {
     if (!isWriteEnabled()) {
         reportViolation(this, "assertWriteEnabled");
         return;
@@ -91,8 +83,7 @@ void AcDbObject::assertWriteEnabled(bool, bool recordModified)
     if (recordModified) m_modified = true;
 }
 
-void AcDbObject::assertNotifyEnabled() const
-{
+void AcDbObject::assertNotifyEnabled() const {
     if (!isNotifyEnabled() && !isReadEnabled()) reportViolation(this, "assertNotifyEnabled");
 }
 
@@ -100,8 +91,7 @@ Acad::ErrorStatus AcDbObject::subClose() { return Acad::eOk; }
 Acad::ErrorStatus AcDbObject::subErase(bool) { return Acad::eOk; }
 Adesk::Boolean AcDbObject::subWorldDraw(AcGiWorldDraw*) { return true; }
 
-Acad::ErrorStatus AcDbObject::close()
-{
+Acad::ErrorStatus AcDbObject::close() {
     if (m_stub == nullptr) return Acad::eOk;
     if (m_notifiers > 0) {
         --m_notifiers;
@@ -119,8 +109,7 @@ Acad::ErrorStatus AcDbObject::close()
     return Acad::eNotOpenForRead;
 }
 
-Acad::ErrorStatus AcDbObject::upgradeOpen()
-{
+Acad::ErrorStatus AcDbObject::upgradeOpen() {
     if (m_stub == nullptr || m_writer) return Acad::eOk;
     if (m_readers == 0) return Acad::eNotOpenForRead;
     if (m_readers > 1) return Acad::eHadMultipleReaders;
@@ -129,8 +118,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen()
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbObject::downgradeOpen()
-{
+Acad::ErrorStatus AcDbObject::downgradeOpen() {
     if (m_stub == nullptr) return Acad::eOk;
     if (!m_writer) return Acad::eNotOpenForWrite;
     m_writer = false;
@@ -138,8 +126,7 @@ Acad::ErrorStatus AcDbObject::downgradeOpen()
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbObject::erase(bool erasing)
-{
+Acad::ErrorStatus AcDbObject::erase(bool erasing) {
     if (m_stub == nullptr) return Acad::eNotInDatabase;
     if (!m_writer) return Acad::eNotOpenForWrite;
     if (erasing && m_erased) return Acad::eWasErased;
@@ -148,41 +135,49 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing)
     if (es != Acad::eOk) return es;
     m_erased = erasing;
     m_modified = true;
+    if (erasing) AcDbInternal::erased(this);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbInternal::eraseOwned(AcDbObjectId id, bool erasing)
-{
+void AcDbInternal::erased(AcDbObject* obj) {
+    if (auto* dict = AcDbDictionary::cast(peek(obj->m_ownerId))) dict->forget(obj->objectId());
+}
+
+Acad::ErrorStatus AcDbInternal::eraseOwned(AcDbObjectId id, bool erasing) {
     AcDbObject* obj = peek(id);
     if (obj == nullptr || obj->m_erased == erasing) return Acad::eOk;
     Acad::ErrorStatus es = obj->subErase(erasing);
     if (es != Acad::eOk) return es;
     obj->m_erased = erasing;
     obj->m_modified = true;
+    if (erasing) erased(obj);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenMode mode,
-                                     bool openErased)
-{
+                                     bool openErased) {
     AcDbStub* stub = id.stub();
     if (stub == nullptr) return Acad::eNullObjectId;
     AcDbObject* obj = stub->object;
     if (obj == nullptr) return Acad::eUnknownHandle;
     if (obj->isErased() && !openErased) return Acad::eWasErased;
+    // The documented modes: up to 256 readers while not open for write or notify; one writer
+    // while not open at all; one notifier in any state but open for notify.
     switch (mode) {
         case AcDb::kForRead:
             if (obj->m_writer) return Acad::eWasOpenForWrite;
+            if (obj->m_notifiers > 0) return Acad::eWasOpenForNotify;
             if (obj->m_readers >= kMaxReaders) return Acad::eAtMaxReaders;
             ++obj->m_readers;
             break;
         case AcDb::kForWrite:
             if (obj->m_writer) return Acad::eWasOpenForWrite;
+            if (obj->m_notifiers > 0) return Acad::eWasOpenForNotify;
             if (obj->m_readers > 0) return Acad::eWasOpenForRead;
             obj->m_writer = true;
             break;
         case AcDb::kForNotify:
-            if (obj->m_notifiers == 255) return Acad::eAtMaxReaders;
+            if (obj->m_notifiers > 0) return Acad::eWasOpenForNotify;
             ++obj->m_notifiers;
             break;
         default:
@@ -193,33 +188,28 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::O
 }
 
 Acad::ErrorStatus acdbOpenObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenMode mode,
-                                 bool openErased)
-{
+                                 bool openErased) {
     return acdbOpenAcDbObject(pObj, id, mode, openErased);
 }
 
-Acad::ErrorStatus acdbGetAdsName(ads_name& name, AcDbObjectId id)
-{
+Acad::ErrorStatus acdbGetAdsName(ads_name& name, AcDbObjectId id) {
     if (id.isNull()) return Acad::eNullObjectId;
     name[0] = static_cast<Adesk::LongPtr>(id.asOldId());
     name[1] = 0;
     return Acad::eOk;
 }
 
-Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name)
-{
+Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name) {
     if (name == nullptr || name[0] == 0) return Acad::eInvalidAdsName;
     id.setFromOldId(name[0]);
     return Acad::eOk;
 }
 
-bool AcDbObjectId::isErased() const
-{
+bool AcDbObjectId::isErased() const {
     return m_stub != nullptr && m_stub->object != nullptr && m_stub->object->isErased();
 }
 
-AcRxClass* AcDbObjectId::objectClass() const
-{
+AcRxClass* AcDbObjectId::objectClass() const {
     return (m_stub && m_stub->object) ? m_stub->object->isA() : nullptr;
 }
 
@@ -227,39 +217,48 @@ const AcDbObjectId AcDbObjectId::kNull;
 
 // ---- filing ------------------------------------------------------------------------------
 
-Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
     return filer->filerStatus();
 }
 
 // Result-buffer chains travel as a count, then per buffer an Int16 code and its typed value;
 // ids (the ads-name groups) as pointer items, so that copies between databases can map them.
-void acdbFileOutRbChain(AcDbDwgFiler* f, const resbuf* chain)
-{
+void acdbFileOutRbChain(AcDbDwgFiler* f, const resbuf* chain) {
     Adesk::Int32 count = 0;
     for (const resbuf* rb = chain; rb; rb = rb->rbnext) ++count;
     f->writeInt32(count);
     for (const resbuf* rb = chain; rb != nullptr; rb = rb->rbnext) {
         f->writeInt16(rb->restype);
         switch (acutValueKind(rb->restype)) {
-            case AdsValueKind::kString: f->writeString(rb->resval.rstring); break;
-            case AdsValueKind::kReal: f->writeDouble(rb->resval.rreal); break;
-            case AdsValueKind::kShort: f->writeInt16(rb->resval.rint); break;
-            case AdsValueKind::kLong: f->writeInt32(rb->resval.rlong); break;
-            case AdsValueKind::kInt64: f->writeInt64(rb->resval.mnInt64); break;
+            case AdsValueKind::kString:
+                f->writeString(rb->resval.rstring);
+                break;
+            case AdsValueKind::kReal:
+                f->writeDouble(rb->resval.rreal);
+                break;
+            case AdsValueKind::kShort:
+                f->writeInt16(rb->resval.rint);
+                break;
+            case AdsValueKind::kLong:
+                f->writeInt32(rb->resval.rlong);
+                break;
+            case AdsValueKind::kInt64:
+                f->writeInt64(rb->resval.mnInt64);
+                break;
             case AdsValueKind::kPoint:
                 f->writeDouble(rb->resval.rpoint[0]);
                 f->writeDouble(rb->resval.rpoint[1]);
                 f->writeDouble(rb->resval.rpoint[2]);
                 break;
-            case AdsValueKind::kBinary: f->writeBChunk(rb->resval.rbinary); break;
+            case AdsValueKind::kBinary:
+                f->writeBChunk(rb->resval.rbinary);
+                break;
             case AdsValueKind::kName: {
                 AcDbObjectId id;
                 acdbGetObjectId(id, rb->resval.rlname);
@@ -273,13 +272,14 @@ void acdbFileOutRbChain(AcDbDwgFiler* f, const resbuf* chain)
                     f->writeSoftPointerId(id);
                 break;
             }
-            default: f->writeInt64(rb->resval.mnInt64); break;
+            default:
+                f->writeInt64(rb->resval.mnInt64);
+                break;
         }
     }
 }
 
-Acad::ErrorStatus acdbFileInRbChain(AcDbDwgFiler* f, resbuf*& chain)
-{
+Acad::ErrorStatus acdbFileInRbChain(AcDbDwgFiler* f, resbuf*& chain) {
     Adesk::Int32 count = -1;
     f->readInt32(&count);
     if (f->filerStatus() != Acad::eOk) return f->filerStatus();
@@ -300,15 +300,27 @@ Acad::ErrorStatus acdbFileInRbChain(AcDbDwgFiler* f, resbuf*& chain)
         *tail = rb;
         tail = &rb->rbnext;
         switch (acutValueKind(code)) {
-            case AdsValueKind::kString: f->readString(&rb->resval.rstring); break;
-            case AdsValueKind::kReal: f->readDouble(&rb->resval.rreal); break;
-            case AdsValueKind::kShort: f->readInt16(&rb->resval.rint); break;
-            case AdsValueKind::kLong: f->readInt32(&rb->resval.rlong); break;
-            case AdsValueKind::kInt64: f->readInt64(&rb->resval.mnInt64); break;
+            case AdsValueKind::kString:
+                f->readString(&rb->resval.rstring);
+                break;
+            case AdsValueKind::kReal:
+                f->readDouble(&rb->resval.rreal);
+                break;
+            case AdsValueKind::kShort:
+                f->readInt16(&rb->resval.rint);
+                break;
+            case AdsValueKind::kLong:
+                f->readInt32(&rb->resval.rlong);
+                break;
+            case AdsValueKind::kInt64:
+                f->readInt64(&rb->resval.mnInt64);
+                break;
             case AdsValueKind::kPoint:
                 for (int k = 0; k < 3; ++k) f->readDouble(&rb->resval.rpoint[k]);
                 break;
-            case AdsValueKind::kBinary: f->readBChunk(&rb->resval.rbinary); break;
+            case AdsValueKind::kBinary:
+                f->readBChunk(&rb->resval.rbinary);
+                break;
             case AdsValueKind::kName: {
                 AcDbObjectId id;
                 if (code >= 340 && code <= 349) {
@@ -332,7 +344,9 @@ Acad::ErrorStatus acdbFileInRbChain(AcDbDwgFiler* f, resbuf*& chain)
                 rb->resval.rlname[1] = 0;
                 break;
             }
-            default: f->readInt64(&rb->resval.mnInt64); break;
+            default:
+                f->readInt64(&rb->resval.mnInt64);
+                break;
         }
     }
     if (f->filerStatus() != Acad::eOk) {
@@ -343,8 +357,7 @@ Acad::ErrorStatus acdbFileInRbChain(AcDbDwgFiler* f, resbuf*& chain)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbObject::dwgOut(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbObject::dwgOut(AcDbDwgFiler* filer) const {
     if (filer == nullptr) return Acad::eNullObjectPointer;
     assertReadEnabled();
     resbuf* all = xData();
@@ -354,8 +367,7 @@ Acad::ErrorStatus AcDbObject::dwgOut(AcDbDwgFiler* filer) const
     return dwgOutFields(filer);
 }
 
-Acad::ErrorStatus AcDbObject::dwgIn(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbObject::dwgIn(AcDbDwgFiler* filer) {
     if (filer == nullptr) return Acad::eNullObjectPointer;
     assertWriteEnabled();
     resbuf* head = nullptr;
@@ -383,8 +395,7 @@ Acad::ErrorStatus AcDbObject::dwgIn(AcDbDwgFiler* filer)
 
 // ---- extended data -------------------------------------------------------------------------
 
-resbuf* AcDbObject::xData(const ACHAR* regappName) const
-{
+resbuf* AcDbObject::xData(const ACHAR* regappName) const {
     assertReadEnabled();
     resbuf* head = nullptr;
     resbuf** tail = &head;
@@ -399,8 +410,7 @@ resbuf* AcDbObject::xData(const ACHAR* regappName) const
     return head;
 }
 
-Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata)
-{
+Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
     if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
     if (xdata == nullptr) return Acad::eOk;
     if (xdata->restype != 1001) return Acad::eInvalidResBuf;
@@ -457,15 +467,13 @@ Acad::ErrorStatus AcDbObject::setXData(const resbuf* xdata)
 
 // ---- reactors and extension dictionary -----------------------------------------------------
 
-void AcDbObject::addPersistentReactor(AcDbObjectId reactorId)
-{
+void AcDbObject::addPersistentReactor(AcDbObjectId reactorId) {
     if (reactorId.isNull() || hasPersistentReactor(reactorId)) return;
     assertWriteEnabled();
     m_reactors.push_back(reactorId);
 }
 
-Acad::ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactorId)
-{
+Acad::ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactorId) {
     for (auto it = m_reactors.begin(); it != m_reactors.end(); ++it) {
         if (*it == reactorId) {
             assertWriteEnabled();
@@ -476,15 +484,13 @@ Acad::ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactorId)
     return Acad::eKeyNotFound;
 }
 
-bool AcDbObject::hasPersistentReactor(AcDbObjectId reactorId) const
-{
+bool AcDbObject::hasPersistentReactor(AcDbObjectId reactorId) const {
     for (const auto& id : m_reactors)
         if (id == reactorId) return true;
     return false;
 }
 
-Acad::ErrorStatus AcDbObject::setExtensionDictionaryId(AcDbObjectId dictionaryId)
-{
+Acad::ErrorStatus AcDbObject::setExtensionDictionaryId(AcDbObjectId dictionaryId) {
     if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
     assertWriteEnabled();
     m_extDict = dictionaryId;
@@ -493,8 +499,7 @@ Acad::ErrorStatus AcDbObject::setExtensionDictionaryId(AcDbObjectId dictionaryId
 
 // ---- copies ------------------------------------------------------------------------------
 
-AcRxObject* AcDbObject::clone() const
-{
+AcRxObject* AcDbObject::clone() const {
     const AcRxClass* c = isA();
     AcDbObject* copy = c ? AcDbObject::cast(c->create()) : nullptr;
     if (copy == nullptr) return nullptr;
@@ -505,8 +510,7 @@ AcRxObject* AcDbObject::clone() const
     return copy;
 }
 
-Acad::ErrorStatus AcDbObject::copyFrom(const AcRxObject* other)
-{
+Acad::ErrorStatus AcDbObject::copyFrom(const AcRxObject* other) {
     const AcDbObject* src = AcDbObject::cast(other);
     if (src == nullptr || src->isA() != isA()) return Acad::eWrongObjectType;
     if (!isWriteEnabled()) return Acad::eNotOpenForWrite;

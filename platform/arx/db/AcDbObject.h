@@ -130,7 +130,9 @@ protected:
 
 // Opens the object of an id. Fails, leaving the pointer alone, with eNullObjectId for a null
 // id, eWasErased for an erased object unless openErased, eWasOpenForWrite when it is open for
-// write (a second write or a read), eWasOpenForRead for a write while it is open for read.
+// write (a second write or a read), eWasOpenForRead for a write while it is open for read,
+// eWasOpenForNotify for any opening while it is open for notify, and
+// eAtMaxReaders for a 257th reader.
 Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenMode mode,
                                      bool openErased = false);
 Acad::ErrorStatus acdbOpenObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenMode mode,
@@ -138,8 +140,7 @@ Acad::ErrorStatus acdbOpenObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenM
 // The typed form: an object of another class is closed again and gives eNotThatKindOfClass.
 template <class T>
 Acad::ErrorStatus acdbOpenObject(T*& pObj, AcDbObjectId id, AcDb::OpenMode mode = AcDb::kForRead,
-                                 bool openErased = false)
-{
+                                 bool openErased = false) {
     AcDbObject* p = nullptr;
     Acad::ErrorStatus es = acdbOpenAcDbObject(p, id, mode, openErased);
     if (es != Acad::eOk) return es;

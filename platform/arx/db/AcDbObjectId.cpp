@@ -3,8 +3,7 @@
 
 #include <cwchar>
 
-AcDbHandle::AcDbHandle(const ACHAR* text)
-{
+AcDbHandle::AcDbHandle(const ACHAR* text) {
     if (text == nullptr || *text == 0) return;
     Adesk::UInt64 value = 0;
     int digits = 0;
@@ -24,8 +23,7 @@ AcDbHandle::AcDbHandle(const ACHAR* text)
     m_value = value;
 }
 
-bool AcDbHandle::getIntoAsciiBuffer(ACHAR* buffer, size_t bufferLength) const
-{
+bool AcDbHandle::getIntoAsciiBuffer(ACHAR* buffer, size_t bufferLength) const {
     if (buffer == nullptr) return false;
     wchar_t text[20];
     const int n = swprintf(text, 20, L"%llX", static_cast<unsigned long long>(m_value));

@@ -19,9 +19,7 @@ public:
     // Parses hexadecimal text (the "%X" form); text that is not hexadecimal gives the null handle.
     explicit AcDbHandle(const ACHAR* text);
     AcDbHandle(Adesk::UInt32 low, Adesk::UInt32 high)
-        : m_value((static_cast<Adesk::UInt64>(high) << 32) | low)
-    {
-    }
+        : m_value((static_cast<Adesk::UInt64>(high) << 32) | low) {}
 
     bool isNull() const { return m_value == 0; }
     void setNull() { m_value = 0; }
@@ -34,18 +32,18 @@ public:
     // too small (the buffer is then left alone).
     bool getIntoAsciiBuffer(ACHAR* buffer, size_t bufferLength) const;
 
-    AcDbHandle& operator++()
-    {
+    AcDbHandle& operator++() {
         ++m_value;
         return *this;
     }
-    AcDbHandle operator++(int)
-    {
+    AcDbHandle operator++(int) {
         AcDbHandle before = *this;
         ++m_value;
         return before;
     }
-    AcDbHandle operator+(const AcDbHandle& other) const { return AcDbHandle(m_value + other.m_value); }
+    AcDbHandle operator+(const AcDbHandle& other) const {
+        return AcDbHandle(m_value + other.m_value);
+    }
     bool operator==(const AcDbHandle& other) const { return m_value == other.m_value; }
     bool operator!=(const AcDbHandle& other) const { return m_value != other.m_value; }
     bool operator<(const AcDbHandle& other) const { return m_value < other.m_value; }
@@ -82,8 +80,7 @@ public:
     AcRxClass* objectClass() const;
 
     Adesk::IntDbId asOldId() const { return reinterpret_cast<Adesk::IntDbId>(m_stub); }
-    AcDbObjectId& setFromOldId(Adesk::IntDbId oldId)
-    {
+    AcDbObjectId& setFromOldId(Adesk::IntDbId oldId) {
         m_stub = reinterpret_cast<AcDbStub*>(oldId);
         return *this;
     }

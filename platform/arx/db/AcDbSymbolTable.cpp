@@ -15,8 +15,7 @@ ACRX_NO_CONS_DEFINE_MEMBERS(AcDbSymbolTable, AcDbObject)
 AcDbSymbolTableRecord::AcDbSymbolTableRecord() = default;
 AcDbSymbolTableRecord::~AcDbSymbolTableRecord() = default;
 
-Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& pName) const
-{
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& pName) const {
     assertReadEnabled();
     ACHAR* copy = acutNewString(m_name.c_str());
     if (copy == nullptr) return Acad::eOutOfMemory;
@@ -24,22 +23,19 @@ Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& pName) const
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTableRecord::getName(const ACHAR*& pName) const
-{
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(const ACHAR*& pName) const {
     assertReadEnabled();
     pName = m_name.c_str();
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTableRecord::getName(AcString& name) const
-{
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(AcString& name) const {
     assertReadEnabled();
     name = AcString(m_name);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* pName)
-{
+Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* pName) {
     if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
     if (!AcDbSymbolTable::isValidName(pName)) return Acad::eInvalidSymbolTableName;
     auto* table = AcDbSymbolTable::cast(AcDbInternal::peek(ownerId()));
@@ -53,16 +49,14 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* pName)
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTableRecord::dwgOutFields(AcDbDwgFiler* filer) const
-{
+Acad::ErrorStatus AcDbSymbolTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
     Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer);
     if (es != Acad::eOk) return es;
     filer->writeString(m_name.c_str());
     return filer->filerStatus();
 }
 
-Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer)
-{
+Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer) {
     Acad::ErrorStatus es = AcDbObject::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     AcString name;
@@ -81,8 +75,7 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer)
 AcDbSymbolTable::AcDbSymbolTable() = default;
 AcDbSymbolTable::~AcDbSymbolTable() = default;
 
-bool AcDbSymbolTable::isValidName(const ACHAR* name)
-{
+bool AcDbSymbolTable::isValidName(const ACHAR* name) {
     if (name == nullptr || *name == 0) return false;
     size_t n = 0;
     for (const ACHAR* p = name; *p; ++p, ++n) {
@@ -96,13 +89,11 @@ bool AcDbSymbolTable::isValidName(const ACHAR* name)
 
 bool AcDbSymbolTable::acceptsRecord(const AcDbSymbolTableRecord*) const { return true; }
 
-std::wstring AcDbSymbolTable::nameForNewRecord(const AcDbSymbolTableRecord* pRecord)
-{
+std::wstring AcDbSymbolTable::nameForNewRecord(const AcDbSymbolTableRecord* pRecord) {
     return pRecord->m_name;
 }
 
-AcDbObjectId AcDbSymbolTable::findLive(const std::wstring& key, AcDbObjectId except) const
-{
+AcDbObjectId AcDbSymbolTable::findLive(const std::wstring& key, AcDbObjectId except) const {
     auto it = m_byName.find(key);
     if (it == m_byName.end()) return AcDbObjectId();
     for (const auto& id : it->second)
@@ -111,8 +102,7 @@ AcDbObjectId AcDbSymbolTable::findLive(const std::wstring& key, AcDbObjectId exc
 }
 
 void AcDbSymbolTable::rename(AcDbObjectId id, const std::wstring& oldName,
-                             const std::wstring& newName)
-{
+                             const std::wstring& newName) {
     auto it = m_byName.find(acdbNameKey(oldName.c_str()));
     if (it != m_byName.end()) {
         auto& ids = it->second;
@@ -127,8 +117,7 @@ void AcDbSymbolTable::rename(AcDbObjectId id, const std::wstring& oldName,
 }
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* entryName, AcDbObjectId& recordId,
-                                         bool getErasedRecord) const
-{
+                                         bool getErasedRecord) const {
     assertReadEnabled();
     if (entryName == nullptr) return Acad::eInvalidInput;
     const std::wstring key = acdbNameKey(entryName);
@@ -150,33 +139,28 @@ Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* entryName, AcDbObjectId& r
 }
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* entryName, AcDbSymbolTableRecord*& pRec,
-                                         AcDb::OpenMode mode, bool openErasedRec) const
-{
+                                         AcDb::OpenMode mode, bool openErasedRec) const {
     AcDbObjectId id;
     Acad::ErrorStatus es = getAt(entryName, id, openErasedRec);
     if (es != Acad::eOk) return es;
     return acdbOpenObject(pRec, id, mode, openErasedRec);
 }
 
-bool AcDbSymbolTable::has(const ACHAR* name) const
-{
+bool AcDbSymbolTable::has(const ACHAR* name) const {
     return name != nullptr && !findLive(acdbNameKey(name)).isNull();
 }
 
-bool AcDbSymbolTable::has(AcDbObjectId id) const
-{
+bool AcDbSymbolTable::has(AcDbObjectId id) const {
     const AcDbObject* obj = AcDbInternal::peek(id);
     return obj != nullptr && !obj->isErased() && obj->ownerId() == objectId();
 }
 
-Acad::ErrorStatus AcDbSymbolTable::add(AcDbSymbolTableRecord* pRecord)
-{
+Acad::ErrorStatus AcDbSymbolTable::add(AcDbSymbolTableRecord* pRecord) {
     AcDbObjectId id;
     return add(id, pRecord);
 }
 
-Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRecord* pRecord)
-{
+Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRecord* pRecord) {
     if (pRecord == nullptr) return Acad::eNullObjectPointer;
     AcDbDatabase* db = database();
     if (db == nullptr) return Acad::eNoDatabase;
@@ -200,16 +184,14 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRe
 }
 
 Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& pIterator,
-                                               bool atBeginning, bool skipDeleted) const
-{
+                                               bool atBeginning, bool skipDeleted) const {
     auto* it = new AcDbSymbolTableIterator(this);
     it->start(atBeginning, skipDeleted);
     pIterator = it;
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbSymbolTable::subErase(bool erasing)
-{
+Acad::ErrorStatus AcDbSymbolTable::subErase(bool erasing) {
     for (const auto& id : m_entries) AcDbInternal::eraseOwned(id, erasing);
     return Acad::eOk;
 }
@@ -218,37 +200,31 @@ Acad::ErrorStatus AcDbSymbolTable::subErase(bool erasing)
 
 AcDbSymbolTableIterator::~AcDbSymbolTableIterator() = default;
 
-void AcDbSymbolTableIterator::skip(bool forward)
-{
+void AcDbSymbolTableIterator::skip(bool forward) {
     if (!m_skipDeleted) return;
     const auto& entries = m_table->m_entries;
     const long long n = static_cast<long long>(entries.size());
-    while (m_index >= 0 && m_index < n && entries[m_index].isErased())
-        m_index += forward ? 1 : -1;
+    while (m_index >= 0 && m_index < n && entries[m_index].isErased()) m_index += forward ? 1 : -1;
 }
 
-void AcDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted)
-{
+void AcDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted) {
     m_skipDeleted = skipDeleted;
     m_index = atBeginning ? 0 : static_cast<long long>(m_table->m_entries.size()) - 1;
     skip(atBeginning);
 }
 
-bool AcDbSymbolTableIterator::done() const
-{
+bool AcDbSymbolTableIterator::done() const {
     return m_index < 0 || m_index >= static_cast<long long>(m_table->m_entries.size());
 }
 
-void AcDbSymbolTableIterator::step(bool forward, bool skipDeleted)
-{
+void AcDbSymbolTableIterator::step(bool forward, bool skipDeleted) {
     if (done()) return;
     m_skipDeleted = skipDeleted;
     m_index += forward ? 1 : -1;
     skip(forward);
 }
 
-Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const
-{
+Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const {
     if (done()) return Acad::eInvalidIndex;
     id = m_table->m_entries[static_cast<size_t>(m_index)];
     return Acad::eOk;
@@ -256,16 +232,14 @@ Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const
 
 Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& pRecord,
                                                      AcDb::OpenMode mode,
-                                                     bool openErasedRecord) const
-{
+                                                     bool openErasedRecord) const {
     AcDbObjectId id;
     Acad::ErrorStatus es = getRecordId(id);
     if (es != Acad::eOk) return es;
     return acdbOpenObject(pRecord, id, mode, openErasedRecord);
 }
 
-Acad::ErrorStatus AcDbSymbolTableIterator::seek(AcDbObjectId id)
-{
+Acad::ErrorStatus AcDbSymbolTableIterator::seek(AcDbObjectId id) {
     const auto& entries = m_table->m_entries;
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i] == id) {
@@ -275,8 +249,7 @@ Acad::ErrorStatus AcDbSymbolTableIterator::seek(AcDbObjectId id)
     return Acad::eKeyNotFound;
 }
 
-Acad::ErrorStatus AcDbSymbolTableIterator::seek(const AcDbSymbolTableRecord* pRecord)
-{
+Acad::ErrorStatus AcDbSymbolTableIterator::seek(const AcDbSymbolTableRecord* pRecord) {
     if (pRecord == nullptr) return Acad::eNullObjectPointer;
     return seek(pRecord->objectId());
 }

@@ -43,7 +43,8 @@ public:
     bool done() const;
     void step(bool forward = true, bool skipDeleted = true);
     Acad::ErrorStatus getRecordId(AcDbObjectId& id) const;
-    Acad::ErrorStatus getRecord(AcDbSymbolTableRecord*& pRecord, AcDb::OpenMode mode = AcDb::kForRead,
+    Acad::ErrorStatus getRecord(AcDbSymbolTableRecord*& pRecord,
+                                AcDb::OpenMode mode = AcDb::kForRead,
                                 bool openErasedRecord = false) const;
     Acad::ErrorStatus seek(AcDbObjectId id);
     Acad::ErrorStatus seek(const AcDbSymbolTableRecord* pRecord);
@@ -66,17 +67,14 @@ class AcDbTypedSymbolTableIterator : public AcDbSymbolTableIterator {
 public:
     using AcDbSymbolTableIterator::getRecord;
     Acad::ErrorStatus getRecord(RecordT*& pRecord, AcDb::OpenMode mode = AcDb::kForRead,
-                                bool openErasedRecord = false) const
-    {
+                                bool openErasedRecord = false) const {
         AcDbObjectId id;
         Acad::ErrorStatus es = getRecordId(id);
         if (es != Acad::eOk) return es;
         return acdbOpenObject(pRecord, id, mode, openErasedRecord);
     }
     explicit AcDbTypedSymbolTableIterator(const AcDbSymbolTable* table)
-        : AcDbSymbolTableIterator(table)
-    {
-    }
+        : AcDbSymbolTableIterator(table) {}
 };
 
 class AcDbSymbolTable : public AcDbObject {
@@ -124,35 +122,31 @@ private:
 };
 
 // Declares the typed members of one table class: typed lookup, add and iterator.
-#define ACDB_DECLARE_SYMBOL_TABLE_MEMBERS(TABLE, RECORD, ITERATOR)                          \
-public:                                                                                    \
-    using AcDbSymbolTable::add;                                                            \
-    using AcDbSymbolTable::getAt;                                                          \
-    using AcDbSymbolTable::newIterator;                                                    \
-    Acad::ErrorStatus getAt(const ACHAR* entryName, RECORD*& pRec, AcDb::OpenMode mode,    \
-                            bool openErasedRec = false) const                              \
-    {                                                                                      \
-        AcDbObjectId id;                                                                   \
-        Acad::ErrorStatus es = getAt(entryName, id, openErasedRec);                        \
-        if (es != Acad::eOk) return es;                                                    \
-        return acdbOpenObject(pRec, id, mode, openErasedRec);                              \
-    }                                                                                      \
-    Acad::ErrorStatus add(RECORD* pRecord) { return AcDbSymbolTable::add(pRecord); }       \
-    Acad::ErrorStatus add(AcDbObjectId& recordId, RECORD* pRecord)                         \
-    {                                                                                      \
-        return AcDbSymbolTable::add(recordId, pRecord);                                    \
-    }                                                                                      \
-    Acad::ErrorStatus newIterator(ITERATOR*& pIterator, bool atBeginning = true,           \
-                                  bool skipDeleted = true) const                           \
-    {                                                                                      \
-        auto* it = new ITERATOR(this);                                                     \
-        it->start(atBeginning, skipDeleted);                                               \
-        pIterator = it;                                                                    \
-        return Acad::eOk;                                                                  \
-    }                                                                                      \
-                                                                                           \
-protected:                                                                                 \
-    bool acceptsRecord(const AcDbSymbolTableRecord* pRecord) const override                \
-    {                                                                                      \
-        return RECORD::cast(pRecord) != nullptr;                                           \
+#define ACDB_DECLARE_SYMBOL_TABLE_MEMBERS(TABLE, RECORD, ITERATOR)                      \
+public:                                                                                 \
+    using AcDbSymbolTable::add;                                                         \
+    using AcDbSymbolTable::getAt;                                                       \
+    using AcDbSymbolTable::newIterator;                                                 \
+    Acad::ErrorStatus getAt(const ACHAR* entryName, RECORD*& pRec, AcDb::OpenMode mode, \
+                            bool openErasedRec = false) const {                         \
+        AcDbObjectId id;                                                                \
+        Acad::ErrorStatus es = getAt(entryName, id, openErasedRec);                     \
+        if (es != Acad::eOk) return es;                                                 \
+        return acdbOpenObject(pRec, id, mode, openErasedRec);                           \
+    }                                                                                   \
+    Acad::ErrorStatus add(RECORD* pRecord) { return AcDbSymbolTable::add(pRecord); }    \
+    Acad::ErrorStatus add(AcDbObjectId& recordId, RECORD* pRecord) {                    \
+        return AcDbSymbolTable::add(recordId, pRecord);                                 \
+    }                                                                                   \
+    Acad::ErrorStatus newIterator(ITERATOR*& pIterator, bool atBeginning = true,        \
+                                  bool skipDeleted = true) const {                      \
+        auto* it = new ITERATOR(this);                                                  \
+        it->start(atBeginning, skipDeleted);                                            \
+        pIterator = it;                                                                 \
+        return Acad::eOk;                                                               \
+    }                                                                                   \
+                                                                                        \
+protected:                                                                              \
+    bool acceptsRecord(const AcDbSymbolTableRecord* pRecord) const override {           \
+        return RECORD::cast(pRecord) != nullptr;                                        \
     }

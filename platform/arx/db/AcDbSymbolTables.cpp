@@ -22,104 +22,85 @@ AcDbRegAppTableRecord::AcDbRegAppTableRecord() = default;
 
 // ---- layer ---------------------------------------------------------------------------------
 
-AcDbLayerTableRecord::AcDbLayerTableRecord() : m_lineWeight(AcDb::kLnWtByLwDefault)
-{
+AcDbLayerTableRecord::AcDbLayerTableRecord() : m_lineWeight(AcDb::kLnWtByLwDefault) {
     m_color.setColorIndex(7);
 }
 
-bool AcDbLayerTableRecord::isFrozen() const
-{
+bool AcDbLayerTableRecord::isFrozen() const {
     assertReadEnabled();
     return m_frozen;
 }
-Acad::ErrorStatus AcDbLayerTableRecord::setIsFrozen(bool frozen)
-{
+Acad::ErrorStatus AcDbLayerTableRecord::setIsFrozen(bool frozen) {
     assertWriteEnabled();
     m_frozen = frozen;
     return Acad::eOk;
 }
-bool AcDbLayerTableRecord::isOff() const
-{
+bool AcDbLayerTableRecord::isOff() const {
     assertReadEnabled();
     return m_off;
 }
-void AcDbLayerTableRecord::setIsOff(bool off)
-{
+void AcDbLayerTableRecord::setIsOff(bool off) {
     assertWriteEnabled();
     m_off = off;
 }
-bool AcDbLayerTableRecord::VPDFLT() const
-{
+bool AcDbLayerTableRecord::VPDFLT() const {
     assertReadEnabled();
     return m_vpdflt;
 }
-void AcDbLayerTableRecord::setVPDFLT(bool frozen)
-{
+void AcDbLayerTableRecord::setVPDFLT(bool frozen) {
     assertWriteEnabled();
     m_vpdflt = frozen;
 }
-bool AcDbLayerTableRecord::isLocked() const
-{
+bool AcDbLayerTableRecord::isLocked() const {
     assertReadEnabled();
     return m_locked;
 }
-void AcDbLayerTableRecord::setIsLocked(bool locked)
-{
+void AcDbLayerTableRecord::setIsLocked(bool locked) {
     assertWriteEnabled();
     m_locked = locked;
 }
-bool AcDbLayerTableRecord::isPlottable() const
-{
+bool AcDbLayerTableRecord::isPlottable() const {
     assertReadEnabled();
     return m_plottable;
 }
-Acad::ErrorStatus AcDbLayerTableRecord::setIsPlottable(bool plottable)
-{
+Acad::ErrorStatus AcDbLayerTableRecord::setIsPlottable(bool plottable) {
     assertWriteEnabled();
     m_plottable = plottable;
     return Acad::eOk;
 }
-AcCmColor AcDbLayerTableRecord::color() const
-{
+AcCmColor AcDbLayerTableRecord::color() const {
     assertReadEnabled();
     return m_color;
 }
-void AcDbLayerTableRecord::setColor(const AcCmColor& color)
-{
+void AcDbLayerTableRecord::setColor(const AcCmColor& color) {
     assertWriteEnabled();
     m_color = color;
 }
-AcDbObjectId AcDbLayerTableRecord::linetypeObjectId() const
-{
+AcDbObjectId AcDbLayerTableRecord::linetypeObjectId() const {
     assertReadEnabled();
     return m_linetype;
 }
-Acad::ErrorStatus AcDbLayerTableRecord::setLinetypeObjectId(AcDbObjectId id)
-{
+Acad::ErrorStatus AcDbLayerTableRecord::setLinetypeObjectId(AcDbObjectId id) {
     assertWriteEnabled();
     m_linetype = id;
     return Acad::eOk;
 }
-AcDb::LineWeight AcDbLayerTableRecord::lineWeight() const
-{
+AcDb::LineWeight AcDbLayerTableRecord::lineWeight() const {
     assertReadEnabled();
     return m_lineWeight;
 }
-Acad::ErrorStatus AcDbLayerTableRecord::setLineWeight(AcDb::LineWeight weight)
-{
+Acad::ErrorStatus AcDbLayerTableRecord::setLineWeight(AcDb::LineWeight weight) {
     assertWriteEnabled();
     m_lineWeight = weight;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbLayerTableRecord::setDescription(const ACHAR* text)
-{
+Acad::ErrorStatus AcDbLayerTableRecord::setDescription(const ACHAR* text) {
     assertWriteEnabled();
     m_description = text ? text : L"";
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbLayerTableRecord::dwgOutFields(AcDbDwgFiler* f) const
-{
+Acad::ErrorStatus AcDbLayerTableRecord::dwgOutFields(AcDbDwgFiler* f) const {
     Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(f);
     if (es != Acad::eOk) return es;
     f->writeBool(m_frozen);
@@ -134,8 +115,7 @@ Acad::ErrorStatus AcDbLayerTableRecord::dwgOutFields(AcDbDwgFiler* f) const
     return f->filerStatus();
 }
 
-Acad::ErrorStatus AcDbLayerTableRecord::dwgInFields(AcDbDwgFiler* f)
-{
+Acad::ErrorStatus AcDbLayerTableRecord::dwgInFields(AcDbDwgFiler* f) {
     Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(f);
     if (es != Acad::eOk) return es;
     bool frozen = m_frozen, off = m_off, vpdflt = m_vpdflt, locked = m_locked,
@@ -170,71 +150,60 @@ Acad::ErrorStatus AcDbLayerTableRecord::dwgInFields(AcDbDwgFiler* f)
 
 AcDbLinetypeTableRecord::AcDbLinetypeTableRecord() = default;
 
-Acad::ErrorStatus AcDbLinetypeTableRecord::comments(ACHAR*& pString) const
-{
+Acad::ErrorStatus AcDbLinetypeTableRecord::comments(ACHAR*& pString) const {
     assertReadEnabled();
     ACHAR* copy = acutNewString(m_comments.c_str());
     if (copy == nullptr) return Acad::eOutOfMemory;
     pString = copy;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbLinetypeTableRecord::comments(const ACHAR*& pString) const
-{
+Acad::ErrorStatus AcDbLinetypeTableRecord::comments(const ACHAR*& pString) const {
     assertReadEnabled();
     pString = m_comments.c_str();
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbLinetypeTableRecord::setComments(const ACHAR* pString)
-{
+Acad::ErrorStatus AcDbLinetypeTableRecord::setComments(const ACHAR* pString) {
     assertWriteEnabled();
     m_comments = pString ? pString : L"";
     return Acad::eOk;
 }
-double AcDbLinetypeTableRecord::patternLength() const
-{
+double AcDbLinetypeTableRecord::patternLength() const {
     assertReadEnabled();
     return m_patternLength;
 }
-Acad::ErrorStatus AcDbLinetypeTableRecord::setPatternLength(double length)
-{
+Acad::ErrorStatus AcDbLinetypeTableRecord::setPatternLength(double length) {
     if (length < 0) return Acad::eNegativeValueNotAllowed;
     assertWriteEnabled();
     m_patternLength = length;
     return Acad::eOk;
 }
-int AcDbLinetypeTableRecord::numDashes() const
-{
+int AcDbLinetypeTableRecord::numDashes() const {
     assertReadEnabled();
     return static_cast<int>(m_dashes.size());
 }
-Acad::ErrorStatus AcDbLinetypeTableRecord::setNumDashes(int count)
-{
+Acad::ErrorStatus AcDbLinetypeTableRecord::setNumDashes(int count) {
     if (count < 0 || count > 12) return Acad::eInvalidInput;
     assertWriteEnabled();
     m_dashes.resize(static_cast<size_t>(count), 0.0);
     return Acad::eOk;
 }
-double AcDbLinetypeTableRecord::dashLengthAt(int index) const
-{
+double AcDbLinetypeTableRecord::dashLengthAt(int index) const {
     assertReadEnabled();
     if (index < 0 || index >= static_cast<int>(m_dashes.size())) return 0.0;
     return m_dashes[static_cast<size_t>(index)];
 }
-Acad::ErrorStatus AcDbLinetypeTableRecord::setDashLengthAt(int index, double value)
-{
+Acad::ErrorStatus AcDbLinetypeTableRecord::setDashLengthAt(int index, double value) {
     if (index < 0 || index >= static_cast<int>(m_dashes.size())) return Acad::eInvalidIndex;
     assertWriteEnabled();
     m_dashes[static_cast<size_t>(index)] = value;
     return Acad::eOk;
 }
-void AcDbLinetypeTableRecord::setIsScaledToFit(bool scaledToFit)
-{
+void AcDbLinetypeTableRecord::setIsScaledToFit(bool scaledToFit) {
     assertWriteEnabled();
     m_scaledToFit = scaledToFit;
 }
 
-Acad::ErrorStatus AcDbLinetypeTableRecord::dwgOutFields(AcDbDwgFiler* f) const
-{
+Acad::ErrorStatus AcDbLinetypeTableRecord::dwgOutFields(AcDbDwgFiler* f) const {
     Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(f);
     if (es != Acad::eOk) return es;
     f->writeString(m_comments.c_str());
@@ -245,8 +214,7 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::dwgOutFields(AcDbDwgFiler* f) const
     return f->filerStatus();
 }
 
-Acad::ErrorStatus AcDbLinetypeTableRecord::dwgInFields(AcDbDwgFiler* f)
-{
+Acad::ErrorStatus AcDbLinetypeTableRecord::dwgInFields(AcDbDwgFiler* f) {
     Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(f);
     if (es != Acad::eOk) return es;
     AcString comments(m_comments);
@@ -276,17 +244,15 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::dwgInFields(AcDbDwgFiler* f)
 
 AcDbTextStyleTableRecord::AcDbTextStyleTableRecord() = default;
 
-#define STYLE_GETSET(TYPE, GET, SET, MEMBER)           \
-    TYPE AcDbTextStyleTableRecord::GET() const          \
-    {                                                   \
-        assertReadEnabled();                            \
-        return MEMBER;                                  \
-    }                                                   \
-    Acad::ErrorStatus AcDbTextStyleTableRecord::SET(TYPE value) \
-    {                                                   \
-        assertWriteEnabled();                           \
-        MEMBER = value;                                 \
-        return Acad::eOk;                               \
+#define STYLE_GETSET(TYPE, GET, SET, MEMBER)                      \
+    TYPE AcDbTextStyleTableRecord::GET() const {                  \
+        assertReadEnabled();                                      \
+        return MEMBER;                                            \
+    }                                                             \
+    Acad::ErrorStatus AcDbTextStyleTableRecord::SET(TYPE value) { \
+        assertWriteEnabled();                                     \
+        MEMBER = value;                                           \
+        return Acad::eOk;                                         \
     }
 STYLE_GETSET(double, textSize, setTextSize, m_textSize)
 STYLE_GETSET(double, xScale, setXScale, m_xScale)
@@ -294,81 +260,68 @@ STYLE_GETSET(double, obliquingAngle, setObliquingAngle, m_oblique)
 STYLE_GETSET(double, priorSize, setPriorSize, m_priorSize)
 #undef STYLE_GETSET
 
-bool AcDbTextStyleTableRecord::isShapeFile() const
-{
+bool AcDbTextStyleTableRecord::isShapeFile() const {
     assertReadEnabled();
     return m_shape;
 }
-void AcDbTextStyleTableRecord::setIsShapeFile(bool shape)
-{
+void AcDbTextStyleTableRecord::setIsShapeFile(bool shape) {
     assertWriteEnabled();
     m_shape = shape;
 }
-bool AcDbTextStyleTableRecord::isVertical() const
-{
+bool AcDbTextStyleTableRecord::isVertical() const {
     assertReadEnabled();
     return m_vertical;
 }
-void AcDbTextStyleTableRecord::setIsVertical(bool vertical)
-{
+void AcDbTextStyleTableRecord::setIsVertical(bool vertical) {
     assertWriteEnabled();
     m_vertical = vertical;
 }
-Adesk::UInt8 AcDbTextStyleTableRecord::flagBits() const
-{
+Adesk::UInt8 AcDbTextStyleTableRecord::flagBits() const {
     assertReadEnabled();
     return m_flagBits;
 }
-void AcDbTextStyleTableRecord::setFlagBits(Adesk::UInt8 flags)
-{
+void AcDbTextStyleTableRecord::setFlagBits(Adesk::UInt8 flags) {
     assertWriteEnabled();
     m_flagBits = flags;
 }
 
-Acad::ErrorStatus AcDbTextStyleTableRecord::fileName(ACHAR*& fileName) const
-{
+Acad::ErrorStatus AcDbTextStyleTableRecord::fileName(ACHAR*& fileName) const {
     assertReadEnabled();
     ACHAR* copy = acutNewString(m_fileName.c_str());
     if (copy == nullptr) return Acad::eOutOfMemory;
     fileName = copy;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbTextStyleTableRecord::fileName(const ACHAR*& fileName) const
-{
+Acad::ErrorStatus AcDbTextStyleTableRecord::fileName(const ACHAR*& fileName) const {
     assertReadEnabled();
     fileName = m_fileName.c_str();
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbTextStyleTableRecord::setFileName(const ACHAR* fileName)
-{
+Acad::ErrorStatus AcDbTextStyleTableRecord::setFileName(const ACHAR* fileName) {
     assertWriteEnabled();
     m_fileName = fileName ? fileName : L"";
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbTextStyleTableRecord::bigFontFileName(ACHAR*& fileName) const
-{
+Acad::ErrorStatus AcDbTextStyleTableRecord::bigFontFileName(ACHAR*& fileName) const {
     assertReadEnabled();
     ACHAR* copy = acutNewString(m_bigFont.c_str());
     if (copy == nullptr) return Acad::eOutOfMemory;
     fileName = copy;
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbTextStyleTableRecord::bigFontFileName(const ACHAR*& fileName) const
-{
+Acad::ErrorStatus AcDbTextStyleTableRecord::bigFontFileName(const ACHAR*& fileName) const {
     assertReadEnabled();
     fileName = m_bigFont.c_str();
     return Acad::eOk;
 }
-Acad::ErrorStatus AcDbTextStyleTableRecord::setBigFontFileName(const ACHAR* fileName)
-{
+Acad::ErrorStatus AcDbTextStyleTableRecord::setBigFontFileName(const ACHAR* fileName) {
     assertWriteEnabled();
     m_bigFont = fileName ? fileName : L"";
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbTextStyleTableRecord::font(ACHAR*& typeface, bool& bold, bool& italic,
-                                                 int& charset, int& pitchAndFamily) const
-{
+                                                 int& charset, int& pitchAndFamily) const {
     assertReadEnabled();
     ACHAR* copy = acutNewString(m_typeface.c_str());
     if (copy == nullptr) return Acad::eOutOfMemory;
@@ -381,8 +334,7 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::font(ACHAR*& typeface, bool& bold, b
 }
 
 Acad::ErrorStatus AcDbTextStyleTableRecord::setFont(const ACHAR* typeface, bool bold, bool italic,
-                                                    int charset, int pitchAndFamily)
-{
+                                                    int charset, int pitchAndFamily) {
     assertWriteEnabled();
     m_typeface = typeface ? typeface : L"";
     m_bold = bold;
@@ -392,8 +344,7 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::setFont(const ACHAR* typeface, bool 
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbTextStyleTableRecord::dwgOutFields(AcDbDwgFiler* f) const
-{
+Acad::ErrorStatus AcDbTextStyleTableRecord::dwgOutFields(AcDbDwgFiler* f) const {
     Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(f);
     if (es != Acad::eOk) return es;
     f->writeDouble(m_textSize);
@@ -413,8 +364,7 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::dwgOutFields(AcDbDwgFiler* f) const
     return f->filerStatus();
 }
 
-Acad::ErrorStatus AcDbTextStyleTableRecord::dwgInFields(AcDbDwgFiler* f)
-{
+Acad::ErrorStatus AcDbTextStyleTableRecord::dwgInFields(AcDbDwgFiler* f) {
     Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(f);
     if (es != Acad::eOk) return es;
     AcDbTextStyleTableRecord v;  // read into a scratch record, taken over only when complete
@@ -454,8 +404,7 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::dwgInFields(AcDbDwgFiler* f)
 
 // ---- registered applications ---------------------------------------------------------------
 
-int acdbRegApp(const ACHAR* appName)
-{
+int acdbRegApp(const ACHAR* appName) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (db == nullptr || !AcDbSymbolTable::isValidName(appName) || appName[0] == L'*')
         return RTERROR;

@@ -16,8 +16,7 @@ public:
     operator const ACHAR*() const { return m_text.c_str(); }
     unsigned length() const { return static_cast<unsigned>(m_text.size()); }
     bool isEmpty() const { return m_text.empty(); }
-    AcString& setEmpty()
-    {
+    AcString& setEmpty() {
         m_text.clear();
         return *this;
     }
@@ -25,18 +24,15 @@ public:
     int compare(const ACHAR* other) const;
     int compareNoCase(const ACHAR* other) const;
 
-    AcString& operator=(const ACHAR* text)
-    {
+    AcString& operator=(const ACHAR* text) {
         m_text = text ? text : L"";
         return *this;
     }
-    AcString& operator+=(const AcString& other)
-    {
+    AcString& operator+=(const AcString& other) {
         m_text += other.m_text;
         return *this;
     }
-    AcString& operator+=(const ACHAR* text)
-    {
+    AcString& operator+=(const ACHAR* text) {
         if (text) m_text += text;
         return *this;
     }

@@ -1,14 +1,12 @@
-// Allocation, copying and building of result-buffer chains.
-#include <cstdlib>
+// Value kinds of restypes and deep copies of result-buffer chains.
 #include "AdsResbuf.h"
 
-#include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <new>
 
-AdsValueKind acutValueKind(int t)
-{
+AdsValueKind acutValueKind(int t) {
     switch (t) {
         case RTREAL:
         case RTANG:
@@ -78,59 +76,7 @@ AdsValueKind acutValueKind(int t)
     return AdsValueKind::kNone;
 }
 
-ACHAR* acutNewString(const ACHAR* text)
-{
-    if (text == nullptr) return nullptr;
-    const size_t n = wcslen(text);
-    auto* copy = static_cast<ACHAR*>(std::malloc((n + 1) * sizeof(ACHAR)));
-    if (copy != nullptr) wmemcpy(copy, text, n + 1);
-    return copy;
-}
-
-void acutDelString(ACHAR*& text)
-{
-    std::free(text);
-    text = nullptr;
-}
-
-struct resbuf* acutNewRb(int restype)
-{
-    auto* rb = new (std::nothrow) resbuf;
-    if (rb == nullptr) return nullptr;
-    std::memset(rb, 0, sizeof(*rb));
-    rb->restype = static_cast<short>(restype);
-    return rb;
-}
-
-static void freeValue(resbuf* rb)
-{
-    switch (acutValueKind(rb->restype)) {
-        case AdsValueKind::kString:
-            std::free(rb->resval.rstring);
-            rb->resval.rstring = nullptr;
-            break;
-        case AdsValueKind::kBinary:
-            std::free(rb->resval.rbinary.buf);
-            rb->resval.rbinary.buf = nullptr;
-            break;
-        default:
-            break;
-    }
-}
-
-int acutRelRb(struct resbuf* rb)
-{
-    while (rb != nullptr) {
-        resbuf* next = rb->rbnext;
-        freeValue(rb);
-        delete rb;
-        rb = next;
-    }
-    return RTNORM;
-}
-
-static bool copyValue(resbuf* to, const resbuf* from)
-{
+static bool copyValue(resbuf* to, const resbuf* from) {
     to->restype = from->restype;
     to->resval = from->resval;
     switch (acutValueKind(from->restype)) {
@@ -144,7 +90,7 @@ static bool copyValue(resbuf* to, const resbuf* from)
             const short n = from->resval.rbinary.clen;
             to->resval.rbinary.buf = nullptr;
             if (n > 0 && from->resval.rbinary.buf != nullptr) {
-                to->resval.rbinary.buf = static_cast<char*>(std::malloc(n));
+                to->resval.rbinary.buf = static_cast<char*>(malloc(static_cast<size_t>(n)));
                 if (to->resval.rbinary.buf == nullptr) return false;
                 std::memcpy(to->resval.rbinary.buf, from->resval.rbinary.buf, n);
             } else {
@@ -158,8 +104,7 @@ static bool copyValue(resbuf* to, const resbuf* from)
     return true;
 }
 
-struct resbuf* acutDuplicateRb(const struct resbuf* rb)
-{
+struct resbuf* acutDuplicateRb(const struct resbuf* rb) {
     resbuf* head = nullptr;
     resbuf** tail = &head;
     for (; rb != nullptr; rb = rb->rbnext) {
@@ -167,92 +112,13 @@ struct resbuf* acutDuplicateRb(const struct resbuf* rb)
         if (copy == nullptr || !copyValue(copy, rb)) {
             if (copy != nullptr) {
                 copy->restype = RTNONE;
-                delete copy;
+                acutRelRb(copy);
             }
             acutRelRb(head);
             return nullptr;
         }
         *tail = copy;
         tail = &copy->rbnext;
-    }
-    return head;
-}
-
-struct resbuf* acutBuildList(int rtype, ...)
-{
-    va_list args;
-    va_start(args, rtype);
-    resbuf* list = acutBuildListV(rtype, args);
-    va_end(args);
-    return list;
-}
-
-struct resbuf* acutBuildListV(int rtype, va_list args)
-{
-    resbuf* head = nullptr;
-    resbuf** tail = &head;
-    bool ok = true;
-    for (int t = rtype; t != 0 && t != RTNONE; t = va_arg(args, int)) {
-        resbuf* rb = acutNewRb(t);
-        if (rb == nullptr) {
-            ok = false;
-            break;
-        }
-        *tail = rb;
-        tail = &rb->rbnext;
-        switch (acutValueKind(t)) {
-            case AdsValueKind::kReal:
-                rb->resval.rreal = va_arg(args, double);
-                break;
-            case AdsValueKind::kPoint: {
-                const ads_real* p = va_arg(args, const ads_real*);
-                if (p != nullptr)
-                    for (int i = 0; i < 3; ++i) rb->resval.rpoint[i] = p[i];
-                break;
-            }
-            case AdsValueKind::kShort:
-                rb->resval.rint = static_cast<short>(va_arg(args, int));
-                break;
-            case AdsValueKind::kString: {
-                const ACHAR* text = va_arg(args, const ACHAR*);
-                rb->resval.rstring = acutNewString(text);
-                if (rb->resval.rstring == nullptr) ok = false;  // a null text too
-                break;
-            }
-            case AdsValueKind::kName:
-            case AdsValueKind::kHandle: {
-                const Adesk::LongPtr* n = va_arg(args, const Adesk::LongPtr*);
-                if (n != nullptr) {
-                    rb->resval.rlname[0] = n[0];
-                    rb->resval.rlname[1] = n[1];
-                }
-                break;
-            }
-            case AdsValueKind::kLong:
-                rb->resval.rlong = va_arg(args, Adesk::Int32);
-                break;
-            case AdsValueKind::kInt64:
-                rb->resval.mnInt64 = va_arg(args, Adesk::Int64);
-                break;
-            case AdsValueKind::kBinary: {
-                const ads_binary* b = va_arg(args, const ads_binary*);
-                resbuf src;
-                src.restype = rb->restype;
-                src.resval.rbinary = b ? *b : ads_binary{0, nullptr};
-                if (!copyValue(rb, &src)) ok = false;
-                break;
-            }
-            case AdsValueKind::kNone:
-                if (t != RTLB && t != RTLE && t != RTDOTE && t != RTNIL && t != RTT &&
-                    t != RTVOID)
-                    ok = false;
-                break;
-        }
-        if (!ok) break;
-    }
-    if (!ok) {
-        acutRelRb(head);
-        return nullptr;
     }
     return head;
 }

@@ -1,77 +1,11 @@
-// Result buffers of the editor's C interface: linked lists of typed values that carry extended
-// data, Xrecord contents and the arguments of command-line calls, with their type codes.
+// Result buffers as the database uses them: the C interface's types and list calls (declared by
+// the editor layer in adsdef.h, adscodes.h and acutads.h), plus what the database adds: which
+// value a restype carries and deep copies of chains.
 #pragma once
-#include <cstdarg>
-
 #include "AdeskTypes.h"
-
-typedef double ads_real;
-typedef ads_real ads_point[3];
-typedef Adesk::LongPtr ads_name[2];
-typedef ads_real ads_matrix[4][4];
-typedef ads_real* ads_pointp;
-typedef Adesk::LongPtr* ads_namep;
-
-struct ads_binary {
-    short clen;
-    char* buf;
-};
-
-union ads_u_val {
-    ads_real rreal;
-    ads_real rpoint[3];
-    short rint;
-    ACHAR* rstring;
-    Adesk::LongPtr rlname[2];
-    Adesk::LongPtr mnLongPtr;
-    Adesk::Int32 rlong;
-    Adesk::Int64 mnInt64;
-    struct ads_binary rbinary;
-    unsigned char ihandle[8];
-};
-
-struct resbuf {
-    struct resbuf* rbnext;
-    short restype;
-    union ads_u_val resval;
-};
-
-// Value types of a result buffer (restype outside the drawing group codes).
-enum {
-    RTNONE = 5000,
-    RTREAL = 5001,
-    RTPOINT = 5002,
-    RTSHORT = 5003,
-    RTANG = 5004,
-    RTSTR = 5005,
-    RTENAME = 5006,
-    RTPICKS = 5007,
-    RTORINT = 5008,
-    RT3DPOINT = 5009,
-    RTLONG = 5010,
-    RTVOID = 5014,
-    RTLB = 5016,
-    RTLE = 5017,
-    RTDOTE = 5018,
-    RTNIL = 5019,
-    RTDXF0 = 5020,
-    RTT = 5021,
-    RTRESBUF = 5023,
-    RTMODELESS = 5027,
-    RTLONG_PTR = 5030,
-    RTINT64 = 5031,
-};
-
-// Results of the C interface's functions.
-enum {
-    RTNORM = 5100,
-    RTERROR = -5001,
-    RTCAN = -5002,
-    RTREJ = -5003,
-    RTFAIL = -5004,
-    RTKWORD = -5005,
-    RTINPUTTRUNCATED = -5008,
-};
+#include "acutads.h"
+#include "adscodes.h"
+#include "adsdef.h"
 
 // Which member of ads_u_val a restype uses: both RT* types and drawing group codes (as in
 // Xrecords and extended data) are understood.
@@ -89,18 +23,6 @@ enum class AdsValueKind {
 };
 AdsValueKind acutValueKind(int restype);
 
-// A new result buffer of the type, its value zeroed, or null when out of memory.
-struct resbuf* acutNewRb(int restype);
-// Frees a whole chain with the strings and binary chunks that it owns.
-int acutRelRb(struct resbuf* rb);
-// Builds a chain from (type, value) pairs ended by 0 or RTNONE: strings are copied, points are
-// passed as ads_real pointers, names as ads_name, binary chunks as ads_binary pointers. RTLB,
-// RTLE, RTDOTE, RTNIL and RTT take no value. Returns null for an unknown type.
-struct resbuf* acutBuildList(int rtype, ...);
-struct resbuf* acutBuildListV(int rtype, va_list args);
-// A deep copy of a chain, or null for null.
+// A deep copy of a chain (texts and binary chunks on the C heap, as acutRelRb frees them), or
+// null for null or when memory runs out.
 struct resbuf* acutDuplicateRb(const struct resbuf* rb);
-
-// Heap strings of the SDK layer: allocated with new[], freed with acutDelString or delete[].
-ACHAR* acutNewString(const ACHAR* text);
-void acutDelString(ACHAR*& text);

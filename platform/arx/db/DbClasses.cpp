@@ -13,12 +13,10 @@
 namespace {
 void* keepId(const AcDbObjectId& id) { return new AcDbObjectId(id); }
 void releaseId(void* kept) { delete static_cast<AcDbObjectId*>(kept); }
-const AcDbObjectId& getId(const void* kept)
-{
+const AcDbObjectId& getId(const void* kept) {
     return kept ? *static_cast<const AcDbObjectId*>(kept) : AcDbObjectId::kNull;
 }
-bool describeId(const AcDbObjectId& id, AcGiSymbolInfo* info)
-{
+bool describeId(const AcDbObjectId& id, AcGiSymbolInfo* info) {
     auto* rec = AcDbSymbolTableRecord::cast(AcDbInternal::peek(id));
     if (rec == nullptr || info == nullptr) return false;
     info->key = static_cast<Adesk::IntDbId>(id.handle().value());
@@ -31,8 +29,7 @@ bool describeId(const AcDbObjectId& id, AcGiSymbolInfo* info)
 }
 
 struct DbClasses {
-    DbClasses()
-    {
+    DbClasses() {
         AcDbDwgFiler::rxInit();
         AcDbMemoryFiler::rxInit();
         AcDbDeepCloneFiler::rxInit();

@@ -43,7 +43,19 @@ private:
             error = L"malformed list on input";
             return false;
         }
-        wchar_t c = m_text[m_pos];
+        // Reading and evaluating recurse per level: a script must not run the stack out.
+        if (m_depth >= kMaxDepth) {
+            error = L"expression nested too deeply";
+            return false;
+        }
+        ++m_depth;
+        const bool ok = readNodeAt(out, error);
+        --m_depth;
+        return ok;
+    }
+
+    bool readNodeAt(Node& out, std::wstring& error) {
+        const wchar_t c = m_text[m_pos];
         if (c == L'\'') {
             ++m_pos;
             return readNode(out, error);
@@ -94,8 +106,10 @@ private:
         return true;
     }
 
+    static constexpr int kMaxDepth = 200;
     const std::wstring& m_text;
     size_t m_pos = 0;
+    int m_depth = 0;
 };
 
 struct Expressions {

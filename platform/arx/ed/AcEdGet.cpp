@@ -90,7 +90,8 @@ enum class Parsed { kValue, kInvalid, kRefused };
 // The loop every input call shares: read, Enter, keywords, the call's own parse, the message
 // and the next try. `parse` writes its value only when it returns kValue.
 int askFor(const ACHAR* prompt, const InitGet& ig, bool allowNull, const wchar_t* invalidMessage,
-           const std::function<Parsed(const std::wstring&, std::wstring& message)>& parse) {
+           const std::function<Parsed(const std::wstring&, std::wstring& message)>& parse,
+           const wchar_t* keywordMessage = nullptr) {
     state().hasKeyword = false;
     for (;;) {
         std::wstring answer;
@@ -114,9 +115,9 @@ int askFor(const ACHAR* prompt, const InitGet& ig, bool allowNull, const wchar_t
             state().hasKeyword = true;
             return RTKWORD;
         }
-        acedHostWrite(std::wstring(ig.keywords.empty() ? invalidMessage
-                                                       : L"Point or option keyword required.") +
-                      L"\n");
+        acedHostWrite(
+            std::wstring(ig.keywords.empty() || !keywordMessage ? invalidMessage : keywordMessage) +
+            L"\n");
     }
 }
 
@@ -155,10 +156,12 @@ int getPointImpl(const ads_point base, const ACHAR* prompt, ads_point result, co
         lastPoint(last);
     }
     ads_point value;
-    const int rc =
-        askFor(prompt, ig, true, L"Invalid point.", [&](const std::wstring& a, std::wstring&) {
+    const int rc = askFor(
+        prompt, ig, true, L"Invalid point.",
+        [&](const std::wstring& a, std::wstring&) {
             return acedHostParsePoint(a, last, value) ? Parsed::kValue : Parsed::kInvalid;
-        });
+        },
+        L"Point or option keyword required.");
     if (rc == RTNORM) {
         for (int i = 0; i < 3; ++i) result[i] = value[i];
         setLastPoint(value);

@@ -199,7 +199,7 @@ int acedHostReadInput(const ACHAR* prompt, AcEdInputMode mode, std::wstring& ans
             }
             continue;
         }
-        if (tok.text.size() > 1 && tok.text[0] == L'\'') {
+        if (tok.text.size() > 1 && tok.text[0] == L'\'' && acedHostIsCommand(tok.text)) {
             acedHostRunCommand(tok.text);
             continue;
         }
@@ -209,7 +209,9 @@ int acedHostReadInput(const ACHAR* prompt, AcEdInputMode mode, std::wstring& ans
 }
 
 bool acedHostParseReal(const std::wstring& text, double& value) {
-    if (text.empty() || iswspace(text[0])) return false;
+    // Decimal notation only: wcstod would also take "inf", "nan" and hexadecimal.
+    if (text.empty() || text.find_first_not_of(L"0123456789+-.eE") != std::wstring::npos)
+        return false;
     wchar_t* end = nullptr;
     double v = wcstod(text.c_str(), &end);
     if (end == text.c_str() || *end != 0 || !std::isfinite(v)) return false;

@@ -17,6 +17,8 @@ struct SysVar {
     resbuf value{};  // rstring, when a text, owned here
     bool readOnly = false;
     std::function<bool(const resbuf&)> accept;
+    std::function<bool(resbuf&)> read;
+    std::function<bool(const resbuf&)> write;
 };
 
 struct Table {
@@ -106,10 +108,20 @@ void notifyListeners(const std::wstring& name, bool ok) {
     for (auto& l : copy) l.second(name.c_str(), ok);
 }
 
+// A bound variable takes its value from its owner each time it is read.
+void refresh(SysVar& v) {
+    if (!v.read) return;
+    resbuf current{};
+    current.restype = v.value.restype;
+    if (v.read(current) && current.restype == v.value.restype &&
+        (current.restype != RTSTR || current.resval.rstring != nullptr))
+        store(v, current);
+}
+
 int setVar(SysVar& v, const resbuf& in) {
     resbuf converted;
     if (v.readOnly || !convert(v.value.restype, in, converted) ||
-        (v.accept && !v.accept(converted))) {
+        (v.accept && !v.accept(converted)) || (v.write && !v.write(converted))) {
         notifyListeners(v.name, false);
         return RTERROR;
     }
@@ -172,10 +184,12 @@ bool acedHostDefineSysVar(const ACHAR* name, const resbuf& initial, bool readOnl
     return true;
 }
 
-bool acedHostSetSysVarCheck(const ACHAR* name, std::function<bool(const resbuf&)> accept) {
+bool acedHostBindSysVar(const ACHAR* name, std::function<bool(resbuf& value)> read,
+                        std::function<bool(const resbuf& value)> write) {
     SysVar* v = name ? find(name) : nullptr;
     if (v == nullptr) return false;
-    v->accept = std::move(accept);
+    v->read = std::move(read);
+    v->write = std::move(write);
     return true;
 }
 
@@ -195,6 +209,7 @@ std::vector<std::wstring> acedHostSysVarNames() {
 bool acedHostSysVarText(const std::wstring& name, std::wstring& text) {
     SysVar* v = find(name);
     if (v == nullptr) return false;
+    refresh(*v);
     const resbuf& rb = v->value;
     switch (rb.restype) {
         case RTSHORT:
@@ -272,6 +287,7 @@ int acedGetVar(const ACHAR* sym, resbuf* result) {
     if (sym == nullptr || result == nullptr) return RTERROR;
     SysVar* v = find(sym);
     if (v == nullptr) return RTERROR;
+    refresh(*v);
     resbuf* next = result->rbnext;
     *result = v->value;
     result->rbnext = next;

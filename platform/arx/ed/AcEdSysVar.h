@@ -12,8 +12,11 @@
 // is not one of those.
 bool acedHostDefineSysVar(const ACHAR* name, const resbuf& initial, bool readOnly = false,
                           std::function<bool(const resbuf&)> accept = {});
-// Replaces the check of a defined variable (a later layer knows which values are valid).
-bool acedHostSetSysVarCheck(const ACHAR* name, std::function<bool(const resbuf&)> accept);
+// Ties a defined variable to its owner (a per-drawing value such as CANNOSCALE): `read` fills
+// in the current value (a text stays the owner's; it is copied), `write` takes a checked new
+// value and may refuse it. Either may be empty.
+bool acedHostBindSysVar(const ACHAR* name, std::function<bool(resbuf& value)> read,
+                        std::function<bool(const resbuf& value)> write);
 bool acedHostSysVarExists(const std::wstring& name);
 bool acedHostSysVarTakesText(const std::wstring& name);
 std::vector<std::wstring> acedHostSysVarNames();

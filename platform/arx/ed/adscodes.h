@@ -1,7 +1,39 @@
-// Result and value-type codes of the editor's C interface (shared with result buffers), and the
-// input-control bits of acedInitGet, with the values the SDK documents.
+// Result and value-type codes of the editor's C interface, and the input-control bits of
+// acedInitGet, with the values the SDK documents.
 #pragma once
-#include "AdsResbuf.h"
+
+// Value types
+#define RTNONE 5000
+#define RTREAL 5001
+#define RTPOINT 5002
+#define RTSHORT 5003
+#define RTANG 5004
+#define RTSTR 5005
+#define RTENAME 5006
+#define RTPICKS 5007
+#define RTORINT 5008
+#define RT3DPOINT 5009
+#define RTLONG 5010
+#define RTVOID 5014
+#define RTLB 5016
+#define RTLE 5017
+#define RTDOTE 5018
+#define RTNIL 5019
+#define RTDXF0 5020
+#define RTT 5021
+#define RTRESBUF 5023
+#define RTMODELESS 5027
+#define RTLONG_PTR 5030
+#define RTINT64 5031
+
+// Results
+#define RTNORM 5100
+#define RTERROR (-5001)
+#define RTCAN (-5002)
+#define RTREJ (-5003)
+#define RTFAIL (-5004)
+#define RTKWORD (-5005)
+#define RTINPUTTRUNCATED (-5008)
 
 // acedInitGet bits
 #define RSG_NONULL 0x0001

@@ -80,11 +80,15 @@ AcRxAppRecord* acrxHostFindApp(const std::wstring& nameOrPath) {
 
 AcRxAppRecord* acrxHostCurrentApp() { return table().current; }
 
-AcRxHostAppScope::AcRxHostAppScope(AcRxAppRecord* app) : m_previous(table().current) {
+AcRxHostAppScope::AcRxHostAppScope(AcRxAppRecord* app) : m_previous(table().current), m_app(app) {
     table().current = app;
+    if (app) ++app->busy;
 }
 
-AcRxHostAppScope::~AcRxHostAppScope() { table().current = m_previous; }
+AcRxHostAppScope::~AcRxHostAppScope() {
+    if (m_app) --m_app->busy;
+    table().current = m_previous;
+}
 
 bool acrxUnlockApplication(void* appId) {
     AcRxAppRecord* app = acrxHostFindApp(appId);

@@ -12,6 +12,7 @@ struct AcRxAppRecord {
     void* module = nullptr;  // its module handle once loaded
     bool locked = true;      // an application stays locked until it unlocks itself
     bool mdiAware = false;
+    int busy = 0;  // its commands or message handlers running now: it cannot be unloaded
 };
 
 // Application ids as the SDK hands them around are the module handles that the host passes
@@ -32,7 +33,7 @@ AcRxAppRecord* acrxHostFindApp(void* module);
 AcRxAppRecord* acrxHostFindApp(const std::wstring& nameOrPath);
 AcRxAppRecord* acrxHostCurrentApp();
 
-// Makes an application the current one for the lifetime of the scope.
+// Makes an application the current (and a busy) one for the lifetime of the scope.
 class AcRxHostAppScope {
 public:
     explicit AcRxHostAppScope(AcRxAppRecord* app);
@@ -42,4 +43,5 @@ public:
 
 private:
     AcRxAppRecord* m_previous;
+    AcRxAppRecord* m_app;
 };

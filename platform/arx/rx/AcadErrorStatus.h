@@ -114,6 +114,8 @@ enum ErrorStatus {
     eRegappIdNotFound = 110,
     eAlreadyErased = 111,
     eInvalidFileExtension = 112,
+    // A circle, arc or bulged segment cannot take a different scale on each axis.
+    eCannotScaleNonUniformly = 130,
     eMakeMeProxy = 301,
     eUnknownClass = 302,
     eNotAvailable = 303,

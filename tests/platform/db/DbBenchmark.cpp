@@ -9,14 +9,12 @@
 #include "DbTestClasses.h"
 
 namespace {
-double seconds(LARGE_INTEGER a, LARGE_INTEGER b, LARGE_INTEGER f)
-{
+double seconds(LARGE_INTEGER a, LARGE_INTEGER b, LARGE_INTEGER f) {
     return static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
 }
 }  // namespace
 
-int main()
-{
+int main() {
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
     AcDbDatabase db(true);

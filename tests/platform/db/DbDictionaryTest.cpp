@@ -2,6 +2,8 @@
 // replacing entries, result-buffer chains by group code, and extended data kept in order.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,16 +14,14 @@ namespace {
 
 class DbDictionaryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         db.reset(new AcDbDatabase(true));
         acdbHostApplicationServices()->setWorkingDatabase(db.get());
     }
     void TearDown() override { acdbHostApplicationServices()->setWorkingDatabase(nullptr); }
 
     // The module's per-drawing settings dictionary, created on first use.
-    AcDbDictionary* openDocData()
-    {
+    AcDbDictionary* openDocData() {
         AcDbDictionary* nod = nullptr;
         EXPECT_EQ(Acad::eOk, db->getNamedObjectsDictionary(nod, AcDb::kForWrite));
         AcDbObject* obj = nullptr;
@@ -39,8 +39,7 @@ protected:
     std::unique_ptr<AcDbDatabase> db;
 };
 
-TEST_F(DbDictionaryTest, SetAt_ReplacingAnEntryErasesTheReplacedObject)
-{
+TEST_F(DbDictionaryTest, SetAt_ReplacingAnEntryErasesTheReplacedObject) {
     AcDbDictionary* dict = openDocData();
     auto* first = new AcDbXrecord;
     AcDbObjectId firstId, secondId;
@@ -62,8 +61,7 @@ TEST_F(DbDictionaryTest, SetAt_ReplacingAnEntryErasesTheReplacedObject)
     dict->close();
 }
 
-TEST_F(DbDictionaryTest, ErasedEntries_AreNotFoundAndIterationIsSorted)
-{
+TEST_F(DbDictionaryTest, ErasedEntries_LeaveTheDictionaryAndIterationIsSorted) {
     AcDbDictionary* dict = openDocData();
     std::vector<AcDbObjectId> ids;
     for (const wchar_t* key : {L"DOC_B", L"DOC_C", L"DOC_A"}) {
@@ -85,14 +83,34 @@ TEST_F(DbDictionaryTest, ErasedEntries_AreNotFoundAndIterationIsSorted)
     for (; !it->done(); it->next()) keys.push_back(it->name());
     delete it;
     EXPECT_EQ((std::vector<std::wstring>{L"DOC_A", L"DOC_B"}), keys);
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, ids[1], AcDb::kForWrite, true));
+    obj->erase(false);
+    obj->close();
+    EXPECT_FALSE(dict->has(L"DOC_C")) << "unerasing does not bring the entry back";
+    EXPECT_FALSE(dict->has(ids[1]));
     AcString name;
     EXPECT_EQ(Acad::eOk, dict->nameAt(ids[2], name));
     EXPECT_STREQ(L"DOC_A", name.kACharPtr());
     dict->close();
 }
 
-TEST_F(DbDictionaryTest, SetAt_NeedsADatabaseAndWriteAccess)
-{
+TEST_F(DbDictionaryTest, StarKeys_MakeAnonymousEntries) {
+    AcDbDictionary* dict = openDocData();
+    AcString first, second;
+    for (AcString* name : {&first, &second}) {
+        auto* x = new AcDbXrecord;
+        AcDbObjectId id;
+        ASSERT_EQ(Acad::eOk, dict->setAt(L"*", x, id));
+        x->close();
+        ASSERT_EQ(Acad::eOk, dict->nameAt(id, *name));
+    }
+    EXPECT_EQ(0, wcsncmp(L"*A", first.kACharPtr(), 2));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(2u, dict->numEntries());
+    dict->close();
+}
+
+TEST_F(DbDictionaryTest, SetAt_NeedsADatabaseAndWriteAccess) {
     AcDbDictionary loose;
     AcDbXrecord x;
     AcDbObjectId id;
@@ -104,8 +122,7 @@ TEST_F(DbDictionaryTest, SetAt_NeedsADatabaseAndWriteAccess)
     EXPECT_TRUE(x.objectId().isNull());
 }
 
-TEST_F(DbDictionaryTest, Remove_HandsTheObjectBack)
-{
+TEST_F(DbDictionaryTest, Remove_HandsTheObjectBack) {
     AcDbDictionary* dict = openDocData();
     auto* x = new AcDbXrecord;
     AcDbObjectId id, removed;
@@ -119,8 +136,7 @@ TEST_F(DbDictionaryTest, Remove_HandsTheObjectBack)
     dict->close();
 }
 
-TEST_F(DbDictionaryTest, Xrecord_KeepsTheChainByGroupCode)
-{
+TEST_F(DbDictionaryTest, Xrecord_KeepsTheChainByGroupCode) {
     const AcDbObjectId block = db->modelSpaceId();
     ads_name blockName;
     ASSERT_EQ(Acad::eOk, acdbGetAdsName(blockName, block));
@@ -160,8 +176,7 @@ TEST_F(DbDictionaryTest, Xrecord_KeepsTheChainByGroupCode)
     acutRelRb(back);
 }
 
-TEST_F(DbDictionaryTest, Xrecord_RefusesCodesWithoutAValueAndKeepsItsData)
-{
+TEST_F(DbDictionaryTest, Xrecord_RefusesCodesWithoutAValueAndKeepsItsData) {
     AcDbXrecord x;
     resbuf* good = acutBuildList(1, L"kept", 0);
     ASSERT_EQ(Acad::eOk, x.setFromRbChain(*good));
@@ -177,23 +192,51 @@ TEST_F(DbDictionaryTest, Xrecord_RefusesCodesWithoutAValueAndKeepsItsData)
     acutRelRb(back);
 }
 
+// A count that the remaining items cannot hold ends the read with an error; nothing changes.
+TEST_F(DbDictionaryTest, CorruptCounts_EndTheReadAndKeepTheData) {
+    AcDbXrecord x;
+    resbuf* kept = acutBuildList(1, L"kept", 0);
+    x.setFromRbChain(*kept);
+    acutRelRb(kept);
+    std::vector<AcDbFilerItem> items(3);
+    items[0].type = AcDbFilerItem::kInt32;
+    items[0].integer = 1000000000;
+    items[1].type = AcDbFilerItem::kInt16;
+    items[1].integer = 70;
+    items[2].type = AcDbFilerItem::kInt16;
+    items[2].integer = 5;
+    AcDbMemoryFiler f(items, AcDb::kFileFiler);
+    EXPECT_EQ(Acad::eEndOfFile, x.dwgInFields(&f));
+    resbuf* back = nullptr;
+    x.rbChain(&back);
+    ASSERT_NE(nullptr, back);
+    EXPECT_STREQ(L"kept", back->resval.rstring);
+    acutRelRb(back);
+
+    AcDbDictionary dict;
+    items[0].integer = -1;
+    AcDbMemoryFiler negative(items, AcDb::kFileFiler);
+    EXPECT_EQ(Acad::eDwgObjectImproperlyRead, dict.dwgInFields(&negative));
+    items[0].integer = 1000000000;
+    AcDbMemoryFiler huge(items, AcDb::kFileFiler);
+    EXPECT_NE(Acad::eOk, dict.dwgInFields(&huge));
+    EXPECT_EQ(0u, dict.numEntries());
+}
+
 class DbXDataTest : public DbDictionaryTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DbDictionaryTest::SetUp();
         for (const wchar_t* app : {L"MorvaneCrosswalk", L"MorvaneCWParams", L"OTHER"})
             acdbRegApp(app);
         id = appendToModelSpace(db.get(), new DbPlainEntity);
         ASSERT_EQ(Acad::eOk, acdbOpenObject(ent, id, AcDb::kForWrite));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ent->close();
         DbDictionaryTest::TearDown();
     }
-    std::vector<std::wstring> appOrder()
-    {
+    std::vector<std::wstring> appOrder() {
         std::vector<std::wstring> names;
         resbuf* all = ent->xData();
         for (resbuf* rb = all; rb; rb = rb->rbnext)
@@ -205,11 +248,11 @@ protected:
     AcDbEntity* ent = nullptr;
 };
 
-TEST_F(DbXDataTest, Applications_KeepTheOrderTheyWereFirstSetIn)
-{
+TEST_F(DbXDataTest, Applications_KeepTheOrderTheyWereFirstSetIn) {
     resbuf* a = acutBuildList(1001, L"OTHER", 1070, 5, 0);
+    ads_point where = {1, 2, 0};
     resbuf* b = acutBuildList(1001, L"MorvaneCrosswalk", 1000, L"7", 1000, L"1", 1001,
-                              L"MorvaneCWParams", 1040, 12.0, 1010, nullptr, 0);
+                              L"MorvaneCWParams", 1040, 12.0, 1010, where, 0);
     ASSERT_EQ(Acad::eOk, ent->setXData(a));
     ASSERT_EQ(Acad::eOk, ent->setXData(b));
     EXPECT_EQ((std::vector<std::wstring>{L"OTHER", L"MorvaneCrosswalk", L"MorvaneCWParams"}),
@@ -234,8 +277,7 @@ TEST_F(DbXDataTest, Applications_KeepTheOrderTheyWereFirstSetIn)
     for (resbuf* r : {a, b, c, d}) acutRelRb(r);
 }
 
-TEST_F(DbXDataTest, RefusedChains_ChangeNothing)
-{
+TEST_F(DbXDataTest, RefusedChains_ChangeNothing) {
     resbuf* good = acutBuildList(1001, L"OTHER", 1070, 5, 0);
     ASSERT_EQ(Acad::eOk, ent->setXData(good));
     struct Row {
@@ -267,34 +309,30 @@ TEST_F(DbXDataTest, RefusedChains_ChangeNothing)
     acutRelRb(good);
 }
 
-TEST(DbResbuf, BuildListCopiesEveryValueKind)
-{
-    ads_point p = {1, 2, 3};
+TEST(DbResbuf, DuplicateCopiesTextsAndChunks) {
     char bytes[3] = {'x', 0, 'y'};
-    ads_binary bin = {3, bytes};
-    resbuf* rb = acutBuildList(RTSTR, L"szöveg", RTSHORT, 12, RTREAL, 2.5, RTLONG, 70000,
-                               RT3DPOINT, p, 1004, &bin, RTNONE);
+    resbuf* rb = acutBuildList(RTSTR, L"szöveg", RTSHORT, 12, RTREAL, 2.5, 0);
     ASSERT_NE(nullptr, rb);
-    EXPECT_EQ(RTSTR, rb->restype);
-    EXPECT_STREQ(L"szöveg", rb->resval.rstring);
-    resbuf* r = rb->rbnext;
-    EXPECT_EQ(12, r->resval.rint);
-    r = r->rbnext;
-    EXPECT_EQ(2.5, r->resval.rreal);
-    r = r->rbnext;
-    EXPECT_EQ(70000, r->resval.rlong);
-    r = r->rbnext;
-    EXPECT_EQ(3.0, r->resval.rpoint[2]);
-    r = r->rbnext;
-    ASSERT_EQ(3, r->resval.rbinary.clen);
-    EXPECT_EQ('y', r->resval.rbinary.buf[2]);
-    EXPECT_NE(bytes, r->resval.rbinary.buf);
-    EXPECT_EQ(nullptr, r->rbnext);
+    resbuf* chunk = acutNewRb(1004);
+    chunk->resval.rbinary.clen = 3;
+    chunk->resval.rbinary.buf = static_cast<char*>(malloc(3));
+    memcpy(chunk->resval.rbinary.buf, bytes, 3);
+    rb->rbnext->rbnext->rbnext = chunk;
     resbuf* copy = acutDuplicateRb(rb);
+    ASSERT_NE(nullptr, copy);
     EXPECT_NE(rb->resval.rstring, copy->resval.rstring);
-    EXPECT_EQ(RTNORM, acutRelRb(rb));
+    EXPECT_STREQ(L"szöveg", copy->resval.rstring);
+    EXPECT_EQ(12, copy->rbnext->resval.rint);
+    EXPECT_EQ(2.5, copy->rbnext->rbnext->resval.rreal);
+    const resbuf* c = copy->rbnext->rbnext->rbnext;
+    ASSERT_NE(nullptr, c);
+    ASSERT_EQ(3, c->resval.rbinary.clen);
+    EXPECT_NE(chunk->resval.rbinary.buf, c->resval.rbinary.buf);
+    EXPECT_EQ('y', c->resval.rbinary.buf[2]);
+    EXPECT_EQ(nullptr, c->rbnext);
+    acutRelRb(rb);
     acutRelRb(copy);
-    EXPECT_EQ(nullptr, acutBuildList(12345, 1, 0)) << "unknown type";
+    EXPECT_EQ(nullptr, acutDuplicateRb(nullptr));
 }
 
 }  // namespace

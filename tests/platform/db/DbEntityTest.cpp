@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(DbEntityDispatch, PublicOperationsReachTheOverrides)
-{
+TEST(DbEntityDispatch, PublicOperationsReachTheOverrides) {
     DbTestEntity ent;
     ent.p3.set(1, 2, 3);
     AcGeMatrix3d move = AcGeMatrix3d::translation(AcGeVector3d(10, 0, 0));
@@ -29,19 +28,21 @@ TEST(DbEntityDispatch, PublicOperationsReachTheOverrides)
     EXPECT_EQ(Acad::eOk, ent.getGripPoints(points, modes, ids));
     EXPECT_EQ(Acad::eOk, ent.moveGripPointsAt(appData, AcGeVector3d(0, 1, 0), 0));
     EXPECT_EQ(Acad::eOk, ent.moveGripPointsAt(indices, AcGeVector3d(0, 1, 0)));
-    const std::vector<std::string> expected = {
-        "subTransformBy",          "subGetGeomExtents",
-        "subExplode",              "subWorldDraw",
-        "subGetGripPoints(grips)", "subGetGripPoints(points)",
-        "subMoveGripPointsAt(appdata)", "subMoveGripPointsAt(indices)"};
+    const std::vector<std::string> expected = {"subTransformBy",
+                                               "subGetGeomExtents",
+                                               "subExplode",
+                                               "subWorldDraw",
+                                               "subGetGripPoints(grips)",
+                                               "subGetGripPoints(points)",
+                                               "subMoveGripPointsAt(appdata)",
+                                               "subMoveGripPointsAt(indices)"};
     EXPECT_EQ(expected, ent.calls);
     EXPECT_EQ(AcGePoint3d(11, 4, 3), ent.p3);
     ASSERT_EQ(1, pieces.length());
     delete static_cast<AcDbEntity*>(pieces[0]);
 }
 
-TEST(DbEntityDispatch, OverrideHandingToTheBase_DoesNotReenterItself)
-{
+TEST(DbEntityDispatch, OverrideHandingToTheBase_DoesNotReenterItself) {
     DbTestEntity ent;
     ent.handToBase = true;
     AcDbExtents ext;
@@ -75,8 +76,7 @@ TEST(DbEntityDispatch, OverrideHandingToTheBase_DoesNotReenterItself)
     EXPECT_EQ(0, points.length());
 }
 
-TEST(DbEntityDispatch, TransformedCopy_IsACopyThroughTheOverride)
-{
+TEST(DbEntityDispatch, TransformedCopy_IsACopyThroughTheOverride) {
     DbTestEntity ent;
     ent.p3.set(1, 1, 1);
     AcDbEntity* copy = nullptr;
@@ -90,8 +90,7 @@ TEST(DbEntityDispatch, TransformedCopy_IsACopyThroughTheOverride)
 
 class DbEntityProperties : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         db.reset(new AcDbDatabase(true));
         AcDbLayerTable* layers = nullptr;
         db->getLayerTable(layers, AcDb::kForWrite);
@@ -105,10 +104,10 @@ protected:
     AcDbObjectId tables;
 };
 
-TEST_F(DbEntityProperties, ColourForms)
-{
+TEST_F(DbEntityProperties, ColourForms) {
     DbPlainEntity ent;
-    EXPECT_TRUE(ent.color().isByLayer()) << "a new entity is coloured by layer";
+    EXPECT_TRUE(ent.color().isNone()) << "colour 257 until set or appended";
+    EXPECT_EQ(257, ent.colorIndex());
     struct Row {
         const char* name;
         Adesk::UInt16 index;
@@ -133,8 +132,7 @@ TEST_F(DbEntityProperties, ColourForms)
     EXPECT_EQ(20, ent.entityColor().green());
 }
 
-TEST_F(DbEntityProperties, LayerAndLinetypeByName)
-{
+TEST_F(DbEntityProperties, LayerAndLinetypeByName) {
     acdbHostApplicationServices()->setWorkingDatabase(db.get());
     DbPlainEntity loose;  // in no database: names come from the working database
     EXPECT_EQ(Acad::eOk, loose.setLayer(L"táblák"));
@@ -150,8 +148,7 @@ TEST_F(DbEntityProperties, LayerAndLinetypeByName)
     EXPECT_EQ(Acad::eNoDatabase, loose.setLayer(L"0"));
 }
 
-TEST_F(DbEntityProperties, SetPropertiesFrom_CopiesEveryProperty)
-{
+TEST_F(DbEntityProperties, SetPropertiesFrom_CopiesEveryProperty) {
     auto* src = new DbPlainEntity;
     src->setColorIndex(5);
     src->setLayer(tables);
@@ -173,8 +170,7 @@ TEST_F(DbEntityProperties, SetPropertiesFrom_CopiesEveryProperty)
     EXPECT_EQ(AcDb::kInvisible, dst.visibility());
 }
 
-TEST_F(DbEntityProperties, RefusedValuesLeaveThePropertyAlone)
-{
+TEST_F(DbEntityProperties, RefusedValuesLeaveThePropertyAlone) {
     DbPlainEntity ent;
     ent.setLinetypeScale(2.0);
     EXPECT_EQ(Acad::eInvalidInput, ent.setLinetypeScale(0.0));
@@ -185,8 +181,7 @@ TEST_F(DbEntityProperties, RefusedValuesLeaveThePropertyAlone)
     EXPECT_EQ(AcDb::kLnWtByLayer, ent.lineWeight());
 }
 
-TEST_F(DbEntityProperties, HighlightAndGraphicsChanges_AreRecorded)
-{
+TEST_F(DbEntityProperties, HighlightAndGraphicsChanges_AreRecorded) {
     const AcDbObjectId id = appendToModelSpace(db.get(), new DbPlainEntity);
     acdbClearHighlightRecords();
     AcDbEntity* ent = nullptr;
@@ -205,8 +200,7 @@ TEST_F(DbEntityProperties, HighlightAndGraphicsChanges_AreRecorded)
     acdbClearHighlightRecords();
 }
 
-TEST_F(DbEntityProperties, SetAttributes_PutsThePropertiesIntoTheTraits)
-{
+TEST_F(DbEntityProperties, SetAttributes_PutsThePropertiesIntoTheTraits) {
     AcGiRecordingWorldDraw wd;
     DbPlainEntity ent;
     ent.setColorIndex(4);
@@ -225,8 +219,7 @@ TEST_F(DbEntityProperties, SetAttributes_PutsThePropertiesIntoTheTraits)
     EXPECT_EQ(3.0, traits->lineTypeScale());
 }
 
-TEST_F(DbEntityProperties, Clone_IsAnUnownedCopyOfTheFiledFields)
-{
+TEST_F(DbEntityProperties, Clone_IsAnUnownedCopyOfTheFiledFields) {
     DbTestEntity ent;
     ent.p3.set(4, 5, 6);
     ent.setColorIndex(2);

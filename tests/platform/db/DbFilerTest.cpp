@@ -10,8 +10,7 @@
 
 namespace {
 
-void fill(DbTestEntity& e, AcDbObjectId someId)
-{
+void fill(DbTestEntity& e, AcDbObjectId someId) {
     e.i8 = -8;
     e.u8 = 200;
     e.i16 = -32000;
@@ -43,8 +42,7 @@ void fill(DbTestEntity& e, AcDbObjectId someId)
     e.setVisibility(AcDb::kInvisible);
 }
 
-void expectSame(const DbTestEntity& a, const DbTestEntity& b)
-{
+void expectSame(const DbTestEntity& a, const DbTestEntity& b) {
     EXPECT_EQ(a.i8, b.i8);
     EXPECT_EQ(a.u8, b.u8);
     EXPECT_EQ(a.i16, b.i16);
@@ -78,8 +76,7 @@ void expectSame(const DbTestEntity& a, const DbTestEntity& b)
     EXPECT_EQ(a.visibility(), b.visibility());
 }
 
-TEST(DbFiler, EveryItemType_RoundTripsThroughTheMemoryFiler)
-{
+TEST(DbFiler, EveryItemType_RoundTripsThroughTheMemoryFiler) {
     AcDbDatabase db(true);
     DbTestEntity source;
     fill(source, db.layerZero());
@@ -94,8 +91,7 @@ TEST(DbFiler, EveryItemType_RoundTripsThroughTheMemoryFiler)
     EXPECT_EQ(filer.tell(), static_cast<Adesk::Int64>(filer.items().size()));
 }
 
-TEST(DbFiler, ItemByItemCopy_IntoAnotherFiler)
-{
+TEST(DbFiler, ItemByItemCopy_IntoAnotherFiler) {
     DbTestEntity source;
     fill(source, AcDbObjectId());
     AcDbMemoryFiler a(AcDb::kCopyFiler);
@@ -110,8 +106,7 @@ TEST(DbFiler, ItemByItemCopy_IntoAnotherFiler)
     expectSame(source, copy);
 }
 
-TEST(DbFiler, WrongTypeOrPastTheEnd_SetsStatusAndLeavesOutputAlone)
-{
+TEST(DbFiler, WrongTypeOrPastTheEnd_SetsStatusAndLeavesOutputAlone) {
     struct Row {
         const char* name;
         bool writeInt16;  // else nothing is written
@@ -133,8 +128,7 @@ TEST(DbFiler, WrongTypeOrPastTheEnd_SetsStatusAndLeavesOutputAlone)
     }
 }
 
-TEST(DbFiler, FirstError_StaysUntilReset)
-{
+TEST(DbFiler, FirstError_StaysUntilReset) {
     AcDbDeepCloneFiler f;
     f.writeDouble(1.0);
     f.writeInt32(7);
@@ -157,8 +151,7 @@ TEST(DbFiler, FirstError_StaysUntilReset)
     EXPECT_EQ(7, i);
 }
 
-TEST(DbFiler, SeekForms)
-{
+TEST(DbFiler, SeekForms) {
     AcDbMemoryFiler f(AcDb::kUndoFiler);
     for (Adesk::Int16 v = 0; v < 5; ++v) f.writeInt16(v);
     struct Row {
@@ -187,8 +180,7 @@ TEST(DbFiler, SeekForms)
     EXPECT_EQ(Acad::eOk, f.filerStatus()) << "failed seeks do not set the status";
 }
 
-TEST(DbFiler, FilerFromItemList_ReadsWithTheChosenType)
-{
+TEST(DbFiler, FilerFromItemList_ReadsWithTheChosenType) {
     std::vector<AcDbFilerItem> items(2);
     items[0].type = AcDbFilerItem::kUInt32;
     items[0].integer = 7;
@@ -206,8 +198,7 @@ TEST(DbFiler, FilerFromItemList_ReadsWithTheChosenType)
     EXPECT_EQ(AcDbFilerItem::kNone, AcDbFilerItem::typeFromName(L"Nonsense"));
 }
 
-TEST(DbFiler, WriteAtCursor_ReplacesTheItemThere)
-{
+TEST(DbFiler, WriteAtCursor_ReplacesTheItemThere) {
     AcDbDeepCloneFiler f;
     f.writeInt16(1);
     f.writeInt16(2);
@@ -220,8 +211,7 @@ TEST(DbFiler, WriteAtCursor_ReplacesTheItemThere)
 
 // A copy made as the module's cloneViaFiler makes it: dwgOut, rewind, dwgIn into a new object
 // of the class.
-TEST(DbObjectCopy, CarriesFieldsAndXDataButNoIdentity)
-{
+TEST(DbObjectCopy, CarriesFieldsAndXDataButNoIdentity) {
     AcDbDatabase db(true);
     acdbHostApplicationServices()->setWorkingDatabase(&db);
     ASSERT_EQ(RTNORM, acdbRegApp(L"MorvaneCrosswalk"));
@@ -256,8 +246,7 @@ TEST(DbObjectCopy, CarriesFieldsAndXDataButNoIdentity)
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
 
-TEST(DbObjectCopy, TruncatedRecord_FailsWithTheFilerStatus)
-{
+TEST(DbObjectCopy, TruncatedRecord_FailsWithTheFilerStatus) {
     DbTestEntity source;
     fill(source, AcDbObjectId());
     AcDbDeepCloneFiler full;

@@ -10,8 +10,7 @@ namespace {
 
 class DbInsertTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         side.reset(new AcDbDatabase(true));
         target.reset(new AcDbDatabase(true));
         AcDbLayerTable* layers = nullptr;
@@ -35,8 +34,7 @@ protected:
     AcDbObjectId sideLayer, sideEntity;
 };
 
-TEST_F(DbInsertTest, AnonymousBlock_HoldsCopiesThatReferToTheTarget)
-{
+TEST_F(DbInsertTest, AnonymousBlock_HoldsCopiesThatReferToTheTarget) {
     AcDbObjectId blockId;
     ASSERT_EQ(Acad::eOk, target->insert(blockId, L"*U", side.get()));
     AcDbBlockTableRecord* block = nullptr;
@@ -77,8 +75,7 @@ TEST_F(DbInsertTest, AnonymousBlock_HoldsCopiesThatReferToTheTarget)
     original->close();
 }
 
-TEST_F(DbInsertTest, ExistingRecordsAreUsedAndEachInsertMakesANewBlock)
-{
+TEST_F(DbInsertTest, ExistingRecordsAreUsedAndEachInsertMakesANewBlock) {
     AcDbObjectId first, second;
     ASSERT_EQ(Acad::eOk, target->insert(first, L"*U", side.get()));
     ASSERT_EQ(Acad::eOk, target->insert(second, L"*U", side.get()));
@@ -92,8 +89,7 @@ TEST_F(DbInsertTest, ExistingRecordsAreUsedAndEachInsertMakesANewBlock)
     EXPECT_EQ(2, count) << "layer 0 and one copy of Szimbólum";
 }
 
-TEST_F(DbInsertTest, NamedBlockAndRefusals)
-{
+TEST_F(DbInsertTest, NamedBlockAndRefusals) {
     AcDbObjectId id = AcDbObjectId::kNull;
     ASSERT_EQ(Acad::eOk, target->insert(id, L"Jelzőtábla", side.get()));
     AcDbObjectId again = AcDbObjectId::kNull;
@@ -105,8 +101,40 @@ TEST_F(DbInsertTest, NamedBlockAndRefusals)
     EXPECT_TRUE(again.isNull());
 }
 
-TEST_F(DbInsertTest, ErasedSourceEntities_StayBehind)
-{
+// An entity that owns another object (as a block reference owns its attributes) brings a copy of
+// it, owned by the entity's copy.
+TEST_F(DbInsertTest, OwnedObjects_AreCopiedWithTheirOwner) {
+    DbTestEntity* ent = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ent, sideEntity, AcDb::kForWrite));
+    auto* owned = new DbPlainEntity;
+    owned->setColorIndex(6);
+    AcDbObjectId ownedId;
+    ASSERT_EQ(Acad::eOk, side->addAcDbObject(ownedId, owned));
+    owned->setOwnerId(sideEntity);
+    owned->close();
+    ent->hardOwner = ownedId;
+    ent->close();
+
+    AcDbObjectId blockId;
+    ASSERT_EQ(Acad::eOk, target->insert(blockId, L"*U", side.get()));
+    AcDbBlockTableRecord* block = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(block, blockId, AcDb::kForRead));
+    const AcDbObjectId copyId = block->entityIds().front();
+    block->close();
+    DbTestEntity* copy = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(copy, copyId, AcDb::kForRead));
+    const AcDbObjectId ownedCopy = copy->hardOwner;
+    copy->close();
+    ASSERT_FALSE(ownedCopy.isNull());
+    EXPECT_EQ(target.get(), ownedCopy.database());
+    AcDbEntity* o = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(o, ownedCopy, AcDb::kForRead));
+    EXPECT_EQ(copyId, o->ownerId());
+    EXPECT_EQ(6, o->colorIndex());
+    o->close();
+}
+
+TEST_F(DbInsertTest, ErasedSourceEntities_StayBehind) {
     AcDbObject* obj = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, sideEntity, AcDb::kForWrite));
     obj->erase();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "DbTestClasses.h"
 
@@ -10,8 +11,7 @@ namespace {
 
 class DbObjectTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         db.reset(new AcDbDatabase(true));
         id = appendToModelSpace(db.get(), new DbPlainEntity);
         ASSERT_FALSE(id.isNull());
@@ -20,8 +20,7 @@ protected:
     AcDbObjectId id;
 };
 
-TEST_F(DbObjectTest, OpenConflicts_FollowTheModeTable)
-{
+TEST_F(DbObjectTest, OpenConflicts_FollowTheModeTable) {
     struct Row {
         const char* name;
         AcDb::OpenMode first;
@@ -34,6 +33,9 @@ TEST_F(DbObjectTest, OpenConflicts_FollowTheModeTable)
         {"read while write", AcDb::kForWrite, AcDb::kForRead, Acad::eWasOpenForWrite},
         {"write while write", AcDb::kForWrite, AcDb::kForWrite, Acad::eWasOpenForWrite},
         {"notify while write", AcDb::kForWrite, AcDb::kForNotify, Acad::eOk},
+        {"read while notify", AcDb::kForNotify, AcDb::kForRead, Acad::eWasOpenForNotify},
+        {"write while notify", AcDb::kForNotify, AcDb::kForWrite, Acad::eWasOpenForNotify},
+        {"notify while notify", AcDb::kForNotify, AcDb::kForNotify, Acad::eWasOpenForNotify},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -52,8 +54,19 @@ TEST_F(DbObjectTest, OpenConflicts_FollowTheModeTable)
     }
 }
 
-TEST_F(DbObjectTest, ErasedObject_OpensOnlyWhenAskedForErased)
-{
+TEST_F(DbObjectTest, Readers_AreLimitedTo256) {
+    std::vector<AcDbObject*> readers;
+    AcDbObject* obj = nullptr;
+    while (readers.size() < 300 && acdbOpenObject(obj, id, AcDb::kForRead) == Acad::eOk)
+        readers.push_back(obj);
+    EXPECT_EQ(256u, readers.size());
+    EXPECT_EQ(Acad::eAtMaxReaders, acdbOpenObject(obj, id, AcDb::kForRead));
+    EXPECT_EQ(Acad::eHadMultipleReaders, readers.front()->upgradeOpen());
+    for (AcDbObject* r : readers) EXPECT_EQ(Acad::eOk, r->close());
+    EXPECT_EQ(Acad::eNotOpenForRead, readers.front()->close()) << "one close too many";
+}
+
+TEST_F(DbObjectTest, ErasedObject_OpensOnlyWhenAskedForErased) {
     AcDbObject* obj = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, id, AcDb::kForWrite));
     ASSERT_EQ(Acad::eOk, obj->erase());
@@ -74,8 +87,7 @@ TEST_F(DbObjectTest, ErasedObject_OpensOnlyWhenAskedForErased)
     again->close();
 }
 
-TEST_F(DbObjectTest, EraseRequiresWriteAccess)
-{
+TEST_F(DbObjectTest, EraseRequiresWriteAccess) {
     AcDbObject* obj = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, id, AcDb::kForRead));
     EXPECT_EQ(Acad::eNotOpenForWrite, obj->erase());
@@ -84,8 +96,7 @@ TEST_F(DbObjectTest, EraseRequiresWriteAccess)
     obj->close();
 }
 
-TEST_F(DbObjectTest, BadIds_FailWithoutTouchingTheOutput)
-{
+TEST_F(DbObjectTest, BadIds_FailWithoutTouchingTheOutput) {
     AcDbObject* obj = reinterpret_cast<AcDbObject*>(0x99);
     EXPECT_EQ(Acad::eNullObjectId, acdbOpenObject(obj, AcDbObjectId(), AcDb::kForRead));
     AcDbObjectId forward;
@@ -95,8 +106,7 @@ TEST_F(DbObjectTest, BadIds_FailWithoutTouchingTheOutput)
     EXPECT_EQ(reinterpret_cast<AcDbObject*>(0x99), obj);
 }
 
-TEST_F(DbObjectTest, TypedOpen_RefusesAnotherClassAndLeavesItClosed)
-{
+TEST_F(DbObjectTest, TypedOpen_RefusesAnotherClassAndLeavesItClosed) {
     AcDbBlockTableRecord* btr = nullptr;
     EXPECT_EQ(Acad::eNotThatKindOfClass, acdbOpenObject(btr, id, AcDb::kForWrite));
     EXPECT_EQ(nullptr, btr);
@@ -105,8 +115,7 @@ TEST_F(DbObjectTest, TypedOpen_RefusesAnotherClassAndLeavesItClosed)
     ent->close();
 }
 
-TEST(DbObjectNotInDatabase, PassesAssertsUnopened)
-{
+TEST(DbObjectNotInDatabase, PassesAssertsUnopened) {
     const int before = acdbAssertViolations();
     DbTestEntity ent;
     EXPECT_TRUE(ent.isReadEnabled());
@@ -122,8 +131,7 @@ TEST(DbObjectNotInDatabase, PassesAssertsUnopened)
     EXPECT_EQ(nullptr, ent.database());
 }
 
-TEST_F(DbObjectTest, ResidentObjectNotOpen_IsAViolation)
-{
+TEST_F(DbObjectTest, ResidentObjectNotOpen_IsAViolation) {
     AcDbObject* obj = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, id, AcDb::kForRead));
     obj->close();
@@ -132,8 +140,7 @@ TEST_F(DbObjectTest, ResidentObjectNotOpen_IsAViolation)
     EXPECT_EQ(before + 1, acdbAssertViolations());
 }
 
-TEST_F(DbObjectTest, Handles_PrintAsHexAndFindTheirObject)
-{
+TEST_F(DbObjectTest, Handles_PrintAsHexAndFindTheirObject) {
     AcDbObject* obj = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, id, AcDb::kForRead));
     AcDbHandle h;
@@ -153,12 +160,11 @@ TEST_F(DbObjectTest, Handles_PrintAsHexAndFindTheirObject)
     EXPECT_EQ(id, found) << "left alone on failure";
 }
 
-TEST(DbHandle, TextForms)
-{
+TEST(DbHandle, TextForms) {
     struct Row {
         const wchar_t* text;
         Adesk::UInt64 value;
-    } rows[] = {{L"0", 0}, {L"1F", 0x1F}, {L"1f", 0x1F}, {L"FFFFFFFFFFFFFFFF", ~0ull},
+    } rows[] = {{L"0", 0},   {L"1F", 0x1F}, {L"1f", 0x1F}, {L"FFFFFFFFFFFFFFFF", ~0ull},
                 {L"xyz", 0}, {L"", 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(row.text)));
@@ -172,8 +178,7 @@ TEST(DbHandle, TextForms)
     EXPECT_STREQ(L"ABC", buf);
 }
 
-TEST(DbReader, AddWithHandle_RestoresHandlesAndForwardReferences)
-{
+TEST(DbReader, AddWithHandle_RestoresHandlesAndForwardReferences) {
     AcDbDatabase db(false);
     AcDbObjectId forward;
     ASSERT_EQ(Acad::eOk, db.getAcDbObjectId(forward, true, AcDbHandle(0x2A)));
@@ -194,8 +199,7 @@ TEST(DbReader, AddWithHandle_RestoresHandlesAndForwardReferences)
     EXPECT_EQ(0x100ull, db.handseed().value());
 }
 
-TEST(DbDatabase, NewDrawing_HasTheDefaultContent)
-{
+TEST(DbDatabase, NewDrawing_HasTheDefaultContent) {
     AcDbDatabase db(true);
     EXPECT_FALSE(db.modelSpaceId().isNull());
     EXPECT_FALSE(db.paperSpaceId().isNull());
@@ -212,12 +216,23 @@ TEST(DbDatabase, NewDrawing_HasTheDefaultContent)
     AcDbDatabase empty(false);
     EXPECT_TRUE(empty.modelSpaceId().isNull());
     AcDbBlockTable* blocks = nullptr;
-    ASSERT_EQ(Acad::eOk, empty.getBlockTable(blocks, AcDb::kForWrite)) << "tables exist to be filled";
+    ASSERT_EQ(Acad::eOk, empty.getBlockTable(blocks, AcDb::kForWrite))
+        << "tables exist to be filled";
     blocks->close();
 }
 
-TEST(DbDatabase, WorkingDatabase_IsForgottenWhenDeleted)
-{
+TEST(DbDatabase, StaleIds_OfADeletedDatabaseOpenToAnError) {
+    auto* db = new AcDbDatabase(true);
+    const AcDbObjectId id = appendToModelSpace(db, new DbPlainEntity);
+    delete db;
+    EXPECT_FALSE(id.isValid());
+    EXPECT_EQ(nullptr, id.database());
+    AcDbObject* obj = reinterpret_cast<AcDbObject*>(0x55);
+    EXPECT_NE(Acad::eOk, acdbOpenObject(obj, id, AcDb::kForRead));
+    EXPECT_EQ(reinterpret_cast<AcDbObject*>(0x55), obj);
+}
+
+TEST(DbDatabase, WorkingDatabase_IsForgottenWhenDeleted) {
     auto* db = new AcDbDatabase(true);
     acdbHostApplicationServices()->setWorkingDatabase(db);
     EXPECT_EQ(db, acdbHostApplicationServices()->workingDatabase());

@@ -14,8 +14,7 @@ struct RecordingReactor : AcDbAnnotationScaleReactor {
     std::vector<std::wstring> names;
     std::vector<bool> initializing;
     void annotationScaleChanged(const AcDbDatabase*, const AcDbViewport*,
-                                const AcDbAnnotationScale* scale, const bool init) override
-    {
+                                const AcDbAnnotationScale* scale, const bool init) override {
         AcString name;
         scale->getName(name);
         names.push_back(name.str());
@@ -23,13 +22,11 @@ struct RecordingReactor : AcDbAnnotationScaleReactor {
     }
 };
 
-AcDbObjectContextCollection* scalesOf(AcDbDatabase& db)
-{
+AcDbObjectContextCollection* scalesOf(AcDbDatabase& db) {
     return db.objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
 }
 
-TEST(DbAnnotationScales, NewDrawing_HasScalesWithOneToOneCurrent)
-{
+TEST(DbAnnotationScales, NewDrawing_HasScalesWithOneToOneCurrent) {
     AcDbDatabase db(true);
     std::unique_ptr<AcDbAnnotationScale> current(db.cannoscale());
     ASSERT_NE(nullptr, current);
@@ -55,8 +52,7 @@ TEST(DbAnnotationScales, NewDrawing_HasScalesWithOneToOneCurrent)
     EXPECT_EQ(nullptr, empty.cannoscale());
 }
 
-TEST(DbAnnotationScales, AddAndMakeCurrent_TellsTheReactors)
-{
+TEST(DbAnnotationScales, AddAndMakeCurrent_TellsTheReactors) {
     AcDbDatabase db(true);
     RecordingReactor reactor;
     ASSERT_TRUE(acdbAddAnnotationScaleReactor(&reactor));
@@ -84,14 +80,12 @@ TEST(DbAnnotationScales, AddAndMakeCurrent_TellsTheReactors)
     EXPECT_EQ((std::vector<std::wstring>{L"MV 1 : 500"}), reactor.names);
     EXPECT_EQ((std::vector<bool>{false}), reactor.initializing);
     EXPECT_TRUE(acdbRemoveAnnotationScaleReactor(&reactor));
-    std::unique_ptr<AcDbAnnotationScale> one(
-        AcDbAnnotationScale::cast(scales->getContext(L"1:1")));
+    std::unique_ptr<AcDbAnnotationScale> one(AcDbAnnotationScale::cast(scales->getContext(L"1:1")));
     db.setCannoscale(one.get());
     EXPECT_EQ(1u, reactor.names.size()) << "a removed reactor hears nothing";
 }
 
-TEST(DbAnnotationScales, RefusedScales)
-{
+TEST(DbAnnotationScales, RefusedScales) {
     AcDbDatabase db(true);
     AcDbAnnotationScale scale;
     EXPECT_EQ(Acad::eInvalidInput, scale.setPaperUnits(0)) << "no zero units";

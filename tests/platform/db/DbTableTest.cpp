@@ -17,8 +17,7 @@ class DbTableTest : public ::testing::Test {
 protected:
     void SetUp() override { db.reset(new AcDbDatabase(true)); }
 
-    AcDbObjectId addLayer(const wchar_t* name)
-    {
+    AcDbObjectId addLayer(const wchar_t* name) {
         AcDbLayerTable* table = nullptr;
         EXPECT_EQ(Acad::eOk, db->getLayerTable(table, AcDb::kForWrite));
         auto* rec = new AcDbLayerTableRecord;
@@ -29,15 +28,13 @@ protected:
         table->close();
         return id;
     }
-    void erase(AcDbObjectId id)
-    {
+    void erase(AcDbObjectId id) {
         AcDbObject* obj = nullptr;
         ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, id, AcDb::kForWrite));
         ASSERT_EQ(Acad::eOk, obj->erase());
         obj->close();
     }
-    std::vector<std::wstring> layerNames(bool skipDeleted)
-    {
+    std::vector<std::wstring> layerNames(bool skipDeleted) {
         std::vector<std::wstring> names;
         AcDbLayerTable* table = nullptr;
         db->getLayerTable(table);
@@ -56,8 +53,7 @@ protected:
     std::unique_ptr<AcDbDatabase> db;
 };
 
-TEST_F(DbTableTest, Lookup_IgnoresCaseAndSkipsErasedUnlessAsked)
-{
+TEST_F(DbTableTest, Lookup_IgnoresCaseAndSkipsErasedUnlessAsked) {
     const AcDbObjectId roads = addLayer(L"Útburkolat");
     AcDbLayerTable* table = nullptr;
     ASSERT_EQ(Acad::eOk, db->getLayerTable(table));
@@ -84,16 +80,17 @@ TEST_F(DbTableTest, Lookup_IgnoresCaseAndSkipsErasedUnlessAsked)
     table->close();
 }
 
-TEST_F(DbTableTest, Add_RefusesDuplicatesBadNamesAndClosedTables)
-{
+TEST_F(DbTableTest, Add_RefusesDuplicatesBadNamesAndClosedTables) {
     addLayer(L"Jelek");
     AcDbLayerTable* table = nullptr;
     ASSERT_EQ(Acad::eOk, db->getLayerTable(table, AcDb::kForWrite));
     struct Row {
         const wchar_t* name;
         Acad::ErrorStatus expected;
-    } rows[] = {{L"jelek", Acad::eDuplicateRecordName}, {L"a<b", Acad::eInvalidSymbolTableName},
-                {L"", Acad::eInvalidSymbolTableName}, {L"Új réteg", Acad::eOk}};
+    } rows[] = {{L"jelek", Acad::eDuplicateRecordName},
+                {L"a<b", Acad::eInvalidSymbolTableName},
+                {L"", Acad::eInvalidSymbolTableName},
+                {L"Új réteg", Acad::eOk}};
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(row.name)));
         auto* rec = new AcDbLayerTableRecord;
@@ -116,8 +113,7 @@ TEST_F(DbTableTest, Add_RefusesDuplicatesBadNamesAndClosedTables)
     table->close();
 }
 
-TEST_F(DbTableTest, Iterator_KeepsEntryOrderAndSkipsErased)
-{
+TEST_F(DbTableTest, Iterator_KeepsEntryOrderAndSkipsErased) {
     addLayer(L"C");
     const AcDbObjectId a = addLayer(L"A");
     addLayer(L"B");
@@ -126,8 +122,7 @@ TEST_F(DbTableTest, Iterator_KeepsEntryOrderAndSkipsErased)
     EXPECT_EQ((std::vector<std::wstring>{L"0", L"C", L"A", L"B"}), layerNames(false));
 }
 
-TEST_F(DbTableTest, Iterator_SurvivesErasureOfTheCurrentRecord)
-{
+TEST_F(DbTableTest, Iterator_SurvivesErasureOfTheCurrentRecord) {
     addLayer(L"A");
     addLayer(L"B");
     addLayer(L"C");
@@ -149,8 +144,7 @@ TEST_F(DbTableTest, Iterator_SurvivesErasureOfTheCurrentRecord)
     EXPECT_EQ((std::vector<std::wstring>{L"0"}), layerNames(true));
 }
 
-TEST_F(DbTableTest, RecordRename_KeepsLookupRight)
-{
+TEST_F(DbTableTest, RecordRename_KeepsLookupRight) {
     const AcDbObjectId id = addLayer(L"Régi");
     addLayer(L"Foglalt");
     AcDbLayerTableRecord* rec = nullptr;
@@ -167,8 +161,7 @@ TEST_F(DbTableTest, RecordRename_KeepsLookupRight)
     table->close();
 }
 
-TEST_F(DbTableTest, AnonymousBlocks_GetTheNextFreeName)
-{
+TEST_F(DbTableTest, AnonymousBlocks_GetTheNextFreeName) {
     AcDbBlockTable* table = nullptr;
     ASSERT_EQ(Acad::eOk, db->getBlockTable(table, AcDb::kForWrite));
     std::vector<std::wstring> names;
@@ -187,8 +180,7 @@ TEST_F(DbTableTest, AnonymousBlocks_GetTheNextFreeName)
     for (const auto& n : names) EXPECT_EQ(0u, n.find(L"*U"));
 }
 
-TEST_F(DbTableTest, EntityIterator_KeepsAppendOrderAndSkipsErased)
-{
+TEST_F(DbTableTest, EntityIterator_KeepsAppendOrderAndSkipsErased) {
     std::vector<AcDbObjectId> ids;
     for (int i = 0; i < 5; ++i) ids.push_back(appendToModelSpace(db.get(), new DbPlainEntity));
     erase(ids[1]);
@@ -209,13 +201,30 @@ TEST_F(DbTableTest, EntityIterator_KeepsAppendOrderAndSkipsErased)
     EXPECT_EQ((std::vector<AcDbObjectId>{ids[0], ids[2], ids[3], ids[4]}), seen);
 }
 
-TEST_F(DbTableTest, Append_SetsOwnerAndDefaultsAndRefusesWhatItCannotTake)
-{
+TEST_F(DbTableTest, Append_GivesUnsetColoursTheCurrentColour) {
+    AcCmColor green;
+    green.setColorIndex(3);
+    ASSERT_EQ(Acad::eOk, db->setCecolor(green));
+    auto* coloured = new DbPlainEntity;
+    coloured->setColorIndex(5);
+    const AcDbObjectId colouredId = appendToModelSpace(db.get(), coloured);
+    const AcDbObjectId plainId = appendToModelSpace(db.get(), new DbPlainEntity);
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(e, colouredId, AcDb::kForRead));
+    EXPECT_EQ(5, e->colorIndex()) << "a colour set before appending stays";
+    e->close();
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(e, plainId, AcDb::kForRead));
+    EXPECT_EQ(3, e->colorIndex()) << "an unset colour takes CECOLOR";
+    e->close();
+}
+
+TEST_F(DbTableTest, Append_SetsOwnerAndDefaultsAndRefusesWhatItCannotTake) {
     auto* ent = new DbPlainEntity;
     const AcDbObjectId id = appendToModelSpace(db.get(), ent);
     AcDbEntity* opened = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(opened, id, AcDb::kForRead));
     EXPECT_EQ(db->modelSpaceId(), opened->ownerId());
+    EXPECT_TRUE(opened->color().isByLayer()) << "an unset colour became CECOLOR";
     EXPECT_EQ(db->layerZero(), opened->layerId());
     EXPECT_EQ(db->byLayerLinetype(), opened->linetypeId());
     ACHAR* layer = opened->layer();
@@ -235,8 +244,7 @@ TEST_F(DbTableTest, Append_SetsOwnerAndDefaultsAndRefusesWhatItCannotTake)
     EXPECT_EQ(Acad::eNotInDatabase, loneBlock.appendAcDbEntity(&loose));
 }
 
-TEST_F(DbTableTest, RegApp_AddsOnceAndAnswersErrorWhenRegistered)
-{
+TEST_F(DbTableTest, RegApp_AddsOnceAndAnswersErrorWhenRegistered) {
     EXPECT_EQ(RTERROR, acdbRegApp(L"MorvaneCWParams")) << "no working database";
     acdbHostApplicationServices()->setWorkingDatabase(db.get());
     EXPECT_EQ(RTNORM, acdbRegApp(L"MorvaneCWParams"));
@@ -249,32 +257,79 @@ TEST_F(DbTableTest, RegApp_AddsOnceAndAnswersErrorWhenRegistered)
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
 
+TEST_F(DbTableTest, Purge_KeepsOnlyWhatNothingRefersTo) {
+    const AcDbObjectId used = addLayer(L"Használt");
+    const AcDbObjectId unused = addLayer(L"Üres");
+    auto* ent = new DbTestEntity;
+    ent->setLayer(used);
+    appendToModelSpace(db.get(), ent);
+    AcDbObjectIdArray ids;
+    for (const AcDbObjectId& id : {used, unused, db->layerZero(), db->modelSpaceId()})
+        ids.append(id);
+    ASSERT_EQ(Acad::eOk, db->purge(ids));
+    ASSERT_EQ(1, ids.length());
+    EXPECT_EQ(unused, ids[0]);
+}
+
+// A block that an Xrecord refers to with group 340 stays, as the block cache relies on.
+TEST_F(DbTableTest, Purge_CountsXrecordPointers) {
+    AcDbBlockTable* blocks = nullptr;
+    db->getBlockTable(blocks, AcDb::kForWrite);
+    auto* block = new AcDbBlockTableRecord;
+    block->setName(L"*U");
+    AcDbObjectId blockId;
+    blocks->add(blockId, block);
+    block->close();
+    blocks->close();
+    AcDbObjectIdArray ids;
+    ids.append(blockId);
+    db->purge(ids);
+    EXPECT_EQ(1, ids.length()) << "nothing refers to it yet";
+
+    AcDbDictionary* nod = nullptr;
+    db->getNamedObjectsDictionary(nod, AcDb::kForWrite);
+    auto* x = new AcDbXrecord;
+    ads_name name;
+    acdbGetAdsName(name, blockId);
+    resbuf* chain = acutBuildList(70, 1, 340, name, 0);
+    x->setFromRbChain(*chain);
+    acutRelRb(chain);
+    AcDbObjectId xid;
+    nod->setAt(L"CACHE", x, xid);
+    x->close();
+    nod->close();
+    db->purge(ids);
+    EXPECT_EQ(0, ids.length());
+}
+
 class DbLinetypeFile : public DbTableTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DbTableTest::SetUp();
         wchar_t dir[MAX_PATH];
         GetTempPathW(MAX_PATH, dir);
-        path = std::wstring(dir) + L"dbtest_vonal.lin";
+        // Tests run in parallel processes: each writes a file of its own.
+        fileName = L"dbtest_vonal_" + std::to_wstring(GetCurrentProcessId()) + L".lin";
+        path = std::wstring(dir) + fileName;
         FILE* f = _wfopen(path.c_str(), L"wb");
         ASSERT_NE(nullptr, f);
-        fputs(";; test linetypes\r\n"
-              "*DASHED,Dashed __ __ __\r\n"
-              "A,.5,-.25\r\n"
-              "*GAS_LINE,Gas line ----GAS----\r\n"
-              "A,.5,-.2,[\"GAS\",STANDARD,S=.1,R=0.0,X=-0.1,Y=-.05],-.25\r\n"
-              "*SZAGGATOTT,Szaggatott \xc3\xa1rok\r\n"
-              "A,1.0,-0.5,0,-0.5\r\n",
-              f);
+        fputs(
+            ";; test linetypes\r\n"
+            "*DASHED,Dashed __ __ __\r\n"
+            "A,.5,-.25\r\n"
+            "*GAS_LINE,Gas line ----GAS----\r\n"
+            "A,.5,-.2,[\"GAS\",STANDARD,S=.1,R=0.0,X=-0.1,Y=-.05],-.25\r\n"
+            "*SZAGGATOTT,Szaggatott \xc3\xa1rok\r\n"
+            "A,1.0,-0.5,0,-0.5\r\n",
+            f);
         fclose(f);
     }
     void TearDown() override { DeleteFileW(path.c_str()); }
+    std::wstring fileName;
     std::wstring path;
 };
 
-TEST_F(DbLinetypeFile, LoadsOneNamedLinetypeWithItsDashes)
-{
+TEST_F(DbLinetypeFile, LoadsOneNamedLinetypeWithItsDashes) {
     struct Row {
         const wchar_t* name;
         const wchar_t* comments;
@@ -304,27 +359,48 @@ TEST_F(DbLinetypeFile, LoadsOneNamedLinetypeWithItsDashes)
     }
 }
 
-TEST_F(DbLinetypeFile, MissingNameFileOrDuplicate_FailWithTheirStatus)
-{
+TEST_F(DbLinetypeFile, MissingNameFileOrDuplicate_FailWithTheirStatus) {
     EXPECT_EQ(Acad::eKeyNotFound, db->loadLineTypeFile(L"NOSUCH", path.c_str()));
     EXPECT_EQ(Acad::eFileNotFound, db->loadLineTypeFile(L"DASHED", L"Z:\\nincs\\ilyen.lin"));
     ASSERT_EQ(Acad::eOk, db->loadLineTypeFile(L"DASHED", path.c_str()));
     EXPECT_EQ(Acad::eDuplicateRecordName, db->loadLineTypeFile(L"dashed", path.c_str()));
 }
 
-TEST_F(DbLinetypeFile, BareName_IsFoundThroughTheSupportPath)
-{
+TEST_F(DbLinetypeFile, BareName_IsFoundThroughTheSupportPath) {
     const size_t slash = path.find_last_of(L'\\');
     auto* services = acdbHostApplicationServices();
     const auto saved = services->supportPath();
     services->setSupportPath({path.substr(0, slash)});
-    EXPECT_EQ(Acad::eOk, db->loadLineTypeFile(L"*", L"dbtest_vonal.lin"));
+    EXPECT_EQ(Acad::eOk, db->loadLineTypeFile(L"*", fileName.c_str()));
     services->setSupportPath(saved);
     AcDbLinetypeTable* table = nullptr;
     db->getLinetypeTable(table);
     EXPECT_TRUE(table->has(L"DASHED"));
     EXPECT_TRUE(table->has(L"GAS_LINE"));
     EXPECT_TRUE(table->has(L"SZAGGATOTT"));
+    table->close();
+}
+
+// Without ACADISO.LIN on the support path the standard linetypes still load, in millimetres.
+TEST_F(DbTableTest, StandardLinFiles_HaveTheStandardLinetypesBuiltIn) {
+    auto* services = acdbHostApplicationServices();
+    const auto saved = services->supportPath();
+    services->setSupportPath({});
+    EXPECT_EQ(Acad::eOk, db->loadLineTypeFile(L"ACAD_ISO03W100", L"ACADISO.LIN"));
+    EXPECT_EQ(Acad::eOk, db->loadLineTypeFile(L"DASHED", L"acadiso.lin"));
+    EXPECT_EQ(Acad::eKeyNotFound, db->loadLineTypeFile(L"NOSUCH", L"ACAD.LIN"));
+    services->setSupportPath(saved);
+    AcDbLinetypeTable* table = nullptr;
+    db->getLinetypeTable(table);
+    AcDbLinetypeTableRecord* rec = nullptr;
+    ASSERT_EQ(Acad::eOk, table->getAt(L"ACAD_ISO03W100", rec, AcDb::kForRead));
+    EXPECT_EQ(2, rec->numDashes());
+    EXPECT_DOUBLE_EQ(12.0, rec->dashLengthAt(0));
+    EXPECT_DOUBLE_EQ(-18.0, rec->dashLengthAt(1));
+    rec->close();
+    ASSERT_EQ(Acad::eOk, table->getAt(L"DASHED", rec, AcDb::kForRead));
+    EXPECT_DOUBLE_EQ(12.7, rec->dashLengthAt(0));
+    rec->close();
     table->close();
 }
 

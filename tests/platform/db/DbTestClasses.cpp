@@ -1,6 +1,8 @@
 // The custom classes of the database tests, registered at start as a module would register them.
 #include "DbTestClasses.h"
 
+#include <cstdlib>
+
 #include "AcRxClass.h"
 
 ACRX_DXF_DEFINE_MEMBERS(DbTestEntity, AcDbEntity, 31, 125, 0, DB_TEST_ENTITY, DBTEST)
@@ -8,8 +10,7 @@ ACRX_DXF_DEFINE_MEMBERS(DbPlainEntity, AcDbEntity, 31, 125, 0, DB_PLAIN_ENTITY, 
 
 namespace {
 struct Registration {
-    Registration()
-    {
+    Registration() {
         DbTestEntity::rxInit();
         DbPlainEntity::rxInit();
         acrxBuildClassHierarchy();
@@ -20,8 +21,7 @@ struct Registration {
 DbTestEntity::DbTestEntity() = default;
 DbTestEntity::~DbTestEntity() { acutDelString(text); }
 
-Acad::ErrorStatus DbTestEntity::dwgOutFields(AcDbDwgFiler* f) const
-{
+Acad::ErrorStatus DbTestEntity::dwgOutFields(AcDbDwgFiler* f) const {
     assertReadEnabled();
     AcDbEntity::dwgOutFields(f);
     f->writeInt8(i8);
@@ -54,8 +54,7 @@ Acad::ErrorStatus DbTestEntity::dwgOutFields(AcDbDwgFiler* f) const
     return f->filerStatus();
 }
 
-Acad::ErrorStatus DbTestEntity::dwgInFields(AcDbDwgFiler* f)
-{
+Acad::ErrorStatus DbTestEntity::dwgInFields(AcDbDwgFiler* f) {
     assertWriteEnabled();
     AcDbEntity::dwgInFields(f);
     f->readInt8(&i8);
@@ -86,39 +85,35 @@ Acad::ErrorStatus DbTestEntity::dwgInFields(AcDbDwgFiler* f)
     ads_binary b{0, nullptr};
     if (f->readBChunk(&b) == Acad::eOk) {
         chunk.assign(b.buf, b.buf + b.clen);
-        delete[] b.buf;
+        free(b.buf);
     }
     f->readDwgHandle(handleItem);
     f->readBytes(bytes, sizeof(bytes));
     return f->filerStatus();
 }
 
-Acad::ErrorStatus DbTestEntity::subTransformBy(const AcGeMatrix3d& xform)
-{
+Acad::ErrorStatus DbTestEntity::subTransformBy(const AcGeMatrix3d& xform) {
     calls.push_back("subTransformBy");
     if (handToBase) return AcDbEntity::subTransformBy(xform);
     p3.transformBy(xform);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DbTestEntity::subGetGeomExtents(AcDbExtents& extents) const
-{
+Acad::ErrorStatus DbTestEntity::subGetGeomExtents(AcDbExtents& extents) const {
     calls.push_back("subGetGeomExtents");
     if (handToBase) return AcDbEntity::subGetGeomExtents(extents);
     extents.addPoint(p3);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DbTestEntity::subExplode(AcDbVoidPtrArray& entitySet) const
-{
+Acad::ErrorStatus DbTestEntity::subExplode(AcDbVoidPtrArray& entitySet) const {
     calls.push_back("subExplode");
     if (handToBase) return AcDbEntity::subExplode(entitySet);
     entitySet.append(new DbPlainEntity);
     return Acad::eOk;
 }
 
-Adesk::Boolean DbTestEntity::subWorldDraw(AcGiWorldDraw* wd)
-{
+Adesk::Boolean DbTestEntity::subWorldDraw(AcGiWorldDraw* wd) {
     calls.push_back("subWorldDraw");
     return handToBase ? AcDbEntity::subWorldDraw(wd) : false;
 }
@@ -126,19 +121,16 @@ Adesk::Boolean DbTestEntity::subWorldDraw(AcGiWorldDraw* wd)
 Acad::ErrorStatus DbTestEntity::subGetGripPoints(AcDbGripDataPtrArray& grips,
                                                  const double curViewUnitSize, const int gripSize,
                                                  const AcGeVector3d& curViewDir,
-                                                 const int bitflags) const
-{
+                                                 const int bitflags) const {
     calls.push_back("subGetGripPoints(grips)");
     if (handToBase)
-        return AcDbEntity::subGetGripPoints(grips, curViewUnitSize, gripSize, curViewDir,
-                                            bitflags);
+        return AcDbEntity::subGetGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitflags);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus DbTestEntity::subGetGripPoints(AcGePoint3dArray& gripPoints,
                                                  AcDbIntArray& osnapModes,
-                                                 AcDbIntArray& geomIds) const
-{
+                                                 AcDbIntArray& geomIds) const {
     calls.push_back("subGetGripPoints(points)");
     if (handToBase) return AcDbEntity::subGetGripPoints(gripPoints, osnapModes, geomIds);
     gripPoints.append(p3);
@@ -146,8 +138,8 @@ Acad::ErrorStatus DbTestEntity::subGetGripPoints(AcGePoint3dArray& gripPoints,
 }
 
 Acad::ErrorStatus DbTestEntity::subMoveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
-                                                    const AcGeVector3d& offset, const int bitflags)
-{
+                                                    const AcGeVector3d& offset,
+                                                    const int bitflags) {
     calls.push_back("subMoveGripPointsAt(appdata)");
     if (handToBase) return AcDbEntity::subMoveGripPointsAt(gripAppData, offset, bitflags);
     p3 += offset;
@@ -155,16 +147,14 @@ Acad::ErrorStatus DbTestEntity::subMoveGripPointsAt(const AcDbVoidPtrArray& grip
 }
 
 Acad::ErrorStatus DbTestEntity::subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                    const AcGeVector3d& offset)
-{
+                                                    const AcGeVector3d& offset) {
     calls.push_back("subMoveGripPointsAt(indices)");
     if (handToBase) return AcDbEntity::subMoveGripPointsAt(indices, offset);
     p3 += offset;
     return Acad::eOk;
 }
 
-AcDbObjectId appendToModelSpace(AcDbDatabase* db, AcDbEntity* ent)
-{
+AcDbObjectId appendToModelSpace(AcDbDatabase* db, AcDbEntity* ent) {
     AcDbBlockTableRecord* ms = nullptr;
     AcDbObjectId id;
     if (acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return id;

@@ -225,6 +225,9 @@ TEST_F(EdCommands, Expressions_TypedInTheScript) {
     EXPECT_NE(t.find(L"; error: tst-twice takes one argument\n"), std::wstring::npos);
     EXPECT_NE(t.find(L"; error: no function definition: nosuch\n"), std::wstring::npos);
     EXPECT_NE(t.find(L"; error: malformed list on input\n"), std::wstring::npos);
+
+    const std::wstring deep = runScript(L"(princ " + std::wstring(100000, L'(') + L"\n");
+    EXPECT_NE(deep.find(L"; error: expression nested too deeply\n"), std::wstring::npos);
 }
 
 TEST_F(EdCommands, Listeners_HearStartEndCancelAndUnknown) {

@@ -105,6 +105,8 @@ TEST(EdInput, ParsePoint_TypedForms) {
         {"text", L"abc", false, 0, 0, 0},
         {"comma as decimal sign", L"1,5,", false, 0, 0, 0},
         {"empty coordinate", L",2", false, 0, 0, 0},
+        {"hexadecimal", L"0x10,2", false, 0, 0, 0},
+        {"infinity", L"inf,2", false, 0, 0, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -100,6 +100,36 @@ TEST(EdSysVar, Listener_HearsEveryAttempt) {
                                                                  {L"ANNOALLVISIBLE", false}}));
 }
 
+TEST(EdSysVar, Bound_ReadsAndWritesThroughItsOwner) {
+    std::wstring scale = L"1:500";
+    ASSERT_TRUE(acedHostBindSysVar(
+        L"CANNOSCALE",
+        [&](resbuf& rb) {
+            rb.resval.rstring = const_cast<wchar_t*>(scale.c_str());
+            return true;
+        },
+        [&](const resbuf& rb) {
+            if (wcscmp(rb.resval.rstring, L"1:3") == 0) return false;  // not a scale of the drawing
+            scale = rb.resval.rstring;
+            return true;
+        }));
+    resbuf rb{};
+    ASSERT_EQ(acedGetVar(L"CANNOSCALE", &rb), RTNORM);
+    EXPECT_STREQ(rb.resval.rstring, L"1:500");
+    free(rb.resval.rstring);
+    resbuf in{};
+    in.restype = RTSTR;
+    in.resval.rstring = const_cast<wchar_t*>(L"1:1000");
+    EXPECT_EQ(acedSetVar(L"CANNOSCALE", &in), RTNORM);
+    EXPECT_EQ(scale, L"1:1000");
+    in.resval.rstring = const_cast<wchar_t*>(L"1:3");
+    EXPECT_EQ(acedSetVar(L"CANNOSCALE", &in), RTERROR);
+    std::wstring text;
+    acedHostSysVarText(L"CANNOSCALE", text);
+    EXPECT_EQ(text, L"1:1000");
+    EXPECT_FALSE(acedHostBindSysVar(L"NOSUCHVAR", {}, {}));
+}
+
 TEST(EdSysVar, CommandLine_TypedNameAsksForTheValue) {
     std::wstring error;
     ASSERT_TRUE(acedHostSetSysVarFromText(L"TRUSTEDPATHS", L"", error));

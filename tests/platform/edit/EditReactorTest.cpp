@@ -120,9 +120,10 @@ TEST_F(EditReactors, DocumentBecomingCurrent_IsAnInitialisingScaleChange) {
     delete s;
     editLog().clear();
     acedHostActivateDocument(&second, L"Second.dwg");
-    EXPECT_SEQUENCE((std::vector<std::string>{"sysVarChanged(CANNOSCALE,1)",
-                                              "annotationScaleChanged(1:10,init)"}),
-                    editLog());
+    EXPECT_SEQUENCE((std::vector<std::string>{"annotationScaleChanged(1:10,init)"}), editLog());
+    std::wstring shown;
+    acedHostSysVarText(L"CANNOSCALE", shown);
+    EXPECT_EQ(shown, L"1:10") << "the variable reads the current drawing";
     EXPECT_EQ(curDoc()->database(), &second);
     EXPECT_STREQ(curDoc()->fileName(), L"Second.dwg");
     acedHostCloseDocument(&second);

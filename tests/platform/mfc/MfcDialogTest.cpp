@@ -16,35 +16,31 @@ std::vector<std::wstring> events;
 
 void record(const std::wstring& e) { events.push_back(e); }
 
-bool happened(const std::wstring& e)
-{
+bool happened(const std::wstring& e) {
     return std::find(events.begin(), events.end(), e) != events.end();
 }
 
-size_t indexOf(const std::wstring& e)
-{
+size_t indexOf(const std::wstring& e) {
     return static_cast<size_t>(std::find(events.begin(), events.end(), e) - events.begin());
 }
 
-std::wstring joined(const std::vector<std::wstring>& v)
-{
+std::wstring joined(const std::vector<std::wstring>& v) {
     std::wstring s;
     for (const auto& e : v) s += e + L" | ";
     return s;
 }
 
-bool logHas(const std::vector<CString>& log, const wchar_t* part)
-{
+bool logHas(const std::vector<CString>& log, const wchar_t* part) {
     return std::any_of(log.begin(), log.end(), [&](const CString& l) { return l.Find(part) >= 0; });
 }
 
 // A list that handles its own selection changes (reflected from the parent).
 class CRowList : public CListCtrl {
 protected:
-    void OnItemChanged(NMHDR* nm, LRESULT* result)
-    {
+    void OnItemChanged(NMHDR* nm, LRESULT* result) {
         auto* lv = reinterpret_cast<NMLISTVIEW*>(nm);
-        if ((lv->uChanged & LVIF_STATE) && (lv->uNewState & LVIS_SELECTED) && !(lv->uOldState & LVIS_SELECTED))
+        if ((lv->uChanged & LVIF_STATE) && (lv->uNewState & LVIS_SELECTED) &&
+            !(lv->uOldState & LVIS_SELECTED))
             record(L"rows:selected:" + std::to_wstring(lv->iItem));
         *result = 0;
     }
@@ -57,8 +53,7 @@ END_MESSAGE_MAP()
 // An edit box that sees its own changes and lets the parent see them too.
 class CNameEdit : public CEdit {
 protected:
-    BOOL OnReflectedChange()
-    {
+    BOOL OnReflectedChange() {
         record(L"name:own-change");
         return FALSE;
     }
@@ -72,12 +67,12 @@ END_MESSAGE_MAP()
 class CTestPage : public CDialog {
 public:
     CTestPage() : CDialog(IDD_PAGE) {}
-    BOOL PreTranslateMessage(MSG* msg) override
-    {
+    BOOL PreTranslateMessage(MSG* msg) override {
         if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) {
             HWND last = nullptr;
             for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-                if ((::GetWindowLongPtrW(c, GWL_STYLE) & WS_TABSTOP) && ::IsWindowVisible(c) && ::IsWindowEnabled(c))
+                if ((::GetWindowLongPtrW(c, GWL_STYLE) & WS_TABSTOP) && ::IsWindowVisible(c) &&
+                    ::IsWindowEnabled(c))
                     last = c;
             if (last && ::GetFocus() == last) {
                 CDialog* host = static_cast<CDialog*>(GetParent());
@@ -103,17 +98,17 @@ public:
     explicit CNestedDialog(CWnd* parent = nullptr) : CDialog(IDD_NESTED, parent) {}
     CString m_text;
     double m_number = 0;
+    HWND m_owner = nullptr;
     bool m_ownerDisabled = false;
 
 protected:
-    BOOL OnInitDialog() override
-    {
+    BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
-        if (m_pParentWnd) m_ownerDisabled = !m_pParentWnd->IsWindowEnabled();
+        m_owner = ::GetWindow(m_hWnd, GW_OWNER);
+        m_ownerDisabled = m_owner && !::IsWindowEnabled(m_owner);
         return TRUE;
     }
-    void DoDataExchange(CDataExchange* dx) override
-    {
+    void DoDataExchange(CDataExchange* dx) override {
         DDX_Text(dx, IDC_INNER_TEXT, m_text);
         DDX_Text(dx, IDC_INNER_NUMBER, m_number);
     }
@@ -130,6 +125,7 @@ public:
     double m_nestedNumber = 0;
     bool m_ownerDisabledInNested = false, m_ownerEnabledAfterNested = false;
     int m_askResult = -99;
+    std::vector<std::wstring> m_pageItems;
 
 protected:
     CNameEdit m_name;
@@ -140,19 +136,18 @@ protected:
     CTestPage m_page;
     CBrush m_white{RGB(255, 255, 255)};
 
-    void DoDataExchange(CDataExchange* dx) override
-    {
+    void DoDataExchange(CDataExchange* dx) override {
         DDX_Control(dx, IDC_NAME, m_name);
         DDX_Control(dx, IDC_KIND, m_kind);
         DDX_Control(dx, IDC_ENABLED, m_enabled);
         DDX_Control(dx, IDC_ROWS, m_rows);
         DDX_Control(dx, IDC_TREE, m_tree);
     }
-    BOOL OnInitDialog() override
-    {
+    BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         m_rows.InsertColumn(0, L"Név", LVCFMT_LEFT, 120);
-        for (const wchar_t* t : {L"Cecil", L"Anna", L"Béla"}) m_insertIndices.push_back(m_rows.InsertItem(m_rows.GetItemCount(), t));
+        for (const wchar_t* t : {L"Cecil", L"Anna", L"Béla"})
+            m_insertIndices.push_back(m_rows.InsertItem(m_rows.GetItemCount(), t));
         for (const wchar_t* t : {L"Egyedi", L"Standard2", L"standard"}) m_kind.AddString(t);
         m_selectStringResult = m_kind.SelectString(-1, L"standard");
         m_enabled.SetCheck(BST_CHECKED);
@@ -166,36 +161,37 @@ protected:
         ScreenToClient(&frame);
         m_page.SetWindowPos(GetDlgItem(IDC_ASK), frame.left + 6, frame.top + 16, frame.Width() - 12,
                             frame.Height() - 22, SWP_SHOWWINDOW);
+        CComboBox* states = static_cast<CComboBox*>(m_page.GetDlgItem(IDC_PAGE_STATE));
+        for (int i = 0; i < states->GetCount(); ++i) {
+            CString item;
+            states->GetLBText(i, item);
+            m_pageItems.emplace_back(item.GetString());
+        }
         return TRUE;
     }
-    void OnOK() override
-    {
+    void OnOK() override {
         record(L"ok");
         m_committedAtOk = m_committed;
         CDialog::OnOK();
     }
-    void OnCancel() override
-    {
+    void OnCancel() override {
         record(L"cancel");
         CDialog::OnCancel();
     }
-    void OnNameKillFocus()
-    {
+    void OnNameKillFocus() {
         record(L"name:killfocus");
         m_name.GetWindowText(m_committed);
     }
     void OnNameChange() { record(L"name:change"); }
     void OnEnabledClicked() { record(L"enabled:clicked"); }
     void OnKindChange() { record(L"kind:" + std::to_wstring(m_kind.GetCurSel())); }
-    void OnTreeSelChanged(NMHDR* nm, LRESULT* result)
-    {
+    void OnTreeSelChanged(NMHDR* nm, LRESULT* result) {
         auto* tv = reinterpret_cast<NMTREEVIEWW*>(nm);
         record(L"tree:" + std::wstring(m_tree.GetItemText(tv->itemNew.hItem).GetString()));
         *result = 0;
     }
     void OnRowsChanged(NMHDR*, LRESULT*) { record(L"parent:rows"); }
-    void OnNested()
-    {
+    void OnNested() {
         CNestedDialog inner(this);
         m_nestedResult = inner.DoModal();
         m_nestedText = inner.m_text;
@@ -204,8 +200,7 @@ protected:
         m_ownerEnabledAfterNested = IsWindowEnabled() != FALSE;
     }
     void OnAsk() { m_askResult = AfxMessageBox(L"Biztos?", MB_YESNO | MB_ICONQUESTION); }
-    HBRUSH OnCtlColor(CDC* dc, CWnd*, UINT)
-    {
+    HBRUSH OnCtlColor(CDC* dc, CWnd*, UINT) {
         dc->SetBkColor(RGB(255, 255, 255));
         return m_white;
     }
@@ -225,8 +220,7 @@ END_MESSAGE_MAP()
 
 class DrivenDialog : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
         ::InitCommonControlsEx(&icc);
         DialogDriver::reset();
@@ -237,8 +231,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(DrivenDialog, EnterOnCancelButton_ClicksCancel)
-{
+TEST_F(DrivenDialog, EnterOnCancelButton_ClicksCancel) {
     DialogDriver::queueSteps(IDD_TEST, {DialogStep::focus(IDCANCEL), DialogStep::key(VK_RETURN)});
     CTestDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL) << joined(events);
@@ -246,8 +239,7 @@ TEST_F(DrivenDialog, EnterOnCancelButton_ClicksCancel)
     EXPECT_FALSE(happened(L"ok"));
 }
 
-TEST_F(DrivenDialog, EnterElsewhere_ClicksDefaultButton_EscapeCancels)
-{
+TEST_F(DrivenDialog, EnterElsewhere_ClicksDefaultButton_EscapeCancels) {
     struct Row {
         const char* name;
         std::vector<DialogStep> steps;
@@ -265,9 +257,9 @@ TEST_F(DrivenDialog, EnterElsewhere_ClicksDefaultButton_EscapeCancels)
     }
 }
 
-TEST_F(DrivenDialog, KillFocusCommit_ComesBeforeOk)
-{
-    DialogDriver::queueSteps(IDD_TEST, {DialogStep::setText(IDC_NAME, L"Árvíztűrő"), DialogStep::click(IDOK)});
+TEST_F(DrivenDialog, KillFocusCommit_ComesBeforeOk) {
+    DialogDriver::queueSteps(
+        IDD_TEST, {DialogStep::setText(IDC_NAME, L"Árvíztűrő"), DialogStep::click(IDOK)});
     CTestDialog dlg;
     ASSERT_EQ(dlg.DoModal(), IDOK) << joined(events);
     EXPECT_EQ(dlg.m_committedAtOk, L"Árvíztűrő");
@@ -278,8 +270,7 @@ TEST_F(DrivenDialog, KillFocusCommit_ComesBeforeOk)
     EXPECT_LT(indexOf(L"name:own-change"), indexOf(L"name:change"));
 }
 
-TEST_F(DrivenDialog, ControlsBehaveAsWin32)
-{
+TEST_F(DrivenDialog, ControlsBehaveAsWin32) {
     DialogDriver::queueSteps(IDD_TEST, {DialogStep::cancel()});
     CTestDialog dlg;
     ASSERT_EQ(dlg.DoModal(), IDCANCEL);
@@ -290,16 +281,16 @@ TEST_F(DrivenDialog, ControlsBehaveAsWin32)
     // BM_SETCHECK notifies nobody; a selection made in code notifies the tree's parent.
     EXPECT_FALSE(happened(L"enabled:clicked")) << joined(events);
     EXPECT_TRUE(happened(L"tree:Ág")) << joined(events);
+    // The page's list comes from its template's initial data.
+    EXPECT_EQ(dlg.m_pageItems,
+              (std::vector<std::wstring>{L"Meglévő", L"Tervezett", L"Megszüntetendő"}));
 }
 
-TEST_F(DrivenDialog, PersonsChoices_NotifyAsClicks)
-{
-    DialogDriver::queueSteps(IDD_TEST, {DialogStep::check(IDC_ENABLED, false),
-                                        DialogStep::check(IDC_ENABLED, false),
-                                        DialogStep::choose(IDC_KIND, L"standard"),
-                                        DialogStep::choose(IDC_ROWS, L"Béla"),
-                                        DialogStep::choose(IDC_TREE, L"Gyökér"),
-                                        DialogStep::cancel()});
+TEST_F(DrivenDialog, PersonsChoices_NotifyAsClicks) {
+    DialogDriver::queueSteps(
+        IDD_TEST, {DialogStep::check(IDC_ENABLED, false), DialogStep::check(IDC_ENABLED, false),
+                   DialogStep::choose(IDC_KIND, L"standard"), DialogStep::choose(IDC_ROWS, L"Béla"),
+                   DialogStep::choose(IDC_TREE, L"Gyökér"), DialogStep::cancel()});
     CTestDialog dlg;
     ASSERT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(std::count(events.begin(), events.end(), L"enabled:clicked"), 1) << joined(events);
@@ -310,25 +301,23 @@ TEST_F(DrivenDialog, PersonsChoices_NotifyAsClicks)
     EXPECT_FALSE(happened(L"parent:rows")) << joined(events);
 }
 
-TEST_F(DrivenDialog, Tab_WalksThePageAndLeavesItForTheHost)
-{
+TEST_F(DrivenDialog, Tab_WalksThePageAndLeavesItForTheHost) {
     // TAB inside the page is the page's dialog manager; at its last stop the page's own
     // PreTranslateMessage, reached before the host's dialog manager, moves to the host's OK.
-    DialogDriver::queueSteps(IDD_TEST, {DialogStep::focus(IDC_PAGE_TEXT), DialogStep::key(VK_TAB),
-                                        DialogStep::key(VK_SPACE), DialogStep::key(VK_TAB),
-                                        DialogStep::key(VK_RETURN)});
+    DialogDriver::queueSteps(
+        IDD_TEST, {DialogStep::focus(IDC_PAGE_TEXT), DialogStep::key(VK_TAB),
+                   DialogStep::key(VK_SPACE), DialogStep::key(VK_TAB), DialogStep::key(VK_RETURN)});
     CTestDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDOK) << joined(events);
     EXPECT_TRUE(happened(L"page:check")) << joined(events);
     EXPECT_FALSE(happened(L"page:ok")) << joined(events);
 }
 
-TEST_F(DrivenDialog, NestedModal_DisablesItsOwnerAndExchangesData)
-{
+TEST_F(DrivenDialog, NestedModal_DisablesItsOwnerAndExchangesData) {
     DialogDriver::queueSteps(IDD_TEST, {DialogStep::click(IDC_NESTED), DialogStep::cancel()});
-    DialogDriver::queueSteps(IDD_NESTED, {DialogStep::setText(IDC_INNER_TEXT, L"belső"),
-                                          DialogStep::setText(IDC_INNER_NUMBER, L"2.5"),
-                                          DialogStep::ok()});
+    DialogDriver::queueSteps(IDD_NESTED,
+                             {DialogStep::setText(IDC_INNER_TEXT, L"belső"),
+                              DialogStep::setText(IDC_INNER_NUMBER, L"2.5"), DialogStep::ok()});
     CTestDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(dlg.m_nestedResult, IDOK);
@@ -338,10 +327,33 @@ TEST_F(DrivenDialog, NestedModal_DisablesItsOwnerAndExchangesData)
     EXPECT_TRUE(dlg.m_ownerEnabledAfterNested);
 }
 
-TEST_F(DrivenDialog, BadNumber_IsRefusedWithAMessageAndTheDialogStays)
-{
-    DialogDriver::queueSteps(IDD_NESTED, {DialogStep::setText(IDC_INNER_NUMBER, L"2,5"), DialogStep::ok(),
-                                          DialogStep::setText(IDC_INNER_NUMBER, L"3.25"), DialogStep::ok()});
+TEST_F(DrivenDialog, WithoutParent_TheMainWindowOwnsAndIsDisabled) {
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"Szerkesztő",
+                              WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
+                              nullptr));
+    AfxGetApp()->m_pMainWnd = &main;
+    DialogDriver::queueSteps(IDD_NESTED, {DialogStep::ok()});
+    CNestedDialog dlg;
+    INT_PTR result = dlg.DoModal();
+    AfxGetApp()->m_pMainWnd = nullptr;
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dlg.m_owner, main.m_hWnd);
+    EXPECT_TRUE(dlg.m_ownerDisabled);
+    EXPECT_TRUE(main.IsWindowEnabled());
+    main.DestroyWindow();
+}
+
+TEST_F(DrivenDialog, MissingTemplate_GivesMinusOne) {
+    CDialog dlg(4711u);
+    EXPECT_EQ(dlg.DoModal(), -1);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(DrivenDialog, BadNumber_IsRefusedWithAMessageAndTheDialogStays) {
+    DialogDriver::queueSteps(IDD_NESTED,
+                             {DialogStep::setText(IDC_INNER_NUMBER, L"2,5"), DialogStep::ok(),
+                              DialogStep::setText(IDC_INNER_NUMBER, L"3.25"), DialogStep::ok()});
     DialogDriver::queueMessageBoxAnswer(IDOK);
     CNestedDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -350,8 +362,7 @@ TEST_F(DrivenDialog, BadNumber_IsRefusedWithAMessageAndTheDialogStays)
     EXPECT_TRUE(logHas(log, L"message box \"Please enter a number.\"")) << joined({});
 }
 
-TEST_F(DrivenDialog, MessageBox_IsAnsweredFromTheQueue)
-{
+TEST_F(DrivenDialog, MessageBox_IsAnsweredFromTheQueue) {
     DialogDriver::queueSteps(IDD_TEST, {DialogStep::click(IDC_ASK), DialogStep::cancel()});
     DialogDriver::queueMessageBoxAnswer(IDNO);
     CTestDialog dlg;
@@ -360,8 +371,7 @@ TEST_F(DrivenDialog, MessageBox_IsAnsweredFromTheQueue)
     EXPECT_TRUE(logHas(DialogDriver::takeLog(), L"\"Biztos?\""));
 }
 
-TEST_F(DrivenDialog, NoAnswer_CancelsAndSaysSo)
-{
+TEST_F(DrivenDialog, NoAnswer_CancelsAndSaysSo) {
     CTestDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(AfxMessageBox(L"Folytatja?", MB_OKCANCEL), IDCANCEL);
@@ -371,11 +381,10 @@ TEST_F(DrivenDialog, NoAnswer_CancelsAndSaysSo)
     EXPECT_TRUE(logHas(log, L"no answer for message box \"Folytatja?\""));
 }
 
-TEST_F(DrivenDialog, FailedStep_IsReportedAndTheScriptGoesOn)
-{
-    DialogDriver::queueSteps(IDD_TEST, {DialogStep::setText(4242, L"x"),
-                                        DialogStep::choose(IDC_KIND, L"nincs ilyen"),
-                                        DialogStep::ok()});
+TEST_F(DrivenDialog, FailedStep_IsReportedAndTheScriptGoesOn) {
+    DialogDriver::queueSteps(
+        IDD_TEST, {DialogStep::setText(4242, L"x"), DialogStep::choose(IDC_KIND, L"nincs ilyen"),
+                   DialogStep::ok()});
     CTestDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDOK);
     auto log = DialogDriver::takeLog();
@@ -383,8 +392,7 @@ TEST_F(DrivenDialog, FailedStep_IsReportedAndTheScriptGoesOn)
     EXPECT_TRUE(logHas(log, L"has no item \"nincs ilyen\""));
 }
 
-TEST(ModelessDialog, EndDialog_OnlyHidesIt)
-{
+TEST(ModelessDialog, EndDialog_OnlyHidesIt) {
     CDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_MODELESS));
     dlg.ShowWindow(SW_SHOW);
@@ -396,14 +404,27 @@ TEST(ModelessDialog, EndDialog_OnlyHidesIt)
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
-TEST_F(DrivenDialog, Picture_OfTheDialogIsWritten)
-{
+TEST_F(DrivenDialog, ModelessSteps_RunWhenAsked) {
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_MODELESS));
+    dlg.ShowWindow(SW_SHOW);
+    DialogDriver::queueSteps(IDD_MODELESS, {DialogStep::click(IDCANCEL)});
+    EXPECT_EQ(DialogDriver::runModelessSteps(), 1);
+    // Cancel of a modeless dialog is EndDialog: hidden, not destroyed.
+    EXPECT_TRUE(::IsWindow(dlg.m_hWnd));
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_EQ(DialogDriver::runModelessSteps(), 0);
+    dlg.DestroyWindow();
+}
+
+TEST_F(DrivenDialog, Picture_OfTheDialogIsWritten) {
     const wchar_t* path = L"test_dialog.png";
     ::DeleteFileW(path);
     DialogDriver::queuePictureOfNextDialog(path);
-    DialogDriver::queueSteps(IDD_TEST, {DialogStep::setText(IDC_NAME, L"Árvíztűrő tükörfúrógép"),
-                                        DialogStep::choose(IDC_ROWS, L"Anna"), DialogStep::picture(L"test_dialog_filled.png"),
-                                        DialogStep::cancel()});
+    DialogDriver::queueSteps(
+        IDD_TEST, {DialogStep::setText(IDC_NAME, L"Árvíztűrő tükörfúrógép"),
+                   DialogStep::choose(IDC_ROWS, L"Anna"),
+                   DialogStep::picture(L"test_dialog_filled.png"), DialogStep::cancel()});
     CTestDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     for (const wchar_t* p : {path, L"test_dialog_filled.png"}) {

@@ -7,8 +7,7 @@
 
 namespace {
 struct UnmanagedWindows {
-    UnmanagedWindows()
-    {
+    UnmanagedWindows() {
         if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) return;
         wchar_t path[MAX_PATH] = {};
         ::GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -19,7 +18,8 @@ struct UnmanagedWindows {
         if (::RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h,
                               nullptr) != ERROR_SUCCESS)
             return;
-        ::RegSetValueExW(h, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 2 * sizeof(wchar_t));
+        ::RegSetValueExW(h, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"),
+                         2 * sizeof(wchar_t));
         ::RegCloseKey(h);
     }
 } unmanagedWindows;

@@ -1,0 +1,15 @@
+// The standard entities: curves, hatches, texts, attributes and block references.
+#pragma once
+#include "AcDbArc.h"
+#include "AcDbAttribute.h"
+#include "AcDbAttributeDefinition.h"
+#include "AcDbBlockReference.h"
+#include "AcDbCircle.h"
+#include "AcDbCurve.h"
+#include "AcDbEllipse.h"
+#include "AcDbHatch.h"
+#include "AcDbLine.h"
+#include "AcDbMText.h"
+#include "AcDbObjectIterator.h"
+#include "AcDbPolyline.h"
+#include "AcDbText.h"

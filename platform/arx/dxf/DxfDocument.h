@@ -1,0 +1,68 @@
+// The sections and records of a DXF file as ranges of its pairs, with the order of sections,
+// tables, blocks and entity sequences checked before anything is built from them.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DxfTokenizer.h"
+
+namespace dxf {
+
+// One object of the file: the pairs from its "0 TYPE" up to the next group 0.
+struct Record {
+    size_t begin = 0;  // index of the "0 TYPE" pair
+    size_t end = 0;    // one past its last pair
+    std::string_view type;
+};
+
+// An entity with what follows it in sequence: the attributes of an INSERT, the vertices of a
+// POLYLINE, and the SEQEND that ends them.
+struct EntityRecord {
+    Record main;
+    std::vector<Record> followers;
+    Record seqEnd;  // begin == end when there is none
+};
+
+struct TableRecords {
+    std::string_view name;
+    Record head;
+    std::vector<Record> entries;
+};
+
+struct BlockRecords {
+    Record begin;
+    std::vector<EntityRecord> entities;
+    Record end;
+};
+
+struct HeaderVariable {
+    std::string_view name;  // with its "$"
+    size_t begin = 0;       // first value pair
+    size_t end = 0;
+};
+
+class Document {
+public:
+    // Reads and checks a whole file; the document keeps its bytes.
+    Acad::ErrorStatus readFile(const std::wstring& path, Error& err);
+    // Checks text already in memory (copied).
+    Acad::ErrorStatus parse(std::string text, Error& err);
+
+    const std::vector<Pair>& pairs() const { return m_pairs; }
+    const Pair& pair(size_t i) const { return m_pairs[i]; }
+
+    std::vector<HeaderVariable> header;
+    std::vector<Record> classes;
+    std::vector<TableRecords> tables;
+    std::vector<BlockRecords> blocks;
+    std::vector<EntityRecord> entities;
+    std::vector<Record> objects;
+
+private:
+    Acad::ErrorStatus structure(Error& err);
+    std::string m_bytes;
+    std::vector<Pair> m_pairs;
+};
+
+}  // namespace dxf

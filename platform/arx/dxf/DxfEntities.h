@@ -1,0 +1,172 @@
+// The standard entities as DXF records: what each record holds, read strictly from its pairs
+// (a group code the record does not define is an error) and written back with the subclass
+// markers and owners that peers expect.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DxfDocument.h"
+#include "DxfWriter.h"
+
+namespace dxf {
+
+struct P3 {
+    double x = 0, y = 0, z = 0;
+};
+
+// One group of extended data (codes 1000-1071), 1001 included.
+struct XDataItem {
+    int code = 0;
+    std::wstring text;
+    double real[3] = {0, 0, 0};
+    int64_t integer = 0;
+    std::vector<unsigned char> bytes;
+};
+
+struct ObjectCommon {
+    uint64_t handle = 0;
+    uint64_t owner = 0;
+    uint64_t extensionDictionary = 0;
+    std::vector<uint64_t> reactors;
+    std::vector<XDataItem> xdata;
+};
+
+struct EntityCommon : ObjectCommon {
+    std::wstring layer = L"0";
+    std::wstring linetype;  // empty: not written, by layer
+    int color = 256;
+    int32_t trueColor = -1;  // 0x00RRGGBB, or -1 for none
+    std::wstring colorName;
+    int lineweight = -1;
+    double linetypeScale = 1.0;
+    bool invisible = false;
+    bool paperSpace = false;
+    int32_t transparency = -1;
+};
+
+struct MTextData {
+    P3 position;
+    double height = 0;
+    double width = 0;
+    double lineSpacing = 1;
+    int attachment = 1;
+    int direction = 5;
+    P3 normal{0, 0, 1};
+    P3 xDirection{1, 0, 0};
+    double rotation = 0;
+    std::wstring style;
+    std::wstring contents;
+};
+
+struct EntityData {
+    enum Kind {
+        kLine,
+        kCircle,
+        kArc,
+        kEllipse,
+        kLwPolyline,
+        kText,
+        kAttDef,
+        kAttrib,
+        kInsert,
+        kHatch,
+        kBlockBegin,
+        kBlockEnd,
+        kSeqEnd,
+        kOther
+    };
+    Kind kind = kOther;
+    EntityCommon common;
+    P3 normal{0, 0, 1};
+    double thickness = 0;
+
+    // line, circle, arc, ellipse
+    P3 start, end;  // line; start is the centre of circles, arcs and ellipses
+    double radius = 0;
+    double startAngle = 0, endAngle = 0;  // arcs; ellipse parameters
+    P3 majorAxis;
+    double ratio = 1;
+
+    // lightweight polyline
+    struct Vertex {
+        double x = 0, y = 0, startWidth = 0, endWidth = 0, bulge = 0;
+    };
+    std::vector<Vertex> vertices;
+    int flags = 0;  // polyline, attribute and block flags
+    double constWidth = 0;
+    double elevation = 0;
+
+    // text, attribute definition, attribute
+    P3 position;  // also the insertion point and the block base point
+    double height = 0;
+    std::wstring text;
+    double rotation = 0;  // also of inserts
+    double widthFactor = 1;
+    double oblique = 0;
+    std::wstring style = L"Standard";
+    int generation = 0;
+    int hAlign = 0, vAlign = 0;
+    P3 alignment;
+    bool hasAlignment = false;
+    std::wstring tag, prompt;
+    int fieldLength = 0;
+    bool lockPosition = false;
+    bool hasMText = false;
+    MTextData mtext;
+
+    // insert, block begin
+    std::wstring name;
+    P3 scale{1, 1, 1};
+    int columns = 1, rows = 1;
+    double columnSpacing = 0, rowSpacing = 0;
+    bool attributesFollow = false;
+    std::wstring description;
+
+    // hatch
+    struct Edge {
+        int type = 1;                                     // 1 line, 2 arc, 3 ellipse
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;            // line ends; centre and major axis end
+        double radius = 0, startAngle = 0, endAngle = 0;  // arc: radius; ellipse: ratio
+        bool ccw = true;
+    };
+    struct Loop {
+        int flags = 0;
+        bool polyline = false;
+        bool closed = true;
+        std::vector<Vertex> vertices;  // x, y, bulge
+        std::vector<Edge> edges;
+        std::vector<uint64_t> sources;
+    };
+    std::vector<Loop> loops;
+    std::wstring patternName = L"SOLID";
+    bool solid = true;
+    bool associative = false;
+    int hatchStyle = 0, patternType = 1;
+    double patternAngle = 0, patternScale = 1;
+    bool patternDouble = false;
+    struct PatternLine {
+        double angle = 0, baseX = 0, baseY = 0, offsetX = 0, offsetY = 0;
+        std::vector<double> dashes;
+    };
+    std::vector<PatternLine> patternLines;
+    std::vector<std::pair<double, double>> seeds;
+};
+
+// Reads the record as one of the kinds above; a record of another type gives kOther with only
+// its common part read (the caller keeps such records whole).
+Acad::ErrorStatus parseEntity(const Document& doc, const Record& r, EntityData& e, Error& err);
+// The common part of any record, for objects and for entities of other types: handle,
+// owner, reactors, extension dictionary, extended data. `rest` receives the indices of the
+// pairs that are not part of it.
+Acad::ErrorStatus parseCommon(const Document& doc, const Record& r, EntityCommon& c,
+                              std::vector<size_t>* rest, bool isEntity, Error& err);
+
+void writeEntity(Writer& w, const EntityData& e);
+// "0 TYPE", handle, reactors, extension dictionary, owner; then for entities the AcDbEntity
+// part. Extended data is written by writeXData at the record's end.
+void writeObjectHead(Writer& w, const char* type, const ObjectCommon& c, int handleCode = 5);
+void writeEntityHead(Writer& w, const char* type, const EntityCommon& c);
+void writeXData(Writer& w, const std::vector<XDataItem>& xdata);
+
+}  // namespace dxf

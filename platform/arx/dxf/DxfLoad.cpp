@@ -1,0 +1,945 @@
+// Reads a DXF file into a database: first every record is checked (structure, group codes,
+// values, filed items of custom objects, handles), then the database is filled; objects keep
+// the handles of the file, so references by handle stay valid across a save and a read.
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "AcDbAnnotationScale.h"
+#include "AcDbBlockTable.h"
+#include "AcDbDatabase.h"
+#include "AcDbDictionary.h"
+#include "AcDbInternal.h"
+#include "AcDbProxyEntity.h"
+#include "AcDbSymbolTables.h"
+#include "AcDbXrecord.h"
+#include "DxfEntityMap.h"
+#include "DxfFile.h"
+#include "DxfItems.h"
+#include "DxfTables.h"
+
+namespace dxf {
+
+namespace {
+
+const wchar_t* const kMadeOnSave[] = {
+    L"ACAD_LAYOUT",      L"ACAD_PLOTSTYLENAME", L"ACAD_SCALELIST",    L"ACAD_MATERIAL",
+    L"ACAD_MLINESTYLE",  L"ACAD_MLEADERSTYLE",  L"ACAD_PLOTSETTINGS", L"ACAD_TABLESTYLE",
+    L"ACAD_VISUALSTYLE", L"ACAD_COLOR",         L"EZDXF_META",        L"AcDbVariableDictionary"};
+
+bool isMadeOnSave(const std::wstring& name) {
+    return std::find(std::begin(kMadeOnSave), std::end(kMadeOnSave), name) != std::end(kMadeOnSave);
+}
+
+// A record of a class registered with the runtime: its class and where its filed items are.
+struct CustomRecord {
+    AcRxClass* cls = nullptr;
+    size_t itemsBegin = 0, itemsEnd = 0;
+};
+
+class Loader {
+public:
+    Loader(AcDbDatabase* db, const Document& doc, Error& err) : m_db(db), m_doc(doc), m_err(err) {
+        m_ctx.db = db;
+        m_ctx.styleNamed = [this](const std::wstring& n) {
+            return lookup(m_db->textStyleTableId(), n);
+        };
+        m_ctx.blockNamed = [this](const std::wstring& n) {
+            return lookup(m_db->blockTableId(), n);
+        };
+    }
+    Acad::ErrorStatus check();
+    Acad::ErrorStatus build();
+
+private:
+    const Pair& pair(size_t i) const { return m_doc.pair(i); }
+    Acad::ErrorStatus fail(const Record& r, const std::wstring& what) {
+        return m_err.set(Acad::eBadDxfSequence, pair(r.begin).line, what);
+    }
+    Acad::ErrorStatus noteHandle(uint64_t h, const Record& r);
+    bool customOf(const Record& r, bool entity, CustomRecord& out);
+    Acad::ErrorStatus checkEntity(const Record& r);
+
+    AcDbObjectId lookup(AcDbObjectId tableId, const std::wstring& name);
+    void noteRecord(AcDbObjectId tableId, const wchar_t* name, AcDbObjectId id);
+    AcDbObjectId idOf(uint64_t handle);
+    Acad::ErrorStatus done(Acad::ErrorStatus es, const Record& r, const wchar_t* what);
+    Acad::ErrorStatus placeTables();
+    Acad::ErrorStatus tables();
+    Acad::ErrorStatus addRecord(AcDbObjectId tableId, AcDbSymbolTableRecord* rec,
+                                const TableEntryData& t, const Record& r);
+    Acad::ErrorStatus ensureStandardRecords();
+    Acad::ErrorStatus blocks();
+    Acad::ErrorStatus entities(AcDbObjectId btrId, const std::vector<EntityRecord>& list);
+    Acad::ErrorStatus entity(AcDbBlockTableRecord* btr, const EntityRecord& er);
+    AcDbEntity* makeEntity(const Record& r, EntityData& e, bool& isProxy);
+    void applyCommon(AcDbEntity* ent, const EntityCommon& c);
+    Acad::ErrorStatus applyXData(AcDbObject* obj, const std::vector<XDataItem>& xdata);
+    AcDbObject* makeCustom(const Record& r, const CustomRecord& c);
+    AcDbProxyRecord proxyRecord(const Record& r);
+    Acad::ErrorStatus objects();
+    Acad::ErrorStatus fillDictionary(AcDbDictionary* dict, const ObjectData& data, bool root);
+    bool isEmptyDictionary(uint64_t handle);
+    Acad::ErrorStatus child(AcDbDictionary* parent, const ObjectData::Entry& entry);
+    Acad::ErrorStatus extensionDictionaries();
+    void scales(const ObjectData& scaleDict);
+    void headerValues();
+
+    AcDbDatabase* m_db;
+    const Document& m_doc;
+    Error& m_err;
+    MapContext m_ctx;
+    std::unordered_set<uint64_t> m_handles;
+    uint64_t m_maxHandle = 0;
+    std::unordered_map<uint64_t, const Record*> m_objectByHandle;
+    std::unordered_map<size_t, CustomRecord> m_custom;              // by the record's first pair
+    std::unordered_map<std::string, std::string> m_classOfDxfName;  // from CLASSES
+    // CLASS records by class name, and by "\x01" and DXF name.
+    std::unordered_map<std::string, const Record*> m_classRecordOf;
+    std::unordered_set<uint64_t> m_built;
+    std::vector<std::pair<AcDbObjectId, uint64_t>> m_extensionDictionaries;
+    std::vector<ObjectData> m_scaleDicts;
+    std::unordered_map<AcDbObjectId, std::unordered_map<std::wstring, AcDbObjectId>> m_records;
+};
+
+Acad::ErrorStatus Loader::noteHandle(uint64_t h, const Record& r) {
+    if (h == 0) return Acad::eOk;
+    if (!m_handles.insert(h).second)
+        return m_err.set(Acad::eBadDxfSequence, pair(r.begin).line,
+                         L"the handle " + std::to_wstring(h) + L" is given to a second object");
+    m_maxHandle = std::max(m_maxHandle, h);
+    return Acad::eOk;
+}
+
+bool Loader::customOf(const Record& r, bool entity, CustomRecord& out) {
+    // The class is named by the last subclass marker (two classes may share a DXF name),
+    // or by the CLASSES entry of the record's type.
+    size_t marker = 0;
+    for (size_t i = r.begin + 1; i < r.end; ++i) {
+        if (pair(i).code >= 1000) break;
+        if (pair(i).code == 100) marker = i;
+    }
+    std::string name;
+    if (marker && pair(marker).text != "AcDbEntity") {
+        name = std::string(pair(marker).text);
+    } else {
+        auto it = m_classOfDxfName.find(std::string(r.type));
+        if (it == m_classOfDxfName.end()) return false;
+        name = it->second;
+    }
+    std::wstring wname = decodeText(name);
+    AcRxClass* cls = acrxFindClass(wname.c_str());
+    if (!cls || !cls->constructor()) return false;
+    AcRxClass* base = entity ? AcDbEntity::desc() : AcDbObject::desc();
+    if (!cls->isDerivedFrom(base)) return false;
+    out.cls = cls;
+    out.itemsBegin = marker ? marker + 1 : r.end;
+    out.itemsEnd = out.itemsBegin;
+    while (out.itemsEnd < r.end && pair(out.itemsEnd).code < 1000) ++out.itemsEnd;
+    return true;
+}
+
+Acad::ErrorStatus Loader::checkEntity(const Record& r) {
+    EntityData e;
+    if (parseEntity(m_doc, r, e, m_err) != Acad::eOk) return m_err.status;
+    if (noteHandle(e.common.handle, r) != Acad::eOk) return m_err.status;
+    if (e.kind != EntityData::kOther) return Acad::eOk;
+    CustomRecord c;
+    if (customOf(r, true, c)) {
+        std::vector<AcDbFilerItem> items;
+        if (parseItems(m_doc, c.itemsBegin, c.itemsEnd, items, m_err) != Acad::eOk)
+            return m_err.status;
+        m_custom[r.begin] = c;
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Loader::check() {
+    for (const Record& r : m_doc.classes) {
+        std::string dxfName, className;
+        for (size_t i = r.begin + 1; i < r.end; ++i) {
+            if (pair(i).code == 1) dxfName = std::string(pair(i).text);
+            if (pair(i).code == 2) className = std::string(pair(i).text);
+        }
+        m_classRecordOf[className] = &r;
+        m_classRecordOf["\x01" + dxfName] = &r;
+        // A DXF name of two classes names neither: their records carry the class marker.
+        auto it = m_classOfDxfName.find(dxfName);
+        if (it == m_classOfDxfName.end())
+            m_classOfDxfName[dxfName] = className;
+        else if (it->second != className)
+            it->second.clear();
+    }
+    for (const TableRecords& t : m_doc.tables) {
+        EntityCommon head;
+        if (parseCommon(m_doc, t.head, head, nullptr, false, m_err) != Acad::eOk ||
+            noteHandle(head.handle, t.head) != Acad::eOk)
+            return m_err.status;
+        for (const Record& r : t.entries) {
+            TableEntryData e;
+            if (parseTableEntry(m_doc, r, e, m_err) != Acad::eOk ||
+                noteHandle(e.common.handle, r) != Acad::eOk)
+                return m_err.status;
+            if (e.kind != TableEntryData::kOther && e.name.empty())
+                return fail(r, L"a table record without its name");
+        }
+    }
+    for (const BlockRecords& b : m_doc.blocks) {
+        if (checkEntity(b.begin) != Acad::eOk || checkEntity(b.end) != Acad::eOk)
+            return m_err.status;
+        for (const EntityRecord& er : b.entities) {
+            if (checkEntity(er.main) != Acad::eOk) return m_err.status;
+            for (const Record& f : er.followers)
+                if (checkEntity(f) != Acad::eOk) return m_err.status;
+            if (er.seqEnd.end > er.seqEnd.begin && checkEntity(er.seqEnd) != Acad::eOk)
+                return m_err.status;
+        }
+    }
+    for (const EntityRecord& er : m_doc.entities) {
+        if (checkEntity(er.main) != Acad::eOk) return m_err.status;
+        for (const Record& f : er.followers)
+            if (checkEntity(f) != Acad::eOk) return m_err.status;
+        if (er.seqEnd.end > er.seqEnd.begin && checkEntity(er.seqEnd) != Acad::eOk)
+            return m_err.status;
+    }
+    for (const Record& r : m_doc.objects) {
+        ObjectData o;
+        if (parseObject(m_doc, r, o, m_err) != Acad::eOk ||
+            noteHandle(o.common.handle, r) != Acad::eOk)
+            return m_err.status;
+        if (o.common.handle) m_objectByHandle[o.common.handle] = &r;
+        CustomRecord c;
+        if (o.kind == ObjectData::kOther && customOf(r, false, c)) {
+            std::vector<AcDbFilerItem> items;
+            if (parseItems(m_doc, c.itemsBegin, c.itemsEnd, items, m_err) != Acad::eOk)
+                return m_err.status;
+            m_custom[r.begin] = c;
+        }
+    }
+    if (m_doc.objects.empty() || m_doc.objects.front().type != "DICTIONARY")
+        if (!m_doc.objects.empty())
+            return fail(m_doc.objects.front(),
+                        L"the OBJECTS section does not begin with the "
+                        L"named-object dictionary");
+    return Acad::eOk;
+}
+
+// ---- building -------------------------------------------------------------------------------
+
+AcDbObjectId Loader::lookup(AcDbObjectId tableId, const std::wstring& name) {
+    // The reader adds every record itself, so its own index answers without opening tables.
+    auto t = m_records.find(tableId);
+    if (t == m_records.end() || name.empty()) return AcDbObjectId();
+    auto r = t->second.find(acdbNameKey(name.c_str()));
+    return r == t->second.end() ? AcDbObjectId() : r->second;
+}
+
+void Loader::noteRecord(AcDbObjectId tableId, const wchar_t* name, AcDbObjectId id) {
+    m_records[tableId][acdbNameKey(name)] = id;
+}
+
+AcDbObjectId Loader::idOf(uint64_t handle) {
+    AcDbObjectId id;
+    if (handle) m_db->getAcDbObjectId(id, true, AcDbHandle(handle));
+    return id;
+}
+
+Acad::ErrorStatus Loader::done(Acad::ErrorStatus es, const Record& r, const wchar_t* what) {
+    if (es == Acad::eOk) return es;
+    return m_err.set(
+        es, pair(r.begin).line,
+        std::wstring(what) + L" (status " + std::to_wstring(static_cast<int>(es)) + L")");
+}
+
+Acad::ErrorStatus Loader::placeTables() {
+    // The database's own tables and dictionary take the handles of the file's; they first make
+    // way through handles that nothing in the file uses, so no two of them collide.
+    struct Place {
+        AcDbObjectId id;
+        uint64_t handle;
+    };
+    std::vector<Place> places;
+    auto want = [&](AcDbObjectId id, uint64_t h) { places.push_back({id, h}); };
+    for (const TableRecords& t : m_doc.tables) {
+        EntityCommon head;
+        parseCommon(m_doc, t.head, head, nullptr, false, m_err);
+        if (t.name == "BLOCK_RECORD") want(m_db->blockTableId(), head.handle);
+        if (t.name == "LAYER") want(m_db->layerTableId(), head.handle);
+        if (t.name == "LTYPE") want(m_db->linetypeTableId(), head.handle);
+        if (t.name == "STYLE") want(m_db->textStyleTableId(), head.handle);
+        if (t.name == "APPID") want(m_db->regAppTableId(), head.handle);
+    }
+    if (!m_doc.objects.empty()) {
+        EntityCommon nod;
+        parseCommon(m_doc, m_doc.objects.front(), nod, nullptr, false, m_err);
+        want(m_db->namedObjectsDictionaryId(), nod.handle);
+    }
+    uint64_t spare = std::max(m_maxHandle, m_db->handseed().value()) + 1;
+    for (Place& p : places)
+        if (p.handle) m_db->changeObjectHandle(p.id, AcDbHandle(spare++));
+    // Tables the file does not give keep a handle of their own above the file's.
+    for (AcDbObjectId id :
+         {m_db->blockTableId(), m_db->layerTableId(), m_db->linetypeTableId(),
+          m_db->textStyleTableId(), m_db->regAppTableId(), m_db->namedObjectsDictionaryId()})
+        if (m_handles.count(id.handle().value())) m_db->changeObjectHandle(id, AcDbHandle(spare++));
+    for (Place& p : places) {
+        if (!p.handle) continue;
+        Acad::ErrorStatus es = m_db->changeObjectHandle(p.id, AcDbHandle(p.handle));
+        if (es != Acad::eOk)
+            return m_err.set(es, 0,
+                             L"the table handle " + std::to_wstring(p.handle) +
+                                 L" cannot be given to the drawing's table");
+        m_built.insert(p.handle);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Loader::addRecord(AcDbObjectId tableId, AcDbSymbolTableRecord* rec,
+                                    const TableEntryData& t, const Record& r) {
+    AcDbObjectId id;
+    Acad::ErrorStatus es = Acad::eOk;
+    if (t.common.handle) es = m_db->addAcDbObject(id, rec, AcDbHandle(t.common.handle));
+    if (es != Acad::eOk) {
+        delete rec;
+        return done(es, r, L"a table record cannot take its handle");
+    }
+    AcDbSymbolTable* table = nullptr;
+    es = acdbOpenObject(table, tableId, AcDb::kForWrite);
+    if (es == Acad::eOk) {
+        es = rec->setName(t.name.c_str());
+        if (es == Acad::eOk) es = table->add(id, rec);
+        table->close();
+    }
+    if (es == Acad::eOk) noteRecord(tableId, rec->name(), id);
+    if (es != Acad::eOk) {
+        if (rec->database() == nullptr)
+            delete rec;
+        else
+            rec->close();
+        return m_err.set(es, pair(r.begin).line,
+                         L"the table record \"" + t.name + L"\" cannot be added (status " +
+                             std::to_wstring(static_cast<int>(es)) + L")");
+    }
+    m_built.insert(t.common.handle);
+    applyXData(rec, t.common.xdata);
+    rec->close();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Loader::tables() {
+    // Linetypes first: layers refer to them by name.
+    static const char* const kOrder[] = {"LTYPE", "LAYER", "STYLE", "APPID", "BLOCK_RECORD"};
+    for (const char* name : kOrder) {
+        for (const TableRecords& t : m_doc.tables) {
+            if (t.name != name) continue;
+            for (const Record& r : t.entries) {
+                TableEntryData e;
+                parseTableEntry(m_doc, r, e, m_err);
+                Acad::ErrorStatus es = Acad::eOk;
+                switch (e.kind) {
+                    case TableEntryData::kLinetype: {
+                        auto* rec = new AcDbLinetypeTableRecord;
+                        rec->setComments(e.description.c_str());
+                        rec->setPatternLength(e.patternLength);
+                        rec->setNumDashes(static_cast<int>(e.dashes.size()));
+                        for (size_t i = 0; i < e.dashes.size(); ++i)
+                            rec->setDashLengthAt(static_cast<int>(i), e.dashes[i]);
+                        es = addRecord(m_db->linetypeTableId(), rec, e, r);
+                        break;
+                    }
+                    case TableEntryData::kLayer: {
+                        auto* rec = new AcDbLayerTableRecord;
+                        AcCmColor c;
+                        int aci = std::abs(e.common.color);
+                        if (e.common.trueColor >= 0)
+                            c.setRGB((e.common.trueColor >> 16) & 255,
+                                     (e.common.trueColor >> 8) & 255, e.common.trueColor & 255);
+                        else
+                            c.setColorIndex(
+                                static_cast<Adesk::UInt16>(aci >= 1 && aci <= 255 ? aci : 7));
+                        rec->setColor(c);
+                        rec->setIsOff(e.common.color < 0);
+                        rec->setIsFrozen((e.flags & 1) != 0);
+                        rec->setIsLocked((e.flags & 4) != 0);
+                        rec->setIsPlottable(e.plottable);
+                        AcDbObjectId lt = lookup(m_db->linetypeTableId(), e.common.linetype);
+                        if (!lt.isNull()) rec->setLinetypeObjectId(lt);
+                        rec->setLineWeight(static_cast<AcDb::LineWeight>(e.common.lineweight));
+                        es = addRecord(m_db->layerTableId(), rec, e, r);
+                        break;
+                    }
+                    case TableEntryData::kTextStyle: {
+                        auto* rec = new AcDbTextStyleTableRecord;
+                        rec->setIsShapeFile((e.flags & 1) != 0);
+                        rec->setIsVertical((e.flags & 4) != 0);
+                        rec->setTextSize(e.fixedHeight);
+                        if (e.widthFactor > 0) rec->setXScale(e.widthFactor);
+                        rec->setObliquingAngle(e.oblique);
+                        rec->setFlagBits(static_cast<Adesk::UInt8>(e.generation));
+                        if (e.lastHeight > 0) rec->setPriorSize(e.lastHeight);
+                        rec->setFileName(e.font.c_str());
+                        rec->setBigFontFileName(e.bigFont.c_str());
+                        es = addRecord(m_db->textStyleTableId(), rec, e, r);
+                        break;
+                    }
+                    case TableEntryData::kRegApp:
+                        es = addRecord(m_db->regAppTableId(), new AcDbRegAppTableRecord, e, r);
+                        break;
+                    case TableEntryData::kBlockRecord:
+                        es = addRecord(m_db->blockTableId(), new AcDbBlockTableRecord, e, r);
+                        break;
+                    case TableEntryData::kOther:
+                        break;  // viewports, views, UCSs, dimension styles: made again on save
+                }
+                if (es != Acad::eOk) return es;
+            }
+        }
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Loader::ensureStandardRecords() {
+    // What every drawing has, for files that lack some of it.
+    auto ensure = [&](AcDbObjectId tableId, const wchar_t* name, AcDbSymbolTableRecord* rec) {
+        if (!lookup(tableId, name).isNull()) {
+            delete rec;
+            return Acad::eOk;
+        }
+        AcDbSymbolTable* t = nullptr;
+        Acad::ErrorStatus es = acdbOpenObject(t, tableId, AcDb::kForWrite);
+        if (es != Acad::eOk) {
+            delete rec;
+            return es;
+        }
+        rec->setName(name);
+        AcDbObjectId id;
+        es = t->add(id, rec);
+        if (es == Acad::eOk) {
+            noteRecord(tableId, rec->name(), id);
+            rec->close();
+        } else {
+            delete rec;
+        }
+        t->close();
+        return es;
+    };
+    for (const wchar_t* lt : {L"ByBlock", L"ByLayer", L"Continuous"})
+        if (ensure(m_db->linetypeTableId(), lt, new AcDbLinetypeTableRecord) != Acad::eOk)
+            return m_err.set(Acad::eBadDxfSequence, 0, L"the standard linetypes cannot be added");
+    auto* zero = new AcDbLayerTableRecord;
+    AcDbObjectId cont = lookup(m_db->linetypeTableId(), L"Continuous");
+    zero->setLinetypeObjectId(cont);
+    if (ensure(m_db->layerTableId(), L"0", zero) != Acad::eOk ||
+        ensure(m_db->textStyleTableId(), L"Standard", new AcDbTextStyleTableRecord) != Acad::eOk ||
+        ensure(m_db->regAppTableId(), L"ACAD", new AcDbRegAppTableRecord) != Acad::eOk ||
+        ensure(m_db->blockTableId(), ACDB_MODEL_SPACE, new AcDbBlockTableRecord) != Acad::eOk ||
+        ensure(m_db->blockTableId(), ACDB_PAPER_SPACE, new AcDbBlockTableRecord) != Acad::eOk)
+        return m_err.set(Acad::eBadDxfSequence, 0, L"the standard table records cannot be added");
+    return Acad::eOk;
+}
+
+void Loader::applyCommon(AcDbEntity* ent, const EntityCommon& c) {
+    AcDbObjectId layer = lookup(m_db->layerTableId(), c.layer);
+    if (layer.isNull()) layer = lookup(m_db->layerTableId(), L"0");
+    ent->setLayer(layer, false);
+    std::wstring lt = c.linetype.empty() ? L"ByLayer" : c.linetype;
+    AcDbObjectId ltId = lookup(m_db->linetypeTableId(), lt);
+    if (!ltId.isNull()) ent->setLinetype(ltId, false);
+    // A new entity has no colour yet; a file without group 62 means by layer, which is what a
+    // new AcCmColor holds.
+    AcCmColor color;
+    if (c.trueColor >= 0)
+        color.setRGB((c.trueColor >> 16) & 255, (c.trueColor >> 8) & 255, c.trueColor & 255);
+    else if (c.color >= 0 && c.color < 256)
+        color.setColorIndex(static_cast<Adesk::UInt16>(c.color));
+    ent->setColor(color, false);
+    ent->setLineWeight(static_cast<AcDb::LineWeight>(c.lineweight), false);
+    if (c.linetypeScale > 0) ent->setLinetypeScale(c.linetypeScale, false);
+    ent->setVisibility(c.invisible ? AcDb::kInvisible : AcDb::kVisible, false);
+}
+
+Acad::ErrorStatus Loader::applyXData(AcDbObject* obj, const std::vector<XDataItem>& xdata) {
+    if (xdata.empty()) return Acad::eOk;
+    resbuf* head = nullptr;
+    resbuf** tail = &head;
+    for (const XDataItem& x : xdata) {
+        resbuf* rb = acutNewRb(x.code);
+        if (!rb) break;
+        switch (acutValueKind(x.code)) {
+            case AdsValueKind::kString:
+                rb->resval.rstring = acutNewString(x.text.c_str());
+                break;
+            case AdsValueKind::kReal:
+                rb->resval.rreal = x.real[0];
+                break;
+            case AdsValueKind::kPoint:
+                for (int k = 0; k < 3; ++k) rb->resval.rpoint[k] = x.real[k];
+                break;
+            case AdsValueKind::kShort:
+                rb->resval.rint = static_cast<short>(x.integer);
+                break;
+            case AdsValueKind::kLong:
+                rb->resval.rlong = static_cast<Adesk::Int32>(x.integer);
+                break;
+            case AdsValueKind::kInt64:
+                rb->resval.mnInt64 = x.integer;
+                break;
+            case AdsValueKind::kBinary: {
+                rb->resval.rbinary.clen = static_cast<short>(x.bytes.size());
+                rb->resval.rbinary.buf = new char[x.bytes.size() + 1];
+                std::copy(x.bytes.begin(), x.bytes.end(), rb->resval.rbinary.buf);
+                break;
+            }
+            default:
+                break;
+        }
+        if (x.code == 1005) {
+            wchar_t buf[24];
+            swprintf(buf, 24, L"%llX", static_cast<unsigned long long>(x.integer));
+            rb->resval.rstring = acutNewString(buf);
+        }
+        *tail = rb;
+        tail = &rb->rbnext;
+        if (x.code == 1001) {
+            // Applications that the file's APPID table lacks are registered with their data.
+            AcDbRegAppTable* apps = nullptr;
+            if (lookup(m_db->regAppTableId(), x.text).isNull() &&
+                acdbOpenObject(apps, m_db->regAppTableId(), AcDb::kForWrite) == Acad::eOk) {
+                auto* app = new AcDbRegAppTableRecord;
+                app->setName(x.text.c_str());
+                AcDbObjectId appId;
+                if (apps->add(appId, app) == Acad::eOk) {
+                    noteRecord(m_db->regAppTableId(), app->name(), appId);
+                    app->close();
+                } else {
+                    delete app;
+                }
+                apps->close();
+            }
+        }
+    }
+    Acad::ErrorStatus es = obj->setXData(head);
+    acutRelRb(head);
+    return es;
+}
+
+AcDbProxyRecord Loader::proxyRecord(const Record& r) {
+    AcDbProxyRecord p;
+    p.type = std::string(r.type);
+    bool ownerSeen = false;
+    int depth = 0;
+    for (size_t i = r.begin + 1; i < r.end; ++i) {
+        const Pair& q = pair(i);
+        if (q.code == 5 || q.code == 105) continue;
+        if (q.code == 102) depth += q.text.size() > 0 && q.text[0] == '{' ? 1 : -1;
+        if (q.code == 330 && !ownerSeen && depth == 0) {
+            ownerSeen = true;
+            p.ownerAt = p.pairs.size();
+            continue;
+        }
+        if (q.code == 100) p.className = std::string(q.text);
+        p.pairs.emplace_back(q.code, std::string(q.text));
+    }
+    if (!ownerSeen) p.ownerAt = 0;
+    const Record* cls = nullptr;
+    auto byClass = m_classRecordOf.find(p.className);
+    if (byClass != m_classRecordOf.end()) cls = byClass->second;
+    auto byType = m_classRecordOf.find("\x01" + p.type);
+    if (!cls && byType != m_classRecordOf.end()) cls = byType->second;
+    if (cls)
+        for (size_t i = cls->begin + 1; i < cls->end; ++i)
+            p.classPairs.emplace_back(pair(i).code, std::string(pair(i).text));
+    return p;
+}
+
+AcDbObject* Loader::makeCustom(const Record& r, const CustomRecord& c) {
+    std::vector<AcDbFilerItem> items;
+    parseItems(m_doc, c.itemsBegin, c.itemsEnd, items, m_err);
+    for (AcDbFilerItem& it : items)
+        if (it.isId()) it.id = idOf(static_cast<uint64_t>(it.integer));
+    AcRxObject* made = c.cls->create();
+    AcDbObject* obj = AcDbObject::cast(made);
+    if (!obj) {
+        delete made;
+        return nullptr;
+    }
+    AcDbMemoryFiler filer(std::move(items), AcDb::kFileFiler);
+    filer.setDatabase(m_db);
+    Acad::ErrorStatus es = obj->dwgInFields(&filer);
+    if (es != Acad::eOk || filer.filerStatus() != Acad::eOk) {
+        // A record its class refuses (a newer version, say) is kept as it was read.
+        delete obj;
+        return nullptr;
+    }
+    return obj;
+}
+
+AcDbEntity* Loader::makeEntity(const Record& r, EntityData& e, bool& isProxy) {
+    isProxy = false;
+    parseEntity(m_doc, r, e, m_err);
+    AcDbEntity* ent = nullptr;
+    if (e.kind != EntityData::kOther) {
+        ent = entityFromData(e, m_ctx);
+        if (ent) applyCommon(ent, e.common);
+    } else {
+        auto it = m_custom.find(r.begin);
+        if (it != m_custom.end()) {
+            AcDbObject* obj = makeCustom(r, it->second);
+            ent = AcDbEntity::cast(obj);
+            if (obj && !ent) delete obj;
+        }
+    }
+    if (!ent) {
+        ent = new AcDbProxyEntity(proxyRecord(r));
+        applyCommon(ent, e.common);
+        isProxy = true;
+    }
+    return ent;
+}
+
+Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& er) {
+    EntityData e;
+    bool proxy = false;
+    AcDbEntity* ent = makeEntity(er.main, e, proxy);
+    AcDbObjectId id;
+    Acad::ErrorStatus es = e.common.handle
+                               ? m_db->addAcDbObject(id, ent, AcDbHandle(e.common.handle))
+                               : m_db->addAcDbObject(id, ent);
+    if (es != Acad::eOk) {
+        delete ent;
+        return done(es, er.main, L"an entity cannot take its handle");
+    }
+    es = btr->appendAcDbEntity(ent);
+    if (es != Acad::eOk) {
+        ent->close();
+        return done(es, er.main, L"an entity cannot be appended to its block");
+    }
+    m_built.insert(e.common.handle);
+    if (!proxy) applyXData(ent, e.common.xdata);
+    if (e.common.extensionDictionary)
+        m_extensionDictionaries.emplace_back(id, e.common.extensionDictionary);
+    for (const Record& f : er.followers) {
+        EntityData fe;
+        bool fproxy = false;
+        AcDbEntity* att = makeEntity(f, fe, fproxy);
+        AcDbObjectId aid;
+        // The reference adds its attribute under a new handle; it then takes the file's.
+        es = appendAttribute(ent, att, aid);
+        if (es == Acad::eOk && fe.common.handle)
+            es = m_db->changeObjectHandle(aid, AcDbHandle(fe.common.handle));
+        if (es != Acad::eOk) {
+            if (att->database() == nullptr)
+                delete att;
+            else
+                att->close();
+            ent->close();
+            return done(es, f, L"an attribute cannot be added to its block reference");
+        }
+        m_built.insert(fe.common.handle);
+        if (!fproxy) applyXData(att, fe.common.xdata);
+        att->close();
+    }
+    ent->close();
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Loader::entities(AcDbObjectId btrId, const std::vector<EntityRecord>& list) {
+    if (list.empty()) return Acad::eOk;
+    AcDbBlockTableRecord* btr = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(btr, btrId, AcDb::kForWrite);
+    if (es != Acad::eOk) return m_err.set(es, 0, L"a block cannot be opened to fill it");
+    for (const EntityRecord& er : list)
+        if ((es = entity(btr, er)) != Acad::eOk) break;
+    btr->close();
+    return es;
+}
+
+Acad::ErrorStatus Loader::blocks() {
+    std::vector<EntityRecord> paper;
+    for (const BlockRecords& b : m_doc.blocks) {
+        EntityData begin;
+        parseEntity(m_doc, b.begin, begin, m_err);
+        AcDbObjectId btrId = lookup(m_db->blockTableId(), begin.name);
+        if (btrId.isNull()) {
+            // A block without its BLOCK_RECORD entry: the record is made here.
+            AcDbBlockTable* t = nullptr;
+            Acad::ErrorStatus es = acdbOpenObject(t, m_db->blockTableId(), AcDb::kForWrite);
+            if (es != Acad::eOk) return m_err.set(es, 0, L"the block table cannot be opened");
+            auto* rec = new AcDbBlockTableRecord;
+            rec->setName(begin.name.c_str());
+            es = t->add(btrId, rec);
+            t->close();
+            if (es != Acad::eOk) {
+                delete rec;
+                return done(es, b.begin, L"the block cannot be added");
+            }
+            noteRecord(m_db->blockTableId(), rec->name(), btrId);
+            rec->close();
+        }
+        AcDbBlockTableRecord* btr = nullptr;
+        if (acdbOpenObject(btr, btrId, AcDb::kForWrite) == Acad::eOk) {
+            btr->setOrigin(AcGePoint3d(begin.position.x, begin.position.y, begin.position.z));
+            if (!begin.description.empty()) btr->setComments(begin.description.c_str());
+            btr->close();
+        }
+        if (entities(btrId, b.entities) != Acad::eOk) return m_err.status;
+    }
+    std::vector<EntityRecord> model;
+    for (const EntityRecord& er : m_doc.entities) {
+        EntityCommon c;
+        parseCommon(m_doc, er.main, c, nullptr, true, m_err);
+        (c.paperSpace ? paper : model).push_back(er);
+    }
+    if (entities(m_db->modelSpaceId(), model) != Acad::eOk) return m_err.status;
+    return entities(m_db->paperSpaceId(), paper);
+}
+
+Acad::ErrorStatus Loader::child(AcDbDictionary* parent, const ObjectData::Entry& entry) {
+    auto it = m_objectByHandle.find(entry.handle);
+    if (it == m_objectByHandle.end()) return Acad::eOk;  // an entry of nothing: dropped
+    const Record& r = *it->second;
+    ObjectData o;
+    parseObject(m_doc, r, o, m_err);
+    AcDbObject* obj = nullptr;
+    switch (o.kind) {
+        case ObjectData::kDictionary:
+            obj = new AcDbDictionary;
+            break;
+        case ObjectData::kXrecord:
+            obj = new AcDbXrecord;
+            break;
+        case ObjectData::kScale:
+            return Acad::eOk;  // scales live in the scale list
+        case ObjectData::kOther: {
+            auto c = m_custom.find(r.begin);
+            if (c != m_custom.end()) obj = makeCustom(r, c->second);
+            if (!obj) obj = new AcDbProxyObject(proxyRecord(r));
+            break;
+        }
+    }
+    AcDbObjectId id;
+    Acad::ErrorStatus es = m_db->addAcDbObject(id, obj, AcDbHandle(o.common.handle));
+    if (es == Acad::eOk) es = parent->setAt(entry.name.c_str(), obj, id);
+    if (es != Acad::eOk) {
+        if (obj->database() == nullptr)
+            delete obj;
+        else
+            obj->close();
+        return done(es, r, L"a dictionary entry cannot be added");
+    }
+    m_built.insert(o.common.handle);
+    if (!AcDbProxyObject::cast(obj)) applyXData(obj, o.common.xdata);
+    if (o.common.extensionDictionary)
+        m_extensionDictionaries.emplace_back(id, o.common.extensionDictionary);
+    if (o.kind == ObjectData::kXrecord && !o.data.empty()) {
+        resbuf* head = nullptr;
+        resbuf** tail = &head;
+        for (const GroupValue& g : o.data) {
+            resbuf* rb = acutNewRb(g.code);
+            if (!rb) continue;
+            switch (acutValueKind(g.code)) {
+                case AdsValueKind::kString:
+                    rb->resval.rstring = acutNewString(g.text.c_str());
+                    break;
+                case AdsValueKind::kReal:
+                    rb->resval.rreal = g.real[0];
+                    break;
+                case AdsValueKind::kPoint:
+                    for (int k = 0; k < 3; ++k) rb->resval.rpoint[k] = g.real[k];
+                    break;
+                case AdsValueKind::kShort:
+                    rb->resval.rint = static_cast<short>(g.integer);
+                    break;
+                case AdsValueKind::kLong:
+                    rb->resval.rlong = static_cast<Adesk::Int32>(g.integer);
+                    break;
+                case AdsValueKind::kInt64:
+                    rb->resval.mnInt64 = g.integer;
+                    break;
+                case AdsValueKind::kBinary:
+                    rb->resval.rbinary.clen = static_cast<short>(g.bytes.size());
+                    rb->resval.rbinary.buf = new char[g.bytes.size() + 1];
+                    std::copy(g.bytes.begin(), g.bytes.end(), rb->resval.rbinary.buf);
+                    break;
+                case AdsValueKind::kName:
+                case AdsValueKind::kHandle: {
+                    AcDbObjectId ref = idOf(static_cast<uint64_t>(g.integer));
+                    acdbGetAdsName(rb->resval.rlname, ref);
+                    break;
+                }
+                default:
+                    break;
+            }
+            *tail = rb;
+            tail = &rb->rbnext;
+        }
+        es = AcDbXrecord::cast(obj)->setFromRbChain(*head);
+        acutRelRb(head);
+        if (es != Acad::eOk) {
+            obj->close();
+            return done(es, r, L"the data of an xrecord is refused");
+        }
+    }
+    if (o.kind == ObjectData::kDictionary) es = fillDictionary(AcDbDictionary::cast(obj), o, false);
+    obj->close();
+    return es;
+}
+
+bool Loader::isEmptyDictionary(uint64_t handle) {
+    // An empty group dictionary is one that saving makes when the drawing has none.
+    auto it = m_objectByHandle.find(handle);
+    if (it == m_objectByHandle.end()) return false;
+    ObjectData o;
+    parseObject(m_doc, *it->second, o, m_err);
+    return o.kind == ObjectData::kDictionary && o.entries.empty();
+}
+
+Acad::ErrorStatus Loader::fillDictionary(AcDbDictionary* dict, const ObjectData& data, bool root) {
+    for (const ObjectData::Entry& e : data.entries) {
+        bool emptyGroups = root && e.name == L"ACAD_GROUP" && isEmptyDictionary(e.handle);
+        if (root && (isMadeOnSave(e.name) || emptyGroups)) {
+            if (e.name == L"ACAD_SCALELIST") {
+                auto it = m_objectByHandle.find(e.handle);
+                if (it != m_objectByHandle.end()) {
+                    ObjectData sd;
+                    parseObject(m_doc, *it->second, sd, m_err);
+                    scales(sd);
+                }
+            }
+            continue;
+        }
+        if (child(dict, e) != Acad::eOk) return m_err.status;
+    }
+    return Acad::eOk;
+}
+
+void Loader::scales(const ObjectData& scaleDict) {
+    AcDbScaleList& list = m_db->scaleList();
+    for (const ObjectData::Entry& e : scaleDict.entries) {
+        auto it = m_objectByHandle.find(e.handle);
+        if (it == m_objectByHandle.end()) continue;
+        ObjectData s;
+        parseObject(m_doc, *it->second, s, m_err);
+        if (s.kind != ObjectData::kScale || s.name.empty() || !(s.paperUnits > 0) ||
+            !(s.drawingUnits > 0))
+            continue;
+        bool known = false;
+        for (const AcDbScaleList::Entry& x : list.entries) known = known || x.name == s.name;
+        if (!known) list.entries.push_back({s.name, s.paperUnits, s.drawingUnits, list.nextId++});
+    }
+}
+
+Acad::ErrorStatus Loader::extensionDictionaries() {
+    for (size_t i = 0; i < m_extensionDictionaries.size(); ++i) {
+        auto [ownerId, handle] = m_extensionDictionaries[i];
+        auto it = m_objectByHandle.find(handle);
+        if (it == m_objectByHandle.end()) continue;
+        AcDbObject* owner = nullptr;
+        if (acdbOpenObject(owner, ownerId, AcDb::kForWrite) != Acad::eOk) continue;
+        Acad::ErrorStatus es = owner->createExtensionDictionary();
+        AcDbObjectId dictId = owner->extensionDictionary();
+        owner->close();
+        if (es != Acad::eOk || dictId.isNull())
+            return done(es, *it->second, L"an extension dictionary cannot be made");
+        es = m_db->changeObjectHandle(dictId, AcDbHandle(handle));
+        if (es != Acad::eOk) return done(es, *it->second, L"an extension dictionary's handle");
+        m_built.insert(handle);
+        ObjectData o;
+        parseObject(m_doc, *it->second, o, m_err);
+        AcDbDictionary* dict = nullptr;
+        if (acdbOpenObject(dict, dictId, AcDb::kForWrite) != Acad::eOk) continue;
+        es = fillDictionary(dict, o, false);
+        dict->close();
+        if (es != Acad::eOk) return es;
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Loader::objects() {
+    if (m_doc.objects.empty()) return Acad::eOk;
+    ObjectData root;
+    parseObject(m_doc, m_doc.objects.front(), root, m_err);
+    AcDbDictionary* nod = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(nod, m_db->namedObjectsDictionaryId(), AcDb::kForWrite);
+    if (es != Acad::eOk) return m_err.set(es, 0, L"the named-object dictionary cannot be opened");
+    es = fillDictionary(nod, root, true);
+    nod->close();
+    return es;
+}
+
+void Loader::headerValues() {
+    auto text = [&](const HeaderVariable& v) {
+        return v.end > v.begin ? decodeText(pair(v.begin).text) : std::wstring();
+    };
+    std::wstring canno;
+    for (const HeaderVariable& v : m_doc.header) {
+        if (v.end <= v.begin) continue;
+        const Pair& p = pair(v.begin);
+        if (v.name == "$CLAYER") {
+            AcDbObjectId id = lookup(m_db->layerTableId(), text(v));
+            if (!id.isNull()) m_db->setClayer(id);
+        } else if (v.name == "$CELTYPE") {
+            AcDbObjectId id = lookup(m_db->linetypeTableId(), text(v));
+            if (!id.isNull()) m_db->setCeltype(id);
+        } else if (v.name == "$TEXTSTYLE") {
+            AcDbObjectId id = lookup(m_db->textStyleTableId(), text(v));
+            if (!id.isNull()) m_db->setTextstyle(id);
+        } else if (v.name == "$LTSCALE" && valueKind(p.code) == ValueKind::Real && p.real > 0) {
+            m_db->setLtscale(p.real);
+        } else if (v.name == "$CELTSCALE" && valueKind(p.code) == ValueKind::Real && p.real > 0) {
+            m_db->setCeltscale(p.real);
+        } else if (v.name == "$CELWEIGHT" && valueKind(p.code) == ValueKind::Integer) {
+            m_db->setCelweight(static_cast<int>(p.integer));
+        } else if (v.name == "$MEASUREMENT" && valueKind(p.code) == ValueKind::Integer) {
+            m_db->setMeasurement(p.integer == 1 ? AcDb::kMetric : AcDb::kEnglish);
+        } else if (v.name == "$CANNOSCALE") {
+            canno = text(v);
+        }
+    }
+    AcDbScaleList& list = m_db->scaleList();
+    for (size_t i = 0; i < list.entries.size(); ++i)
+        if (list.entries[i].name == canno) list.current = static_cast<long long>(i);
+}
+
+Acad::ErrorStatus Loader::build() {
+    if (placeTables() != Acad::eOk) return m_err.status;
+    // Objects that get a handle of their own on the way (attributes) take it above all of the
+    // file's, so that none takes a handle the file gives to a later object.
+    m_db->setHandseed(AcDbHandle(std::max(m_maxHandle + 1, m_db->handseed().value())));
+    if (tables() != Acad::eOk || ensureStandardRecords() != Acad::eOk || blocks() != Acad::eOk ||
+        objects() != Acad::eOk || extensionDictionaries() != Acad::eOk)
+        return m_err.status;
+    headerValues();
+    // The next handle: above everything built; where the file's own made-on-save objects lie
+    // above that, at the first of them, so that saving again gives the same handles.
+    uint64_t maxBuilt = 0;
+    for (uint64_t h : m_built) maxBuilt = std::max(maxBuilt, h);
+    uint64_t seed = maxBuilt + 1, lowestAbove = 0;
+    for (uint64_t h : m_handles)
+        if (h > maxBuilt && !m_built.count(h) && (lowestAbove == 0 || h < lowestAbove))
+            lowestAbove = h;
+    if (lowestAbove) seed = lowestAbove;
+    m_db->setHandseed(AcDbHandle(seed));
+    return Acad::eOk;
+}
+
+}  // namespace
+
+Acad::ErrorStatus readDatabase(AcDbDatabase* db, const wchar_t* path, Error& err) {
+    if (db == nullptr || path == nullptr || *path == 0)
+        return err.set(Acad::eInvalidInput, 0, L"no drawing or no file name to read");
+    AcDbBlockTable* blocks = AcDbBlockTable::cast(AcDbInternal::peek(db->blockTableId()));
+    if (blocks && !blocks->entryIds().empty())
+        return err.set(Acad::eInvalidInput, 0,
+                       L"a drawing file is read only into a database made without a default "
+                       L"drawing");
+    Document doc;
+    if (doc.readFile(path, err) != Acad::eOk) return err.status;
+    Loader loader(db, doc, err);
+    if (loader.check() != Acad::eOk) return err.status;
+    if (loader.build() != Acad::eOk) return err.status;
+    db->setFilename(path);
+    return Acad::eOk;
+}
+
+}  // namespace dxf

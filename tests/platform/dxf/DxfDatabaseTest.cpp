@@ -1,0 +1,372 @@
+// Drawing files through readDwgFile and saveAs: round trips of everything the database keeps,
+// custom objects by their filed items, proxies of unknown classes, and clean failures.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+
+#include "AcDbProxyEntity.h"
+#include "DxfFile.h"
+#include "DxfTestEntity.h"
+#include "db.h"
+#include "dxf.h"
+
+namespace {
+
+std::wstring tempDir() {
+    wchar_t buf[MAX_PATH];
+    GetTempPathW(MAX_PATH, buf);
+    std::wstring dir = std::wstring(buf) + L"dxf_database_test_\u0171";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
+}
+
+std::string fileText(const std::wstring& path) {
+    std::string s;
+    dxf::Error err;
+    dxf::readFileBytes(path, s, err);
+    return s;
+}
+
+void writeText(const std::wstring& path, const std::string& text) {
+    dxf::Error err;
+    ASSERT_EQ(dxf::replaceFileAtomically(path, text, err), Acad::eOk);
+}
+
+// Compares two drawing texts line by line, reporting the first difference only.
+::testing::AssertionResult sameText(const std::string& a, const std::string& b) {
+    size_t line = 1, i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) {
+        if (a[i] == '\n') ++line;
+        ++i;
+    }
+    if (i == a.size() && i == b.size()) return ::testing::AssertionSuccess();
+    auto around = [&](const std::string& s) {
+        size_t from = s.rfind('\n', i > 0 ? i - 1 : 0);
+        from = from == std::string::npos ? 0 : from + 1;
+        return s.substr(from, 60);
+    };
+    return ::testing::AssertionFailure() << "first difference at line " << line << ": \""
+                                         << around(a) << "\" against \"" << around(b) << "\"";
+}
+
+// The filed items of an object with ids as handles, for comparing objects of two databases.
+struct Item {
+    int type;
+    long long integer;
+    double r0, r1, r2;
+    std::wstring text;
+    std::vector<unsigned char> bytes;
+    bool operator==(const Item& o) const {
+        return type == o.type && integer == o.integer && r0 == o.r0 && r1 == o.r1 && r2 == o.r2 &&
+               text == o.text && bytes == o.bytes;
+    }
+};
+
+std::vector<Item> itemsOf(AcDbObjectId id) {
+    std::vector<Item> out;
+    AcDbObject* obj = nullptr;
+    if (acdbOpenObject(obj, id, AcDb::kForRead) != Acad::eOk) return out;
+    AcDbMemoryFiler f(AcDb::kFileFiler);
+    obj->dwgOutFields(&f);
+    obj->close();
+    for (const AcDbFilerItem& it : f.items()) {
+        long long v = it.isId() ? static_cast<long long>(it.id.handle().value()) : it.integer;
+        out.push_back({it.type, v, it.real[0], it.real[1], it.real[2], it.text, it.bytes});
+    }
+    return out;
+}
+
+AcDbObjectId addToModelSpace(AcDbDatabase* db, AcDbEntity* ent) {
+    AcDbBlockTableRecord* ms = nullptr;
+    EXPECT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId id;
+    EXPECT_EQ(ms->appendAcDbEntity(id, ent), Acad::eOk);
+    ent->close();
+    ms->close();
+    return id;
+}
+
+std::vector<AcDbObjectId> modelSpace(AcDbDatabase* db) {
+    AcDbBlockTableRecord* ms = nullptr;
+    std::vector<AcDbObjectId> ids;
+    if (acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return ids;
+    ids = ms->entityIds();
+    ms->close();
+    return ids;
+}
+
+std::unique_ptr<AcDbDatabase> readBack(const std::wstring& path,
+                                       Acad::ErrorStatus* status = nullptr) {
+    auto db = std::make_unique<AcDbDatabase>(false, true);
+    Acad::ErrorStatus es = db->readDwgFile(path.c_str());
+    if (status) *status = es;
+    return db;
+}
+
+class DxfDatabase : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DxfTestEntity::rxInit();
+        DxfTestObject::rxInit();
+        acrxBuildClassHierarchy();
+    }
+    std::wstring path(const wchar_t* name) { return tempDir() + L"\\" + name; }
+};
+
+TEST_F(DxfDatabase, CustomEntity_EveryItemTypeSurvivesWithItsTypes) {
+    AcDbDatabase db;
+    AcDbObjectId layer0 = db.layerZero();
+    auto* e = new DxfTestEntity;
+    e->fillEveryItemType(layer0);
+    AcDbObjectId id = addToModelSpace(&db, e);
+    std::vector<Item> before = itemsOf(id);
+    ASSERT_GT(before.size(), 20u);
+    std::wstring file = path(L"custom.dwg");
+    ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+
+    Acad::ErrorStatus es;
+    auto back = readBack(file, &es);
+    ASSERT_EQ(es, Acad::eOk) << acdbDrawingFileErrorMessage();
+    std::vector<AcDbObjectId> ids = modelSpace(back.get());
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0].objectClass(), DxfTestEntity::desc());
+    EXPECT_EQ(ids[0].handle(), id.handle());
+    EXPECT_TRUE(itemsOf(ids[0]) == before);
+    // The class is written under its DXF name and found by its class name.
+    std::string text = fileText(file);
+    EXPECT_NE(text.find("\n0\nDxf Teszt Entitás\n"), std::string::npos);
+    EXPECT_NE(text.find("\n100\nDxfTestEntity\n"), std::string::npos);
+}
+
+TEST_F(DxfDatabase, SaveTwice_SameBytes_AndSavingWhatWasReadToo) {
+    AcDbDatabase db;
+    auto* e = new DxfTestEntity;
+    e->fillEveryItemType(db.layerZero());
+    addToModelSpace(&db, e);
+    std::wstring a = path(L"twice_a.dxf"), b = path(L"twice_b.dxf"), c = path(L"twice_c.dxf");
+    ASSERT_EQ(db.saveAs(a.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+    ASSERT_EQ(db.saveAs(b.c_str()), Acad::eOk);
+    EXPECT_TRUE(sameText(fileText(a), fileText(b)));
+    auto back = readBack(a);
+    ASSERT_EQ(back->saveAs(c.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+    EXPECT_TRUE(sameText(fileText(a), fileText(c)));
+}
+
+TEST_F(DxfDatabase, NamedObjects_DictionariesXrecordsXDataScalesHeader) {
+    AcDbDatabase db;
+    AcDbRegAppTable* apps = nullptr;
+    ASSERT_EQ(db.getRegAppTable(apps, AcDb::kForWrite), Acad::eOk);
+    auto* app = new AcDbRegAppTableRecord;
+    app->setName(L"MorvaneCrosswalk");
+    ASSERT_EQ(apps->add(app), Acad::eOk);
+    app->close();
+    apps->close();
+    db.setMeasurement(AcDb::kMetric);
+    db.setLtscale(2.5);
+    AcDbAnnotationScale scale;
+    scale.setName(L"1:500");
+    scale.setPaperUnits(1);
+    scale.setDrawingUnits(0.5);
+    AcDbObjectContextCollection* scales =
+        db.objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
+    ASSERT_EQ(scales->addContext(&scale), Acad::eOk);
+    ASSERT_EQ(scales->setCurrentContext(&scale), Acad::eOk);
+
+    AcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+    auto* cache = new AcDbDictionary;
+    AcDbObjectId cacheId;
+    ASSERT_EQ(nod->setAt(L"TRFC_BLOCK_TEMPLATE", cache, cacheId), Acad::eOk);
+    auto* xrec = new AcDbXrecord;
+    AcDbObjectId xrecId;
+    ASSERT_EQ(cache->setAt(L"Oszlopok_Jelzőoszlop.dwg", xrec, xrecId), Acad::eOk);
+    ads_name ms;
+    acdbGetAdsName(ms, db.modelSpaceId());
+    resbuf* data = acutBuildList(70, 1, 340, ms, 1, L"Oszlopok\\Jelzőoszlop.dwg", 1,
+                                 L"1234 26/12/27 12:00:00", 40, 0.125, 0);
+    ASSERT_EQ(xrec->setFromRbChain(*data), Acad::eOk);
+    acutRelRb(data);
+    auto* obj = new DxfTestObject;
+    obj->setText(L"belső \"érték\"\n2. sor");
+    AcDbObjectId objId;
+    ASSERT_EQ(cache->setAt(L"CUSTOM", obj, objId), Acad::eOk);
+    obj->close();
+    xrec->close();
+    cache->close();
+    nod->close();
+
+    auto* line = new DxfTestEntity;
+    line->fillEveryItemType(db.layerZero());
+    resbuf* xd = acutBuildList(1001, L"MorvaneCrosswalk", 1000, L"zebra", 1070, 3, 1040, 2.5, 1010,
+                               std::vector<double>{1, 2, 3}.data(), 0);
+    ASSERT_EQ(line->setXData(xd), Acad::eOk);
+    acutRelRb(xd);
+    AcDbObjectId lineId = addToModelSpace(&db, line);
+
+    std::wstring file = path(L"objects.dwg");
+    ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+    Acad::ErrorStatus es;
+    auto back = readBack(file, &es);
+    ASSERT_EQ(es, Acad::eOk) << acdbDrawingFileErrorMessage();
+
+    EXPECT_EQ(back->measurement(), AcDb::kMetric);
+    EXPECT_EQ(back->ltscale(), 2.5);
+    std::unique_ptr<AcDbAnnotationScale> current(back->cannoscale());
+    ASSERT_TRUE(current);
+    AcString name;
+    current->getName(name);
+    EXPECT_EQ(name, L"1:500");
+    double drawing = 0;
+    current->getDrawingUnits(drawing);
+    EXPECT_EQ(drawing, 0.5);
+
+    AcDbDictionary* bnod = nullptr;
+    ASSERT_EQ(back->getNamedObjectsDictionary(bnod, AcDb::kForRead), Acad::eOk);
+    AcDbObjectId bcache;
+    ASSERT_EQ(bnod->getAt(L"TRFC_BLOCK_TEMPLATE", bcache), Acad::eOk);
+    bnod->close();
+    EXPECT_EQ(bcache.handle(), cacheId.handle());
+    AcDbDictionary* bc = nullptr;
+    ASSERT_EQ(acdbOpenObject(bc, bcache, AcDb::kForRead), Acad::eOk);
+    AcDbObjectId bx, bo;
+    EXPECT_EQ(bc->getAt(L"Oszlopok_Jelzőoszlop.dwg", bx), Acad::eOk);
+    EXPECT_EQ(bc->getAt(L"CUSTOM", bo), Acad::eOk);
+    bc->close();
+    AcDbXrecord* bxr = nullptr;
+    ASSERT_EQ(acdbOpenObject(bxr, bx, AcDb::kForRead), Acad::eOk);
+    resbuf* chain = nullptr;
+    bxr->rbChain(&chain);
+    bxr->close();
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->restype, 70);
+    EXPECT_EQ(chain->resval.rint, 1);
+    resbuf* rb340 = chain->rbnext;
+    ASSERT_NE(rb340, nullptr);
+    AcDbObjectId ref;
+    acdbGetObjectId(ref, rb340->resval.rlname);
+    EXPECT_EQ(ref, back->modelSpaceId());
+    ASSERT_NE(rb340->rbnext, nullptr);
+    EXPECT_STREQ(rb340->rbnext->resval.rstring, L"Oszlopok\\Jelzőoszlop.dwg");
+    acutRelRb(chain);
+    EXPECT_TRUE(itemsOf(bo) == itemsOf(objId));
+
+    std::vector<AcDbObjectId> ids = modelSpace(back.get());
+    ASSERT_EQ(ids.size(), 1u);
+    AcDbObject* bl = nullptr;
+    ASSERT_EQ(acdbOpenObject(bl, ids[0], AcDb::kForRead), Acad::eOk);
+    resbuf* bxd = bl->xData(L"MorvaneCrosswalk");
+    bl->close();
+    ASSERT_NE(bxd, nullptr);
+    int n = 0;
+    for (resbuf* rb = bxd; rb; rb = rb->rbnext) ++n;
+    EXPECT_EQ(n, 5);
+    EXPECT_STREQ(bxd->rbnext->resval.rstring, L"zebra");
+    acutRelRb(bxd);
+    EXPECT_TRUE(itemsOf(ids[0]) == itemsOf(lineId));
+}
+
+TEST_F(DxfDatabase, UnregisteredClass_KeptAsProxyAndWrittenBackUnchanged) {
+    AcDbDatabase db;
+    auto* e = new DxfTestEntity;
+    e->fillEveryItemType(db.layerZero());
+    addToModelSpace(&db, e);
+    std::wstring first = path(L"proxy_a.dxf"), second = path(L"proxy_b.dxf");
+    ASSERT_EQ(db.saveAs(first.c_str()), Acad::eOk);
+    // The class disappears (its module unloaded), then the drawing is read and saved.
+    std::string text = fileText(first);
+    std::string renamed = text;
+    for (size_t at; (at = renamed.find("DxfTestEntity")) != std::string::npos;)
+        renamed.replace(at, 13, "DxfGoneEntity");
+    writeText(first, renamed);
+    Acad::ErrorStatus es;
+    auto back = readBack(first, &es);
+    ASSERT_EQ(es, Acad::eOk) << acdbDrawingFileErrorMessage();
+    std::vector<AcDbObjectId> ids = modelSpace(back.get());
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0].objectClass(), AcDbProxyEntity::desc());
+    ASSERT_EQ(back->saveAs(second.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+    EXPECT_TRUE(sameText(fileText(second), renamed));
+}
+
+TEST_F(DxfDatabase, CorruptFiles_CleanStatusAndNothingRead) {
+    AcDbDatabase db;
+    auto* e = new DxfTestEntity;
+    e->fillEveryItemType(db.layerZero());
+    addToModelSpace(&db, e);
+    std::wstring good = path(L"good.dxf");
+    ASSERT_EQ(db.saveAs(good.c_str()), Acad::eOk);
+    const std::string text = fileText(good);
+    auto replaced = [&](const std::string& what, const std::string& with) {
+        std::string t = text;
+        size_t at = t.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        if (at != std::string::npos) t.replace(at, what.size(), with);
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::string content;
+        Acad::ErrorStatus status;
+    };
+    const Case cases[] = {
+        {"binary drawing", std::string("AC1032\0\0\0\x1f\x8b", 11), Acad::eInvalidDwgVersion},
+        {"truncated in the middle", text.substr(0, text.size() / 2), Acad::eEndOfFile},
+        {"truncated before EOF", text.substr(0, text.size() - 6), Acad::eEndOfFile},
+        {"truncated after a code", text.substr(0, text.rfind("\n0\nENDSEC") + 3), Acad::eEndOfFile},
+        {"empty", "", Acad::eEndOfFile},
+        {"code that is text", replaced("\n100\nAcDbEntity\n", "\nabc\nAcDbEntity\n"),
+         Acad::eInvalidDxfCode},
+        {"unknown code in a known record",
+         replaced("\n100\nAcDbLayerTableRecord\n", "\n100\nAcDbLayerTableRecord\n41\n1.0\n"),
+         Acad::eInvalidDxfCode},
+        {"bad number", replaced("$LTSCALE\n40\n1.0", "$LTSCALE\n40\n1.0x"), Acad::eInvalidDxfCode},
+        {"wrong item code in a custom entity",
+         replaced("\n100\nDxfTestEntity\n", "\n100\nDxfTestEntity\n42\n1.0\n"),
+         Acad::eInvalidDxfCode},
+        {"section never ends",
+         replaced("0\nENDSEC\n0\nSECTION\n2\nOBJECTS", "0\nSECTION\n2\nOBJECTS"),
+         Acad::eBadDxfSequence},
+        {"two objects, one handle", replaced("\n2\nLTYPE\n5\n", "\n2\nLTYPE\n5\n1\n999\n"),
+         Acad::eBadDxfSequence},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring bad = path(L"corrupt.dxf");
+        writeText(bad, c.content);
+        AcDbDatabase target(false, true);
+        size_t before = target.numberOfObjects();
+        EXPECT_EQ(target.readDwgFile(bad.c_str()), c.status) << acdbDrawingFileErrorMessage();
+        EXPECT_EQ(target.numberOfObjects(), before);
+        EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage()).find(L"corrupt.dxf"),
+                  std::wstring::npos);
+    }
+}
+
+TEST_F(DxfDatabase, ReadIntoDefaultDrawing_Refused_AndMissingFile) {
+    AcDbDatabase db;
+    std::wstring file = path(L"plain.dxf");
+    ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk);
+    AcDbDatabase full;
+    size_t before = full.numberOfObjects();
+    EXPECT_EQ(full.readDwgFile(file.c_str()), Acad::eInvalidInput);
+    EXPECT_EQ(full.numberOfObjects(), before);
+    AcDbDatabase empty(false, true);
+    EXPECT_EQ(empty.readDwgFile(path(L"nincs ilyen.dwg").c_str()), Acad::eFileNotFound);
+}
+
+TEST_F(DxfDatabase, FailedSave_OldFileStays) {
+    AcDbDatabase db;
+    std::wstring file = path(L"keep.dxf");
+    writeText(file, "old content");
+    auto* e = new DxfTestEntity;
+    e->fillEveryItemType(db.layerZero());
+    e->setFailOut(true);
+    addToModelSpace(&db, e);
+    EXPECT_NE(db.saveAs(file.c_str()), Acad::eOk);
+    EXPECT_EQ(fileText(file), "old content");
+    EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage()).find(L"DxfTestEntity"),
+              std::wstring::npos);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// File search, file dialogs answered from the driver's queue, the application profile, and the
+// script form of dialog steps.
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <set>
+
+#include "DialogDriver.h"
+#include "WindowPicture.h"
+#include "afxwin.h"
+
+namespace {
+CString tempFolder(const wchar_t* name) {
+    wchar_t base[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, base);
+    CString folder = CString(base) + name;
+    ::CreateDirectoryW(folder, nullptr);
+    return folder;
+}
+
+void touch(const CString& path, const char* content = "x") {
+    FILE* f = _wfopen(path, L"wb");
+    ASSERT_NE(f, nullptr);
+    fputs(content, f);
+    fclose(f);
+}
+
+bool logHas(const std::vector<CString>& log, const wchar_t* part) {
+    return std::any_of(log.begin(), log.end(), [&](const CString& l) { return l.Find(part) >= 0; });
+}
+}  // namespace
+
+TEST(FileFind, WalksEntries_TheLastOneStillReadable) {
+    CString folder = tempFolder(L"mfc_find_ő");
+    touch(folder + L"\\Tábla.dwg", "12345");
+    touch(folder + L"\\$Tábla.dwg");
+    ::CreateDirectoryW(folder + L"\\Temp", nullptr);
+    CFileFind finder;
+    ASSERT_TRUE(finder.FindFile(folder + L"\\*.*"));
+    std::set<std::wstring> names;
+    int dots = 0;
+    BOOL more = TRUE;
+    while (more) {
+        more = finder.FindNextFile();
+        if (finder.IsDots()) {
+            ++dots;
+            continue;
+        }
+        names.insert(finder.GetFileName().GetString());
+        EXPECT_EQ(finder.GetFilePath(), folder + L"\\" + finder.GetFileName());
+        if (finder.GetFileName() == L"Tábla.dwg") {
+            EXPECT_EQ(finder.GetLength(), 5u);
+            EXPECT_EQ(finder.GetFileTitle(), L"Tábla");
+            EXPECT_FALSE(finder.IsDirectory());
+        }
+        if (finder.GetFileName() == L"Temp") EXPECT_TRUE(finder.IsDirectory());
+    }
+    EXPECT_EQ(dots, 2);
+    EXPECT_EQ(names, (std::set<std::wstring>{L"Tábla.dwg", L"$Tábla.dwg", L"Temp"}));
+    CFileFind none;
+    EXPECT_FALSE(none.FindFile(folder + L"\\*.xyz"));
+    EXPECT_FALSE(none.FindNextFile());
+    EXPECT_EQ(none.GetFileName(), L"");
+}
+
+class ScriptedFileDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DialogDriver::reset();
+        DialogDriver::setScripted(true);
+    }
+    void TearDown() override { DialogDriver::reset(); }
+};
+
+TEST_F(ScriptedFileDialog, Answer_GetsTheDefaultExtensionAndItsParts) {
+    DialogDriver::queueFileAnswer(L"Z:\\tmp\\Beállítás");
+    CFileDialog dlg(TRUE, L"ini", L"defaults.ini", OFN_HIDEREADONLY, L"INI files (*.ini)|*.ini||");
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetPathName(), L"Z:\\tmp\\Beállítás.ini");
+    EXPECT_EQ(dlg.GetFileName(), L"Beállítás.ini");
+    EXPECT_EQ(dlg.GetFileExt(), L"ini");
+    EXPECT_EQ(dlg.GetFileTitle(), L"Beállítás");
+    EXPECT_EQ(dlg.GetFolderPath(), L"Z:\\tmp");
+    EXPECT_STREQ(dlg.m_ofn.lpstrFile, L"Z:\\tmp\\Beállítás.ini");
+}
+
+TEST_F(ScriptedFileDialog, CancelAndMissingAnswer_GiveCancel) {
+    DialogDriver::queueFileCancel();
+    CFileDialog first(TRUE);
+    EXPECT_EQ(first.DoModal(), IDCANCEL);
+    CFileDialog second(FALSE);
+    EXPECT_EQ(second.DoModal(), IDCANCEL);
+    EXPECT_TRUE(
+        logHas(DialogDriver::takeLog(), L"no answer for the file chooser (save): cancelled"));
+}
+
+TEST_F(ScriptedFileDialog, ExistingFile_IsReplacedOnlyAfterTheQuestion) {
+    CString folder = tempFolder(L"mfc_save");
+    touch(folder + L"\\meglevo.ini");
+    DialogDriver::queueFileAnswer(folder + L"\\meglevo.ini");
+    DialogDriver::queueMessageBoxAnswer(IDNO);
+    DialogDriver::queueFileAnswer(folder + L"\\uj");
+    CFileDialog dlg(FALSE, L"ini", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    L"INI files (*.ini)|*.ini||");
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetPathName(), folder + L"\\uj.ini");
+    EXPECT_TRUE(logHas(DialogDriver::takeLog(), L"already exists"));
+}
+
+TEST_F(ScriptedFileDialog, OpenOfAMissingFile_IsRefused) {
+    DialogDriver::queueFileAnswer(L"Z:\\nincs\\ilyen.ini");
+    DialogDriver::queueMessageBoxAnswer(IDOK);
+    CFileDialog dlg(TRUE, L"ini", nullptr, OFN_FILEMUSTEXIST);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    auto log = DialogDriver::takeLog();
+    EXPECT_TRUE(logHas(log, L"File not found"));
+    EXPECT_TRUE(logHas(log, L"no answer for the file chooser (open)"));
+}
+
+TEST(FileDialogFilter, BecomesPairsOfZeroTerminatedTexts) {
+    std::wstring f = CFileDialog::convertFilter(L"INI files (*.ini)|*.ini||");
+    EXPECT_EQ(f, std::wstring(L"INI files (*.ini)\0*.ini\0\0", 25));
+    EXPECT_EQ(CFileDialog::convertFilter(nullptr), L"");
+    EXPECT_EQ(CFileDialog::applyDefaultExt(L"C:\\a.b\\name", L"ini"), L"C:\\a.b\\name.ini");
+    EXPECT_EQ(CFileDialog::applyDefaultExt(L"C:\\x\\name.txt", L"ini"), L"C:\\x\\name.txt");
+}
+
+TEST(AppProfile, BinaryAndTextEntries_RoundTrip) {
+    CWinApp* app = AfxGetApp();
+    ASSERT_NE(app, nullptr);
+    WINDOWPLACEMENT wp{sizeof(wp)};
+    wp.rcNormalPosition = {10, 20, 300, 400};
+    ASSERT_TRUE(app->WriteProfileBinary(L"SelectTablesDlg", L"WP", reinterpret_cast<LPBYTE>(&wp),
+                                        sizeof(wp)));
+    LPBYTE data = nullptr;
+    UINT bytes = 0;
+    ASSERT_TRUE(app->GetProfileBinary(L"SelectTablesDlg", L"WP", &data, &bytes));
+    EXPECT_EQ(bytes, 44u);
+    EXPECT_EQ(reinterpret_cast<WINDOWPLACEMENT*>(data)->rcNormalPosition.right, 300);
+    delete[] data;
+    EXPECT_FALSE(app->GetProfileBinary(L"SelectTablesDlg", L"nincs", &data, &bytes));
+    EXPECT_TRUE(app->WriteProfileString(L"Próba", L"Név", L"Érték"));
+    EXPECT_EQ(app->GetProfileString(L"Próba", L"Név"), L"Érték");
+    EXPECT_EQ(app->GetProfileString(L"Próba", L"Hiányzó", L"alap"), L"alap");
+    EXPECT_TRUE(app->WriteProfileInt(L"Próba", L"Szám", -5));
+    EXPECT_EQ(static_cast<int>(app->GetProfileInt(L"Próba", L"Szám", 0)), -5);
+}
+
+TEST(DialogStepWords, ParseAsTheScriptsWriteThem) {
+    struct Row {
+        std::vector<std::wstring> words;
+        bool ok;
+        DialogStep::Kind kind;
+        int id;
+        const wchar_t* text;
+        int value;
+    } rows[] = {
+        {{L"text", L"1001", L"Árvíztűrő"}, true, DialogStep::Kind::SetText, 1001, L"Árvíztűrő", 0},
+        {{L"choose", L"212", L"Tervezett"}, true, DialogStep::Kind::Choose, 212, L"Tervezett", 0},
+        {{L"index", L"212", L"2"}, true, DialogStep::Kind::ChooseIndex, 212, L"", 2},
+        {{L"check", L"237", L"1"}, true, DialogStep::Kind::Check, 237, L"", 1},
+        {{L"CLICK", L"342"}, true, DialogStep::Kind::Click, 342, L"", 0},
+        {{L"key", L"esc"}, true, DialogStep::Kind::Key, 0, L"", VK_ESCAPE},
+        {{L"ok"}, true, DialogStep::Kind::Ok, IDOK, L"", 0},
+        {{L"picture", L"z:\\tmp\\a.png"}, true, DialogStep::Kind::Picture, 0, L"z:\\tmp\\a.png", 0},
+        {{L"click"}, false},
+        {{L"click", L"12x"}, false},
+        {{L"check", L"237", L"2"}, false},
+        {{L"key", L"hyperspace"}, false},
+        {{L"ok", L"1"}, false},
+        {{L"dance", L"1"}, false},
+        {{}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.words.empty() ? std::string("empty")
+                                       : CStringToUtf8(row.words[0].c_str()));
+        DialogStep step;
+        std::wstring error;
+        ASSERT_EQ(DialogDriver::parseStep(row.words, &step, &error), row.ok)
+            << CStringToUtf8(error.c_str());
+        if (!row.ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(step.kind, row.kind);
+        EXPECT_EQ(step.controlId, row.id);
+        EXPECT_EQ(step.text, row.text);
+        EXPECT_EQ(step.value, row.value);
+    }
+    int id = 0;
+    EXPECT_TRUE(DialogDriver::parseButton(L"yes", &id));
+    EXPECT_EQ(id, IDYES);
+    EXPECT_FALSE(DialogDriver::parseButton(L"maybe", &id));
+}
+
+TEST(PngEncoder, WritesAValidStream) {
+    std::vector<std::uint8_t> rgb(3 * 3 * 2, 0);
+    rgb[0] = 255;
+    std::vector<std::uint8_t> png = afxEncodePng(3, 2, rgb);
+    ASSERT_GT(png.size(), 57u);
+    EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 8),
+              (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 13, 10, 26, 10}));
+    // The IEND chunk with its fixed CRC closes the file.
+    EXPECT_EQ(std::vector<std::uint8_t>(png.end() - 8, png.end()),
+              (std::vector<std::uint8_t>{'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}));
+}
+
+namespace {
+// The folder browser as the module's folder picker runs it; empty when nothing was chosen.
+CString browseForFolder() {
+    ::CoInitialize(nullptr);
+    wchar_t display[MAX_PATH] = {};
+    BROWSEINFOW bi{};
+    bi.pszDisplayName = display;
+    bi.lpszTitle = L"Szimbólum könyvtár:";
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+    PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&bi);
+    CString path;
+    if (item) {
+        wchar_t buffer[MAX_PATH] = {};
+        if (::SHGetPathFromIDListW(item, buffer)) path = buffer;
+        ::CoTaskMemFree(item);
+    }
+    ::CoUninitialize();
+    return path;
+}
+}  // namespace
+
+TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesOnlyAnExistingFolder) {
+    CString folder = tempFolder(L"mfc_folder_ő");
+    DialogDriver::queueFolderAnswer(folder);
+    DialogDriver::queueFolderAnswer(L"Z:\\nincs\\ilyen");
+    DialogDriver::queueFolderCancel();
+    CString chosen = browseForFolder();
+    chosen.TrimRight(L'\\');
+    CString expected = folder;
+    expected.TrimRight(L'\\');
+    EXPECT_EQ(chosen.CompareNoCase(expected), 0) << CStringToUtf8(chosen);
+    EXPECT_EQ(browseForFolder(), L"");
+    EXPECT_EQ(browseForFolder(), L"");
+    EXPECT_EQ(browseForFolder(), L"");
+    auto log = DialogDriver::takeLog();
+    EXPECT_TRUE(logHas(log, L"folder browser: no folder Z:\\nincs\\ilyen: cancelled"));
+    EXPECT_TRUE(logHas(log, L"folder browser: cancel"));
+    EXPECT_TRUE(logHas(log, L"no answer for the folder browser: cancelled"));
+}
