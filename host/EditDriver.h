@@ -29,9 +29,10 @@ std::wstring editRun(const std::wstring& script);
 // Grip size in pixels (GRIPSIZE) and in drawing units (for the drawing callbacks).
 int hostGripSizePixels();
 double hostGripSize();
-// The grip records of an entity, which the caller deletes; false with a message otherwise.
+// The grip records of an entity, which the caller releases; false with a message otherwise.
 bool hostGetGrips(AcDbObjectId id, AcDbGripDataPtrArray& grips, std::wstring& error);
-void hostDeleteGrips(AcDbGripDataPtrArray& grips);
+// Tells the entity kGripsToBeDeleted (open for read), then deletes the records.
+void hostReleaseGrips(AcDbObjectId id, AcDbGripDataPtrArray& grips);
 // A click on a grip with a hot-grip callback: the callback's answer in `result`.
 bool hostGripClick(AcDbObjectId id, int index, AcDbGripOperations::ReturnValue& result,
                    std::wstring& error);

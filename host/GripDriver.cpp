@@ -32,13 +32,15 @@ bool chosenGrip(AcDbObjectId id, int index, AcDbGripDataPtrArray& grips, std::ws
     if (index >= 0 && index < grips.length() && grips[index] != nullptr) return true;
     error = L"the entity has no grip " + std::to_wstring(index) + L" (it has " +
             std::to_wstring(grips.length()) + L")";
-    hostDeleteGrips(grips);
+    hostReleaseGrips(id, grips);
     return false;
 }
 
+// Deletes the grip records at the end of an operation, the entity told first.
 struct GripsHolder {
+    AcDbObjectId id;
     AcDbGripDataPtrArray& grips;
-    ~GripsHolder() { hostDeleteGrips(grips); }
+    ~GripsHolder() { hostReleaseGrips(id, grips); }
 };
 
 void drawDragImage(AcDbEntity* copy, AcDbGripData* grip, AcDbObjectId id, AcGePoint3d image) {
@@ -106,14 +108,19 @@ bool hostGetGrips(AcDbObjectId id, AcDbGripDataPtrArray& grips, std::wstring& er
         ent->getGripPoints(grips, acedHostViewUnitSize(), hostGripSizePixels(), kViewDir, 0);
     ent->close();
     if (gs != Acad::eOk) {
-        hostDeleteGrips(grips);
+        hostReleaseGrips(id, grips);
         error = std::wstring(L"the entity gave no grips: ") + acadErrorStatusText(gs);
         return false;
     }
     return true;
 }
 
-void hostDeleteGrips(AcDbGripDataPtrArray& grips) {
+void hostReleaseGrips(AcDbObjectId id, AcDbGripDataPtrArray& grips) {
+    AcDbEntity* ent = nullptr;
+    if (acdbOpenAcDbEntity(ent, id, AcDb::kForRead) == Acad::eOk) {
+        ent->gripStatus(AcDb::kGripsToBeDeleted);
+        ent->close();
+    }
     for (int i = 0; i < grips.length(); ++i) delete grips[i];
     grips.setLogicalLength(0);
 }
@@ -122,7 +129,7 @@ bool hostGripClick(AcDbObjectId id, int index, AcDbGripOperations::ReturnValue& 
                    std::wstring& error) {
     AcDbGripDataPtrArray grips;
     if (!chosenGrip(id, index, grips, error)) return false;
-    GripsHolder holder{grips};
+    GripsHolder holder{id, grips};
     AcDbGripData* grip = grips[index];
     if (grip->hotGripFunc() == nullptr) {
         error = L"grip " + std::to_wstring(index) + L" has no click action";
@@ -135,7 +142,7 @@ bool hostGripClick(AcDbObjectId id, int index, AcDbGripOperations::ReturnValue& 
 bool hostGripDrag(AcDbObjectId id, int index, bool& ended, std::wstring& error) {
     AcDbGripDataPtrArray grips;
     if (!chosenGrip(id, index, grips, error)) return false;
-    GripsHolder holder{grips};
+    GripsHolder holder{id, grips};
     AcDbGripData* grip = grips[index];
     AcDbVoidPtrArray appData;
     appData.append(grip->appData());
@@ -200,7 +207,7 @@ bool hostDrawGrip(AcDbObjectId id, int index, AcDbGripOperations::DrawType type,
                   AcGiRecordingWorldDraw& wd, std::wstring& error) {
     AcDbGripDataPtrArray grips;
     if (!chosenGrip(id, index, grips, error)) return false;
-    GripsHolder holder{grips};
+    GripsHolder holder{id, grips};
     AcDbGripData* grip = grips[index];
     AcGePoint3d image = grip->gripPoint();
     const double size = hostGripSize();

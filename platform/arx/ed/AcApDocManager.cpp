@@ -14,7 +14,6 @@
 #include "AcEdCommandLine.h"
 #include "AcEdInput.h"
 #include "AcRxClass.h"
-#include "acedads.h"
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcApDocument, AcRxObject)
 ACRX_NO_CONS_DEFINE_MEMBERS(AcApDocManager, AcRxObject)
@@ -287,14 +286,7 @@ AcApDocument* acedHostActivateDocument(AcDbDatabase* db, const std::wstring& nam
         doc = docs().back().get();
     }
     acdbHostApplicationServices()->setWorkingDatabase(db);
-    AcDbAnnotationScale* scale = db->cannoscale();
-    if (scale) {
-        AcString scaleName;
-        scale->getName(scaleName);
-        resbuf rb{};
-        rb.restype = RTSTR;
-        rb.resval.rstring = const_cast<ACHAR*>(scaleName.kACharPtr());
-        acedSetVar(L"CANNOSCALE", &rb);
+    if (AcDbAnnotationScale* scale = db->cannoscale()) {
         acdbNotifyAnnotationScaleChanged(db, scale, true);
         delete scale;
     }

@@ -91,7 +91,7 @@ unsigned long acedGetRGB(int color);
 const ACHAR* acadErrorStatusText(Acad::ErrorStatus es);
 
 // --- For the host: the drawing that becomes current (the working database) under its name,
-// and one that closes. Making a drawing current shows its annotation scale in CANNOSCALE and
-// tells the annotation-scale reactors with the initialising flag.
+// and one that closes. Making a drawing current tells the annotation-scale reactors of its
+// current scale with the initialising flag (CANNOSCALE reads the working drawing's scale).
 AcApDocument* acedHostActivateDocument(AcDbDatabase* db, const std::wstring& name);
 void acedHostCloseDocument(AcDbDatabase* db);

@@ -56,19 +56,29 @@ void nameSet(std::vector<AcDbObjectId> ids, ads_name ss) {
     ss[1] = kSetTag;
 }
 
-bool live(AcDbObjectId id) { return id.isValid() && !id.isErased(); }
+AcDbDatabase* working() { return acdbHostApplicationServices()->workingDatabase(); }
+
+// An id made from outside input (an entity name, a pick-first key) is looked at only when the
+// working drawing holds it: anything else may point anywhere.
+bool known(AcDbObjectId id) {
+    AcDbDatabase* db = working();
+    if (db == nullptr || id.isNull()) return false;
+    std::vector<AcDbObjectId> all;
+    db->getObjectIds(all);
+    return std::find(all.begin(), all.end(), id) != all.end();
+}
+
+bool live(AcDbObjectId id) { return known(id) && id.isValid() && !id.isErased(); }
 
 std::vector<AcDbObjectId> spaceEntities(AcDbObjectId spaceId) {
     std::vector<AcDbObjectId> out;
     AcDbBlockTableRecord* space = nullptr;
     if (acdbOpenObject(space, spaceId, AcDb::kForRead) != Acad::eOk) return out;
     for (AcDbObjectId id : space->entityIds())
-        if (live(id)) out.push_back(id);
+        if (id.isValid() && !id.isErased()) out.push_back(id);
     space->close();
     return out;
 }
-
-AcDbDatabase* working() { return acdbHostApplicationServices()->workingDatabase(); }
 
 std::vector<AcDbObjectId> currentSpace() {
     AcDbDatabase* db = working();

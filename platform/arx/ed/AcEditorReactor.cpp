@@ -55,56 +55,54 @@ public:
     }
 };
 
-// Set while the variable follows a change that the database made, so that the change is not
-// handed back to the database.
-bool gFollowingDatabase = false;
-
 AcDbObjectContextCollection* scales(AcDbDatabase* db) {
     AcDbObjectContextManager* m = db ? db->objectContextManager() : nullptr;
     return m ? m->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION) : nullptr;
 }
 
 void variableChanged(const ACHAR* name, bool success) {
-    if (success && !gFollowingDatabase && acedHostSameName(name, L"CANNOSCALE")) {
-        AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-        resbuf rb{};
-        if (AcDbObjectContextCollection* c = scales(db)) {
-            if (acedGetVar(L"CANNOSCALE", &rb) == RTNORM && rb.restype == RTSTR) {
-                AcDbObjectContext* scale = c->getContext(AcString(rb.resval.rstring));
-                AcDbObjectContext* current = c->currentContext(nullptr);
-                AcString currentName;
-                if (current) current->getName(currentName);
-                if (scale &&
-                    (current == nullptr || !acedHostSameName(currentName.str(), rb.resval.rstring)))
-                    c->setCurrentContext(scale);
-                delete scale;
-                delete current;
-                acutDelString(rb.resval.rstring);
-            }
-        }
-    }
     tell([&](AcEditorReactor* r) {
         r->sysVarChanged(name, success ? Adesk::kTrue : Adesk::kFalse);
     });
 }
 
-// The first reactor of the annotation scales: CANNOSCALE shows the working drawing's scale.
+// CANNOSCALE is the working drawing's current annotation scale: read from it, and set on it
+// (a name the drawing lacks is refused, as the editor refuses it).
+bool readScale(resbuf& value) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbAnnotationScale* scale = db ? db->cannoscale() : nullptr;
+    if (scale == nullptr) return false;
+    AcString name;
+    scale->getName(name);
+    delete scale;
+    static std::wstring shown;
+    shown = name.str();
+    value.restype = RTSTR;
+    value.resval.rstring = const_cast<ACHAR*>(shown.c_str());
+    return true;
+}
+
+bool writeScale(const resbuf& value) {
+    AcDbObjectContextCollection* c = scales(acdbHostApplicationServices()->workingDatabase());
+    if (c == nullptr) return true;
+    AcDbObjectContext* scale = c->getContext(AcString(value.resval.rstring));
+    if (scale == nullptr) return false;
+    const Acad::ErrorStatus es = c->setCurrentContext(scale);
+    delete scale;
+    return es == Acad::eOk;
+}
+
+// The first reactor of the annotation scales: a change that the drawing made (a module, a
+// host command) is a change of CANNOSCALE for the editor reactors. A change made through the
+// variable is told by the variable itself.
+bool gWritingScale = false;
+
 class ScaleFollower : public AcDbAnnotationScaleReactor {
 public:
     void annotationScaleChanged(const AcDbDatabase* db, const AcDbViewport*,
-                                const AcDbAnnotationScale* scale, const bool) override {
-        if (scale == nullptr || db != acdbHostApplicationServices()->workingDatabase()) return;
-        AcString name;
-        if (scale->getName(name) != Acad::eOk) return;
-        std::wstring shown;
-        acedHostSysVarText(L"CANNOSCALE", shown);
-        if (acedHostSameName(shown, name.str())) return;
-        resbuf rb{};
-        rb.restype = RTSTR;
-        rb.resval.rstring = const_cast<ACHAR*>(name.kACharPtr());
-        gFollowingDatabase = true;
-        acedSetVar(L"CANNOSCALE", &rb);
-        gFollowingDatabase = false;
+                                const AcDbAnnotationScale*, const bool initializing) override {
+        if (gWritingScale || db != acdbHostApplicationServices()->workingDatabase()) return;
+        if (!initializing) variableChanged(L"CANNOSCALE", true);
     }
 };
 
@@ -120,20 +118,19 @@ struct EditorSetup {
         acedHostAddSysVarListener(&variableChanged);
         static ScaleFollower follower;
         acdbAddAnnotationScaleReactor(&follower);
-        // A name that the working drawing lacks is refused, as the editor refuses it. Defined
-        // here when this unit starts first; the variable's own definition then finds it taken.
-        auto check = [](const resbuf& rb) {
-            if (rb.resval.rstring == nullptr || rb.resval.rstring[0] == 0) return false;
-            if (gFollowingDatabase) return true;
-            AcDbObjectContextCollection* c =
-                scales(acdbHostApplicationServices()->workingDatabase());
-            return c == nullptr || c->hasContext(AcString(rb.resval.rstring));
-        };
+        // Defined here when this unit starts first; the variable's own definition then finds
+        // the name taken.
         resbuf first{};
         first.restype = RTSTR;
         first.resval.rstring = const_cast<ACHAR*>(L"1:1");
-        if (!acedHostDefineSysVar(L"CANNOSCALE", first, false, check))
-            acedHostSetSysVarCheck(L"CANNOSCALE", check);
+        acedHostDefineSysVar(L"CANNOSCALE", first, false,
+                             [](const resbuf& rb) { return rb.resval.rstring[0] != 0; });
+        acedHostBindSysVar(L"CANNOSCALE", readScale, [](const resbuf& value) {
+            gWritingScale = true;
+            const bool ok = writeScale(value);
+            gWritingScale = false;
+            return ok;
+        });
     }
 } editorSetup;
 

@@ -27,30 +27,30 @@ TEST(EditGrip, Drag_CallbacksInTheEditorsOrder) {
          L"(cursor 1,0)\n(cursor 2,0)\n3,0\n",
          {"status(gripA,kGripStart,opened)", "move(copy,gripA,from 0,0,by 1,0)",
           "draw(gripA,3,1,0,5)", "move(copy,gripA,from 0,0,by 2,0)", "draw(gripA,3,2,0,5)",
-          "move(entity,gripA,from 0,0,by 3,0)", "status(gripA,kGripEnd,opened)"},
+          "move(entity,gripA,from 0,0,by 3,0)", "status(gripA,kGripEnd,opened)", "gripStatus(1)"},
          AcGePoint3d(3, 0, 0)},
         {"a final point relative to the grip",
          L"@0,4\n",
          {"status(gripA,kGripStart,opened)", "move(entity,gripA,from 0,0,by 0,4)",
-          "status(gripA,kGripEnd,opened)"},
+          "status(gripA,kGripEnd,opened)", "gripStatus(1)"},
          AcGePoint3d(0, 4, 0)},
         {"Escape aborts and leaves the entity alone",
          L"(cursor 1,0)\n^C\n",
          {"status(gripA,kGripStart,opened)", "move(copy,gripA,from 0,0,by 1,0)",
-          "draw(gripA,3,1,0,5)", "status(gripA,kGripAbort,opened)"},
+          "draw(gripA,3,1,0,5)", "status(gripA,kGripAbort,opened)", "gripStatus(1)"},
          AcGePoint3d(0, 0, 0)},
         {"Enter aborts as well",
          L"\n",
-         {"status(gripA,kGripStart,opened)", "status(gripA,kGripAbort,opened)"},
+         {"status(gripA,kGripStart,opened)", "status(gripA,kGripAbort,opened)", "gripStatus(1)"},
          AcGePoint3d(0, 0, 0)},
         {"eXit of the mode keywords aborts",
          L"x\n",
-         {"status(gripA,kGripStart,opened)", "status(gripA,kGripAbort,opened)"},
+         {"status(gripA,kGripStart,opened)", "status(gripA,kGripAbort,opened)", "gripStatus(1)"},
          AcGePoint3d(0, 0, 0)},
         {"a refused point is asked again",
          L"nowhere\n5,5\n",
          {"status(gripA,kGripStart,opened)", "move(entity,gripA,from 0,0,by 5,5)",
-          "status(gripA,kGripEnd,opened)"},
+          "status(gripA,kGripEnd,opened)", "gripStatus(1)"},
          AcGePoint3d(5, 5, 0)},
     };
     for (const Row& row : rows) {
@@ -78,7 +78,7 @@ TEST(EditGrip, HotClick_CallbackOpensTheEntityForWrite) {
     EditDrawing drawing;
     const AcDbObjectId id = drawing.add(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
     const std::wstring out = editRun(editGripClick(id, 1));
-    EXPECT_SEQUENCE(std::vector<std::string>{"hot(gripB,opened)"}, editLog());
+    EXPECT_SEQUENCE((std::vector<std::string>{"hot(gripB,opened)", "gripStatus(1)"}), editLog());
     EXPECT_NE(out.find(L"\n3\n"), std::wstring::npos) << "eGripHotToWarm is answered: " << out;
     EditTestEntity* ent = nullptr;
     ASSERT_EQ(acdbOpenObject(ent, id, AcDb::kForRead), Acad::eOk) << "closed by the callback";
@@ -110,7 +110,8 @@ TEST(EditGrip, Expressions_RefuseWhatTheyCannotDo) {
         editLog().clear();
         const std::wstring out = editRun(row.script);
         EXPECT_NE(out.find(row.message), std::wstring::npos) << out;
-        EXPECT_TRUE(editLog().empty());
+        for (const std::string& call : editLog())
+            EXPECT_EQ(call, "gripStatus(1)") << "no callback runs; grips that were made go";
     }
 }
 
@@ -151,7 +152,7 @@ TEST(EditGrip, Draw_CallbackWithTypeAndSizeElseTheSquare) {
         }
         if (row.grip == 0) {
             const std::string expected = "draw(gripA," + std::to_string(row.type) + ",0,0,1)";
-            EXPECT_SEQUENCE(std::vector<std::string>{expected}, editLog());
+            EXPECT_SEQUENCE((std::vector<std::string>{expected, "gripStatus(1)"}), editLog());
         }
     }
 }

@@ -111,6 +111,29 @@ TEST_F(EditReactors, Detached_HearsNothing) {
     EXPECT_TRUE(editLog().empty()) << compareSequences({}, editLog());
 }
 
+// Removes itself while it is told, as a module's reactor may do when its command ends.
+class LeavingReactor : public AcEditorReactor {
+public:
+    void commandWillStart(const ACHAR*) override {
+        editLog().push_back("leaving");
+        acedEditor->removeReactor(this);
+    }
+    void commandEnded(const ACHAR*) override { editLog().push_back("leaver still told"); }
+};
+
+TEST_F(EditReactors, ReactorRemovingItself_OthersAreStillTold) {
+    LeavingReactor leaver;
+    acedEditor->removeReactor(&editorReactor);
+    acedEditor->addReactor(&leaver);
+    acedEditor->addReactor(&editorReactor);
+    acedHostRegisterCommand(L"NOP", [] {});
+    editRun(L"NOP\nNOP\n");
+    EXPECT_SEQUENCE(
+        (std::vector<std::string>{"leaving", "commandWillStart(NOP)", "commandEnded(NOP)",
+                                  "commandWillStart(NOP)", "commandEnded(NOP)"}),
+        editLog());
+}
+
 TEST_F(EditReactors, DocumentBecomingCurrent_IsAnInitialisingScaleChange) {
     AcDbDatabase second(true, true);
     AcDbObjectContextCollection* c =
@@ -120,9 +143,10 @@ TEST_F(EditReactors, DocumentBecomingCurrent_IsAnInitialisingScaleChange) {
     delete s;
     editLog().clear();
     acedHostActivateDocument(&second, L"Second.dwg");
-    EXPECT_SEQUENCE((std::vector<std::string>{"sysVarChanged(CANNOSCALE,1)",
-                                              "annotationScaleChanged(1:10,init)"}),
-                    editLog());
+    EXPECT_SEQUENCE((std::vector<std::string>{"annotationScaleChanged(1:10,init)"}), editLog());
+    std::wstring shown;
+    acedHostSysVarText(L"CANNOSCALE", shown);
+    EXPECT_EQ(shown, L"1:10") << "the variable reads the current drawing";
     EXPECT_EQ(curDoc()->database(), &second);
     EXPECT_STREQ(curDoc()->fileName(), L"Second.dwg");
     acedHostCloseDocument(&second);

@@ -159,7 +159,17 @@ TEST_F(EditSelection, SetCalls_MembershipAddDelete) {
     EXPECT_EQ(acedSSName(ss, 1, e), RTERROR) << "index past the end";
     EXPECT_EQ(acedSSName(ss, -1, e), RTERROR);
     EXPECT_EQ(acedSSMemb(none, ss), RTERROR);
+    ads_name stray = {0x1234, 0};
+    EXPECT_EQ(acedSSAdd(stray, ss, result), RTERROR) << "a name the drawing does not hold";
     acedSSFree(ss);
+}
+
+TEST_F(EditSelection, PickFirst_KeysTheDrawingDoesNotHoldAreLeftOut) {
+    acedHostSetPickFirst({0x1234, static_cast<Adesk::LongPtr>(e1.asOldId())});
+    AcDbObjectIdArray ids;
+    ASSERT_EQ(acedGetCurrentSelectionSet(ids), Acad::eOk);
+    ASSERT_EQ(ids.length(), 1);
+    EXPECT_EQ(ids[0], e1);
 }
 
 TEST_F(EditSelection, EntSel_PicksOrSaysNothing) {

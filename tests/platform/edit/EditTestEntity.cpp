@@ -30,7 +30,7 @@ std::string appName(AcDbGripData* g) {
     return app ? app->name : "none";
 }
 
-void gripStatus(AcDbGripData* g, const AcDbObjectId& id, AcDbGripOperations::GripStatus s) {
+void gripOpStatus(AcDbGripData* g, const AcDbObjectId& id, AcDbGripOperations::GripStatus s) {
     EditTestEntity* ent = nullptr;
     const Acad::ErrorStatus es = acdbOpenObject(ent, id, AcDb::kForWrite);
     editLog().push_back(std::string("status(") + appName(g) + "," + statusName(s) +
@@ -118,7 +118,7 @@ Acad::ErrorStatus EditTestEntity::subGetGripPoints(AcDbGripDataPtrArray& grips, 
     auto* ga = new AcDbGripData();
     ga->setGripPoint(a);
     ga->setAppData(&dragged);
-    ga->setGripOpStatFunc(gripStatus);
+    ga->setGripOpStatFunc(gripOpStatus);
     ga->setWorldDraw(gripDraw);
     grips.append(ga);
     auto* gb = new AcDbGripData();
@@ -140,6 +140,10 @@ Acad::ErrorStatus EditTestEntity::subMoveGripPointsAt(const AcDbVoidPtrArray& ap
                         editNumber(offset.x) + "," + editNumber(offset.y) + ")");
     if (app && app->name == "gripA") a += offset;
     return Acad::eOk;
+}
+
+void EditTestEntity::subGripStatus(const AcDb::GripStat status) {
+    editLog().push_back("gripStatus(" + std::to_string(static_cast<int>(status)) + ")");
 }
 
 AcEdJig::DragStatus EditTestJig::sampler() {

@@ -35,6 +35,7 @@ protected:
                                        const int bitflags) const override;
     Acad::ErrorStatus subMoveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
                                           const AcGeVector3d& offset, const int bitflags) override;
+    void subGripStatus(const AcDb::GripStat status) override;
 };
 
 // Stage 0 acquires A (a point), stage 1 the length of A-B (a distance from A, along +X).
