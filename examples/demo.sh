@@ -1,8 +1,36 @@
 #!/usr/bin/env bash
-# The demo: the host runs the example script with the test module and shows its command line.
+# The demo: the host loads the module Morvane.arx on a first run (no user settings folder yet),
+# runs the example script and saves a picture of the about box in BUILD_DIR/demo/; then a start
+# with an unreadable settings file, which the module refuses with its warning.
 #   examples/demo.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$here/build}
+build=$(cd "${1:-$here/build}" && pwd)
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
+"$here/tools/winrun" cmd /c exit 0 >/dev/null 2>&1 || true
+user_folder="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Local/Morvane 2018"
+mkdir -p "$build/demo"
+rm -f "$build/demo/MVN-about.png" "$build/demo/startup-warning.png"
+
+echo "== First run: the user settings folder is removed"
+rm -rf "$user_folder"
+[ -e "$user_folder" ] || echo "   $user_folder: none"
+
+echo "== The host loads Morvane.arx and runs examples/scripts/morvane.scr"
 cd "$build/bin"
-exec "$here/tools/winrun" ./arxhost.exe /ld tstmodule.arx /s "$here/examples/scripts/demo.scr"
+"$here/tools/winrun" ./arxhost.exe /ld Morvane.arx /s "$here/examples/scripts/morvane.scr"
+
+echo "== The user settings folder after the first run"
+ls -l "$user_folder"
+echo "-- DEFAULTS_INI_PATH written back to settings.ini:"
+grep -a DEFAULTS_INI_PATH "$user_folder/settings.ini"
+echo "== Picture of the about box: $build/demo/MVN-about.png"
+[ -s "$build/demo/MVN-about.png" ]
+
+echo "== A settings.ini that cannot be read (a folder in its place): the module does not load"
+rm -rf "$user_folder"
+mkdir -p "$user_folder/settings.ini"
+"$here/tools/winrun" ./arxhost.exe /s "$here/examples/scripts/morvane-unreadable-settings.scr"
+rm -rf "$user_folder"
+echo "== Picture of the start-up warning: $build/demo/startup-warning.png"
+[ -s "$build/demo/startup-warning.png" ]

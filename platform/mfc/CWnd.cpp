@@ -7,6 +7,8 @@
 
 #include "Gdi.h"
 
+HINSTANCE afxThisModule();
+
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
@@ -389,7 +391,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     cs.x = x, cs.y = y, cs.cx = width, cs.cy = height;
     cs.hwndParent = parent;
     cs.hMenu = idOrMenu;
-    cs.hInstance = ::GetModuleHandleW(nullptr);
+    cs.hInstance = afxThisModule();
     cs.lpCreateParams = param;
     if (!PreCreateWindow(cs)) {
         PostNcDestroy();
@@ -416,15 +418,15 @@ BOOL CWnd::DestroyWindow() {
 LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
     static std::map<std::wstring, std::wstring> registered;
     wchar_t name[96];
-    std::swprintf(name, 96, L"Afx:%p:%x:%p:%p:%p", static_cast<void*>(::GetModuleHandleW(nullptr)),
-                  classStyle, static_cast<void*>(cursor), static_cast<void*>(background),
+    std::swprintf(name, 96, L"Afx:%p:%x:%p:%p:%p", static_cast<void*>(afxThisModule()), classStyle,
+                  static_cast<void*>(cursor), static_cast<void*>(background),
                   static_cast<void*>(icon));
     auto it = registered.find(name);
     if (it != registered.end()) return it->second.c_str();
     WNDCLASSW wc{};
     wc.style = classStyle;
     wc.lpfnWndProc = ::DefWindowProcW;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hInstance = afxThisModule();
     wc.hCursor = cursor ? cursor : ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = background;
     wc.hIcon = icon;
@@ -586,6 +588,7 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
 }
 
 CWnd* AfxGetMainWnd();
+HINSTANCE afxThisModule();
 
 CWnd* CWnd::GetSafeOwner(CWnd* parent, HWND* topLevel) {
     HWND h = parent ? parent->m_hWnd : nullptr;

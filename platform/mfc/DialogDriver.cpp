@@ -258,6 +258,10 @@ bool setText(HWND control, const CString& text, CString* error) {
         error->Format(L"control %d takes no typing", ::GetDlgCtrlID(control));
         return false;
     }
+    if (::GetWindowLongPtrW(target, GWL_STYLE) & ES_READONLY) {
+        error->Format(L"control %d is read-only", ::GetDlgCtrlID(control));
+        return false;
+    }
     ::SendMessageW(target, EM_SETSEL, 0, -1);
     if (text.IsEmpty()) {
         ::PostMessageW(target, WM_CHAR, VK_BACK, keyLParam(VK_BACK, false));
@@ -515,23 +519,31 @@ void DialogDriver::setScripted(bool on) {
 
 bool DialogDriver::isScripted() { return state().scripted; }
 void DialogDriver::setNoteSink(void (*sink)(const CString& line)) { state().sink = sink; }
+// Queuing an answer means a script runs: what it does not answer is cancelled.
+static DriverState& scripted() {
+    if (!state().scripted) DialogDriver::setScripted(true);
+    return state();
+}
+
 void DialogDriver::queueStep(UINT templateId, const DialogStep& step) {
-    state().steps[templateId].push_back(step);
+    scripted().steps[templateId].push_back(step);
 }
 void DialogDriver::queueSteps(UINT templateId, const std::vector<DialogStep>& steps) {
     for (const DialogStep& s : steps) queueStep(templateId, s);
 }
-void DialogDriver::queueMessageBoxAnswer(int buttonId) { state().boxAnswers.push_back(buttonId); }
+void DialogDriver::queueMessageBoxAnswer(int buttonId) {
+    scripted().boxAnswers.push_back(buttonId);
+}
 void DialogDriver::queueFileAnswer(const CString& path) {
-    state().fileAnswers.push_back({true, path});
+    scripted().fileAnswers.push_back({true, path});
 }
-void DialogDriver::queueFileCancel() { state().fileAnswers.push_back({false, CString()}); }
+void DialogDriver::queueFileCancel() { scripted().fileAnswers.push_back({false, CString()}); }
 void DialogDriver::queueFolderAnswer(const CString& path) {
-    state().folderAnswers.push_back({true, path});
+    scripted().folderAnswers.push_back({true, path});
 }
-void DialogDriver::queueFolderCancel() { state().folderAnswers.push_back({false, CString()}); }
+void DialogDriver::queueFolderCancel() { scripted().folderAnswers.push_back({false, CString()}); }
 void DialogDriver::queuePictureOfNextDialog(const CString& path) {
-    state().nextPictures.push_back(path);
+    scripted().nextPictures.push_back(path);
 }
 
 std::vector<CString> DialogDriver::takeLog() {

@@ -40,12 +40,11 @@ void releaseTempDC(CDC* dc);
 UINT ctlColorType(UINT message);
 }  // namespace afx_detail
 
-#define DECLARE_MESSAGE_MAP()                         \
-protected:                                            \
-    static const AFX_MSGMAP* GetThisMessageMap();     \
-    const AFX_MSGMAP* GetMessageMap() const override; \
-                                                      \
-private:
+// Leaves the access at protected, as MFC's does.
+#define DECLARE_MESSAGE_MAP()                     \
+protected:                                        \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
+    const AFX_MSGMAP* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
@@ -118,6 +117,17 @@ private:
      (UINT)(id),                                                       \
      (UINT)(id),                                                       \
      AFX_THUNK_((self_->*(fn))(reinterpret_cast<NMHDR*>(lParam), r_)), \
+     nullptr},
+// handler(UINT id, NMHDR*, LRESULT*) -> BOOL: FALSE lets the next entry or the default see it.
+#define ON_NOTIFY_EX(code, id, fn)                                                          \
+    {WM_NOTIFY,                                                                             \
+     (UINT)(code),                                                                          \
+     (UINT)(id),                                                                            \
+     (UINT)(id),                                                                            \
+     [](CCmdTarget* t_, WPARAM wParam, LPARAM lParam, LRESULT* r_) -> BOOL {                \
+         return (static_cast<ThisClass*>(t_)->*(fn))((UINT)wParam,                          \
+                                                     reinterpret_cast<NMHDR*>(lParam), r_); \
+     },                                                                                     \
      nullptr},
 #define ON_NOTIFY_RANGE(code, first, last, fn)                                       \
     {WM_NOTIFY,                                                                      \

@@ -1,0 +1,49 @@
+// Shared routines that work on the editor and the working drawing: zooming to an object and
+// making sure a layer exists.
+#include "AppUtils.h"
+
+namespace {
+std::wstring pointText(const AcGePoint3d& p) {
+    wchar_t text[96] = {};
+    swprintf(text, 96, L"%f,%f", p.x, p.y);
+    return text;
+}
+}  // namespace
+
+void zoomToExtents(const AcDbExtents& extents) {
+    // Extents that were never computed hold the far corners: zooming to them shows nothing.
+    if (!extents.isValidExtents()) return;
+    const std::wstring low = pointText(extents.minPoint());
+    const std::wstring high = pointText(extents.maxPoint());
+    acedCommandS(RTSTR, L"_zoom", RTSTR, low.c_str(), RTSTR, high.c_str(), RTNONE);
+}
+
+void ensureLayer(const wchar_t* name) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (db == nullptr || name == nullptr || *name == 0) return;
+    AcDbLayerTable* layers = nullptr;
+    if (db->getLayerTable(layers, AcDb::kForWrite) != Acad::eOk) return;
+    if (!layers->has(name)) {
+        AcDbObjectId continuous;
+        AcDbLinetypeTable* linetypes = nullptr;
+        if (db->getLinetypeTable(linetypes, AcDb::kForRead) == Acad::eOk) {
+            linetypes->getAt(L"CONTINUOUS", continuous);
+            linetypes->close();
+        }
+        AcDbLayerTableRecord* layer = new AcDbLayerTableRecord();
+        layer->setName(name);
+        layer->setIsFrozen(false);
+        layer->setIsOff(false);
+        layer->setVPDFLT(false);
+        layer->setIsLocked(false);
+        AcCmColor color;
+        color.setColorIndex(0);
+        layer->setColor(color);
+        if (!continuous.isNull()) layer->setLinetypeObjectId(continuous);
+        if (layers->add(layer) == Acad::eOk)
+            layer->close();
+        else
+            delete layer;
+    }
+    layers->close();
+}

@@ -1,0 +1,37 @@
+// Small routines that several parts of the module share: the user settings folder, the trusted
+// paths test, dialog titles, fixed texts and path parts.
+#pragma once
+#include <string>
+
+#include "StdAfx.h"
+
+constexpr const wchar_t* kProductWord = L"Morvane";
+constexpr const wchar_t* kProductName = L"Morvane 2018";
+constexpr const wchar_t* kProductVersion = L"11.0.0";
+
+// The user settings folder "<local application data>\Morvane 2018\", with its backslash.
+std::wstring getLocalAppDataFolder();
+
+// Whether a ";"-separated TRUSTEDPATHS value holds the folder as one of its entries, ignoring
+// case and a trailing backslash on either side.
+bool trustedPathsContain(const std::wstring& trustedPaths, const std::wstring& folder);
+
+// Runs the editor's "_zoom" with the two corners ("%f,%f", the minimum first); extents that
+// were not computed change nothing.
+void zoomToExtents(const AcDbExtents& extents);
+// Adds a layer of that name to the working drawing when it has none: on, thawed, unlocked,
+// colour index 0, linetype CONTINUOUS.
+void ensureLayer(const wchar_t* name);
+
+// "Morvane - <old title>".
+void setDialogTitle(HWND window);
+
+// 0 "left" ... 5 "fit"; other values give empty text.
+std::wstring alignmentName(int alignment);
+// "igen" or "nem".
+std::wstring yesNoText(bool value);
+
+// The part before the last backslash (empty without one) and the part after it (the whole
+// path without one).
+std::wstring pathDirectory(const std::wstring& path);
+std::wstring pathFileName(const std::wstring& path);

@@ -1,0 +1,49 @@
+// The class table.
+#include "ClassTable.h"
+
+#include <cwchar>
+
+#include "StdAfx.h"
+
+namespace {
+constexpr const wchar_t* kAppName = L"KERBLINEARXAPP";
+constexpr const wchar_t* kMakerName = L"Brantovia Ltd";
+constexpr const wchar_t* kMakerWebAddress = L"https://morvane.brantovia.example";
+}  // namespace
+
+const CustomClassRow kCustomClasses[kCustomClassCount] = {
+    {L"TrfcCrossWalk", L"AcDbEntity", nullptr, nullptr},
+    {L"TrfcTable", L"TrfcTypedBlock", nullptr, nullptr},
+    {L"TrfcBlockEnt", L"TrfcBlock", nullptr, nullptr},
+    {L"TrfcLamp", L"TrfcTypedBlock", nullptr, nullptr},
+    {L"TrfcPost", L"TrfcScalable", nullptr, nullptr},
+    {L"TrfcBlockChain", L"AcDbEntity", nullptr, nullptr},
+    {L"TrfcBlock", L"AcDbEntity", nullptr, nullptr},
+    {L"TrfcPostPair", L"TrfcScalable", nullptr, nullptr},
+    {L"TrfcTypedBlock", L"TrfcBlock", nullptr, nullptr},
+    {L"TrfcScalable", L"AcDbEntity", nullptr, nullptr},
+};
+
+const wchar_t* const kCustomClassDeleteOrder[kCustomClassCount] = {
+    L"TrfcLamp",       L"TrfcTable",      L"TrfcPost",     L"TrfcPostPair", L"TrfcScalable",
+    L"TrfcTypedBlock", L"TrfcBlockChain", L"TrfcBlockEnt", L"TrfcBlock",    L"TrfcCrossWalk"};
+
+void registerCustomClasses() {
+    for (const CustomClassRow& row : kCustomClasses)
+        if (row.rxInit != nullptr) row.rxInit();
+    acrxBuildClassHierarchy();
+}
+
+void unregisterCustomClasses() {
+    for (const wchar_t* name : kCustomClassDeleteOrder) {
+        for (const CustomClassRow& row : kCustomClasses) {
+            if (std::wcscmp(row.name, name) != 0 || row.desc == nullptr) continue;
+            if (AcRxClass* cls = row.desc()) deleteAcRxClass(cls);
+        }
+    }
+}
+
+std::wstring customClassAppName(const wchar_t* description) {
+    return std::wstring(kAppName) + L"|Product Desc:" + (description ? description : L"") +
+           L"|Company:" + kMakerName + L"|WEB Address:" + kMakerWebAddress;
+}

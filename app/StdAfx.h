@@ -1,0 +1,11 @@
+// The one include of the platform layers for the whole module: the editor's SDK and MFC.
+#pragma once
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include "afxdlgs.h"
+#include "afxwin.h"
+#include "arx.h"
+
+#include "AppResource.h"
