@@ -145,6 +145,11 @@ public:
     Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* pBlockName, AcDbDatabase* pDb,
                              bool preserveSourceDatabase = true);
 
+    // Keeps in the array only the ids that nothing refers to by a hard pointer and that are not
+    // one of the drawing's fixed records (layer 0, the standard linetypes and text style, the
+    // spaces, the current layer, linetype and text style); the caller erases what is left.
+    Acad::ErrorStatus purge(AcDbObjectIdArray& ids);
+
     // Drawing files, through the readers and writers that the DXF layer installs
     // (acdbSetDrawingFileIo); without them eNotImplementedYet.
     Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shmode = 0x20,

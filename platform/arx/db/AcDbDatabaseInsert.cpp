@@ -252,6 +252,36 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* pBloc
     return Acad::eOk;
 }
 
+// ---- purge ---------------------------------------------------------------------------------
+
+Acad::ErrorStatus AcDbDatabase::purge(AcDbObjectIdArray& ids) {
+    std::unordered_map<AcDbObjectId, bool> candidates;
+    for (int i = 0; i < ids.length(); ++i) candidates[ids[i]] = true;
+    if (candidates.empty()) return Acad::eOk;
+    for (const AcDbObjectId& fixed :
+         {layerZero(), continuousLinetype(), byLayerLinetype(), byBlockLinetype(), modelSpaceId(),
+          paperSpaceId(), clayer(), celtype(), textstyle(), currentSpaceId()})
+        candidates.erase(fixed);
+    // Every live object's filed references, found through the same filing that copies use.
+    for (const auto& stub : m_stubs) {
+        AcDbObject* obj = stub.object;
+        if (obj == nullptr || obj->isErased()) continue;
+        AcDbMemoryFiler filer(AcDb::kPurgeFiler);
+        AcDbInternal::beginRead(obj);
+        obj->dwgOut(&filer);
+        AcDbInternal::endRead(obj);
+        const AcDbObjectId self(const_cast<AcDbStub*>(&stub));
+        for (const auto& item : filer.items())
+            if (item.type == AcDbFilerItem::kHardPointerId && item.id != self)
+                candidates.erase(item.id);
+    }
+    AcDbObjectIdArray kept;
+    for (int i = 0; i < ids.length(); ++i)
+        if (candidates.count(ids[i]) != 0) kept.append(ids[i]);
+    ids = kept;
+    return Acad::eOk;
+}
+
 // ---- linetype files --------------------------------------------------------------------------
 
 namespace {

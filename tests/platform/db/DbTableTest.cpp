@@ -257,6 +257,51 @@ TEST_F(DbTableTest, RegApp_AddsOnceAndAnswersErrorWhenRegistered) {
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
 
+TEST_F(DbTableTest, Purge_KeepsOnlyWhatNothingRefersTo) {
+    const AcDbObjectId used = addLayer(L"Használt");
+    const AcDbObjectId unused = addLayer(L"Üres");
+    auto* ent = new DbTestEntity;
+    ent->setLayer(used);
+    appendToModelSpace(db.get(), ent);
+    AcDbObjectIdArray ids;
+    for (const AcDbObjectId& id : {used, unused, db->layerZero(), db->modelSpaceId()})
+        ids.append(id);
+    ASSERT_EQ(Acad::eOk, db->purge(ids));
+    ASSERT_EQ(1, ids.length());
+    EXPECT_EQ(unused, ids[0]);
+}
+
+// A block that an Xrecord refers to with group 340 stays, as the block cache relies on.
+TEST_F(DbTableTest, Purge_CountsXrecordPointers) {
+    AcDbBlockTable* blocks = nullptr;
+    db->getBlockTable(blocks, AcDb::kForWrite);
+    auto* block = new AcDbBlockTableRecord;
+    block->setName(L"*U");
+    AcDbObjectId blockId;
+    blocks->add(blockId, block);
+    block->close();
+    blocks->close();
+    AcDbObjectIdArray ids;
+    ids.append(blockId);
+    db->purge(ids);
+    EXPECT_EQ(1, ids.length()) << "nothing refers to it yet";
+
+    AcDbDictionary* nod = nullptr;
+    db->getNamedObjectsDictionary(nod, AcDb::kForWrite);
+    auto* x = new AcDbXrecord;
+    ads_name name;
+    acdbGetAdsName(name, blockId);
+    resbuf* chain = acutBuildList(70, 1, 340, name, 0);
+    x->setFromRbChain(*chain);
+    acutRelRb(chain);
+    AcDbObjectId xid;
+    nod->setAt(L"CACHE", x, xid);
+    x->close();
+    nod->close();
+    db->purge(ids);
+    EXPECT_EQ(0, ids.length());
+}
+
 class DbLinetypeFile : public DbTableTest {
 protected:
     void SetUp() override {

@@ -1,6 +1,8 @@
 // The test classes: every filed item type through the typed filer calls.
 #include "DxfTestEntity.h"
 
+#include <cstdlib>
+
 ACRX_DXF_DEFINE_MEMBERS_TEXT(DxfTestEntity, AcDbEntity, 31, 125, 0, L"Dxf Teszt Entitás",
                              L"DXFTEST|Product Desc: every item type")
 ACRX_DXF_DEFINE_MEMBERS_TEXT(DxfTestObject, AcDbObject, 31, 125, 0, L"Dxf Teszt Objektum",
@@ -285,7 +287,7 @@ Acad::ErrorStatus DxfTestEntity::dwgInFields(AcDbDwgFiler* f) {
                 ads_binary b{0, nullptr};
                 if (f->readBChunk(&b) == Acad::eOk) {
                     it.bytes.assign(b.buf, b.buf + b.clen);
-                    delete[] b.buf;
+                    free(b.buf);  // chunks come on the C heap
                 }
                 break;
             }
