@@ -804,7 +804,10 @@ void textPart(Writer& w, const EntityData& e) {
     if (e.rotation != 0) w.angle(50, e.rotation);
     if (e.widthFactor != 1) w.real(41, e.widthFactor);
     if (e.oblique != 0) w.angle(51, e.oblique);
-    w.text(7, e.style);
+    if (e.style.empty())
+        w.raw(7, "Standard");
+    else
+        w.text(7, e.style);
     if (e.generation != 0) w.integer(71, e.generation);
     if (e.hAlign != 0) w.integer(72, e.hAlign);
     if (e.hasAlignment) w.point(11, e.alignment.x, e.alignment.y, e.alignment.z);
