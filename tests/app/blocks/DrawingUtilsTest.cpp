@@ -7,7 +7,20 @@
 #include "DrawingUtils.h"
 #include "TestFolders.h"
 
+class BlocksDerivedLine : public AcDbLine {
+public:
+    ACRX_DECLARE_MEMBERS(BlocksDerivedLine);
+};
+ACRX_DXF_DEFINE_MEMBERS(BlocksDerivedLine, AcDbLine, 0, 0, 0, BLOCKS_DERIVED_LINE, BLOCKSTEST)
+
 namespace {
+struct Registration {
+    Registration() {
+        BlocksDerivedLine::rxInit();
+        acrxBuildClassHierarchy();
+    }
+} registration;
+
 AcCmColor aci(Adesk::UInt16 index) {
     AcCmColor c;
     c.setColorIndex(index);
@@ -86,6 +99,7 @@ TEST(DrawingColors, ColorByEntityKind_ExactClassesOnly) {
     AcDbHatch hatch;
     AcDbAttributeDefinition definition;  // derived from a text
     AcDbMText mtext;
+    BlocksDerivedLine derived;
     struct Row {
         const char* name;
         const AcDbEntity* entity;
@@ -94,7 +108,7 @@ TEST(DrawingColors, ColorByEntityKind_ExactClassesOnly) {
                 {"arc", &arc, 252},           {"ellipse", &ellipse, 252},
                 {"polyline", &polyline, 252}, {"text", &text, 255},
                 {"hatch", &hatch, 255},       {"attribute definition", &definition, 255},
-                {"mtext", &mtext, 255}};
+                {"mtext", &mtext, 255},       {"a class derived from a line", &derived, 255}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const AcCmColor c = colorByEntityKind(row.entity);
