@@ -58,17 +58,8 @@ void afxDeleteTempGdiMaps() {
     dropDead(tempDCs());
 }
 
-BOOL CGdiObject::Attach(HGDIOBJ h) {
-    if (!h || m_hObject) return FALSE;
-    m_hObject = h;
-    return TRUE;
-}
-
-HGDIOBJ CGdiObject::Detach() {
-    HGDIOBJ h = m_hObject;
-    m_hObject = nullptr;
-    return h;
-}
+BOOL CGdiObject::Attach(HGDIOBJ h) { return afxAttachHandle(m_hObject, h); }
+HGDIOBJ CGdiObject::Detach() { return afxDetachHandle(m_hObject); }
 
 BOOL CGdiObject::DeleteObject() {
     if (!m_hObject) return FALSE;
@@ -134,16 +125,8 @@ CBitmap* CBitmap::FromHandle(HBITMAP h) {
 CDC::~CDC() {
     if (m_hDC && !m_temporary) DeleteDC();
 }
-BOOL CDC::Attach(HDC h) {
-    if (!h || m_hDC) return FALSE;
-    m_hDC = h;
-    return TRUE;
-}
-HDC CDC::Detach() {
-    HDC h = m_hDC;
-    m_hDC = nullptr;
-    return h;
-}
+BOOL CDC::Attach(HDC h) { return afxAttachHandle(m_hDC, h); }
+HDC CDC::Detach() { return afxDetachHandle(m_hDC); }
 BOOL CDC::CreateCompatibleDC(CDC* dc) {
     return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr));
 }
