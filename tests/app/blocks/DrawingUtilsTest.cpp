@@ -380,5 +380,5 @@ TEST(DrawingMessages, ShowErrorStatus_OnlyForAFailure) {
     const std::vector<CString> log = DialogDriver::takeLog();
     DialogDriver::setScripted(false);
     ASSERT_FALSE(log.empty());
-    EXPECT_NE(log[0].Find(L"ERROR (open): "), -1) << log[0].GetString();
+    EXPECT_NE(log[0].Find(L"\"ERROR (open): eWasErased \n\""), -1) << log[0].GetString();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "GripAppData.h"
+#include "GripRecord.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -199,4 +200,41 @@ TEST(GripAppDataRecord, Constructors_FillWhatIsNotGiven) {
         EXPECT_EQ(row.data.m_vector, row.vector);
         EXPECT_EQ(row.data.m_index, row.index);
     }
+}
+
+namespace {
+bool drawEditGrip(AcDbGripData* grip, AcGiWorldDraw* draw, const AcDbObjectId&,
+                  AcDbGripOperations::DrawType type, AcGePoint3d*, double size) {
+    drawGripEditGlyph(draw, type, grip->gripPoint(), size);
+    return true;
+}
+}  // namespace
+
+TEST(GripRecordBinding, RecordCarriesItsDataAndDrawsThroughTheCallback) {
+    AcDbGripDataPtrArray grips;
+    grips.append(new GripRecord(P, new GripAppData(L"gripTables", 2)));
+    grips.append(new GripRecord(P, nullptr));
+    grips[0]->setWorldDraw(&drawEditGrip);
+
+    const GripAppData* data = gripAppDataOf(grips[0]);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->m_name.str(), L"gripTables");
+    EXPECT_EQ(data->m_index, 2);
+    EXPECT_EQ(gripAppDataOf(grips[1]), nullptr);
+    EXPECT_EQ(gripAppDataOf(nullptr), nullptr);
+
+    AcDbVoidPtrArray appData;
+    appData.append(grips[0]->appData());
+    EXPECT_EQ(gripAppDataAt(appData, 0), data);
+    EXPECT_EQ(gripAppDataAt(appData, 1), nullptr);
+    EXPECT_EQ(gripAppDataAt(appData, -1), nullptr);
+
+    AcGiRecordingWorldDraw draw;
+    EXPECT_TRUE(grips[0]->worldDraw()(grips[0], &draw, AcDbObjectId(), AcDbGripOperations::kHotGrip,
+                                      nullptr, g));
+    ASSERT_EQ(draw.records().size(), 4u);
+    EXPECT_EQ(draw.records()[0].traits.color.colorIndex(), 0);
+
+    // The editor deletes its grip records through the base class; each frees its own data.
+    for (int i = 0; i < grips.length(); ++i) delete grips[i];
 }
