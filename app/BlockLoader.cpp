@@ -1,0 +1,223 @@
+// The symbol block loader and its cache dictionary "TRFC_BLOCK_TEMPLATE": one Xrecord per
+// block key holding (70, 1), (340, block), (1, library path), (1, source stamp).
+#include "BlockLoader.h"
+
+#include <share.h>
+
+#include "DrawingUtils.h"
+#include "SettingsKeys.h"
+#include "SettingsStore.h"
+
+const wchar_t* const kSystemBlockFiles[kSystemBlockCount] = {
+    L"TrfcBlockSelect.dwg",      L"TrfcTableEliminate.dwg",  L"TrfcTableCovered.dwg",
+    L"TrfcPostBaseExisting.dwg", L"TrfcPostBasePlanned.dwg", L"TrfcPostBaseEliminate.dwg",
+    L"TrfcPostBaseAlien.dwg"};
+
+namespace {
+constexpr short kGroupFlag = 70;
+constexpr short kGroupBlock = 340;
+constexpr short kGroupText = 1;
+// 1970-01-01 00:00:00 UTC, the "time value zero" of a file that is not there.
+constexpr ULONGLONG kUnixEpochFileTime = 116444736000000000ULL;
+
+struct CacheEntry {
+    AcDbObjectId block;
+    CString libraryPath;
+    CString sourceStamp;
+};
+
+// The first file (not folder) that the path names. Wildcards would match some other file, so
+// a path holding one names none.
+bool findLibraryFile(const CString& fullPath, DWORD* size, FILETIME* written) {
+    if (fullPath.FindOneOf(L"*?") >= 0) return false;
+    CFileFind finder;
+    if (!finder.FindFile(fullPath)) return false;
+    BOOL more = TRUE;
+    while (more) {
+        more = finder.FindNextFile();
+        if (finder.IsDirectory()) continue;
+        *size = static_cast<DWORD>(finder.GetLength());
+        finder.GetLastWriteTime(written);
+        return true;
+    }
+    return false;
+}
+
+CString stampOf(DWORD size, const FILETIME& written) {
+    SYSTEMTIME utc{}, local{};
+    if (!FileTimeToSystemTime(&written, &utc) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+        local = utc;
+    CString stamp;
+    stamp.Format(L"%lu %02d/%02d/%02d %02d:%02d:%02d", static_cast<unsigned long>(size),
+                 local.wYear % 100, local.wMonth, local.wDay, local.wHour, local.wMinute,
+                 local.wSecond);
+    return stamp;
+}
+
+S_BLOCK_DESCRIPTOR describe(const wchar_t* folder, const wchar_t* path, bool* found) {
+    S_BLOCK_DESCRIPTOR d;
+    d.libraryPath = path ? path : L"";
+    d.blockKey = d.libraryPath;
+    d.blockKey.Replace(L'\\', L'_');
+    DWORD size = 0;
+    FILETIME written{};
+    *found =
+        findLibraryFile(CString(folder ? folder : L"") + L"\\" + d.libraryPath, &size, &written);
+    if (!*found) {
+        size = 0;
+        written.dwLowDateTime = static_cast<DWORD>(kUnixEpochFileTime & 0xFFFFFFFFULL);
+        written.dwHighDateTime = static_cast<DWORD>(kUnixEpochFileTime >> 32);
+    }
+    d.sourceStamp = stampOf(size, written);
+    return d;
+}
+
+// The cache of the drawing, open for write and made when missing; null when it cannot be had.
+AcDbDictionary* openCache(AcDbDatabase* db) {
+    AcDbDictionary* nod = nullptr;
+    if (db->getNamedObjectsDictionary(nod, AcDb::kForWrite) != Acad::eOk || nod == nullptr)
+        return nullptr;
+    AcDbDictionary* cache = nullptr;
+    AcDbObject* found = nullptr;
+    if (nod->getAt(kBlockCacheDictionary, found, AcDb::kForWrite) == Acad::eOk) {
+        cache = AcDbDictionary::cast(found);
+        if (cache == nullptr) found->close();
+    } else {
+        AcDbObjectId id;
+        cache = new AcDbDictionary();
+        if (nod->setAt(kBlockCacheDictionary, cache, id) != Acad::eOk) {
+            delete cache;
+            cache = nullptr;
+        }
+    }
+    nod->close();
+    return cache;
+}
+
+// An entry of the expected layout; anything else (another object, missing or mistyped items)
+// is no entry.
+bool readEntry(AcDbDictionary* cache, const CString& key, CacheEntry* out) {
+    AcDbObject* found = nullptr;
+    if (cache->getAt(key, found, AcDb::kForRead) != Acad::eOk) return false;
+    bool ok = false;
+    resbuf* chain = nullptr;
+    AcDbXrecord* record = AcDbXrecord::cast(found);
+    if (record != nullptr && record->rbChain(&chain) == Acad::eOk) {
+        const resbuf* flag = chain;
+        const resbuf* block = flag ? flag->rbnext : nullptr;
+        const resbuf* path = block ? block->rbnext : nullptr;
+        const resbuf* stamp = path ? path->rbnext : nullptr;
+        if (stamp != nullptr && flag->restype == kGroupFlag && block->restype == kGroupBlock &&
+            path->restype == kGroupText && stamp->restype == kGroupText &&
+            path->resval.rstring != nullptr && stamp->resval.rstring != nullptr &&
+            acdbGetObjectId(out->block, block->resval.rlname) == Acad::eOk) {
+            out->libraryPath = path->resval.rstring;
+            out->sourceStamp = stamp->resval.rstring;
+            ok = true;
+        }
+    }
+    acutRelRb(chain);
+    found->close();
+    return ok;
+}
+
+void writeEntry(AcDbDictionary* cache, const S_BLOCK_DESCRIPTOR& d) {
+    ads_name block;
+    if (acdbGetAdsName(block, d.blockId) != Acad::eOk) return;
+    resbuf* chain =
+        acutBuildList(kGroupFlag, static_cast<short>(1), kGroupBlock, block, kGroupText,
+                      d.libraryPath.GetString(), kGroupText, d.sourceStamp.GetString(), RTNONE);
+    if (chain == nullptr) return;
+    auto* record = new AcDbXrecord();
+    AcDbObjectId id;
+    if (record->setFromRbChain(*chain) == Acad::eOk &&
+        cache->setAt(d.blockKey, record, id) == Acad::eOk)
+        record->close();
+    else
+        delete record;
+    acutRelRb(chain);
+}
+
+bool blockOpens(AcDbObjectId id) {
+    if (id.isNull()) return false;
+    AcDbBlockTableRecord* record = nullptr;
+    if (acdbOpenObject(record, id, AcDb::kForRead) != Acad::eOk) return false;
+    record->close();
+    return true;
+}
+
+// The file's model space as a new anonymous block of the drawing.
+Acad::ErrorStatus readLibraryBlock(AcDbDatabase* db, const CString& file, AcDbObjectId* block) {
+    auto* side = new AcDbDatabase(false, true);
+    Acad::ErrorStatus es = side->readDwgFile(file, _SH_DENYNO, false, nullptr);
+    if (es == Acad::eOk) {
+        normalizeToByBlock(side);
+        AcDbObjectId id;
+        es = db->insert(id, L"*U", side, true);
+        if (es == Acad::eOk) *block = id;
+    }
+    delete side;
+    return es;
+}
+}  // namespace
+
+S_BLOCK_DESCRIPTOR makeBlockDescriptor(const wchar_t* folder, const wchar_t* path) {
+    bool found = false;
+    return describe(folder, path, &found);
+}
+
+S_BLOCK_DESCRIPTOR loadBlockDefinition(const wchar_t* base, const wchar_t* path,
+                                       BlockReportSink* report) {
+    bool found = false;
+    S_BLOCK_DESCRIPTOR d = describe(base, path, &found);
+    CString readFrom = CString(base ? base : L"") + L"\\" + d.libraryPath;
+    if (!found) {
+        acedPrompt(CString(kBlockNotFoundMessage) + L": " + readFrom + L"\n");
+        readFrom = getSetting(APP_SYMBOL_BASE_PATH) + L"\\" + kBlockNotFoundFile;
+    }
+
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbDictionary* cache = db ? openCache(db) : nullptr;
+    // A key beginning with "*" would make a new anonymous entry at every store.
+    const bool cacheable = !d.blockKey.IsEmpty() && d.blockKey[0] != L'*';
+    if (cache != nullptr) {
+        CacheEntry entry;
+        AcDbObjectId previous;
+        bool reused = false;
+        // An entry of another path under the same key belongs to another file (D8).
+        if (cacheable && readEntry(cache, d.blockKey, &entry) &&
+            entry.libraryPath.CompareNoCase(d.libraryPath) == 0 && blockOpens(entry.block)) {
+            if (entry.sourceStamp.Compare(d.sourceStamp) == 0) {
+                d.blockId = entry.block;
+                reused = true;
+            } else {
+                previous = entry.block;
+            }
+        }
+        if (!reused) {
+            AcDbObjectId loaded;
+            const Acad::ErrorStatus es = readLibraryBlock(db, readFrom, &loaded);
+            if (es == Acad::eOk) {
+                d.blockId = loaded;
+                if (cacheable) writeEntry(cache, d);
+            } else {
+                // The version read before stays in use until the file can be read again.
+                d.blockId = previous;
+                CString line;
+                line.Format(L"Blokk defin\u00edci\u00f3 nem olvashat\u00f3: %s (%s)\n",
+                            readFrom.GetString(), acadErrorStatusText(es));
+                acedPrompt(line);
+            }
+        }
+        cache->close();
+    }
+    if (!found && report != nullptr)
+        report->AddReportRow(d.libraryPath, kBlockNotFoundMessage, kPendingReportId);
+    return d;
+}
+
+AcDbObjectId getSystemBlock(int index) {
+    if (index < 0 || index >= kSystemBlockCount) return AcDbObjectId();
+    return loadBlockDefinition(getSetting(APP_SYMBOL_BASE_PATH), kSystemBlockFiles[index]).blockId;
+}
