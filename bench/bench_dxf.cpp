@@ -5,8 +5,10 @@
 // psapi.h needs windows.h before it.
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 #include "DxfFile.h"
@@ -92,40 +94,58 @@ std::wstring tempPath(const wchar_t* name) {
 
 }  // namespace
 
-int wmain() {
+// Each run saves a fresh drawing and reads the file back; the machine may be shared, so the
+// best of a few runs is the figure. "--runs N" sets their number, "--no-peers" skips the peers.
+int wmain(int argc, wchar_t** argv) {
+    int runs = 3;
+    bool peers = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::wcscmp(argv[i], L"--no-peers") == 0) peers = false;
+        if (std::wcscmp(argv[i], L"--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, _wtoi(argv[++i]));
+    }
     std::wstring file = tempPath(L"bench_dxf.dxf");
-    double t0 = now();
-    auto* db = new AcDbDatabase;
-    fill(*db);
-    double t1 = now();
-    if (db->saveAs(file.c_str()) != Acad::eOk) {
-        std::fwprintf(stderr, L"bench_dxf: save failed: %ls\n", acdbDrawingFileErrorMessage());
-        return 1;
+    double build = 1e9, save = 1e9, open = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        double t0 = now();
+        auto* db = new AcDbDatabase;
+        fill(*db);
+        double t1 = now();
+        if (db->saveAs(file.c_str()) != Acad::eOk) {
+            std::fwprintf(stderr, L"bench_dxf: save failed: %ls\n", acdbDrawingFileErrorMessage());
+            return 1;
+        }
+        double t2 = now();
+        delete db;
+        auto* back = new AcDbDatabase(false, true);
+        double t3 = now();
+        if (back->readDwgFile(file.c_str()) != Acad::eOk) {
+            std::fwprintf(stderr, L"bench_dxf: read failed: %ls\n", acdbDrawingFileErrorMessage());
+            return 1;
+        }
+        double t4 = now();
+        delete back;
+        build = std::min(build, t1 - t0);
+        save = std::min(save, t2 - t1);
+        open = std::min(open, t4 - t3);
     }
-    double t2 = now();
-    delete db;
-    auto* back = new AcDbDatabase(false, true);
-    double t3 = now();
-    if (back->readDwgFile(file.c_str()) != Acad::eOk) {
-        std::fwprintf(stderr, L"bench_dxf: read failed: %ls\n", acdbDrawingFileErrorMessage());
-        return 1;
-    }
-    double t4 = now();
     double peak = peakMegabytes();
-    delete back;
 
     WIN32_FILE_ATTRIBUTE_DATA fa{};
     GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &fa);
     double mb = ((static_cast<unsigned long long>(fa.nFileSizeHigh) << 32) | fa.nFileSizeLow) /
                 (1024.0 * 1024.0);
-    double save = t2 - t1, open = t4 - t3;
-    std::printf("bench_dxf: %d lines, %d block references with 2 attributes each\n", kLines,
-                kReferences);
-    std::printf("  build %.3f s, save %.3f s, open %.3f s, open + save %.3f s\n", t1 - t0, save,
-                open, open + save);
+    std::printf("bench_dxf: %d lines, %d block references with 2 attributes each; best of %d\n",
+                kLines, kReferences, runs);
+    std::printf("  build %.3f s, save %.3f s, open %.3f s, open + save %.3f s\n", build, save, open,
+                open + save);
     std::printf("  file %.1f MB, peak memory %.1f MB\n", mb, peak);
     std::fflush(stdout);
 
+    if (!peers) {
+        DeleteFileW(file.c_str());
+        return 0;
+    }
     std::string unixFile = unixPath(file);
     std::string out;
     if (unixFile.empty()) {

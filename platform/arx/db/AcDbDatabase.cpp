@@ -136,7 +136,8 @@ AcDbStub* AcDbDatabase::newStub(Adesk::UInt64 handle) {
     AcDbStub* stub = &m_stubs.back();
     stub->database = this;
     stub->handle = handle;
-    m_byHandle[handle] = stub;
+    bool isNew = false;
+    m_byHandle.place(handle, isNew) = stub;
     if (handle >= m_handseed) m_handseed = handle + 1;
     return stub;
 }
@@ -161,7 +162,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObject* pObj) {
 Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& objId, AcDbObject* pObj) {
     if (pObj == nullptr) return Acad::eNullObjectPointer;
     if (pObj->m_stub != nullptr) return Acad::eAlreadyInDb;
-    while (m_byHandle.count(m_handseed) != 0) ++m_handseed;
+    while (m_byHandle.contains(m_handseed)) ++m_handseed;
     return addWithStub(objId, pObj, newStub(m_handseed));
 }
 
@@ -170,13 +171,21 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& objId, AcDbObject* p
     if (pObj == nullptr) return Acad::eNullObjectPointer;
     if (handle.isNull()) return Acad::eNullHandle;
     if (pObj->m_stub != nullptr) return Acad::eAlreadyInDb;
-    auto it = m_byHandle.find(handle.value());
-    if (it != m_byHandle.end()) {
-        if (it->second->object != nullptr) return Acad::eHandleInUse;
+    // One lookup: a reader adds every object of a file this way.
+    bool isNew = false;
+    AcDbStub*& place = m_byHandle.place(handle.value(), isNew);
+    if (!isNew) {
+        if (place->object != nullptr) return Acad::eHandleInUse;
         if (handle.value() >= m_handseed) m_handseed = handle.value() + 1;
-        return addWithStub(objId, pObj, it->second);
+        return addWithStub(objId, pObj, place);
     }
-    return addWithStub(objId, pObj, newStub(handle.value()));
+    m_stubs.emplace_back();
+    AcDbStub* stub = &m_stubs.back();
+    stub->database = this;
+    stub->handle = handle.value();
+    place = stub;
+    if (handle.value() >= m_handseed) m_handseed = handle.value() + 1;
+    return addWithStub(objId, pObj, stub);
 }
 
 Acad::ErrorStatus AcDbDatabase::changeObjectHandle(AcDbObjectId id, const AcDbHandle& handle) {
@@ -184,15 +193,13 @@ Acad::ErrorStatus AcDbDatabase::changeObjectHandle(AcDbObjectId id, const AcDbHa
     if (stub == nullptr || stub->database != this) return Acad::eWrongDatabase;
     if (handle.isNull()) return Acad::eNullHandle;
     if (stub->handle == handle.value()) return Acad::eOk;
-    auto it = m_byHandle.find(handle.value());
-    if (it != m_byHandle.end()) {
-        if (it->second->object != nullptr) return Acad::eHandleInUse;
-        // A handle only referred to so far: the reference now leads to this object's stub.
-        m_byHandle.erase(it);
-    }
+    AcDbStub* there = m_byHandle.find(handle.value());
+    if (there != nullptr && there->object != nullptr) return Acad::eHandleInUse;
+    // A handle only referred to so far: the reference now leads to this object's stub.
     m_byHandle.erase(stub->handle);
     stub->handle = handle.value();
-    m_byHandle[handle.value()] = stub;
+    bool isNew = false;
+    m_byHandle.place(handle.value(), isNew) = stub;
     if (handle.value() >= m_handseed) m_handseed = handle.value() + 1;
     return Acad::eOk;
 }
@@ -200,9 +207,8 @@ Acad::ErrorStatus AcDbDatabase::changeObjectHandle(AcDbObjectId id, const AcDbHa
 Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& retId, bool createIfNotFound,
                                                 const AcDbHandle& objHandle, Adesk::UInt32) {
     if (objHandle.isNull()) return Acad::eNullHandle;
-    auto it = m_byHandle.find(objHandle.value());
-    if (it != m_byHandle.end()) {
-        retId = AcDbObjectId(it->second);
+    if (AcDbStub* stub = m_byHandle.find(objHandle.value())) {
+        retId = AcDbObjectId(stub);
         return Acad::eOk;
     }
     if (!createIfNotFound) return Acad::eUnknownHandle;
@@ -211,10 +217,14 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& retId, bool create
 }
 
 Acad::ErrorStatus AcDbDatabase::setHandseed(const AcDbHandle& handle) {
-    Adesk::UInt64 highest = 0;
-    for (const auto& kv : m_byHandle)
-        if (kv.first > highest) highest = kv.first;
-    if (handle.value() <= highest) return Acad::eInvalidInput;
+    // Every handle in use lies below the seed, so only a lower seed needs a look at them (the
+    // stubs hold the same handles as the index, in a faster order to walk).
+    if (handle.value() < m_handseed) {
+        Adesk::UInt64 highest = 0;
+        for (const AcDbStub& stub : m_stubs)
+            if (stub.handle > highest) highest = stub.handle;
+        if (handle.value() <= highest) return Acad::eInvalidInput;
+    }
     m_handseed = handle.value();
     return Acad::eOk;
 }

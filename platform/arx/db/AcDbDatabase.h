@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AcCmColor.h"
+#include "AcDbHandleIndex.h"
 #include "AcDbObjectId.h"
 #include "AcDbTypes.h"
 #include "AcRxObject.h"
@@ -174,7 +175,7 @@ private:
     Acad::ErrorStatus openTable(AcDbObjectId id, T*& pTable, AcDb::OpenMode mode);
 
     std::deque<AcDbStub> m_stubs;
-    std::unordered_map<Adesk::UInt64, AcDbStub*> m_byHandle;
+    AcDbHandleIndex m_byHandle;
     Adesk::UInt64 m_handseed = 1;
     size_t m_objectCount = 0;
     bool m_destroying = false;

@@ -37,6 +37,29 @@ bool isMadeOnSave(const std::wstring& name) {
     return std::find(std::begin(kMadeOnSave), std::end(kMadeOnSave), name) != std::end(kMadeOnSave);
 }
 
+// A file lists its handles in a few ascending runs (sections, blocks): merging a few runs
+// costs little more than one pass over them.
+void sortRuns(std::vector<std::pair<uint64_t, int>>& v) {
+    std::vector<size_t> starts{0};
+    for (size_t i = 1; i < v.size(); ++i)
+        if (v[i] < v[i - 1]) starts.push_back(i);
+    if (starts.size() > 64) {
+        std::sort(v.begin(), v.end());
+        return;
+    }
+    starts.push_back(v.size());
+    while (starts.size() > 2) {
+        std::vector<size_t> merged{0};
+        for (size_t k = 2; k < starts.size(); k += 2) {
+            std::inplace_merge(v.begin() + starts[k - 2], v.begin() + starts[k - 1],
+                               v.begin() + starts[k]);
+            merged.push_back(starts[k]);
+        }
+        if (starts.size() % 2 == 0) merged.push_back(starts.back());
+        starts.swap(merged);
+    }
+}
+
 // A record of a class registered with the runtime: its class and where its filed items are.
 struct CustomRecord {
     AcRxClass* cls = nullptr;
@@ -65,7 +88,7 @@ private:
     Acad::ErrorStatus noteHandle(uint64_t h, const Record& r);
     void built(uint64_t h) { m_maxBuilt = std::max(m_maxBuilt, h); }
     bool customOf(const Record& r, bool entity, CustomRecord& out);
-    Acad::ErrorStatus checkEntity(const Record& r);
+    Acad::ErrorStatus checkEntity(const Record& r, bool* paperSpace = nullptr);
 
     AcDbObjectId lookup(AcDbObjectId tableId, const std::wstring& name);
     void noteRecord(AcDbObjectId tableId, const wchar_t* name, AcDbObjectId id);
@@ -108,6 +131,7 @@ private:
     std::vector<std::pair<std::wstring, size_t>> m_inserts;  // block name key, record start
     std::unordered_set<std::wstring> m_blockNames;
     std::vector<std::pair<AcDbObjectId, uint64_t>> m_extensionDictionaries;
+    std::vector<bool> m_paperSpace;  // of the ENTITIES section's records, in their order
     std::vector<ObjectData> m_scaleDicts;
     std::unordered_map<AcDbObjectId, std::unordered_map<std::wstring, AcDbObjectId>> m_records;
     std::wstring m_lastLayerName = L"\x01", m_lastLinetypeName = L"\x01";
@@ -149,9 +173,10 @@ bool Loader::customOf(const Record& r, bool entity, CustomRecord& out) {
     return true;
 }
 
-Acad::ErrorStatus Loader::checkEntity(const Record& r) {
+Acad::ErrorStatus Loader::checkEntity(const Record& r, bool* paperSpace) {
     EntityData e;
     if (parseEntity(m_doc, r, e, m_err) != Acad::eOk) return m_err.status;
+    if (paperSpace) *paperSpace = e.common.paperSpace;
     if (noteHandle(e.common.handle, r) != Acad::eOk) return m_err.status;
     if (e.kind == EntityData::kInsert) m_inserts.emplace_back(acdbNameKey(e.name.c_str()), r.begin);
     if (e.kind == EntityData::kBlockBegin) m_blockNames.insert(acdbNameKey(e.name.c_str()));
@@ -207,8 +232,11 @@ Acad::ErrorStatus Loader::check() {
                 return m_err.status;
         }
     }
+    m_paperSpace.reserve(m_doc.entities.size());
     for (const EntityRecord& er : m_doc.entities) {
-        if (checkEntity(er.main) != Acad::eOk) return m_err.status;
+        bool paper = false;
+        if (checkEntity(er.main, &paper) != Acad::eOk) return m_err.status;
+        m_paperSpace.push_back(paper);
         for (const Record& f : er.followers)
             if (checkEntity(f) != Acad::eOk) return m_err.status;
         if (er.seqEnd.end > er.seqEnd.begin && checkEntity(er.seqEnd) != Acad::eOk)
@@ -234,7 +262,7 @@ Acad::ErrorStatus Loader::check() {
             return m_err.set(
                 Acad::eBadDxfSequence, pair(at).line,
                 L"an INSERT of the block \"" + name + L"\", which the file does not define");
-    std::sort(m_handles.begin(), m_handles.end());
+    sortRuns(m_handles);
     for (size_t i = 1; i < m_handles.size(); ++i)
         if (m_handles[i].first == m_handles[i - 1].first)
             return m_err.set(Acad::eBadDxfSequence,
@@ -680,11 +708,8 @@ Acad::ErrorStatus Loader::blocks() {
         if (entities(btrId, b.entities) != Acad::eOk) return m_err.status;
     }
     std::vector<EntityRecord> model;
-    for (const EntityRecord& er : m_doc.entities) {
-        EntityCommon c;
-        parseCommon(m_doc, er.main, c, nullptr, true, m_err);
-        (c.paperSpace ? paper : model).push_back(er);
-    }
+    for (size_t i = 0; i < m_doc.entities.size(); ++i)
+        (m_paperSpace[i] ? paper : model).push_back(m_doc.entities[i]);
     if (entities(m_db->modelSpaceId(), model) != Acad::eOk) return m_err.status;
     return entities(m_db->paperSpaceId(), paper);
 }
@@ -861,9 +886,9 @@ Acad::ErrorStatus Loader::build() {
     // Objects that get a handle of their own on the way (attributes) take it above all of the
     // file's, so that none takes a handle the file gives to a later object.
     m_db->setHandseed(AcDbHandle(std::max(m_maxHandle + 1, m_db->handseed().value())));
-    if (tables() != Acad::eOk || ensureStandardRecords() != Acad::eOk || blocks() != Acad::eOk ||
-        objects() != Acad::eOk || extensionDictionaries() != Acad::eOk)
-        return m_err.status;
+    if (tables() != Acad::eOk || ensureStandardRecords() != Acad::eOk) return m_err.status;
+    if (blocks() != Acad::eOk) return m_err.status;
+    if (objects() != Acad::eOk || extensionDictionaries() != Acad::eOk) return m_err.status;
     headerValues();
     // The next handle: above everything built; where the file's own made-on-save objects lie
     // above that, at the first of them, so that saving again gives the same handles.

@@ -608,8 +608,9 @@ Acad::ErrorStatus Saver::run(std::vector<std::string_view>& out) {
     m_paperLayout = made();
     m_entities.raw(0, "SECTION");
     m_entities.raw(2, "ENTITIES");
-    if (tables() != Acad::eOk || blocks() != Acad::eOk || objects() != Acad::eOk)
-        return m_err.status;
+    if (tables() != Acad::eOk) return m_err.status;
+    if (blocks() != Acad::eOk) return m_err.status;
+    if (objects() != Acad::eOk) return m_err.status;
     m_entities.raw(0, "ENDSEC");
     header();
 

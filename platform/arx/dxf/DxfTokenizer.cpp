@@ -162,6 +162,22 @@ bool isHexText(std::string_view s) {
     return true;
 }
 
+// Eight bytes at a time: a byte of the word is a line feed where its xor with 0x0A is zero.
+size_t lineFeeds(std::string_view s) {
+    const uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    size_t n = 0, i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        uint64_t x = w ^ (kOnes * '\n');
+        // Exact for every byte: the high bit marks a zero byte, with no borrow across bytes.
+        uint64_t zero = ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
+        n += static_cast<size_t>(((zero >> 7) * kOnes) >> 56);  // the sum of the marks
+    }
+    for (; i < s.size(); ++i) n += s[i] == '\n';
+    return n;
+}
+
 Acad::ErrorStatus checkValue(Pair& p, ValueKind kind, Error& err) {
     switch (kind) {
         case ValueKind::String:
@@ -224,7 +240,8 @@ Acad::ErrorStatus tokenize(std::string_view text, std::vector<Pair>& out, Error&
         }
     }
     out.clear();
-    out.reserve(text.size() / 12);
+    // Two lines a pair: counted first, the vector never moves (a move of tens of megabytes).
+    out.reserve(lineFeeds(text) / 2 + 1);
     const char* p = text.data();
     const char* end = p + text.size();
     int line = 1;

@@ -1,0 +1,68 @@
+// The database's handle index against an ordered map doing the same inserts and erases, and
+// the handle operations of the database that rest on it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "AcDbHandleIndex.h"
+#include "DbTestClasses.h"
+#include "db.h"
+
+TEST(DbHandleIndex, AgreesWithAMapThroughInsertsErasesAndGrowth) {
+    AcDbHandleIndex index;
+    std::map<Adesk::UInt64, AcDbStub*> model;
+    std::vector<AcDbStub> stubs(4096);
+    std::mt19937_64 random(7);
+    // Dense handles as a file gives them, and scattered ones; a small range makes erased and
+    // re-added handles common, so that runs of neighbours are shifted back again and again.
+    auto pick = [&]() -> Adesk::UInt64 {
+        return random() % 4 == 0 ? (random() | 1) : 1 + random() % 3000;
+    };
+    for (int step = 0; step < 60000; ++step) {
+        Adesk::UInt64 h = pick();
+        if (random() % 3 == 0) {
+            index.erase(h);
+            model.erase(h);
+        } else {
+            bool isNew = false;
+            AcDbStub*& place = index.place(h, isNew);
+            EXPECT_EQ(isNew, model.count(h) == 0) << "handle " << h;
+            if (isNew) place = &stubs[step % stubs.size()];
+            model[h] = place;
+        }
+        ASSERT_EQ(model.size(), index.size()) << "after step " << step;
+        Adesk::UInt64 probe = pick();
+        auto m = model.find(probe);
+        ASSERT_EQ(m == model.end() ? nullptr : m->second, index.find(probe)) << "handle " << probe;
+    }
+    for (const auto& [h, stub] : model) ASSERT_EQ(stub, index.find(h)) << "handle " << h;
+    EXPECT_EQ(nullptr, index.find(0));
+    for (const auto& [h, stub] : model) index.erase(h);
+    EXPECT_EQ(0u, index.size());
+    EXPECT_EQ(nullptr, index.find(1));
+}
+
+TEST(DbReader, ChangedHandles_AreFoundUnderTheNewOneAndBoundTheSeed) {
+    AcDbDatabase db(false);
+    auto* ent = new DbPlainEntity;
+    AcDbObjectId id;
+    ASSERT_EQ(Acad::eOk, db.addAcDbObject(id, ent, AcDbHandle(0x500)));
+    ent->close();
+    AcDbObjectId forward;
+    ASSERT_EQ(Acad::eOk, db.getAcDbObjectId(forward, true, AcDbHandle(0x20)));
+    ASSERT_EQ(Acad::eOk, db.changeObjectHandle(id, AcDbHandle(0x20)));
+    AcDbObjectId found;
+    ASSERT_EQ(Acad::eOk, db.getAcDbObjectId(found, false, AcDbHandle(0x20)));
+    EXPECT_EQ(id, found);
+    EXPECT_EQ(Acad::eUnknownHandle, db.getAcDbObjectId(found, false, AcDbHandle(0x500)));
+    // The seed may come down to just above the highest handle still in use.
+    EXPECT_EQ(Acad::eInvalidInput, db.setHandseed(AcDbHandle(0x20)));
+    ASSERT_EQ(Acad::eOk, db.setHandseed(AcDbHandle(0x30)));
+    EXPECT_EQ(0x30ull, db.handseed().value());
+    AcDbObjectId next;
+    auto* other = new DbPlainEntity;
+    ASSERT_EQ(Acad::eOk, db.addAcDbObject(next, other));
+    EXPECT_EQ(0x30ull, next.handle().value());
+    other->close();
+}
