@@ -3,6 +3,7 @@
 // same file: ezdxf reading and writing it, and dxflib (native) reading it.
 #include <windows.h>
 // psapi.h needs windows.h before it.
+#include <malloc.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -105,7 +106,7 @@ int wmain(int argc, wchar_t** argv) {
             runs = std::max(1, _wtoi(argv[++i]));
     }
     std::wstring file = tempPath(L"bench_dxf.dxf");
-    double build = 1e9, save = 1e9, open = 1e9;
+    double build = 1e9, save = 1e9, open = 1e9, lastOpen = 0;
     for (int run = 0; run < runs; ++run) {
         double t0 = now();
         auto* db = new AcDbDatabase;
@@ -128,6 +129,7 @@ int wmain(int argc, wchar_t** argv) {
         build = std::min(build, t1 - t0);
         save = std::min(save, t2 - t1);
         open = std::min(open, t4 - t3);
+        lastOpen = t4 - t3;
     }
     double peak = peakMegabytes();
 
@@ -139,6 +141,8 @@ int wmain(int argc, wchar_t** argv) {
                 kLines, kReferences, runs);
     std::printf("  build %.3f s, save %.3f s, open %.3f s, open + save %.3f s\n", build, save, open,
                 open + save);
+    // Drawings read and dropped before must not slow the next one down.
+    std::printf("  open of the last run %.3f s\n", lastOpen);
     std::printf("  file %.1f MB, peak memory %.1f MB\n", mb, peak);
     std::fflush(stdout);
 

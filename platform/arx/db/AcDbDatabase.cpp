@@ -124,16 +124,15 @@ AcDbDatabase::~AcDbDatabase() {
         delete obj;
     }
     // Ids outlive their database in callers' hands; their stubs stay, empty, so that a stale id
-    // opens to an error instead of reading freed memory. Moving a deque keeps its elements.
-    static auto* graveyard = new std::vector<std::deque<AcDbStub>>;
+    // opens to an error instead of reading freed memory. Moving the store keeps its stubs.
+    static auto* graveyard = new std::vector<AcDbStubStore>;
     graveyard->push_back(std::move(m_stubs));
 }
 
 // ---- the id table --------------------------------------------------------------------------
 
 AcDbStub* AcDbDatabase::newStub(Adesk::UInt64 handle) {
-    m_stubs.emplace_back();
-    AcDbStub* stub = &m_stubs.back();
+    AcDbStub* stub = &m_stubs.add();
     stub->database = this;
     stub->handle = handle;
     bool isNew = false;
@@ -179,8 +178,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& objId, AcDbObject* p
         if (handle.value() >= m_handseed) m_handseed = handle.value() + 1;
         return addWithStub(objId, pObj, place);
     }
-    m_stubs.emplace_back();
-    AcDbStub* stub = &m_stubs.back();
+    AcDbStub* stub = &m_stubs.add();
     stub->database = this;
     stub->handle = handle.value();
     place = stub;

@@ -174,7 +174,7 @@ private:
     template <class T>
     Acad::ErrorStatus openTable(AcDbObjectId id, T*& pTable, AcDb::OpenMode mode);
 
-    std::deque<AcDbStub> m_stubs;
+    AcDbStubStore m_stubs;
     AcDbHandleIndex m_byHandle;
     Adesk::UInt64 m_handseed = 1;
     size_t m_objectCount = 0;

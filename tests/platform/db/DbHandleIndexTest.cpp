@@ -1,5 +1,5 @@
-// The database's handle index against an ordered map doing the same inserts and erases, and
-// the handle operations of the database that rest on it.
+// Where a database keeps its stubs: the store, the handle index against an ordered map doing
+// the same inserts and erases, and the handle operations of the database that rest on them.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -65,4 +65,26 @@ TEST(DbReader, ChangedHandles_AreFoundUnderTheNewOneAndBoundTheSeed) {
     ASSERT_EQ(Acad::eOk, db.addAcDbObject(next, other));
     EXPECT_EQ(0x30ull, next.handle().value());
     other->close();
+}
+
+TEST(DbStubStore, StubsKeepTheirPlaceAndComeBackInOrder) {
+    AcDbStubStore store;
+    std::vector<AcDbStub*> added;
+    for (Adesk::UInt64 h = 1; h <= 100000; ++h) {
+        AcDbStub& s = store.add();
+        s.handle = h;
+        added.push_back(&s);
+    }
+    size_t i = 0;
+    for (AcDbStub& s : store) {
+        ASSERT_LT(i, added.size());
+        EXPECT_EQ(added[i], &s) << "stub " << i << " moved";
+        EXPECT_EQ(i + 1, s.handle);
+        ++i;
+    }
+    EXPECT_EQ(added.size(), i);
+    AcDbStubStore moved(std::move(store));
+    EXPECT_EQ(added.front(), &*moved.begin()) << "a moved store keeps its stubs where they are";
+    AcDbStubStore empty;
+    EXPECT_FALSE(empty.begin() != empty.end());
 }
