@@ -636,7 +636,7 @@ Acad::ErrorStatus Saver::run(std::vector<std::string_view>& out) {
     c.raw(0, "ENDSEC");
 
     for (Writer* w : {&m_header, &m_classes, &m_tables, &m_blocks, &m_entities, &m_objects})
-        out.push_back(w->data());
+        w->pieces(out);
     out.push_back("0\nEOF\n");
     return Acad::eOk;
 }

@@ -34,12 +34,32 @@ bool looksReal(const char* b, const char* e) {
 }
 }  // namespace
 
-void Writer::grow(size_t n) {
-    size_t cap = std::max<size_t>({m_cap * 2, m_len + n, 1 << 16});
-    char* b = static_cast<char*>(std::realloc(m_buf, cap));
+Writer::~Writer() {
+    for (const Piece& p : m_pieces) std::free(p.data);
+    std::free(m_buf);
+}
+
+void Writer::next(size_t n) {
+    size_t cap = std::max(kPiece, n);
+    char* b = static_cast<char*>(std::malloc(cap));
     if (!b) throw std::bad_alloc();
+    if (m_buf) m_pieces.push_back({m_buf, m_len, m_cap});
     m_buf = b;
     m_cap = cap;
+    m_len = 0;
+}
+
+void Writer::pieces(std::vector<std::string_view>& out) const {
+    for (const Piece& p : m_pieces) out.emplace_back(p.data, p.length);
+    if (m_len) out.emplace_back(m_buf, m_len);
+}
+
+std::string Writer::str() const {
+    std::vector<std::string_view> parts;
+    pieces(parts);
+    std::string s;
+    for (std::string_view p : parts) s += p;
+    return s;
 }
 
 void Writer::code(int c) {
@@ -83,6 +103,18 @@ void Writer::textN(int c, const wchar_t* value, size_t length) {
 // Values with at most six decimals below 1e9 (most coordinates) as n / 10^6: n and 10^6 are
 // exact, so the division, like the reading of the decimal text, is the correctly rounded value,
 // and the text reads back to the same double. Returns the end, or null for other values.
+namespace {
+// "00" to "99", for writing two digits at a time.
+struct DigitPairs {
+    char text[200];
+    DigitPairs() {
+        for (int i = 0; i < 100; ++i)
+            text[2 * i] = char('0' + i / 10), text[2 * i + 1] = char('0' + i % 10);
+    }
+};
+const DigitPairs kDigitPairs;
+}  // namespace
+
 char* sixDecimals(char* p, double v) {
     if (!(v > -1e9 && v < 1e9)) return nullptr;
     double scaled = v * 1e6;
@@ -92,19 +124,30 @@ char* sixDecimals(char* p, double v) {
         *p++ = '-';
         n = -n;
     }
-    char digits[24];
-    int len = 0;
+    unsigned whole = static_cast<unsigned>(n / 1000000),
+             fraction = static_cast<unsigned>(n % 1000000);
+    char digits[12];
+    char* d = digits + sizeof digits;
     do {
-        digits[len++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    while (len < 7) digits[len++] = '0';
-    for (int i = len - 1; i >= 6; --i) *p++ = digits[i];
+        d -= 2;
+        std::memcpy(d, kDigitPairs.text + 2 * (whole % 100), 2);
+        whole /= 100;
+    } while (whole > 0);
+    if (*d == '0' && d + 1 < digits + sizeof digits) ++d;  // "05" of a one-digit part
+    size_t len = digits + sizeof digits - d;
+    std::memcpy(p, d, len);
+    p += len;
     *p++ = '.';
-    int last = 0;
-    while (last < 5 && digits[last] == '0') ++last;
-    for (int i = 5; i >= last; --i) *p++ = digits[i];
-    return p;
+    // The six decimals, without the zeros at their end (one digit at least).
+    char six[6];
+    for (int i = 4; i >= 0; i -= 2) {
+        std::memcpy(six + i, kDigitPairs.text + 2 * (fraction % 100), 2);
+        fraction /= 100;
+    }
+    int last = 5;
+    while (last > 0 && six[last] == '0') --last;
+    std::memcpy(p, six, 6);
+    return p + last + 1;
 }
 
 void Writer::real(int c, double v) {

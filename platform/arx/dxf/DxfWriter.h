@@ -17,7 +17,7 @@ namespace dxf {
 class Writer {
 public:
     Writer() = default;
-    ~Writer() { std::free(m_buf); }
+    ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -38,16 +38,26 @@ public:
     void point(int code, double x, double y, double z);
     void point2d(int code, double x, double y);
 
-    // The text written so far (valid until the next write).
-    std::string_view data() const { return std::string_view(m_buf ? m_buf : "", m_len); }
+    // The text written so far, in pieces valid until the next write, appended to `out`.
+    void pieces(std::vector<std::string_view>& out) const;
+    // The text written so far, whole.
+    std::string str() const;
 
 private:
-    // Room for n more bytes at the end of a buffer that grows without being cleared first.
+    // The text goes into pieces of a fixed size, each new one taken when the last is full: a
+    // buffer that grows by copying would touch twice the memory of a file the size of a drawing.
+    static const size_t kPiece = 1 << 18;
+    struct Piece {
+        char* data;
+        size_t length;
+        size_t capacity;
+    };
+    // Room for n more bytes, contiguous, at the end of the text.
     char* room(size_t n) {
-        if (m_len + n > m_cap) grow(n);
+        if (m_len + n > m_cap) next(n);
         return m_buf + m_len;
     }
-    void grow(size_t n);
+    void next(size_t n);
     void put(const char* p, size_t n) {
         char* d = room(n);
         // Most pieces are a few bytes: a loop beats a call of the runtime's memcpy.
@@ -58,7 +68,8 @@ private:
         m_len += n;
     }
     void code(int c);
-    char* m_buf = nullptr;
+    std::vector<Piece> m_pieces;  // the full ones, before the current
+    char* m_buf = nullptr;        // the current piece
     size_t m_cap = 0;
     size_t m_len = 0;
 };

@@ -29,7 +29,7 @@ std::vector<std::wstring> sampleFiles() {
 std::string written(const dxf::EntityData& e) {
     dxf::Writer w;
     dxf::writeEntity(w, e);
-    return std::string(w.data());
+    return w.str();
 }
 
 // Parses the text of one written entity back.
@@ -135,7 +135,8 @@ TEST(DxfEntities, Angles_DegreesReadBackToTheSameRadians) {
     w.raw(0, "EOF");
     std::vector<dxf::Pair> pairs;
     dxf::Error err;
-    ASSERT_EQ(dxf::tokenize(w.data(), pairs, err), Acad::eOk);
+    const std::string text = w.str();
+    ASSERT_EQ(dxf::tokenize(text, pairs, err), Acad::eOk);
     for (size_t i = 0; i < angles.size(); ++i) {
         EXPECT_EQ(dxf::angleOf(pairs[i]), angles[i]) << pairs[i].text;
         EXPECT_NEAR(pairs[i].real, angles[i] * 180 / 3.141592653589793, 1e-9);
@@ -196,9 +197,8 @@ TEST(DxfTables, Xrecord_GroupsOfEveryKindReadBack) {
     dxf::writeObject(w, o);
     dxf::Document doc;
     dxf::Error err;
-    ASSERT_EQ(
-        doc.parse("0\nSECTION\n2\nOBJECTS\n" + std::string(w.data()) + "0\nENDSEC\n0\nEOF\n", err),
-        Acad::eOk);
+    ASSERT_EQ(doc.parse("0\nSECTION\n2\nOBJECTS\n" + w.str() + "0\nENDSEC\n0\nEOF\n", err),
+              Acad::eOk);
     dxf::ObjectData back;
     ASSERT_EQ(dxf::parseObject(doc, doc.objects.at(0), back, err), Acad::eOk)
         << err.message.c_str();

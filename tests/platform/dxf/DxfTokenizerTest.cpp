@@ -78,8 +78,24 @@ TEST(DxfTokenizer, WellFormedText_PairsWithValuesAndLines) {
 }
 
 TEST(DxfWriter, ValuesReadBackExactly) {
-    const double reals[] = {
-        0.0, -0.0, 1.0, -2.5, 0.1, 1.0 / 3.0, 1e-300, 123456789.123456789, 6.02214076e23};
+    const double reals[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -2.5,
+                            0.1,
+                            1.0 / 3.0,
+                            1e-300,
+                            5.0,
+                            10.0,
+                            100.25,
+                            -0.000001,
+                            1e-7,
+                            999999999.999999,
+                            1234567.000001,
+                            -10.1,
+                            99.999999,
+                            123456789.123456789,
+                            6.02214076e23};
     const wchar_t* texts[] = {L"",          L"árvíztűrő tükörfúrógép", L"two\nlines\r\n", L"a^b ^J",
                               L"tab\there", L"\U0001F6A6 sign",        L"  blanks  "};
     dxf::Writer w;
@@ -93,7 +109,8 @@ TEST(DxfWriter, ValuesReadBackExactly) {
 
     std::vector<dxf::Pair> pairs;
     dxf::Error err;
-    ASSERT_EQ(dxf::tokenize(w.data(), pairs, err), Acad::eOk) << err.message.c_str();
+    const std::string text = w.str();
+    ASSERT_EQ(dxf::tokenize(text, pairs, err), Acad::eOk) << err.message.c_str();
     size_t i = 0;
     for (double r : reals) {
         EXPECT_EQ(pairs[i].real, r);
@@ -101,6 +118,19 @@ TEST(DxfWriter, ValuesReadBackExactly) {
         ++i;
     }
     for (const wchar_t* t : texts) EXPECT_EQ(dxf::decodeText(pairs[i++].text), t);
+    // The short forms of plain decimals.
+    const std::pair<double, const char*> forms[] = {{0.0, "0.0"},
+                                                    {5.0, "5.0"},
+                                                    {10.0, "10.0"},
+                                                    {100.25, "100.25"},
+                                                    {-0.000001, "-0.000001"},
+                                                    {-10.1, "-10.1"},
+                                                    {1234567.000001, "1234567.000001"}};
+    for (const auto& [value, form] : forms) {
+        dxf::Writer one;
+        one.real(40, value);
+        EXPECT_EQ(one.str(), std::string("40\n") + form + "\n") << value;
+    }
     EXPECT_EQ(pairs[i++].integer, -2147483648LL);
     EXPECT_EQ(pairs[i++].integer, 9007199254740993LL);
     EXPECT_EQ(pairs[i].text, "ABCDEF0123");
@@ -122,6 +152,27 @@ std::wstring tempDir() {
     std::wstring dir = std::wstring(buf) + L"dxf_tokenizer_test_\u00e1\u0171";
     CreateDirectoryW(dir.c_str(), nullptr);
     return dir;
+}
+
+TEST(DxfWriter, TextLongerThanItsBuffers_ComesOutWhole) {
+    // Values across the writer's piece boundaries, and one text longer than a piece.
+    dxf::Writer w;
+    const std::wstring longText(300000, L'\u0151');
+    for (int i = 0; i < 60000; ++i) w.real(10, i * 0.25);
+    w.text(1, longText);
+    for (int i = 0; i < 60000; ++i) w.handle(5, 0x100 + i);
+    w.raw(0, "EOF");
+    std::vector<std::string_view> pieces;
+    w.pieces(pieces);
+    EXPECT_GT(pieces.size(), 2u);
+    const std::string text = w.str();
+    std::vector<dxf::Pair> pairs;
+    dxf::Error err;
+    ASSERT_EQ(dxf::tokenize(text, pairs, err), Acad::eOk) << err.message.c_str();
+    ASSERT_EQ(pairs.size(), 120002u);
+    for (int i = 0; i < 60000; ++i) ASSERT_EQ(pairs[i].real, i * 0.25) << i;
+    EXPECT_EQ(dxf::decodeText(pairs[60000].text), longText);
+    for (int i = 0; i < 60000; ++i) ASSERT_EQ(pairs[60001 + i].integer, 0x100 + i) << i;
 }
 
 TEST(DxfWriter, ReplaceFile_NewContentOrOldContentNeverHalf) {
