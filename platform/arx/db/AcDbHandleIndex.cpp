@@ -3,9 +3,16 @@
 
 AcDbStub*& AcDbHandleIndex::place(Adesk::UInt64 handle, bool& isNew) {
     // At most half full, so that a search meets a free slot soon.
-    if ((m_count + 1) * 2 > m_slots.size()) grow();
-    size_t i = home(handle);
-    while (m_slots[i].handle != 0 && m_slots[i].handle != handle) i = (i + 1) & m_mask;
+    if ((m_count + 1) * 2 > m_slots.size()) rebuild(m_slots.empty() ? 64 : m_slots.size() * 2);
+    size_t i = home(handle), probes = 0;
+    while (m_slots[i].handle != 0 && m_slots[i].handle != handle) {
+        i = (i + 1) & m_mask;
+        if (++probes == 64 && !m_spread) {
+            m_spread = true;
+            rebuild(m_slots.size());
+            return place(handle, isNew);
+        }
+    }
     isNew = m_slots[i].handle == 0;
     if (isNew) {
         m_slots[i].handle = handle;
@@ -36,10 +43,9 @@ void AcDbHandleIndex::erase(Adesk::UInt64 handle) {
     --m_count;
 }
 
-void AcDbHandleIndex::grow() {
+void AcDbHandleIndex::rebuild(size_t size) {
     std::vector<Slot> old;
     old.swap(m_slots);
-    size_t size = old.empty() ? 64 : old.size() * 2;
     m_slots.assign(size, Slot());
     m_mask = size - 1;
     m_shift = 64;

@@ -75,13 +75,17 @@ private:
         AcDbStub* stub = nullptr;
     };
     size_t home(Adesk::UInt64 handle) const {
-        // Fibonacci hashing: the top bits of the product spread neighbouring handles apart.
+        // Handles are mostly dense: their low bits keep neighbours in neighbouring slots (the
+        // next object's slot is in the cache already). Handles that pile up that way (a stride
+        // of a power of two) are spread by Fibonacci hashing instead.
+        if (!m_spread) return static_cast<size_t>(handle) & m_mask;
         return static_cast<size_t>((handle * 0x9E3779B97F4A7C15ull) >> m_shift) & m_mask;
     }
-    void grow();
+    void rebuild(size_t size);
 
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
     unsigned m_shift = 64;
     size_t m_count = 0;
+    bool m_spread = false;
 };

@@ -37,28 +37,54 @@ bool isMadeOnSave(const std::wstring& name) {
     return std::find(std::begin(kMadeOnSave), std::end(kMadeOnSave), name) != std::end(kMadeOnSave);
 }
 
-// A file lists its handles in a few ascending runs (sections, blocks): merging a few runs
-// costs little more than one pass over them.
-void sortRuns(std::vector<std::pair<uint64_t, int>>& v) {
-    std::vector<size_t> starts{0};
-    for (size_t i = 1; i < v.size(); ++i)
-        if (v[i] < v[i - 1]) starts.push_back(i);
-    if (starts.size() > 64) {
-        std::sort(v.begin(), v.end());
-        return;
-    }
-    starts.push_back(v.size());
-    while (starts.size() > 2) {
-        std::vector<size_t> merged{0};
-        for (size_t k = 2; k < starts.size(); k += 2) {
-            std::inplace_merge(v.begin() + starts[k - 2], v.begin() + starts[k - 1],
-                               v.begin() + starts[k]);
-            merged.push_back(starts[k]);
+// The handles a file gives: in a bitmap when they are dense (as every writer gives them), else
+// sorted.
+class HandleSet {
+public:
+    // Takes the handles in the order of the file; the index of the first that repeats an
+    // earlier one, or npos.
+    size_t fill(const std::vector<std::pair<uint64_t, int>>& handles, uint64_t highest) {
+        if (highest / 32 <= handles.size() + 2048) {
+            m_bits.assign(highest / 64 + 1, 0);
+            for (size_t i = 0; i < handles.size(); ++i) {
+                uint64_t h = handles[i].first, bit = uint64_t(1) << (h % 64);
+                if (m_bits[h / 64] & bit) return i;
+                m_bits[h / 64] |= bit;
+            }
+            return std::string::npos;
         }
-        if (starts.size() % 2 == 0) merged.push_back(starts.back());
-        starts.swap(merged);
+        m_sorted.clear();
+        for (const auto& h : handles) m_sorted.push_back(h.first);
+        std::sort(m_sorted.begin(), m_sorted.end());
+        auto twice = std::adjacent_find(m_sorted.begin(), m_sorted.end());
+        if (twice == m_sorted.end()) return std::string::npos;
+        size_t seen = 0;
+        for (size_t i = 0; i < handles.size(); ++i)
+            if (handles[i].first == *twice && seen++) return i;
+        return std::string::npos;
     }
-}
+    bool has(uint64_t h) const {
+        if (!m_bits.empty()) return h / 64 < m_bits.size() && (m_bits[h / 64] >> (h % 64) & 1);
+        return std::binary_search(m_sorted.begin(), m_sorted.end(), h);
+    }
+    // The lowest handle above h, or 0.
+    uint64_t firstAbove(uint64_t h) const {
+        if (m_bits.empty()) {
+            auto it = std::upper_bound(m_sorted.begin(), m_sorted.end(), h);
+            return it == m_sorted.end() ? 0 : *it;
+        }
+        for (uint64_t x = h + 1; x / 64 < m_bits.size(); ++x) {
+            uint64_t word = m_bits[x / 64] >> (x % 64);
+            if (word) return x + static_cast<uint64_t>(__builtin_ctzll(word));
+            x |= 63;  // the rest of this word is empty
+        }
+        return 0;
+    }
+
+private:
+    std::vector<uint64_t> m_bits;
+    std::vector<uint64_t> m_sorted;
+};
 
 // A record of a class registered with the runtime: its class and where its filed items are.
 struct CustomRecord {
@@ -119,8 +145,9 @@ private:
     const Document& m_doc;
     Error& m_err;
     MapContext m_ctx;
-    // Every handle of the file with the line of its record, sorted once all are in.
+    // Every handle of the file with the line of its record, in the order of the file.
     std::vector<std::pair<uint64_t, int>> m_handles;
+    HandleSet m_handleSet;
     uint64_t m_maxHandle = 0;
     std::unordered_map<uint64_t, const Record*> m_objectByHandle;
     std::unordered_map<size_t, CustomRecord> m_custom;              // by the record's first pair
@@ -262,13 +289,11 @@ Acad::ErrorStatus Loader::check() {
             return m_err.set(
                 Acad::eBadDxfSequence, pair(at).line,
                 L"an INSERT of the block \"" + name + L"\", which the file does not define");
-    sortRuns(m_handles);
-    for (size_t i = 1; i < m_handles.size(); ++i)
-        if (m_handles[i].first == m_handles[i - 1].first)
-            return m_err.set(Acad::eBadDxfSequence,
-                             std::max(m_handles[i].second, m_handles[i - 1].second),
-                             L"the handle " + std::to_wstring(m_handles[i].first) +
-                                 L" is given to a second object");
+    size_t twice = m_handleSet.fill(m_handles, m_maxHandle);
+    if (twice != std::string::npos)
+        return m_err.set(Acad::eBadDxfSequence, m_handles[twice].second,
+                         L"the handle " + std::to_wstring(m_handles[twice].first) +
+                             L" is given to a second object");
     if (m_doc.objects.empty() || m_doc.objects.front().type != "DICTIONARY")
         if (!m_doc.objects.empty())
             return fail(m_doc.objects.front(),
@@ -334,10 +359,7 @@ Acad::ErrorStatus Loader::placeTables() {
     for (AcDbObjectId id :
          {m_db->blockTableId(), m_db->layerTableId(), m_db->linetypeTableId(),
           m_db->textStyleTableId(), m_db->regAppTableId(), m_db->namedObjectsDictionaryId()})
-        if (std::binary_search(m_handles.begin(), m_handles.end(),
-                               std::make_pair(id.handle().value(), 0),
-                               [](const auto& a, const auto& b) { return a.first < b.first; }))
-            m_db->changeObjectHandle(id, AcDbHandle(spare++));
+        if (m_handleSet.has(id.handle().value())) m_db->changeObjectHandle(id, AcDbHandle(spare++));
     for (Place& p : places) {
         if (!p.handle) continue;
         Acad::ErrorStatus es = m_db->changeObjectHandle(p.id, AcDbHandle(p.handle));
@@ -893,9 +915,7 @@ Acad::ErrorStatus Loader::build() {
     // The next handle: above everything built; where the file's own made-on-save objects lie
     // above that, at the first of them, so that saving again gives the same handles.
     uint64_t seed = m_maxBuilt + 1;
-    auto above =
-        std::upper_bound(m_handles.begin(), m_handles.end(), std::make_pair(m_maxBuilt, INT_MAX));
-    if (above != m_handles.end()) seed = above->first;
+    if (uint64_t above = m_handleSet.firstAbove(m_maxBuilt)) seed = above;
     m_db->setHandseed(AcDbHandle(seed));
     return Acad::eOk;
 }

@@ -14,10 +14,18 @@ TEST(DbHandleIndex, AgreesWithAMapThroughInsertsErasesAndGrowth) {
     std::map<Adesk::UInt64, AcDbStub*> model;
     std::vector<AcDbStub> stubs(4096);
     std::mt19937_64 random(7);
-    // Dense handles as a file gives them, and scattered ones; a small range makes erased and
-    // re-added handles common, so that runs of neighbours are shifted back again and again.
+    // Dense handles as a file gives them, scattered ones, and a stride of a power of two that
+    // piles handles onto the same slots; a small range makes erased and re-added handles
+    // common, so that runs of neighbours are shifted back again and again.
     auto pick = [&]() -> Adesk::UInt64 {
-        return random() % 4 == 0 ? (random() | 1) : 1 + random() % 3000;
+        switch (random() % 6) {
+            case 0:
+                return random() | 1;
+            case 1:
+                return (1 + random() % 2000) << 16;
+            default:
+                return 1 + random() % 3000;
+        }
     };
     for (int step = 0; step < 60000; ++step) {
         Adesk::UInt64 h = pick();

@@ -5,10 +5,12 @@
 
 #include <memory>
 
+#include "AcDbInternal.h"
 #include "AcDbProxyEntity.h"
 #include "DxfFile.h"
 #include "DxfTestEntity.h"
 #include "db.h"
+#include "dbent.h"
 #include "dxf.h"
 
 namespace {
@@ -324,6 +326,49 @@ TEST_F(DxfDatabase, CorruptFiles_CleanStatusAndNothingRead) {
         EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage()).find(L"corrupt.dxf"),
                   std::wstring::npos);
     }
+}
+
+TEST_F(DxfDatabase, ScatteredHandles_KeptAndRepeatedOnesRefused) {
+    // Handles far apart (not every writer counts up from 1): the reader keeps them, gives new
+    // objects handles above all of them, and still finds one given twice.
+    AcDbDatabase db;
+    for (int i = 0; i < 3; ++i)
+        addToModelSpace(&db, new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 1, 0)));
+    std::wstring file = path(L"scattered.dxf");
+    ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk);
+    std::string text = fileText(file);
+    std::vector<size_t> handleAt;
+    for (size_t at = text.find("\nLINE\n5\n"); at != std::string::npos;
+         at = text.find("\nLINE\n5\n", at + 1))
+        handleAt.push_back(at + 8);
+    ASSERT_EQ(handleAt.size(), 3u);
+    auto withHandles = [&](const char* first, const char* last) {
+        std::string t = text;
+        // From the end, so that the earlier positions stay right.
+        size_t lastEnd = t.find('\n', handleAt[2]);
+        t.replace(handleAt[2], lastEnd - handleAt[2], last);
+        size_t firstEnd = t.find('\n', handleAt[0]);
+        t.replace(handleAt[0], firstEnd - handleAt[0], first);
+        return t;
+    };
+    writeText(file, withHandles("7FFFFFFF0000", "3FFFFFFFFFF0"));
+    AcDbDatabase scattered(false, true);
+    ASSERT_EQ(scattered.readDwgFile(file.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+    AcDbObjectId farId;
+    ASSERT_EQ(scattered.getAcDbObjectId(farId, false, AcDbHandle(0x7FFFFFFF0000ull)), Acad::eOk);
+    EXPECT_TRUE(AcDbLine::cast(AcDbInternal::peek(farId)) != nullptr);
+    EXPECT_GT(scattered.handseed().value(), 0x7FFFFFFF0000ull);
+    std::wstring again = path(L"scattered_again.dxf");
+    ASSERT_EQ(scattered.saveAs(again.c_str()), Acad::eOk);
+    EXPECT_NE(fileText(again).find("\n5\n3FFFFFFFFFF0\n"), std::string::npos);
+
+    writeText(file, withHandles("7FFFFFFF0000", "7FFFFFFF0000"));
+    AcDbDatabase twice(false, true);
+    EXPECT_EQ(twice.readDwgFile(file.c_str()), Acad::eBadDxfSequence);
+    EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage()).find(L"second object"),
+              std::wstring::npos)
+        << acdbDrawingFileErrorMessage();
+    EXPECT_EQ(twice.numberOfObjects(), AcDbDatabase(false, true).numberOfObjects());
 }
 
 TEST_F(DxfDatabase, ReadIntoDefaultDrawing_Refused_AndMissingFile) {
