@@ -58,7 +58,8 @@ bool isSequenceStart(const Record& r, const std::vector<Pair>& p) {
     return false;
 }
 
-Acad::ErrorStatus readEntity(Walker& wk, const std::vector<Pair>& p, EntityRecord& e) {
+Acad::ErrorStatus readEntity(Walker& wk, const std::vector<Pair>& p, EntityRecord& e,
+                             std::vector<Record>& followers) {
     static const char* const kOutOfPlace[] = {"SECTION", "TABLE",  "ENDTAB", "BLOCK", "ENDBLK",
                                               "SEQEND",  "ATTRIB", "VERTEX", "CLASS"};
     for (const char* t : kOutOfPlace)
@@ -66,7 +67,9 @@ Acad::ErrorStatus readEntity(Walker& wk, const std::vector<Pair>& p, EntityRecor
     e.main = wk.take();
     if (!isSequenceStart(e.main, p)) return Acad::eOk;
     const char* follower = e.main.type == "INSERT" ? "ATTRIB" : "VERTEX";
-    while (wk.isZero(follower)) e.followers.push_back(wk.take());
+    size_t first = followers.size();
+    while (wk.isZero(follower)) followers.push_back(wk.take());
+    e.followers = RecordSpan(followers.data() + first, followers.size() - first);
     if (!wk.isZero("SEQEND"))
         return wk.fail(L"the " + w(e.main.type) + L" starting at line " +
                        std::to_wstring(p[e.main.begin].line) + L" has no SEQEND after its " +
@@ -80,6 +83,9 @@ Acad::ErrorStatus readEntity(Walker& wk, const std::vector<Pair>& p, EntityRecor
 Acad::ErrorStatus Document::structure(Error& err) {
     Walker wk(m_pairs, err);
     const std::vector<Pair>& p = m_pairs;
+    size_t records = 0;
+    for (const Pair& q : p) records += q.code == 0;
+    m_followers.reserve(records);
     while (!wk.isZero("EOF")) {
         if (!wk.isZero("SECTION")) return wk.fail(L"expected \"0 SECTION\" or \"0 EOF\"");
         ++wk.index();
@@ -123,7 +129,7 @@ Acad::ErrorStatus Document::structure(Error& err) {
                        !wk.isZero("EOF")) {
                     if (wk.isZero("BLOCK")) return wk.fail(L"a block inside a block");
                     EntityRecord e;
-                    if (readEntity(wk, p, e) != Acad::eOk) return err.status;
+                    if (readEntity(wk, p, e, m_followers) != Acad::eOk) return err.status;
                     b.entities.push_back(std::move(e));
                 }
                 if (!wk.isZero("ENDBLK"))
@@ -133,9 +139,10 @@ Acad::ErrorStatus Document::structure(Error& err) {
                 blocks.push_back(std::move(b));
             }
         } else if (name == "ENTITIES") {
+            entities.reserve(records);
             while (!wk.atEnd() && !wk.isZero("ENDSEC") && !wk.isZero("EOF")) {
                 EntityRecord e;
-                if (readEntity(wk, p, e) != Acad::eOk) return err.status;
+                if (readEntity(wk, p, e, m_followers) != Acad::eOk) return err.status;
                 entities.push_back(std::move(e));
             }
         } else if (name == "OBJECTS") {

@@ -1,6 +1,7 @@
 // The sections and records of a DXF file as ranges of its pairs, with the order of sections,
 // tables, blocks and entity sequences checked before anything is built from them.
 #pragma once
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,30 @@ struct Record {
     std::string_view type;
 };
 
+// Records one after the other, kept by the document.
+class RecordSpan {
+public:
+    RecordSpan() = default;
+    RecordSpan(const Record* first, size_t count) : m_first(first), m_count(count) {}
+    const Record* begin() const { return m_first; }
+    const Record* end() const { return m_first + m_count; }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const Record& at(size_t i) const {
+        if (i >= m_count) throw std::out_of_range("RecordSpan::at");
+        return m_first[i];
+    }
+
+private:
+    const Record* m_first = nullptr;
+    size_t m_count = 0;
+};
+
 // An entity with what follows it in sequence: the attributes of an INSERT, the vertices of a
 // POLYLINE, and the SEQEND that ends them.
 struct EntityRecord {
     Record main;
-    std::vector<Record> followers;
+    RecordSpan followers;
     Record seqEnd;  // begin == end when there is none
 };
 
@@ -44,6 +64,11 @@ struct HeaderVariable {
 
 class Document {
 public:
+    Document() = default;
+    // Records point into the document's own vectors.
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
     // Reads and checks a whole file; the document keeps its bytes.
     Acad::ErrorStatus readFile(const std::wstring& path, Error& err);
     // Checks text already in memory (copied).
@@ -63,6 +88,9 @@ private:
     Acad::ErrorStatus structure(Error& err);
     std::string m_bytes;
     std::vector<Pair> m_pairs;
+    // The followers of every entity, reserved for as many records as the file has: spans
+    // into it stay valid.
+    std::vector<Record> m_followers;
 };
 
 }  // namespace dxf

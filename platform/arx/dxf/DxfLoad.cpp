@@ -126,7 +126,7 @@ private:
                                 const TableEntryData& t, const Record& r);
     Acad::ErrorStatus ensureStandardRecords();
     Acad::ErrorStatus blocks();
-    Acad::ErrorStatus entities(AcDbObjectId btrId, const std::vector<EntityRecord>& list);
+    Acad::ErrorStatus entities(AcDbObjectId btrId, const std::vector<const EntityRecord*>& list);
     Acad::ErrorStatus entity(AcDbBlockTableRecord* btr, const EntityRecord& er);
     AcDbEntity* makeEntity(const Record& r, EntityData& e, bool& isProxy);
     void applyCommon(AcDbEntity* ent, const EntityCommon& c);
@@ -688,19 +688,20 @@ Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& 
     return Acad::eOk;
 }
 
-Acad::ErrorStatus Loader::entities(AcDbObjectId btrId, const std::vector<EntityRecord>& list) {
+Acad::ErrorStatus Loader::entities(AcDbObjectId btrId,
+                                   const std::vector<const EntityRecord*>& list) {
     if (list.empty()) return Acad::eOk;
     AcDbBlockTableRecord* btr = nullptr;
     Acad::ErrorStatus es = acdbOpenObject(btr, btrId, AcDb::kForWrite);
     if (es != Acad::eOk) return m_err.set(es, 0, L"a block cannot be opened to fill it");
-    for (const EntityRecord& er : list)
-        if ((es = entity(btr, er)) != Acad::eOk) break;
+    for (const EntityRecord* er : list)
+        if ((es = entity(btr, *er)) != Acad::eOk) break;
     btr->close();
     return es;
 }
 
 Acad::ErrorStatus Loader::blocks() {
-    std::vector<EntityRecord> paper;
+    std::vector<const EntityRecord*> list;
     for (const BlockRecords& b : m_doc.blocks) {
         EntityData begin;
         parseEntity(m_doc, b.begin, begin, m_err);
@@ -727,11 +728,14 @@ Acad::ErrorStatus Loader::blocks() {
             if (!begin.description.empty()) btr->setComments(begin.description.c_str());
             btr->close();
         }
-        if (entities(btrId, b.entities) != Acad::eOk) return m_err.status;
+        list.clear();
+        for (const EntityRecord& er : b.entities) list.push_back(&er);
+        if (entities(btrId, list) != Acad::eOk) return m_err.status;
     }
-    std::vector<EntityRecord> model;
+    std::vector<const EntityRecord*> model, paper;
+    model.reserve(m_doc.entities.size());
     for (size_t i = 0; i < m_doc.entities.size(); ++i)
-        (m_paperSpace[i] ? paper : model).push_back(m_doc.entities[i]);
+        (m_paperSpace[i] ? paper : model).push_back(&m_doc.entities[i]);
     if (entities(m_db->modelSpaceId(), model) != Acad::eOk) return m_err.status;
     return entities(m_db->paperSpaceId(), paper);
 }
