@@ -668,10 +668,10 @@ Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& 
         bool fproxy = false;
         AcDbEntity* att = makeEntity(f, fe, fproxy);
         AcDbObjectId aid;
-        // The reference adds its attribute under a new handle; it then takes the file's.
-        es = appendAttribute(ent, att, aid);
-        if (es == Acad::eOk && fe.common.handle)
-            es = m_db->changeObjectHandle(aid, AcDbHandle(fe.common.handle));
+        // The attribute takes the file's handle before its reference takes it: an id made for
+        // a reference to it from an earlier record leads to it then.
+        if (fe.common.handle) es = m_db->addAcDbObject(aid, att, AcDbHandle(fe.common.handle));
+        if (es == Acad::eOk) es = appendAttribute(ent, att, aid);
         if (es != Acad::eOk) {
             if (att->database() == nullptr)
                 delete att;

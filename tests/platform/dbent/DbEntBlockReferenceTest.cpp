@@ -230,10 +230,20 @@ TEST_F(DbEntBlockReference, AttributesJoinTheDatabaseWithTheirReference) {
     EXPECT_EQ(refId, second->ownerId());
     second->close();
     EXPECT_EQ(Acad::eAlreadyInDb, open->appendAttribute(second));
+    // One that a reader has added with the file's handle and no owner yet keeps that handle.
+    auto* third = new AcDbAttribute(AcGePoint3d(0, -2, 0), L"L3", L"HARMADIK");
+    AcDbObjectId thirdId;
+    ASSERT_EQ(Acad::eOk, db->addAcDbObject(thirdId, third, AcDbHandle(0x7000)));
+    AcDbObjectId appended;
+    ASSERT_EQ(Acad::eOk, open->appendAttribute(appended, third));
+    EXPECT_EQ(thirdId, appended);
+    EXPECT_EQ(0x7000ull, appended.handle().value());
+    EXPECT_EQ(refId, third->ownerId());
+    third->close();
     std::unique_ptr<AcDbObjectIterator> it(open->attributeIterator());
     std::vector<AcDbObjectId> ids;
     for (; !it->done(); it->step()) ids.push_back(it->objectId());
-    EXPECT_EQ((std::vector<AcDbObjectId>{firstAttr, secondId}), ids);
+    EXPECT_EQ((std::vector<AcDbObjectId>{firstAttr, secondId, thirdId}), ids);
 
     // Moving the reference moves its attributes; erasing it erases them.
     ASSERT_EQ(Acad::eOk, open->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 10, 0))));

@@ -114,6 +114,57 @@ TEST_F(DxfDatabase, CustomEntity_EveryItemTypeSurvivesWithItsTypes) {
     EXPECT_NE(text.find("\n100\nDxfTestEntity\n"), std::string::npos);
 }
 
+TEST_F(DxfDatabase, ReferenceToALaterAttribute_LeadsToTheAttributeRead) {
+    // A custom entity ahead of a block reference refers to one of its attributes: the reader
+    // meets the reference before the attribute, and the id it made must become the attribute's.
+    AcDbDatabase db;
+    auto* custom = new DxfTestEntity;
+    AcDbObjectId customId = addToModelSpace(&db, custom);
+    AcDbBlockTable* table = nullptr;
+    ASSERT_EQ(db.getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+    auto* block = new AcDbBlockTableRecord;
+    block->setName(L"TABLA");
+    AcDbObjectId blockId;
+    ASSERT_EQ(table->add(blockId, block), Acad::eOk);
+    block->close();
+    table->close();
+    auto* ref = new AcDbBlockReference(AcGePoint3d(1, 2, 0), blockId);
+    AcDbObjectId refId = addToModelSpace(&db, ref);
+    ASSERT_EQ(acdbOpenObject(ref, refId, AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId attributeId;
+    auto* att = new AcDbAttribute(AcGePoint3d(1, 2, 0), L"30", L"SZAM", db.textstyle());
+    ASSERT_EQ(ref->appendAttribute(attributeId, att), Acad::eOk);
+    att->close();
+    ref->close();
+    ASSERT_EQ(acdbOpenObject(custom, customId, AcDb::kForWrite), Acad::eOk);
+    custom->fillEveryItemType(attributeId);
+    custom->close();
+    std::wstring file = path(L"forward.dxf");
+    ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+
+    Acad::ErrorStatus es;
+    auto back = readBack(file, &es);
+    ASSERT_EQ(es, Acad::eOk) << acdbDrawingFileErrorMessage();
+    AcDbObjectId readCustom, readAttribute;
+    ASSERT_EQ(back->getAcDbObjectId(readCustom, false, customId.handle()), Acad::eOk);
+    ASSERT_EQ(back->getAcDbObjectId(readAttribute, false, attributeId.handle()), Acad::eOk);
+    EXPECT_TRUE(AcDbAttribute::cast(AcDbInternal::peek(readAttribute)) != nullptr);
+    AcDbObject* obj = nullptr;
+    ASSERT_EQ(acdbOpenObject(obj, readCustom, AcDb::kForRead), Acad::eOk);
+    AcDbMemoryFiler filer(AcDb::kFileFiler);
+    obj->dwgOutFields(&filer);
+    obj->close();
+    // The entity's own four id items (the entity part files the layer and the others).
+    int ids = 0;
+    for (const AcDbFilerItem& it : filer.items()) {
+        if (!it.isId() || it.id.handle() != attributeId.handle()) continue;
+        ++ids;
+        EXPECT_EQ(it.id, readAttribute) << "item type " << it.type;
+        EXPECT_TRUE(it.id.isValid());
+    }
+    EXPECT_EQ(ids, 4);
+}
+
 TEST_F(DxfDatabase, SaveTwice_SameBytes_AndSavingWhatWasReadToo) {
     AcDbDatabase db;
     auto* e = new DxfTestEntity;

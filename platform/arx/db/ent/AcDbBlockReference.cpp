@@ -12,6 +12,7 @@
 #include "AcDbCircle.h"
 #include "AcDbDatabase.h"
 #include "AcDbEllipse.h"
+#include "AcDbInternal.h"
 #include "AcDbObjectIterator.h"
 #include "AcRxClass.h"
 #include "DbEntGeom.h"
@@ -240,11 +241,14 @@ Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbAttribute* pAttr) {
 
 Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& attId, AcDbAttribute* pAttr) {
     if (pAttr == nullptr) return Acad::eNullObjectPointer;
-    if (pAttr->database() != nullptr) return Acad::eAlreadyInDb;
+    AcDbDatabase* db = database();
+    // A reader adds an attribute with its handle first (references to it may come earlier).
+    if (pAttr->database() != nullptr && !(db && AcDbInternal::canAdopt(db, pAttr)))
+        return Acad::eAlreadyInDb;
     assertWriteEnabled();
     Attr a;
-    if (AcDbDatabase* db = database()) {
-        Acad::ErrorStatus es = db->addAcDbObject(a.id, pAttr);
+    if (db) {
+        Acad::ErrorStatus es = AcDbInternal::adopt(db, pAttr, a.id);
         if (es != Acad::eOk) return es;
         pAttr->setOwnerId(objectId());
         takeDatabaseDefaults(pAttr, db);
