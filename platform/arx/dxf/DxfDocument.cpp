@@ -26,13 +26,13 @@ public:
     bool atEnd() const { return m_i >= m_p.size(); }
     const Pair& cur() const { return m_p[m_i]; }
     bool isZero(std::string_view type) const {
-        return !atEnd() && cur().code == 0 && cur().text == type;
+        return !atEnd() && cur().code == 0 && cur().text() == type;
     }
     // The record starting at the cursor (a group 0), the cursor moved past it.
     Record take() {
         Record r;
         r.begin = m_i;
-        r.type = m_p[m_i].text;
+        r.type = m_p[m_i].text();
         ++m_i;
         while (m_i < m_p.size() && m_p[m_i].code != 0) ++m_i;
         r.end = m_i;
@@ -90,12 +90,12 @@ Acad::ErrorStatus Document::structure(Error& err) {
         if (!wk.isZero("SECTION")) return wk.fail(L"expected \"0 SECTION\" or \"0 EOF\"");
         ++wk.index();
         if (wk.atEnd() || wk.cur().code != 2) return wk.fail(L"a section without its name");
-        std::string_view name = wk.cur().text;
+        std::string_view name = wk.cur().text();
         ++wk.index();
         if (name == "HEADER") {
             while (!wk.atEnd() && wk.cur().code == 9) {
                 HeaderVariable v;
-                v.name = wk.cur().text;
+                v.name = wk.cur().text();
                 v.begin = ++wk.index();
                 while (!wk.atEnd() && wk.cur().code != 9 && wk.cur().code != 0) ++wk.index();
                 v.end = wk.index();
@@ -109,7 +109,7 @@ Acad::ErrorStatus Document::structure(Error& err) {
                 t.head = wk.take();
                 for (size_t i = t.head.begin + 1; i < t.head.end; ++i)
                     if (p[i].code == 2) {
-                        t.name = p[i].text;
+                        t.name = p[i].text();
                         break;
                     }
                 if (t.name.empty()) return wk.fail(L"a table without its name");

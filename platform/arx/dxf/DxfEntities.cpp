@@ -19,7 +19,7 @@ struct Cursor {
     const Pair& p() const { return doc.pair(i); }
     const Pair& at(size_t k) const { return doc.pair(k); }
     bool has(int code, size_t k) const { return k < end && doc.pair(k).code == code; }
-    std::wstring text() const { return decodeText(p().text); }
+    std::wstring text() const { return decodeText(p().text()); }
     // A point of codes c, c+10 and (when present) c+20 at the cursor; the cursor moves past it.
     bool point(P3& out, bool needZ = false) {
         int c = p().code;
@@ -85,7 +85,7 @@ bool readXData(Cursor& c, std::vector<XDataItem>& out) {
             return c.fail(L"group " + std::to_wstring(p.code) + L" without its group " +
                           std::to_wstring(p.code - (p.code >= 1030 ? 20 : 10)));
         if (p.code == 1004) {
-            std::string_view hex = p.text;
+            std::string_view hex = p.text();
             for (size_t k = 0; k + 1 < hex.size(); k += 2) {
                 auto v = [](char ch) { return ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10; };
                 x.bytes.push_back(static_cast<unsigned char>(v(hex[k]) * 16 + v(hex[k + 1])));
@@ -93,7 +93,7 @@ bool readXData(Cursor& c, std::vector<XDataItem>& out) {
         } else if (p.code == 1005) {
             // Handles in extended data are hexadecimal text.
             x.integer =
-                static_cast<int64_t>(std::strtoull(std::string(p.text).c_str(), nullptr, 16));
+                static_cast<int64_t>(std::strtoull(std::string(p.text()).c_str(), nullptr, 16));
         } else if (valueKind(p.code) == ValueKind::Real) {
             x.real[0] = p.real;
         } else if (valueKind(p.code) == ValueKind::Integer) {
@@ -123,9 +123,9 @@ bool commonCode(Cursor& c, std::string_view sub, EntityCommon& e, bool isEntity,
             ++c.i;
             return true;
         case 102: {
-            std::string_view group = p.text;
+            std::string_view group = p.text();
             ++c.i;
-            while (c.i < c.end && !(c.p().code == 102 && c.p().text == "}")) {
+            while (c.i < c.end && !(c.p().code == 102 && c.p().text() == "}")) {
                 if (group == "{ACAD_REACTORS" && c.p().code == 330)
                     e.reactors.push_back(static_cast<uint64_t>(c.p().integer));
                 if (group == "{ACAD_XDICTIONARY" && c.p().code == 360)
@@ -695,7 +695,7 @@ Acad::ErrorStatus parseCommon(const Document& doc, const Record& r, EntityCommon
             break;
         }
         if (p.code == 100) {
-            sub = p.text;
+            sub = p.text();
             if (rest) rest->push_back(c.i);
             ++c.i;
             continue;
@@ -724,7 +724,7 @@ Acad::ErrorStatus parseEntity(const Document& doc, const Record& r, EntityData& 
             break;
         }
         if (p.code == 100) {
-            sub = p.text;
+            sub = p.text();
             ++c.i;
             continue;
         }

@@ -140,7 +140,7 @@ Acad::ErrorStatus parseItems(const Document& doc, size_t begin, size_t end,
             }
             i += c->reals;
         } else if (it.type == AcDbFilerItem::kString) {
-            it.text = decodeText(p.text);
+            it.text = decodeText(p.text());
             ++i;
         } else if (it.type == AcDbFilerItem::kBinaryChunk || it.type == AcDbFilerItem::kBytes) {
             int byteCode = it.type == AcDbFilerItem::kBytes ? kBytesBytes : kChunkBytes;
@@ -152,7 +152,7 @@ Acad::ErrorStatus parseItems(const Document& doc, size_t begin, size_t end,
                 if (i >= end || doc.pair(i).code != byteCode)
                     return err.set(Acad::eInvalidDxfCode, p.line,
                                    L"a binary item shorter than its length");
-                std::string_view hex = doc.pair(i).text;
+                std::string_view hex = doc.pair(i).text();
                 for (size_t k = 0; k + 1 < hex.size(); k += 2) {
                     unsigned char b;
                     hexByte(hex[k], hex[k + 1], b);

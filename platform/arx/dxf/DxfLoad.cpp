@@ -181,8 +181,8 @@ bool Loader::customOf(const Record& r, bool entity, CustomRecord& out) {
         if (pair(i).code == 100) marker = i;
     }
     std::string name;
-    if (marker && pair(marker).text != "AcDbEntity") {
-        name = std::string(pair(marker).text);
+    if (marker && pair(marker).text() != "AcDbEntity") {
+        name = std::string(pair(marker).text());
     } else {
         auto it = m_classOfDxfName.find(std::string(r.type));
         if (it == m_classOfDxfName.end()) return false;
@@ -222,8 +222,8 @@ Acad::ErrorStatus Loader::check() {
     for (const Record& r : m_doc.classes) {
         std::string dxfName, className;
         for (size_t i = r.begin + 1; i < r.end; ++i) {
-            if (pair(i).code == 1) dxfName = std::string(pair(i).text);
-            if (pair(i).code == 2) className = std::string(pair(i).text);
+            if (pair(i).code == 1) dxfName = std::string(pair(i).text());
+            if (pair(i).code == 2) className = std::string(pair(i).text());
         }
         m_classRecordOf[className] = &r;
         m_classRecordOf["\x01" + dxfName] = &r;
@@ -576,14 +576,14 @@ AcDbProxyRecord Loader::proxyRecord(const Record& r) {
     for (size_t i = r.begin + 1; i < r.end; ++i) {
         const Pair& q = pair(i);
         if (q.code == 5 || q.code == 105) continue;
-        if (q.code == 102) depth += q.text.size() > 0 && q.text[0] == '{' ? 1 : -1;
+        if (q.code == 102) depth += q.text().size() > 0 && q.text()[0] == '{' ? 1 : -1;
         if (q.code == 330 && !ownerSeen && depth == 0) {
             ownerSeen = true;
             p.ownerAt = p.pairs.size();
             continue;
         }
-        if (q.code == 100) p.className = std::string(q.text);
-        p.pairs.emplace_back(q.code, std::string(q.text));
+        if (q.code == 100) p.className = std::string(q.text());
+        p.pairs.emplace_back(q.code, std::string(q.text()));
     }
     if (!ownerSeen) p.ownerAt = 0;
     const Record* cls = nullptr;
@@ -593,7 +593,7 @@ AcDbProxyRecord Loader::proxyRecord(const Record& r) {
     if (!cls && byType != m_classRecordOf.end()) cls = byType->second;
     if (cls)
         for (size_t i = cls->begin + 1; i < cls->end; ++i)
-            p.classPairs.emplace_back(pair(i).code, std::string(pair(i).text));
+            p.classPairs.emplace_back(pair(i).code, std::string(pair(i).text()));
     return p;
 }
 
@@ -875,7 +875,7 @@ Acad::ErrorStatus Loader::objects() {
 
 void Loader::headerValues() {
     auto text = [&](const HeaderVariable& v) {
-        return v.end > v.begin ? decodeText(pair(v.begin).text) : std::wstring();
+        return v.end > v.begin ? decodeText(pair(v.begin).text()) : std::wstring();
     };
     std::wstring canno;
     for (const HeaderVariable& v : m_doc.header) {

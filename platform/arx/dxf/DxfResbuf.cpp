@@ -80,7 +80,8 @@ resbuf* chainFromGroups(const std::vector<GroupValue>& groups, AcDbDatabase* db)
             case AdsValueKind::kBinary: {
                 size_t n = std::min<size_t>(g.bytes.size(), 32767);
                 rb->resval.rbinary.clen = static_cast<short>(n);
-                rb->resval.rbinary.buf = static_cast<char*>(std::malloc(n + 1));  // chunks live on the C heap
+                rb->resval.rbinary.buf =
+                    static_cast<char*>(std::malloc(n + 1));  // chunks live on the C heap
                 std::copy(g.bytes.begin(), g.bytes.begin() + n, rb->resval.rbinary.buf);
                 break;
             }

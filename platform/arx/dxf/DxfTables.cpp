@@ -46,7 +46,7 @@ Acad::ErrorStatus parseTableEntry(const Document& doc, const Record& r, TableEnt
     return walkRest(doc, r, t.common, false, err, [&](size_t i, const Pair& p) -> int {
         switch (p.code) {
             case 2:
-                t.name = decodeText(p.text);
+                t.name = decodeText(p.text());
                 return 1;
             case 70:
                 t.flags = static_cast<int>(p.integer);
@@ -62,7 +62,7 @@ Acad::ErrorStatus parseTableEntry(const Document& doc, const Record& r, TableEnt
                         t.common.trueColor = static_cast<int32_t>(p.integer);
                         return 1;
                     case 6:
-                        t.common.linetype = decodeText(p.text);
+                        t.common.linetype = decodeText(p.text());
                         return 1;
                     case 290:
                         t.plottable = p.integer != 0;
@@ -81,7 +81,7 @@ Acad::ErrorStatus parseTableEntry(const Document& doc, const Record& r, TableEnt
             case TableEntryData::kLinetype:
                 switch (p.code) {
                     case 3:
-                        t.description = decodeText(p.text);
+                        t.description = decodeText(p.text());
                         return 1;
                     case 72:
                     case 73:
@@ -121,10 +121,10 @@ Acad::ErrorStatus parseTableEntry(const Document& doc, const Record& r, TableEnt
                         t.lastHeight = p.real;
                         return 1;
                     case 3:
-                        t.font = decodeText(p.text);
+                        t.font = decodeText(p.text());
                         return 1;
                     case 4:
-                        t.bigFont = decodeText(p.text);
+                        t.bigFont = decodeText(p.text());
                         return 1;
                 }
                 return 0;
@@ -253,14 +253,14 @@ Acad::ErrorStatus xrecordData(const Document& doc, size_t i, size_t end, ObjectD
                 g.integer = p.integer;
                 break;
             case ValueKind::Binary:
-                for (size_t k = 0; k + 1 < p.text.size(); k += 2) {
+                for (size_t k = 0; k + 1 < p.text().size(); k += 2) {
                     auto v = [](char ch) { return ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10; };
                     g.bytes.push_back(
-                        static_cast<unsigned char>(v(p.text[k]) * 16 + v(p.text[k + 1])));
+                        static_cast<unsigned char>(v(p.text()[k]) * 16 + v(p.text()[k + 1])));
                 }
                 break;
             default:
-                g.text = decodeText(p.text);
+                g.text = decodeText(p.text());
                 break;
         }
         o.data.push_back(std::move(g));
@@ -277,7 +277,7 @@ Acad::ErrorStatus parseObject(const Document& doc, const Record& r, ObjectData& 
     if (o.kind == ObjectData::kXrecord) {
         // The object part, then "100 AcDbXrecord", 280 and data of any codes to the end.
         size_t i = r.begin + 1;
-        while (i < r.end && !(doc.pair(i).code == 100 && doc.pair(i).text == "AcDbXrecord")) ++i;
+        while (i < r.end && !(doc.pair(i).code == 100 && doc.pair(i).text() == "AcDbXrecord")) ++i;
         if (i == r.end)
             return err.set(Acad::eInvalidDxfCode, doc.pair(r.begin).line,
                            L"an XRECORD without its AcDbXrecord part");
@@ -301,7 +301,7 @@ Acad::ErrorStatus parseObject(const Document& doc, const Record& r, ObjectData& 
                     return 1;
                 case 3: {
                     ObjectData::Entry e;
-                    e.name = decodeText(p.text);
+                    e.name = decodeText(p.text());
                     if (i + 1 >= r.end ||
                         (doc.pair(i + 1).code != 350 && doc.pair(i + 1).code != 360)) {
                         err.set(Acad::eInvalidDxfCode, p.line,
@@ -322,7 +322,7 @@ Acad::ErrorStatus parseObject(const Document& doc, const Record& r, ObjectData& 
             case 70:
                 return 1;
             case 300:
-                o.name = decodeText(p.text);
+                o.name = decodeText(p.text());
                 return 1;
             case 140:
                 o.paperUnits = p.real;

@@ -60,6 +60,14 @@ ValueKind valueKind(int code) {
     return code >= 0 && code < 1072 ? kKindTable.kinds[code] : ValueKind::Unknown;
 }
 
+std::string_view Pair::longText() const {
+    // The value ends where its line does (the tokenizer split the text at line feeds).
+    const char* e = chars;
+    while (*e != '\n' && *e != '\0') ++e;
+    if (e > chars && e[-1] == '\r') --e;
+    return std::string_view(chars, static_cast<size_t>(e - chars));
+}
+
 Acad::ErrorStatus Error::set(Acad::ErrorStatus s, int atLine, std::wstring text) {
     if (status == Acad::eOk) {
         status = s;
@@ -184,27 +192,28 @@ Acad::ErrorStatus checkValue(Pair& p, ValueKind kind, Error& err) {
             p.integer = 0;
             return Acad::eOk;
         case ValueKind::Real:
-            if (parseReal(p.text, p.real)) return Acad::eOk;
+            if (parseReal(p.text(), p.real)) return Acad::eOk;
             return err.set(Acad::eInvalidDxfCode, p.line + 1,
                            L"group " + std::to_wstring(p.code) + L" needs a real number, not " +
-                               quoted(p.text));
+                               quoted(p.text()));
         case ValueKind::Integer:
         case ValueKind::Bool:
-            if (parseInteger(p.text, p.integer) && p.integer >= INT32_MIN &&
+            if (parseInteger(p.text(), p.integer) && p.integer >= INT32_MIN &&
                 p.integer <= UINT32_MAX)
                 return Acad::eOk;
-            if (p.code >= 160 && p.code <= 169 && parseInteger(p.text, p.integer)) return Acad::eOk;
-            return err.set(
-                Acad::eInvalidDxfCode, p.line + 1,
-                L"group " + std::to_wstring(p.code) + L" needs an integer, not " + quoted(p.text));
+            if (p.code >= 160 && p.code <= 169 && parseInteger(p.text(), p.integer))
+                return Acad::eOk;
+            return err.set(Acad::eInvalidDxfCode, p.line + 1,
+                           L"group " + std::to_wstring(p.code) + L" needs an integer, not " +
+                               quoted(p.text()));
         case ValueKind::Handle:
-            if (parseHex(p.text, p.integer)) return Acad::eOk;
+            if (parseHex(p.text(), p.integer)) return Acad::eOk;
             return err.set(Acad::eInvalidDxfCode, p.line + 1,
                            L"group " + std::to_wstring(p.code) +
-                               L" needs a hexadecimal handle, not " + quoted(p.text));
+                               L" needs a hexadecimal handle, not " + quoted(p.text()));
         case ValueKind::Binary:
             p.integer = 0;
-            if (isHexText(trimmed(p.text))) return Acad::eOk;
+            if (isHexText(trimmed(p.text()))) return Acad::eOk;
             return err.set(Acad::eInvalidDxfCode, p.line + 1,
                            L"group " + std::to_wstring(p.code) + L" needs hexadecimal bytes");
         case ValueKind::Unknown:
@@ -272,8 +281,8 @@ Acad::ErrorStatus tokenize(std::string_view text, std::vector<Pair>& out, Error&
                 Acad::eEndOfFile, line,
                 L"the file ends after group code " + std::to_wstring(code) + L" without its value");
         line += 2;
-        pair.code = static_cast<int32_t>(code);
-        pair.text = value;
+        pair.code = static_cast<uint16_t>(code);
+        pair.setText(value);
         if (checkValue(pair, valueKind(pair.code), err) != Acad::eOk) return err.status;
         if (pair.code == 999) continue;
         out.push_back(pair);
@@ -289,7 +298,7 @@ Acad::ErrorStatus tokenize(std::string_view text, std::vector<Pair>& out, Error&
 
 double angleOf(const Pair& p) {
     char buf[64];
-    std::string_view t = trimmed(p.text);
+    std::string_view t = trimmed(p.text());
     if (t.size() >= sizeof buf) return p.real * 3.14159265358979323846 / 180.0;
     std::memcpy(buf, t.data(), t.size());
     buf[t.size()] = 0;

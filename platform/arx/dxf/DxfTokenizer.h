@@ -16,15 +16,31 @@ extern const long double kPiL;
 enum class ValueKind : uint8_t { String, Real, Integer, Bool, Handle, Binary, Unknown };
 ValueKind valueKind(int code);
 
+// A drawing has millions of pairs: 24 bytes each, read by every pass over the file.
 struct Pair {
-    std::string_view text;  // the value line without its line end
     union {
         double real;
         int64_t integer;  // also a handle's value
     };
-    int32_t code;
-    int32_t line;  // line number of the group code, from 1
+    const char* chars = nullptr;  // the value line, in the file's text
+    int32_t line = 0;             // line number of the group code, from 1
+    uint16_t code = 0;
+    uint16_t length = 0;  // of the value without its line end; kLongValue: longer
+    static const uint16_t kLongValue = 0xFFFF;
+
+    // The value line without its line end.
+    std::string_view text() const {
+        return length != kLongValue ? std::string_view(chars, length) : longText();
+    }
+    void setText(std::string_view value) {
+        chars = value.data();
+        length = value.size() < kLongValue ? static_cast<uint16_t>(value.size()) : kLongValue;
+    }
+
+private:
+    std::string_view longText() const;
 };
+static_assert(sizeof(Pair) == 24, "a pair is three words");
 
 struct Error {
     Acad::ErrorStatus status = Acad::eOk;

@@ -138,10 +138,10 @@ TEST(DxfEntities, Angles_DegreesReadBackToTheSameRadians) {
     const std::string text = w.str();
     ASSERT_EQ(dxf::tokenize(text, pairs, err), Acad::eOk);
     for (size_t i = 0; i < angles.size(); ++i) {
-        EXPECT_EQ(dxf::angleOf(pairs[i]), angles[i]) << pairs[i].text;
+        EXPECT_EQ(dxf::angleOf(pairs[i]), angles[i]) << pairs[i].text();
         EXPECT_NEAR(pairs[i].real, angles[i] * 180 / 3.141592653589793, 1e-9);
     }
-    EXPECT_EQ(pairs[8].text, "45.0");  // plain angles stay plain
+    EXPECT_EQ(pairs[8].text(), "45.0");  // plain angles stay plain
 }
 
 }  // namespace

@@ -66,15 +66,15 @@ TEST(DxfTokenizer, WellFormedText_PairsWithValuesAndLines) {
     ASSERT_EQ(dxf::tokenize(text, pairs, err), Acad::eOk) << err.message.c_str();
     ASSERT_EQ(pairs.size(), 8u);
     EXPECT_EQ(pairs[0].code, 0);
-    EXPECT_EQ(pairs[0].text, "SECTION");
+    EXPECT_EQ(pairs[0].text(), "SECTION");
     EXPECT_EQ(pairs[1].line, 5);  // the comment's lines still count
     EXPECT_EQ(pairs[2].code, 10);
     EXPECT_EQ(pairs[2].real, -1250.0);
     EXPECT_EQ(pairs[3].integer, -7);
     EXPECT_EQ(pairs[4].integer, 0x1AF);
     EXPECT_EQ(pairs[5].integer, 1);
-    EXPECT_EQ(pairs[6].text, "  spaced  ");  // a text value keeps its blanks
-    EXPECT_EQ(pairs[7].text, "EOF");
+    EXPECT_EQ(pairs[6].text(), "  spaced  ");  // a text value keeps its blanks
+    EXPECT_EQ(pairs[7].text(), "EOF");
 }
 
 TEST(DxfWriter, ValuesReadBackExactly) {
@@ -114,10 +114,10 @@ TEST(DxfWriter, ValuesReadBackExactly) {
     size_t i = 0;
     for (double r : reals) {
         EXPECT_EQ(pairs[i].real, r);
-        EXPECT_NE(pairs[i].text.find_first_of(".e"), std::string_view::npos) << pairs[i].text;
+        EXPECT_NE(pairs[i].text().find_first_of(".e"), std::string_view::npos) << pairs[i].text();
         ++i;
     }
-    for (const wchar_t* t : texts) EXPECT_EQ(dxf::decodeText(pairs[i++].text), t);
+    for (const wchar_t* t : texts) EXPECT_EQ(dxf::decodeText(pairs[i++].text()), t);
     // The short forms of plain decimals.
     const std::pair<double, const char*> forms[] = {{0.0, "0.0"},
                                                     {5.0, "5.0"},
@@ -133,9 +133,9 @@ TEST(DxfWriter, ValuesReadBackExactly) {
     }
     EXPECT_EQ(pairs[i++].integer, -2147483648LL);
     EXPECT_EQ(pairs[i++].integer, 9007199254740993LL);
-    EXPECT_EQ(pairs[i].text, "ABCDEF0123");
+    EXPECT_EQ(pairs[i].text(), "ABCDEF0123");
     EXPECT_EQ(pairs[i++].integer, 0xABCDEF0123LL);
-    EXPECT_EQ(pairs[i++].text, "00FF10");
+    EXPECT_EQ(pairs[i++].text(), "00FF10");
 }
 
 TEST(DxfText, DecodingOfForeignBytes) {
@@ -171,8 +171,15 @@ TEST(DxfWriter, TextLongerThanItsBuffers_ComesOutWhole) {
     ASSERT_EQ(dxf::tokenize(text, pairs, err), Acad::eOk) << err.message.c_str();
     ASSERT_EQ(pairs.size(), 120002u);
     for (int i = 0; i < 60000; ++i) ASSERT_EQ(pairs[i].real, i * 0.25) << i;
-    EXPECT_EQ(dxf::decodeText(pairs[60000].text), longText);
+    EXPECT_EQ(dxf::decodeText(pairs[60000].text()), longText);
     for (int i = 0; i < 60000; ++i) ASSERT_EQ(pairs[60001 + i].integer, 0x100 + i) << i;
+    // A long value with Windows line ends keeps neither the carriage return nor the rest.
+    const std::string crlf = "999\r\nnote\r\n1\r\n" + std::string(70000, 'a') + "\r\n0\r\nEOF\r\n";
+    ASSERT_EQ(dxf::tokenize(crlf, pairs, err), Acad::eOk) << err.message.c_str();
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].text(), std::string(70000, 'a'));
+    EXPECT_EQ(pairs[0].line, 3);
+    EXPECT_EQ(pairs[1].text(), "EOF");
 }
 
 TEST(DxfWriter, ReplaceFile_NewContentOrOldContentNeverHalf) {
