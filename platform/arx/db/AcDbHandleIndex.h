@@ -68,6 +68,12 @@ public:
     AcDbStub*& place(Adesk::UInt64 handle, bool& isNew);
     void erase(Adesk::UInt64 handle);
     size_t size() const { return m_count; }
+    // Room for n handles in all, so that adding them does not rebuild the table on the way.
+    void reserve(size_t n) {
+        size_t size = 64;
+        while (size < 2 * n) size *= 2;
+        if (size > m_slots.size()) rebuild(size);
+    }
 
 private:
     struct Slot {

@@ -15,6 +15,8 @@ struct AcDbInternal {
         return obj->m_readers > 0 || obj->m_writer || obj->m_notifiers > 0;
     }
     static void setErased(AcDbObject* obj, bool erased) { obj->m_erased = erased; }
+    // A reader that knows how many objects it will add.
+    static void reserveHandles(AcDbDatabase* db, size_t n) { db->m_byHandle.reserve(n); }
     static void markModified(AcDbObject* obj) { obj->m_modified = true; }
     // A container may take an object that is in no database, or one that a reader has added
     // to this database with its handle and that has no owner yet.

@@ -83,7 +83,8 @@ Acad::ErrorStatus readEntity(Walker& wk, const std::vector<Pair>& p, EntityRecor
 Acad::ErrorStatus Document::structure(Error& err) {
     Walker wk(m_pairs, err);
     const std::vector<Pair>& p = m_pairs;
-    size_t records = 0;
+    size_t& records = m_recordCount;
+    records = 0;
     for (const Pair& q : p) records += q.code == 0;
     m_followers.reserve(records);
     while (!wk.isZero("EOF")) {

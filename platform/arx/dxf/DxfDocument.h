@@ -76,6 +76,8 @@ public:
 
     const std::vector<Pair>& pairs() const { return m_pairs; }
     const Pair& pair(size_t i) const { return m_pairs[i]; }
+    // How many records (group 0 pairs) the file has.
+    size_t recordCount() const { return m_recordCount; }
 
     std::vector<HeaderVariable> header;
     std::vector<Record> classes;
@@ -91,6 +93,7 @@ private:
     // The followers of every entity, reserved for as many records as the file has: spans
     // into it stay valid.
     std::vector<Record> m_followers;
+    size_t m_recordCount = 0;
 };
 
 }  // namespace dxf

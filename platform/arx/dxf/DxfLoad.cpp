@@ -219,6 +219,7 @@ Acad::ErrorStatus Loader::checkEntity(const Record& r, bool* paperSpace) {
 }
 
 Acad::ErrorStatus Loader::check() {
+    m_handles.reserve(m_doc.recordCount());
     for (const Record& r : m_doc.classes) {
         std::string dxfName, className;
         for (size_t i = r.begin + 1; i < r.end; ++i) {
@@ -909,9 +910,10 @@ void Loader::headerValues() {
 
 Acad::ErrorStatus Loader::build() {
     if (placeTables() != Acad::eOk) return m_err.status;
-    // Objects that get a handle of their own on the way (attributes) take it above all of the
-    // file's, so that none takes a handle the file gives to a later object.
+    // Objects that get a handle of their own on the way (records without one) take it above all of
+    // the file's, so that none takes a handle the file gives to a later object.
     m_db->setHandseed(AcDbHandle(std::max(m_maxHandle + 1, m_db->handseed().value())));
+    AcDbInternal::reserveHandles(m_db, m_db->numberOfObjects() + m_handles.size());
     if (tables() != Acad::eOk || ensureStandardRecords() != Acad::eOk) return m_err.status;
     if (blocks() != Acad::eOk) return m_err.status;
     if (objects() != Acad::eOk || extensionDictionaries() != Acad::eOk) return m_err.status;

@@ -126,28 +126,36 @@ char* sixDecimals(char* p, double v) {
     }
     unsigned whole = static_cast<unsigned>(n / 1000000),
              fraction = static_cast<unsigned>(n % 1000000);
-    char digits[12];
-    char* d = digits + sizeof digits;
-    do {
-        d -= 2;
-        std::memcpy(d, kDigitPairs.text + 2 * (whole % 100), 2);
-        whole /= 100;
-    } while (whole > 0);
-    if (*d == '0' && d + 1 < digits + sizeof digits) ++d;  // "05" of a one-digit part
-    size_t len = digits + sizeof digits - d;
-    std::memcpy(p, d, len);
-    p += len;
-    *p++ = '.';
-    // The six decimals, without the zeros at their end (one digit at least).
-    char six[6];
-    for (int i = 4; i >= 0; i -= 2) {
-        std::memcpy(six + i, kDigitPairs.text + 2 * (fraction % 100), 2);
-        fraction /= 100;
+    const char* pairs = kDigitPairs.text;
+    if (whole < 10) {
+        *p++ = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        std::memcpy(p, pairs + 2 * whole, 2);
+        p += 2;
+    } else {
+        char digits[12];
+        char* d = digits + sizeof digits;
+        do {
+            d -= 2;
+            std::memcpy(d, pairs + 2 * (whole % 100), 2);
+            whole /= 100;
+        } while (whole > 0);
+        if (*d == '0') ++d;  // "05" of an odd number of digits
+        while (d < digits + sizeof digits) *p++ = *d++;
     }
-    int last = 5;
-    while (last > 0 && six[last] == '0') --last;
-    std::memcpy(p, six, 6);
-    return p + last + 1;
+    *p++ = '.';
+    if (fraction == 0) {
+        *p++ = '0';
+        return p;
+    }
+    // The six decimals, without the zeros at their end.
+    unsigned a = fraction / 10000, b = fraction / 100 % 100, c = fraction % 100;
+    std::memcpy(p, pairs + 2 * a, 2);
+    std::memcpy(p + 2, pairs + 2 * b, 2);
+    std::memcpy(p + 4, pairs + 2 * c, 2);
+    int length = c != 0 ? 6 : b != 0 ? 4 : 2;
+    if (p[length - 1] == '0') --length;
+    return p + length;
 }
 
 void Writer::real(int c, double v) {
