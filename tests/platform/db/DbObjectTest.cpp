@@ -131,6 +131,28 @@ TEST(DbObjectNotInDatabase, PassesAssertsUnopened) {
     EXPECT_EQ(nullptr, ent.database());
 }
 
+TEST_F(DbObjectTest, CopyThroughAFilerOfAnOpenObject_PassesAssertsUnopened) {
+    // The copy is made from an object open for read in the drawing; it takes none of that
+    // state and is changed without being opened.
+    AcDbObject* source = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(source, id, AcDb::kForRead));
+    AcDbMemoryFiler filer(AcDb::kCopyFiler);
+    ASSERT_EQ(Acad::eOk, source->dwgOut(&filer));
+    filer.seek(0, AcDb::kSeekFromStart);
+    std::unique_ptr<DbPlainEntity> copy(DbPlainEntity::cast(source->isA()->create()));
+    ASSERT_NE(nullptr, copy);
+    ASSERT_EQ(Acad::eOk, copy->dwgIn(&filer));
+    source->close();
+    const int before = acdbAssertViolations();
+    EXPECT_TRUE(copy->isWriteEnabled());
+    copy->assertReadEnabled();
+    copy->assertWriteEnabled();
+    EXPECT_EQ(Acad::eOk, copy->setColorIndex(5));
+    EXPECT_EQ(5, copy->colorIndex());
+    EXPECT_EQ(before, acdbAssertViolations());
+    EXPECT_EQ(nullptr, copy->database());
+}
+
 TEST_F(DbObjectTest, ResidentObjectNotOpen_IsAViolation) {
     AcDbObject* obj = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, id, AcDb::kForRead));

@@ -183,8 +183,16 @@ TEST_F(DbEntBlockReference, Transform_MovesTurnsMirrorsAndRefusesSkew) {
 }
 
 TEST_F(DbEntBlockReference, OutsideADatabase_FilesAndCopiesLikeAnyEntity) {
+    // As a custom entity embeds one: never opened, changed and read all the same.
+    const int violations = acdbAssertViolations();
     AcDbBlockReference ref(AcGePoint3d(3, 4, 0), hangingLamp());
     ref.setRotation(0.5);
+    ASSERT_EQ(Acad::eOk,
+              ref.appendAttribute(new AcDbAttribute(AcGePoint3d(3, 3.3, 0), L"L1", L"LAMPA")));
+    std::unique_ptr<AcDbObjectIterator> attributes(ref.attributeIterator());
+    EXPECT_FALSE(attributes->done());
+    EXPECT_EQ(Acad::eOk, ref.transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 0, 0))));
+    EXPECT_EQ(violations, acdbAssertViolations());
     std::unique_ptr<AcDbObject> copyObj(copyByFiling(&ref));
     auto* copy = AcDbBlockReference::cast(copyObj.get());
     ASSERT_NE(nullptr, copy);
