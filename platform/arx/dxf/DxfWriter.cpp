@@ -14,7 +14,7 @@ namespace dxf {
 namespace {
 // "code\n" of every group code below 1072, made once.
 struct CodeTable {
-    char text[1072][6];
+    char text[1072][8];  // eight bytes each, copied as one word
     unsigned char length[1072];
     CodeTable() {
         for (int c = 0; c < 1072; ++c) {
@@ -62,21 +62,28 @@ std::string Writer::str() const {
     return s;
 }
 
-void Writer::code(int c) {
+char* Writer::codeThen(int c, size_t valueRoom) {
+    char* p = room(valueRoom + 24);
     if (c >= 0 && c < 1072) {
-        put(kCodes.text[c], kCodes.length[c]);
-        return;
+        std::memcpy(p, kCodes.text[c], 8);
+        return p + kCodes.length[c];
     }
-    char* p = room(16);
     auto r = std::to_chars(p, p + 15, c);
     *r.ptr++ = '\n';
-    m_len += r.ptr - p;
+    return r.ptr;
 }
 
+void Writer::code(int c) { m_len = codeThen(c, 0) - m_buf; }
+
 void Writer::raw(int c, std::string_view value) {
-    code(c);
-    put(value.data(), value.size());
-    put("\n", 1);
+    char* p = codeThen(c, value.size() + 1);
+    // Most values are a few bytes: a loop beats a call of the runtime's memcpy.
+    if (value.size() <= 16)
+        for (size_t i = 0; i < value.size(); ++i) p[i] = value[i];
+    else
+        std::memcpy(p, value.data(), value.size());
+    p[value.size()] = '\n';
+    m_len = p + value.size() + 1 - m_buf;
 }
 
 void Writer::text(int c, const wchar_t* value) { textN(c, value, value ? std::wcslen(value) : 0); }
@@ -159,12 +166,11 @@ char* sixDecimals(char* p, double v) {
 }
 
 void Writer::real(int c, double v) {
-    code(c);
+    char* p = codeThen(c, 40);
     if (v == 0) v = 0;  // no "-0"
-    char* p = room(40);
     if (char* e = sixDecimals(p, v)) {
         *e++ = '\n';
-        m_len += e - p;
+        m_len = e - m_buf;
         return;
     }
     // Shortest text that reads back to the same double.
@@ -174,7 +180,7 @@ void Writer::real(int c, double v) {
         *r.ptr++ = '0';
     }
     *r.ptr++ = '\n';
-    m_len += r.ptr - p;
+    m_len = r.ptr - m_buf;
 }
 
 void Writer::angle(int c, double radians) {
@@ -203,21 +209,19 @@ void Writer::angle(int c, double radians) {
 }
 
 void Writer::integer(int c, int64_t v) {
-    code(c);
-    char* p = room(24);
+    char* p = codeThen(c, 24);
     auto r = std::to_chars(p, p + 22, v);
     *r.ptr++ = '\n';
-    m_len += r.ptr - p;
+    m_len = r.ptr - m_buf;
 }
 
 void Writer::handle(int c, uint64_t v) {
-    code(c);
-    char* p = room(24);
+    char* p = codeThen(c, 24);
     auto r = std::to_chars(p, p + 22, v, 16);
     for (char* q = p; q < r.ptr; ++q)
         if (*q >= 'a') *q = static_cast<char>(*q - 'a' + 'A');
     *r.ptr++ = '\n';
-    m_len += r.ptr - p;
+    m_len = r.ptr - m_buf;
 }
 
 void Writer::binary(int c, const void* data, size_t length) {

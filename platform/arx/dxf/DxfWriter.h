@@ -67,6 +67,9 @@ private:
             std::memcpy(d, p, n);
         m_len += n;
     }
+    // Writes group code c (not yet counted) where room for it and valueRoom more bytes is;
+    // returns where the value goes.
+    char* codeThen(int c, size_t valueRoom);
     void code(int c);
     std::vector<Piece> m_pieces;  // the full ones, before the current
     char* m_buf = nullptr;        // the current piece
