@@ -106,7 +106,7 @@ int wmain(int argc, wchar_t** argv) {
             runs = std::max(1, _wtoi(argv[++i]));
     }
     std::wstring file = tempPath(L"bench_dxf.dxf");
-    double build = 1e9, save = 1e9, open = 1e9, lastOpen = 0;
+    double build = 1e9, save = 1e9, open = 1e9, lastOpen = 0, firstSave = 0, firstOpen = 0;
     for (int run = 0; run < runs; ++run) {
         double t0 = now();
         auto* db = new AcDbDatabase;
@@ -130,6 +130,7 @@ int wmain(int argc, wchar_t** argv) {
         save = std::min(save, t2 - t1);
         open = std::min(open, t4 - t3);
         lastOpen = t4 - t3;
+        if (run == 0) firstSave = t2 - t1, firstOpen = t4 - t3;
     }
     double peak = peakMegabytes();
 
@@ -141,8 +142,10 @@ int wmain(int argc, wchar_t** argv) {
                 kLines, kReferences, runs);
     std::printf("  build %.3f s, save %.3f s, open %.3f s, open + save %.3f s\n", build, save, open,
                 open + save);
-    // Drawings read and dropped before must not slow the next one down.
-    std::printf("  open of the last run %.3f s\n", lastOpen);
+    // The first run has no buffers of an earlier read or save to take again; drawings read
+    // and dropped before must not slow the last one down.
+    std::printf("  first run: save %.3f s, open %.3f s; open of the last run %.3f s\n", firstSave,
+                firstOpen, lastOpen);
     std::printf("  file %.1f MB, peak memory %.1f MB\n", mb, peak);
     std::fflush(stdout);
 

@@ -1,16 +1,70 @@
 // Section and record structure of a DXF file.
 #include "DxfDocument.h"
 
+#include <mutex>
+
 namespace dxf {
 
-Acad::ErrorStatus Document::readFile(const std::wstring& path, Error& err) {
+namespace {
+
+struct Buffers {
     std::string bytes;
-    if (readFileBytes(path, bytes, err) != Acad::eOk) return err.status;
-    return parse(std::move(bytes), err);
+    std::vector<Pair> pairs;
+    std::vector<Record> followers;
+    std::vector<EntityRecord> entities;
+};
+std::mutex& spareLock() {
+    static std::mutex m;
+    return m;
+}
+// Those of one document; none larger than this is kept.
+Buffers& spare() {
+    static Buffers b;
+    return b;
+}
+const size_t kKeepAtMost = size_t(256) << 20;
+
+}  // namespace
+
+Document::Document() {
+    std::lock_guard<std::mutex> lock(spareLock());
+    Buffers& b = spare();
+    m_bytes.swap(b.bytes);
+    m_pairs.swap(b.pairs);
+    m_followers.swap(b.followers);
+    entities.swap(b.entities);
+}
+
+Document::~Document() {
+    size_t size = m_bytes.capacity() + m_pairs.capacity() * sizeof(Pair) +
+                  m_followers.capacity() * sizeof(Record) +
+                  entities.capacity() * sizeof(EntityRecord);
+    if (size > kKeepAtMost) return;
+    m_bytes.clear();
+    m_pairs.clear();
+    m_followers.clear();
+    entities.clear();
+    std::lock_guard<std::mutex> lock(spareLock());
+    Buffers& b = spare();
+    if (b.pairs.capacity() >= m_pairs.capacity()) return;  // another document's, as large
+    b.bytes.swap(m_bytes);
+    b.pairs.swap(m_pairs);
+    b.followers.swap(m_followers);
+    b.entities.swap(entities);
+}
+
+Acad::ErrorStatus Document::readFile(const std::wstring& path, Error& err) {
+    // Into the document's own buffer, which may be one kept from an earlier document.
+    if (readFileBytes(path, m_bytes, err) != Acad::eOk) return err.status;
+    return tokenizeAndCheck(err);
 }
 
 Acad::ErrorStatus Document::parse(std::string text, Error& err) {
     m_bytes = std::move(text);
+    return tokenizeAndCheck(err);
+}
+
+Acad::ErrorStatus Document::tokenizeAndCheck(Error& err) {
     if (tokenize(m_bytes, m_pairs, err) != Acad::eOk) return err.status;
     return structure(err);
 }

@@ -64,7 +64,11 @@ struct HeaderVariable {
 
 class Document {
 public:
-    Document() = default;
+    // The buffers of the last document that was dropped are taken again: a drawing's pairs
+    // take tens of megabytes, and memory the process gets back from the system costs a page
+    // fault for every 4 KB on first use, and more when it is given back.
+    Document();
+    ~Document();
     // Records point into the document's own vectors.
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -87,6 +91,7 @@ public:
     std::vector<Record> objects;
 
 private:
+    Acad::ErrorStatus tokenizeAndCheck(Error& err);
     Acad::ErrorStatus structure(Error& err);
     std::string m_bytes;
     std::vector<Pair> m_pairs;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace dxf {
 
@@ -34,14 +35,46 @@ bool looksReal(const char* b, const char* e) {
 }
 }  // namespace
 
+namespace {
+// Pieces of writers that are gone, for the next save (see the document's buffers).
+std::mutex& spareLock() {
+    static std::mutex m;
+    return m;
+}
+std::vector<char*>& sparePieces() {
+    static std::vector<char*> pieces;
+    return pieces;
+}
+const size_t kKeepAtMost = 1024;  // pieces, 256 MB
+}  // namespace
+
+void Writer::drop(char* piece, size_t capacity) {
+    if (capacity == kPiece) {
+        std::lock_guard<std::mutex> lock(spareLock());
+        if (sparePieces().size() < kKeepAtMost) {
+            sparePieces().push_back(piece);
+            return;
+        }
+    }
+    std::free(piece);
+}
+
 Writer::~Writer() {
-    for (const Piece& p : m_pieces) std::free(p.data);
-    std::free(m_buf);
+    for (const Piece& p : m_pieces) drop(p.data, p.capacity);
+    if (m_buf) drop(m_buf, m_cap);
 }
 
 void Writer::next(size_t n) {
     size_t cap = std::max(kPiece, n);
-    char* b = static_cast<char*>(std::malloc(cap));
+    char* b = nullptr;
+    if (cap == kPiece) {
+        std::lock_guard<std::mutex> lock(spareLock());
+        if (!sparePieces().empty()) {
+            b = sparePieces().back();
+            sparePieces().pop_back();
+        }
+    }
+    if (!b) b = static_cast<char*>(std::malloc(cap));
     if (!b) throw std::bad_alloc();
     if (m_buf) m_pieces.push_back({m_buf, m_len, m_cap});
     m_buf = b;

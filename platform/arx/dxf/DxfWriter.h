@@ -58,6 +58,7 @@ private:
         return m_buf + m_len;
     }
     void next(size_t n);
+    static void drop(char* piece, size_t capacity);
     void put(const char* p, size_t n) {
         char* d = room(n);
         // Most pieces are a few bytes: a loop beats a call of the runtime's memcpy.

@@ -422,6 +422,26 @@ TEST_F(DxfDatabase, ScatteredHandles_KeptAndRepeatedOnesRefused) {
     EXPECT_EQ(twice.numberOfObjects(), AcDbDatabase(false, true).numberOfObjects());
 }
 
+TEST_F(DxfDatabase, ReadAfterALargerDrawing_SeesOnlyItsOwnContent) {
+    // Reading and saving take the buffers of the one before again.
+    AcDbDatabase large, small;
+    for (int i = 0; i < 2000; ++i)
+        addToModelSpace(&large, new AcDbLine(AcGePoint3d(i, 0, 0), AcGePoint3d(i, 1, 0)));
+    addToModelSpace(&small, new AcDbCircle(AcGePoint3d(1, 2, 0), AcGeVector3d::kZAxis, 3));
+    std::wstring largeFile = path(L"large.dxf"), smallFile = path(L"small.dxf"),
+                 again = path(L"small_again.dxf");
+    ASSERT_EQ(large.saveAs(largeFile.c_str()), Acad::eOk);
+    ASSERT_EQ(small.saveAs(smallFile.c_str()), Acad::eOk);
+    auto first = readBack(largeFile);
+    ASSERT_EQ(modelSpace(first.get()).size(), 2000u);
+    auto second = readBack(smallFile);
+    std::vector<AcDbObjectId> ids = modelSpace(second.get());
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0].objectClass(), AcDbCircle::desc());
+    ASSERT_EQ(second->saveAs(again.c_str()), Acad::eOk);
+    EXPECT_TRUE(sameText(fileText(smallFile), fileText(again)));
+}
+
 TEST_F(DxfDatabase, ReadIntoDefaultDrawing_Refused_AndMissingFile) {
     AcDbDatabase db;
     std::wstring file = path(L"plain.dxf");
