@@ -114,9 +114,9 @@ bool isSequenceStart(const Record& r, const std::vector<Pair>& p) {
 
 Acad::ErrorStatus readEntity(Walker& wk, const std::vector<Pair>& p, EntityRecord& e,
                              std::vector<Record>& followers) {
-    static const char* const kOutOfPlace[] = {"SECTION", "TABLE",  "ENDTAB", "BLOCK", "ENDBLK",
-                                              "SEQEND",  "ATTRIB", "VERTEX", "CLASS"};
-    for (const char* t : kOutOfPlace)
+    static const std::string_view kOutOfPlace[] = {"SECTION", "TABLE",  "ENDTAB", "BLOCK", "ENDBLK",
+                                                   "SEQEND",  "ATTRIB", "VERTEX", "CLASS"};
+    for (std::string_view t : kOutOfPlace)
         if (wk.isZero(t)) return wk.fail(L"\"0 " + w(t) + L"\" out of place");
     e.main = wk.take();
     if (!isSequenceStart(e.main, p)) return Acad::eOk;

@@ -46,8 +46,9 @@ struct Cursor {
 };
 
 EntityData::Kind kindOf(std::string_view type) {
+    // Views, not C strings: a comparison then takes no strlen, and this runs for every record.
     static const struct {
-        const char* name;
+        std::string_view name;
         EntityData::Kind kind;
     } kKinds[] = {{"LINE", EntityData::kLine},
                   {"CIRCLE", EntityData::kCircle},

@@ -170,20 +170,26 @@ bool isHexText(std::string_view s) {
     return true;
 }
 
-// Eight bytes at a time: a byte of the word is a line feed where its xor with 0x0A is zero.
-size_t lineFeeds(std::string_view s) {
+// Counts the line feeds of the text and tells whether it holds a zero byte (a binary file),
+// eight bytes at a time (the runtime's memchr goes byte by byte).
+bool scanLines(std::string_view s, size_t& feeds) {
     const uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    // The high bit of each byte that is zero in x, exactly: no borrow crosses bytes.
+    auto zeroBytes = [&](uint64_t x) { return ~(((x & ~kHigh) + ~kHigh) | x) & kHigh; };
     size_t n = 0, i = 0;
+    uint64_t nul = 0;
     for (; i + 8 <= s.size(); i += 8) {
         uint64_t w;
         std::memcpy(&w, s.data() + i, 8);
-        uint64_t x = w ^ (kOnes * '\n');
-        // Exact for every byte: the high bit marks a zero byte, with no borrow across bytes.
-        uint64_t zero = ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
-        n += static_cast<size_t>(((zero >> 7) * kOnes) >> 56);  // the sum of the marks
+        nul |= zeroBytes(w);
+        n += static_cast<size_t>(((zeroBytes(w ^ (kOnes * '\n')) >> 7) * kOnes) >> 56);
     }
-    for (; i < s.size(); ++i) n += s[i] == '\n';
-    return n;
+    for (; i < s.size(); ++i) {
+        n += s[i] == '\n';
+        nul |= s[i] == '\0';
+    }
+    feeds = n;
+    return nul != 0;
 }
 
 Acad::ErrorStatus checkValue(Pair& p, ValueKind kind, Error& err) {
@@ -233,7 +239,8 @@ Acad::ErrorStatus tokenize(std::string_view text, std::vector<Pair>& out, Error&
         return err.set(Acad::eInvalidDwgVersion, 0,
                        L"a binary drawing file (" + decodeText(text.substr(0, 6)) +
                            L"): only DXF text is read");
-    if (text.find('\0') != std::string_view::npos)
+    size_t feeds = 0;
+    if (scanLines(text, feeds))
         return err.set(Acad::eInvalidDwgVersion, 0, L"a binary file, not DXF text");
 
     // A file cut short says so, whatever its last, broken value would say otherwise.
@@ -250,7 +257,7 @@ Acad::ErrorStatus tokenize(std::string_view text, std::vector<Pair>& out, Error&
     }
     out.clear();
     // Two lines a pair: counted first, the vector never moves (a move of tens of megabytes).
-    out.reserve(lineFeeds(text) / 2 + 1);
+    out.reserve(feeds / 2 + 1);
     const char* p = text.data();
     const char* end = p + text.size();
     int line = 1;

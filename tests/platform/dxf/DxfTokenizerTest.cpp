@@ -43,6 +43,7 @@ TEST(DxfTokenizer, MalformedText_ClearStatusAndLine) {
         {"old binary drawing", "AC1015xxxx", Acad::eInvalidDwgVersion, 0, L"binary drawing"},
         {"binary DXF", "AutoCAD Binary DXF\r\n\x1a\0"s, Acad::eInvalidDwgVersion, 0, L"binary DXF"},
         {"nul inside text", head + "1\na\0b\n0\nEOF\n"s, Acad::eInvalidDwgVersion, 0, L"binary"},
+        {"nul in the last bytes", head + "0\nEOF\n\0"s, Acad::eInvalidDwgVersion, 0, L"binary"},
     };
     for (const CorruptCase& c : cases) {
         SCOPED_TRACE(c.name);
