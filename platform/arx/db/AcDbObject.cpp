@@ -5,12 +5,67 @@
 
 #include <cstdio>
 #include <cwctype>
+#include <mutex>
+#include <new>
 
 #include "AcDbDatabase.h"
 #include "AcDbDictionary.h"
 #include "AcDbInternal.h"
 #include "AcDbSymbolTables.h"
 #include "AcRxClass.h"
+
+namespace {
+
+const size_t kGrain = 16, kLargest = 1024, kChunk = 1 << 18;
+struct FreeBlock {
+    FreeBlock* next;
+};
+struct ObjectPool {
+    std::mutex lock;
+    FreeBlock* free[kLargest / kGrain + 1] = {};
+    char* chunk = nullptr;  // where the next new block is cut off
+    size_t left = 0;
+};
+// Never destroyed: objects may still be deleted while the process ends.
+ObjectPool& objectPool() {
+    static ObjectPool* pool = new ObjectPool;
+    return *pool;
+}
+
+}  // namespace
+
+void* AcDbObject::operator new(size_t size) {
+    if (size > kLargest) return ::operator new(size);
+    const size_t grains = (size + kGrain - 1) / kGrain, bytes = grains * kGrain;
+    ObjectPool& pool = objectPool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (FreeBlock* b = pool.free[grains]) {
+        pool.free[grains] = b->next;
+        return b;
+    }
+    if (pool.left < bytes) {
+        pool.chunk = static_cast<char*>(::operator new(kChunk));  // the rest of the last is lost
+        pool.left = kChunk;
+    }
+    void* p = pool.chunk;
+    pool.chunk += bytes;
+    pool.left -= bytes;
+    return p;
+}
+
+void AcDbObject::operator delete(void* p, size_t size) {
+    if (p == nullptr) return;
+    if (size > kLargest) {
+        ::operator delete(p);
+        return;
+    }
+    const size_t grains = (size + kGrain - 1) / kGrain;
+    ObjectPool& pool = objectPool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = pool.free[grains];
+    pool.free[grains] = b;
+}
 
 ACRX_NO_CONS_DEFINE_MEMBERS(AcDbObject, AcGiDrawable)
 

@@ -17,6 +17,13 @@ public:
     ACRX_DECLARE_MEMBERS(AcDbObject);
     ~AcDbObject() override;
 
+    // Objects come from pools by size, which keep the memory of a deleted object for the next
+    // one: a drawing has many small objects, and memory the heap gives back to the system
+    // costs a page fault for every 4 KB when it is taken again (a drawing read after another
+    // is dropped).
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
     AcDbObjectId objectId() const;
     AcDbObjectId ownerId() const { return m_ownerId; }
     virtual Acad::ErrorStatus setOwnerId(AcDbObjectId ownerId);

@@ -347,12 +347,11 @@ std::wstring decodeText(std::string_view s) {
     std::wstring w;
     w.reserve(s.size());
     size_t i = 0, n = s.size();
-    bool caret = s.find('^') != std::string_view::npos;
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             char next = i + 1 < n ? s[i + 1] : 0;
-            if (caret && c == '^' && (next == ' ' || (next >= '@' && next <= '_'))) {
+            if (c == '^' && (next == ' ' || (next >= '@' && next <= '_'))) {
                 w.push_back(next == ' ' ? L'^' : static_cast<wchar_t>(next - '@'));
                 i += 2;
                 continue;

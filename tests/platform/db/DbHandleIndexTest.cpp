@@ -1,9 +1,11 @@
 // Where a database keeps its stubs: the store, the handle index against an ordered map doing
-// the same inserts and erases, and the handle operations of the database that rest on them.
+// the same inserts and erases, the handle operations of the database that rest on them, and
+// the pools of object memory.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
+#include <set>
 
 #include "AcDbHandleIndex.h"
 #include "DbTestClasses.h"
@@ -95,4 +97,36 @@ TEST(DbStubStore, StubsKeepTheirPlaceAndComeBackInOrder) {
     EXPECT_EQ(added.front(), &*moved.begin()) << "a moved store keeps its stubs where they are";
     AcDbStubStore empty;
     EXPECT_FALSE(empty.begin() != empty.end());
+}
+
+namespace {
+// An object far larger than the pools' blocks.
+class DbLargeEntity : public DbPlainEntity {
+public:
+    double values[400] = {};
+};
+}  // namespace
+
+TEST(DbObjectMemory, FreedObjectsAreTakenAgainAndSizesKeptApart) {
+    std::vector<AcDbEntity*> plain, large;
+    std::set<void*> freed;
+    for (int i = 0; i < 3000; ++i) plain.push_back(new DbPlainEntity);
+    for (AcDbEntity* e : plain) freed.insert(e), delete e;
+    plain.clear();
+    // Objects of two sizes made in turn: the small take the freed places, none overlaps.
+    for (int i = 0; i < 3000; ++i) {
+        auto* p = new DbPlainEntity;
+        EXPECT_TRUE(freed.count(p)) << "object " << i << " is not in freed memory";
+        p->setColorIndex(static_cast<Adesk::UInt16>(1 + i % 200));
+        plain.push_back(p);
+        auto* l = new DbLargeEntity;
+        l->values[399] = i;
+        large.push_back(l);
+    }
+    for (int i = 0; i < 3000; ++i) {
+        EXPECT_EQ(1 + i % 200, plain[i]->colorIndex());
+        EXPECT_EQ(i, static_cast<DbLargeEntity*>(large[i])->values[399]);
+    }
+    for (AcDbEntity* e : plain) delete e;
+    for (AcDbEntity* e : large) delete e;
 }
