@@ -157,9 +157,14 @@ const DigitPairs kDigitPairs;
 
 char* sixDecimals(char* p, double v) {
     if (!(v > -1e9 && v < 1e9)) return nullptr;
-    double scaled = v * 1e6;
-    long long n = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-    if (static_cast<double>(n) / 1e6 != v) return nullptr;
+    long long n = static_cast<long long>(v);
+    if (static_cast<double>(n) == v) {
+        n *= 1000000;  // a whole number (many are) reads back without the division's check
+    } else {
+        double scaled = v * 1e6;
+        n = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+        if (static_cast<double>(n) / 1e6 != v) return nullptr;
+    }
     if (n < 0) {
         *p++ = '-';
         n = -n;
