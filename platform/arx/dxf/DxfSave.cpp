@@ -362,13 +362,11 @@ Acad::ErrorStatus Saver::entity(Writer& w, AcDbObjectId id) {
     const AcDbEntity* ent = AcDbEntity::cast(obj);
     Acad::ErrorStatus es = Acad::eOk;
     EntityData e;
-    if (const AcDbProxyEntity* u = AcDbProxyEntity::cast(obj)) {
-        u->record().write(w, u->handle().value(), handleOf(u->ownerId()));
-        noteProxyClass(u->record());
-    } else if (ent && entityToData(ent, e, m_ctx)) {
+    // The standard classes first, by their exact class: most entities are of one.
+    if (ent && entityToData(ent, e, m_ctx)) {
         entityCommon(ent, e.common);
         std::vector<AcDbObjectId> attributes;
-        attributesOf(ent, attributes);
+        if (e.kind == EntityData::kInsert) attributesOf(ent, attributes);
         e.attributesFollow = !attributes.empty();
         writeEntity(w, e);
         for (AcDbObjectId a : attributes)
@@ -381,6 +379,9 @@ Acad::ErrorStatus Saver::entity(Writer& w, AcDbObjectId id) {
             seq.common.layer = e.common.layer;
             writeEntity(w, seq);
         }
+    } else if (const AcDbProxyEntity* u = AcDbProxyEntity::cast(obj)) {
+        u->record().write(w, u->handle().value(), handleOf(u->ownerId()));
+        noteProxyClass(u->record());
     } else if (ent) {
         es = custom(w, obj, true);
     }

@@ -137,7 +137,7 @@ bool parseShortDecimal(std::string_view s, double& v) {
     }
     if (digits == 0) return false;
     double x = static_cast<double>(mantissa);
-    if (decimals > 0) x /= kPow10[decimals];
+    if (decimals > 0 && mantissa != 0) x /= kPow10[decimals];  // "0.0" is common
     v = negative ? -x : x;
     return true;
 }
