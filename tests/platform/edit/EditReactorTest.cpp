@@ -67,9 +67,16 @@ protected:
 };
 
 TEST_F(EditReactors, Notifications_ArriveInOrder) {
+    acedHostRegisterCommand(L"SETV", [] {
+        resbuf rb{};
+        rb.restype = RTSHORT;
+        rb.resval.rint = 0;
+        acedSetVar(L"ANNOALLVISIBLE", &rb);
+        editLog().push_back("SETV body ends");
+    });
     editRun(
         L"(setvar \"GRIPHOT\" 5)\n(setvar \"GRIPHOT\" 999)\nCANNOSCALE\n1:7\n1:50\n"
-        L"ANNOSCALE\n1:100\nMODSET\nNOSUCH\n");
+        L"_annoscale\n1:100\nMODSET\nsetv\nNOSUCH\n");
     const std::vector<std::string> expected = {
         "sysVarChanged(GRIPHOT,1)",
         "sysVarChanged(GRIPHOT,0)",
@@ -86,6 +93,10 @@ TEST_F(EditReactors, Notifications_ArriveInOrder) {
         "sysVarChanged(CANNOSCALE,1)",
         "annotationScaleChanged(1:20,change)",
         "commandEnded(MODSET)",
+        "commandWillStart(SETV)",
+        "sysVarChanged(ANNOALLVISIBLE,1)",
+        "SETV body ends",
+        "commandEnded(SETV)",
         "unknownCommand(NOSUCH)",
     };
     EXPECT_SEQUENCE(expected, editLog());

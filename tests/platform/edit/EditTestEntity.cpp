@@ -48,7 +48,7 @@ AcDbGripOperations::ReturnValue hotGrip(AcDbGripData* g, const AcDbObjectId& id,
         ent->recordGraphicsModified(true);
         ent->close();
     }
-    return AcDbGripOperations::eGripHotToWarm;
+    return editHotAnswer();
 }
 
 bool gripDraw(AcDbGripData* g, AcGiWorldDraw* wd, const AcDbObjectId&,
@@ -64,6 +64,16 @@ bool gripDraw(AcDbGripData* g, AcGiWorldDraw* wd, const AcDbObjectId&,
 std::vector<std::string>& editLog() {
     static std::vector<std::string> log;
     return log;
+}
+
+std::vector<int>& editUnfiledSeen() {
+    static std::vector<int> seen;
+    return seen;
+}
+
+AcDbGripOperations::ReturnValue& editHotAnswer() {
+    static AcDbGripOperations::ReturnValue answer = AcDbGripOperations::eGripHotToWarm;
+    return answer;
 }
 
 std::string editNumber(double v) {
@@ -138,6 +148,7 @@ Acad::ErrorStatus EditTestEntity::subMoveGripPointsAt(const AcDbVoidPtrArray& ap
     editLog().push_back(std::string("move(") + (objectId().isNull() ? "copy" : "entity") + "," +
                         (app ? app->name : "none") + ",from " + pointText(a) + ",by " +
                         editNumber(offset.x) + "," + editNumber(offset.y) + ")");
+    editUnfiledSeen().push_back(unfiled);
     if (app && app->name == "gripA") a += offset;
     return Acad::eOk;
 }
@@ -182,6 +193,8 @@ EditDrawing::EditDrawing() : m_db(new AcDbDatabase(true, true)) {
     acedHostSetPickFirst({});
     acedHostSetView(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 1000, 0));
     editLog().clear();
+    editUnfiledSeen().clear();
+    editHotAnswer() = AcDbGripOperations::eGripHotToWarm;
 }
 
 EditDrawing::~EditDrawing() {

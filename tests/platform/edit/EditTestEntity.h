@@ -9,6 +9,10 @@
 
 // The calls made so far, as "name(details)".
 std::vector<std::string>& editLog();
+// The `unfiled` value of every entity or copy told to move a grip, in order.
+std::vector<int>& editUnfiledSeen();
+// What the click action of the second grip answers (eGripHotToWarm unless a test says).
+AcDbGripOperations::ReturnValue& editHotAnswer();
 std::string editNumber(double v);
 
 struct EditGripApp {
@@ -25,7 +29,8 @@ public:
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
 
     AcGePoint3d a, b;
-    int clicks = 0;  // filed, so that a click's change shows on the entity in the drawing
+    int clicks = 0;   // filed, so that a click's change shows on the entity in the drawing
+    int unfiled = 0;  // not filed: a copy made through a filer starts without it
 
 protected:
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;
