@@ -270,11 +270,11 @@ TEST(EditJig, CursorOutsideADrag_ChangesNothing) {
     EXPECT_EQ(out.find(L"error"), std::wstring::npos) << out;
 }
 
-TEST(EditJig, DragImage_IsTheEntityAsLastUpdated) {
+TEST(EditJig, DragImage_IsTheEntityAsLastUpdatedDrawnAsDragged) {
     EditDrawing drawing;
     placeWith(L"(cursor 1,1)\n(cursor 2,3)\n^C\n");
     const std::vector<AcGiRecord>& image = acedHostLastDragImage();
-    ASSERT_EQ(image.size(), 1u);
+    ASSERT_EQ(image.size(), 1u) << "no mark at rest: the entity knows it is dragged";
     EXPECT_EQ(image[0].kind, AcGiRecord::kPolyline);
     EXPECT_EQ(image[0].points.front(), AcGePoint3d(2, 3, 0));
 }

@@ -110,6 +110,8 @@ Acad::ErrorStatus EditTestEntity::dwgInFields(AcDbDwgFiler* filer) {
 Adesk::Boolean EditTestEntity::subWorldDraw(AcGiWorldDraw* wd) {
     AcGePoint3d pts[2] = {a, b};
     wd->geometry().polyline(2, pts);
+    // At rest a mark at A as well, so that a drag image drawn as at rest shows.
+    if (!wd->isDragging()) wd->geometry().circle(a, 0.5, AcGeVector3d(0, 0, 1));
     return Adesk::kTrue;
 }
 

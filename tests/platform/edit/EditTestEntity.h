@@ -1,6 +1,7 @@
-// The entity of the editor interaction tests: a segment A-B with two grips (a dragged one with
-// status and drawing callbacks, a clicked one whose callback opens the entity for write), and
-// a two-stage jig that places it; both log their calls into one sequence.
+// The entity of the editor interaction tests: a segment A-B (with a mark at A unless dragged)
+// with two grips (a dragged one with status and drawing callbacks, a clicked one whose
+// callback opens the entity for write), and a two-stage jig that places it; both log their
+// calls into one sequence.
 #pragma once
 #include <string>
 #include <vector>
