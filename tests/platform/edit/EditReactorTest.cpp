@@ -3,6 +3,8 @@
 // manager and text sent to the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EditDriver.h"
 #include "EditTestEntity.h"
 
@@ -193,6 +195,23 @@ TEST_F(EditReactors, DocManager_CurrentDocumentAndLocks) {
     EXPECT_EQ(doc->lockMode(), AcAp::kWrite);
     EXPECT_EQ(acDocManager->unlockDocument(doc), Acad::eOk);
     EXPECT_EQ(doc->lockMode(), AcAp::kNotLocked);
+
+    AcDbDatabase second(true, true);
+    AcApDocument* other = acedHostActivateDocument(&second, L"C:\\Plans\\Second.dwg");
+    EXPECT_STREQ(other->docTitle(), L"Second.dwg");
+    std::vector<AcApDocument*> listed;
+    AcApDocumentIterator* it = acDocManager->newAcApDocumentIterator();
+    for (; !it->done(); it->step()) listed.push_back(it->document());
+    delete it;
+    EXPECT_EQ(static_cast<int>(listed.size()), acDocManager->documentCount());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), doc), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), other), listed.end());
+    EXPECT_EQ(acDocManager->setCurDocument(doc), Acad::eOk);
+    EXPECT_EQ(curDoc(), doc);
+    EXPECT_EQ(acdbHostApplicationServices()->workingDatabase(), drawing.db());
+    acedHostCloseDocument(&second);
+    EXPECT_EQ(acDocManager->document(&second), nullptr);
+    EXPECT_EQ(acDocManager->setCurDocument(nullptr), Acad::eInvalidInput);
 }
 
 }  // namespace
