@@ -49,8 +49,16 @@ TEST(DrawingColors, GreyColorOf_MapsByBrightness) {
         {"grey 8, brightness 128", aci(8), 253},
         {"blue 5, brightness 85", aci(5), 252},
         {"yellow 2, brightness 170", aci(2), 254},
-        {"darkest grey 250 onto itself", aci(250), 250},
-        {"white 255 onto itself", aci(255), 255},
+        {"light grey 9, brightness 192", aci(9), 255},
+        {"green 3, brightness 85", aci(3), 252},
+        {"dark red 18, brightness 25", aci(18), 250},
+        // The editor's grey ramp (51, 80, 105, 130, 190, 255): every grey onto itself.
+        {"grey 250 onto itself", aci(250), 250},
+        {"grey 251 onto itself", aci(251), 251},
+        {"grey 252 onto itself", aci(252), 252},
+        {"grey 253 onto itself", aci(253), 253},
+        {"grey 254 onto itself", aci(254), 254},
+        {"grey 255 onto itself", aci(255), 255},
         {"by layer counts as white", method(AcCmEntityColor::kByLayer), 255},
         {"by block counts as white", method(AcCmEntityColor::kByBlock), 255},
         {"true colour by its own RGB", rgb(0, 0, 90), 250},
@@ -75,17 +83,6 @@ TEST(DrawingColors, GreyIndexOfBrightness_Bounds) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.brightness);
         EXPECT_EQ(greyIndexOfBrightness(row.brightness), row.grey);
-    }
-}
-
-// The greys map onto themselves only with the editor's grey ramp (51, 80, 105, 130, 190, 255);
-// the layer's palette has 51, 91, 132, 173, 214, 255 for 250 to 255.
-TEST(DrawingColors, DISABLED_GreyRampOntoItself_LayerPaletteDiffers) {
-    for (Adesk::UInt16 index = 250; index <= 255; ++index) {
-        SCOPED_TRACE(index);
-        AcDbLine line;
-        line.setColor(aci(index));
-        EXPECT_EQ(greyColorOf(&line).colorIndex(), index);
     }
 }
 
