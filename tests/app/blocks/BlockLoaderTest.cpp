@@ -379,36 +379,55 @@ AcDbXrecord* xrecordOf(resbuf* chain) {
 }
 }  // namespace
 
+// Each row spoils one part of a good entry of a loaded block: the next request is a miss.
 TEST_F(BlockLoaderTest, MalformedCacheEntry_IsAMissAndIsReplaced) {
     const std::wstring tables = exampleFolder(L"T\u00e1blat\u00e1r");
-    const CString stamp = makeBlockDescriptor(tables.c_str(), kNoEntry).sourceStamp;
-    ads_name layer;
-    ASSERT_EQ(acdbGetAdsName(layer, db()->layerZero()), Acad::eOk);
-    struct Row {
+    using Maker = std::function<AcDbObject*(ads_name block, ads_name layer, const wchar_t* stamp)>;
+    const struct {
         const char* name;
-        std::function<AcDbObject*()> make;
+        Maker make;
     } rows[] = {
-        {"a dictionary, not an Xrecord", [] { return new AcDbDictionary(); }},
-        {"the flag alone", [] { return xrecordOf(acutBuildList(70, short(1), RTNONE)); }},
+        {"a dictionary, not an Xrecord",
+         [](ads_name, ads_name, const wchar_t*) -> AcDbObject* { return new AcDbDictionary(); }},
+        {"the flag alone",
+         [](ads_name, ads_name, const wchar_t*) -> AcDbObject* {
+             return xrecordOf(acutBuildList(70, short(1), RTNONE));
+         }},
         {"the block is a layer",
-         [&] {
-             return xrecordOf(acutBuildList(70, short(1), 340, layer, 1, kNoEntry, 1,
-                                            stamp.GetString(), RTNONE));
+         [](ads_name, ads_name layer, const wchar_t* stamp) -> AcDbObject* {
+             return xrecordOf(
+                 acutBuildList(70, short(1), 340, layer, 1, kNoEntry, 1, stamp, RTNONE));
+         }},
+        {"the flag under another group",
+         [](ads_name block, ads_name, const wchar_t* stamp) -> AcDbObject* {
+             return xrecordOf(
+                 acutBuildList(71, short(1), 340, block, 1, kNoEntry, 1, stamp, RTNONE));
+         }},
+        {"the path under another group",
+         [](ads_name block, ads_name, const wchar_t* stamp) -> AcDbObject* {
+             return xrecordOf(
+                 acutBuildList(70, short(1), 340, block, 3, kNoEntry, 1, stamp, RTNONE));
          }},
         {"the stamp under another group",
-         [&] {
-             return xrecordOf(acutBuildList(70, short(1), 340, layer, 1, kNoEntry, 3,
-                                            stamp.GetString(), RTNONE));
+         [](ads_name block, ads_name, const wchar_t* stamp) -> AcDbObject* {
+             return xrecordOf(
+                 acutBuildList(70, short(1), 340, block, 1, kNoEntry, 3, stamp, RTNONE));
          }},
     };
-    for (const Row& row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         WorkingDrawing drawing;
         CountingReader reader;
-        putInCache(drawing.db(), kNoEntryKey, row.make());
+        const S_BLOCK_DESCRIPTOR first = loadBlockDefinition(tables.c_str(), kNoEntry);
+        ads_name block, layer;
+        ASSERT_EQ(acdbGetAdsName(block, first.blockId), Acad::eOk);
+        ASSERT_EQ(acdbGetAdsName(layer, drawing.db()->layerZero()), Acad::eOk);
+        putInCache(drawing.db(), kNoEntryKey, row.make(block, layer, first.sourceStamp));
+
         const S_BLOCK_DESCRIPTOR d = loadBlockDefinition(tables.c_str(), kNoEntry);
-        EXPECT_EQ(reader.count(), 1);
+        EXPECT_EQ(reader.count(), 2);
         EXPECT_TRUE(blockIsLive(d.blockId));
+        EXPECT_NE(d.blockId, first.blockId);
         const CachedBlock entry = cachedBlock(drawing.db(), kNoEntryKey);
         EXPECT_EQ(entry.groups, (std::vector<int>{70, 340, 1, 1}));
         EXPECT_EQ(entry.block, d.blockId);
