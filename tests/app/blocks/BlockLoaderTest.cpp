@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <map>
 #include <regex>
 
@@ -382,37 +381,19 @@ AcDbXrecord* xrecordOf(resbuf* chain) {
 // Each row spoils one part of a good entry of a loaded block: the next request is a miss.
 TEST_F(BlockLoaderTest, MalformedCacheEntry_IsAMissAndIsReplaced) {
     const std::wstring tables = exampleFolder(L"T\u00e1blat\u00e1r");
-    using Maker = std::function<AcDbObject*(ads_name block, ads_name layer, const wchar_t* stamp)>;
+    enum Shape { kDictionary, kFlagAlone, kFourItems };
     const struct {
         const char* name;
-        Maker make;
+        Shape shape;
+        int flagGroup, pathGroup, stampGroup;
+        bool layerAsBlock;
     } rows[] = {
-        {"a dictionary, not an Xrecord",
-         [](ads_name, ads_name, const wchar_t*) -> AcDbObject* { return new AcDbDictionary(); }},
-        {"the flag alone",
-         [](ads_name, ads_name, const wchar_t*) -> AcDbObject* {
-             return xrecordOf(acutBuildList(70, short(1), RTNONE));
-         }},
-        {"the block is a layer",
-         [](ads_name, ads_name layer, const wchar_t* stamp) -> AcDbObject* {
-             return xrecordOf(
-                 acutBuildList(70, short(1), 340, layer, 1, kNoEntry, 1, stamp, RTNONE));
-         }},
-        {"the flag under another group",
-         [](ads_name block, ads_name, const wchar_t* stamp) -> AcDbObject* {
-             return xrecordOf(
-                 acutBuildList(71, short(1), 340, block, 1, kNoEntry, 1, stamp, RTNONE));
-         }},
-        {"the path under another group",
-         [](ads_name block, ads_name, const wchar_t* stamp) -> AcDbObject* {
-             return xrecordOf(
-                 acutBuildList(70, short(1), 340, block, 3, kNoEntry, 1, stamp, RTNONE));
-         }},
-        {"the stamp under another group",
-         [](ads_name block, ads_name, const wchar_t* stamp) -> AcDbObject* {
-             return xrecordOf(
-                 acutBuildList(70, short(1), 340, block, 1, kNoEntry, 3, stamp, RTNONE));
-         }},
+        {"a dictionary, not an Xrecord", kDictionary, 0, 0, 0, false},
+        {"the flag alone", kFlagAlone, 70, 0, 0, false},
+        {"the block is a layer", kFourItems, 70, 1, 1, true},
+        {"the flag under another group", kFourItems, 71, 1, 1, false},
+        {"the path under another group", kFourItems, 70, 3, 1, false},
+        {"the stamp under another group", kFourItems, 70, 1, 3, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -422,7 +403,16 @@ TEST_F(BlockLoaderTest, MalformedCacheEntry_IsAMissAndIsReplaced) {
         ads_name block, layer;
         ASSERT_EQ(acdbGetAdsName(block, first.blockId), Acad::eOk);
         ASSERT_EQ(acdbGetAdsName(layer, drawing.db()->layerZero()), Acad::eOk);
-        putInCache(drawing.db(), kNoEntryKey, row.make(block, layer, first.sourceStamp));
+        AcDbObject* spoilt = nullptr;
+        if (row.shape == kDictionary)
+            spoilt = new AcDbDictionary();
+        else if (row.shape == kFlagAlone)
+            spoilt = xrecordOf(acutBuildList(row.flagGroup, short(1), RTNONE));
+        else
+            spoilt = xrecordOf(acutBuildList(
+                row.flagGroup, short(1), 340, row.layerAsBlock ? layer : block, row.pathGroup,
+                kNoEntry, row.stampGroup, first.sourceStamp.GetString(), RTNONE));
+        putInCache(drawing.db(), kNoEntryKey, spoilt);
 
         const S_BLOCK_DESCRIPTOR d = loadBlockDefinition(tables.c_str(), kNoEntry);
         EXPECT_EQ(reader.count(), 2);
