@@ -205,8 +205,8 @@ S_BLOCK_DESCRIPTOR loadBlockDefinition(const wchar_t* base, const wchar_t* path,
                 // The version read before stays in use until the file can be read again.
                 d.blockId = previous;
                 CString line;
-                line.Format(L"Blokk defin\u00edci\u00f3 nem olvashat\u00f3: %s (%d)\n",
-                            readFrom.GetString(), static_cast<int>(es));
+                line.Format(L"Blokk defin\u00edci\u00f3 nem olvashat\u00f3: %s (%s)\n",
+                            readFrom.GetString(), acadErrorStatusText(es));
                 acedPrompt(line);
             }
         }

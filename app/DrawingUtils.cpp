@@ -23,8 +23,8 @@ bool isNamed(const AcString& name, const wchar_t* expected) {
 }
 
 int paletteBrightness(Adesk::UInt16 index) {
-    const Adesk::UInt32 rgb = AcCmEntityColor::lookUpRGB(static_cast<Adesk::UInt8>(index));
-    return static_cast<int>(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
+    const unsigned long rgb = acedGetRGB(index);
+    return (GetRValue(rgb) + GetGValue(rgb) + GetBValue(rgb)) / 3;
 }
 }  // namespace
 
@@ -237,9 +237,7 @@ Acad::ErrorStatus getTextStyleId(const ACHAR* name, AcDbObjectId& id) {
 void showErrorStatus(Acad::ErrorStatus status, const ACHAR* operation) {
     if (status == Acad::eOk) return;
     CString text;
-    CString statusText;
-    statusText.Format(L"%d", static_cast<int>(status));
-    text.Format(L"ERROR (%s): %s \n", operation ? operation : L"", statusText.GetString());
+    text.Format(L"ERROR (%s): %s \n", operation ? operation : L"", acadErrorStatusText(status));
     AfxMessageBox(text, MB_OK);
 }
 

@@ -8,15 +8,13 @@
 
 namespace {
 
-std::string quoteForShell(const std::string& s)
-{
+std::string quoteForShell(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
-std::wstring widen(const std::string& s)
-{
+std::wstring widen(const std::string& s) {
     int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0);
     std::wstring w(n > 0 ? n - 1 : 0, L'\0');
     if (n > 1) MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, &w[0], n);
@@ -25,11 +23,10 @@ std::wstring widen(const std::string& s)
 
 }  // namespace
 
-std::string unixPath(const std::wstring& windowsPath)
-{
+std::string unixPath(const std::wstring& windowsPath) {
     typedef char*(CDECL * Fn)(const wchar_t*);
-    static Fn fn = reinterpret_cast<Fn>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    static Fn fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (!fn) return "";
     char* p = fn(windowsPath.c_str());
     if (!p) return "";
@@ -38,12 +35,12 @@ std::string unixPath(const std::wstring& windowsPath)
     return s;
 }
 
-bool runUnixCommand(const std::string& shellCommand, double timeoutSeconds, std::string& output)
-{
+bool runUnixCommand(const std::string& shellCommand, double timeoutSeconds, std::string& output) {
     wchar_t dir[MAX_PATH];
     GetTempPathW(MAX_PATH, dir);
-    std::wstring base = std::wstring(dir) + L"bench_peer_" + std::to_wstring(GetCurrentProcessId()) +
-                        L"_" + std::to_wstring(GetTickCount64());
+    std::wstring base = std::wstring(dir) + L"bench_peer_" +
+                        std::to_wstring(GetCurrentProcessId()) + L"_" +
+                        std::to_wstring(GetTickCount64());
     std::wstring done = base + L".out";
     std::string tmpU = unixPath(base + L".part"), doneU = unixPath(done);
     if (tmpU.empty() || doneU.empty()) return false;

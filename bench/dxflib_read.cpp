@@ -1,11 +1,11 @@
 // Native peer of the DXF benchmark: reads a drawing with Debian's dxflib and prints the time,
 // what it saw and its peak memory on one line.
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
-#include <dxflib/dl_creationadapter.h>
-#include <dxflib/dl_dxf.h>
 
 namespace {
 struct Counter : DL_CreationAdapter {
@@ -17,8 +17,7 @@ struct Counter : DL_CreationAdapter {
 };
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: dxflib_read FILE.dxf\n");
         return 2;

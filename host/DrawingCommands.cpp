@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "AcApDocManager.h"
 #include "AcGiRecordingWorldDraw.h"
 #include "AcGiSvg.h"
 #include "DxfFile.h"
@@ -29,7 +30,8 @@ Current& current() {
 // a freed database.
 void install(std::unique_ptr<AcDbDatabase> db, const std::wstring& name) {
     Current& c = current();
-    acdbHostApplicationServices()->setWorkingDatabase(db.get());
+    if (c.db) acedHostCloseDocument(c.db.get());
+    acedHostActivateDocument(db.get(), name);
     c.db = std::move(db);
     c.name = name;
 }

@@ -22,3 +22,9 @@
 #if __has_include("ui.h")
 #include "ui.h"
 #endif
+#if __has_include("grip.h")
+#include "grip.h"
+#endif
+#if __has_include("edit.h")
+#include "edit.h"
+#endif

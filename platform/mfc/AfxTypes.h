@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <tchar.h>
 // clang-format on
 
 #include <cstdio>
@@ -32,6 +33,20 @@ inline void* AfxGetStaticModuleState() { return nullptr; }
 #define ASSERT_VALID(p) ASSERT((p) != nullptr)
 #define TRACE(...) ((void)0)
 #define UNUSED_ALWAYS(x) ((void)(x))
+
+// Owners of a handle (GDI objects, device contexts, image lists) take one only when empty.
+template <typename H>
+inline BOOL afxAttachHandle(H& slot, H h) {
+    if (!h || slot) return FALSE;
+    slot = h;
+    return TRUE;
+}
+template <typename H>
+inline H afxDetachHandle(H& slot) {
+    H h = slot;
+    slot = nullptr;
+    return h;
+}
 
 struct __POSITION {};
 typedef __POSITION* POSITION;

@@ -61,3 +61,9 @@ BOOL CFileFind::IsDots() const {
 BOOL CFileFind::MatchesMask(DWORD mask) const {
     return m_hasCurrent && (m_current.dwFileAttributes & mask) != 0;
 }
+
+BOOL CFileFind::GetLastWriteTime(CTime& time) const {
+    if (!m_hasCurrent) return FALSE;
+    time = CTime(m_current.ftLastWriteTime);
+    return TRUE;
+}

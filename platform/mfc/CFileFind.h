@@ -2,6 +2,7 @@
 #pragma once
 #include "CObject.h"
 #include "CString.h"
+#include "CTime.h"
 
 class CFileFind : public CObject {
 public:
@@ -22,6 +23,7 @@ public:
     CString GetRoot() const { return m_root; }
     ULONGLONG GetLength() const;
     BOOL GetLastWriteTime(FILETIME* time) const;
+    BOOL GetLastWriteTime(CTime& time) const;
     BOOL IsDots() const;
     BOOL IsDirectory() const { return MatchesMask(FILE_ATTRIBUTE_DIRECTORY); }
     BOOL IsHidden() const { return MatchesMask(FILE_ATTRIBUTE_HIDDEN); }

@@ -31,12 +31,14 @@ const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 // message pump reaches a module's windows as MFC's shared maps do. Temporary objects stay with
 // the copy that made them: their code may go away with an unloaded module.
 struct AfxWndRegistry {
-    int layoutVersion = 1;
+    int layoutVersion = 2;
     std::map<HWND, CWnd*> permanent;
     std::vector<MSG> current;  // messages being handled, innermost last
     CWnd* creating = nullptr;
     HWND creatingParent = nullptr;
     HHOOK createHook = nullptr;
+    HWND paintWindow = nullptr;  // while a picture is taken: CPaintDC of it paints into paintDC
+    HDC paintDC = nullptr;
 
     static AfxWndRegistry& get();
 };
@@ -52,7 +54,7 @@ AfxWndRegistry& AfxWndRegistry::get() {
         auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
             ::GetProcAddress(::GetModuleHandleW(nullptr), "afxSharedWindowRegistry")));
         auto* shared = static_cast<AfxWndRegistry*>(fn ? fn() : afxSharedWindowRegistry());
-        return shared->layoutVersion == 1 ? shared
+        return shared->layoutVersion == 2 ? shared
                                           : static_cast<AfxWndRegistry*>(afxSharedWindowRegistry());
     }();
     return *r;
@@ -219,6 +221,25 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
         std::fprintf(stderr, "mfc: exception in window procedure (message 0x%x)\n", message);
     }
     return 0;
+}
+
+void afxSetPaintTarget(HWND hWnd, HDC dc) {
+    auto& r = AfxWndRegistry::get();
+    r.paintWindow = hWnd;
+    r.paintDC = dc;
+}
+
+HDC afxPaintTarget(HWND hWnd) {
+    auto& r = AfxWndRegistry::get();
+    return hWnd && r.paintWindow == hWnd ? r.paintDC : nullptr;
+}
+
+BOOL CWnd::HandlesMessage(UINT message) const {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e)
+            if (e->nMessage == message) return TRUE;
+    return FALSE;
 }
 
 const MSG* CWnd::GetCurrentMessage() {

@@ -75,6 +75,8 @@ public:
     // PreTranslateMessage of msg's window, then of each parent up to and including stop.
     static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Whether the object's map has an entry for the window message.
+    BOOL HandlesMessage(UINT message) const;
 
     // Text, state and geometry.
     void SetWindowText(LPCWSTR text);
@@ -225,6 +227,9 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 void afxHookWindowCreate(CWnd* wnd, HWND parent);
 void afxSubclassCreated(CWnd* wnd, HWND hWnd);
 void afxUnhookWindowCreate();
+// While a picture of hWnd is taken, a CPaintDC of hWnd paints into dc instead of the screen.
+void afxSetPaintTarget(HWND hWnd, HDC dc);
+HDC afxPaintTarget(HWND hWnd);
 // Deletes the temporary window objects of windows that no longer exist.
 void afxDeleteTempMaps();
 // A window class with DefWindowProc, the given style, cursor, brush and icon.

@@ -34,16 +34,8 @@ BOOL CImageList::Create(UINT bitmapId, int cx, int grow, COLORREF mask) {
     return Attach(ImageList_LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(bitmapId), cx, grow,
                                        mask, IMAGE_BITMAP, LR_CREATEDIBSECTION));
 }
-BOOL CImageList::Attach(HIMAGELIST h) {
-    if (!h || m_hImageList) return FALSE;
-    m_hImageList = h;
-    return TRUE;
-}
-HIMAGELIST CImageList::Detach() {
-    HIMAGELIST h = m_hImageList;
-    m_hImageList = nullptr;
-    return h;
-}
+BOOL CImageList::Attach(HIMAGELIST h) { return afxAttachHandle(m_hImageList, h); }
+HIMAGELIST CImageList::Detach() { return afxDetachHandle(m_hImageList); }
 BOOL CImageList::DeleteImageList() {
     if (!m_hImageList) return FALSE;
     return ImageList_Destroy(Detach());

@@ -116,8 +116,8 @@ HWND dialogOf(HWND control) {
 void focusControl(HWND control) {
     if (HWND dialog = dialogOf(control))
         ::SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
-    else
-        ::SetFocus(control);
+    HWND now = ::GetFocus();
+    if (now != control && !::IsChild(control, now)) ::SetFocus(control);
 }
 
 LPARAM keyLParam(int vk, bool up) {
@@ -250,6 +250,32 @@ bool choose(HWND control, const DialogStep& step, CString* error) {
     return false;
 }
 
+// A double click on the selected item, at its place: the control notifies as for the mouse.
+bool doubleClick(HWND control, CString* error) {
+    CString cls = className(control);
+    RECT r{};
+    bool found = false;
+    if (cls == WC_LISTVIEWW) {
+        int i = ListView_GetNextItem(control, -1, LVNI_SELECTED);
+        found = i >= 0 && ListView_GetItemRect(control, i, &r, LVIR_LABEL);
+    } else if (cls == WC_TREEVIEWW) {
+        HTREEITEM item = TreeView_GetSelection(control);
+        found = item && TreeView_GetItemRect(control, item, &r, TRUE);
+    } else if (cls.CompareNoCase(L"ListBox") == 0) {
+        LRESULT i = ::SendMessageW(control, LB_GETCURSEL, 0, 0);
+        found = i >= 0 && ::SendMessageW(control, LB_GETITEMRECT, static_cast<WPARAM>(i),
+                                         reinterpret_cast<LPARAM>(&r)) != LB_ERR;
+    }
+    if (!found) {
+        error->Format(L"control %d has no item to double-click", ::GetDlgCtrlID(control));
+        return false;
+    }
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::SendMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    ::SendMessageW(control, WM_LBUTTONUP, 0, at);
+    return true;
+}
+
 bool setText(HWND control, const CString& text, CString* error) {
     focusControl(control);
     HWND target = ::GetFocus();
@@ -274,6 +300,9 @@ bool setText(HWND control, const CString& text, CString* error) {
 bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error) {
     HWND dlg = dialog.hWnd;
     using K = DialogStep::Kind;
+    // The person works in the dialog on top: it is the active window (another program on the
+    // same display may have taken the activation), so focus changes take.
+    if (::GetActiveWindow() != dlg && ::IsWindowEnabled(dlg)) ::SetActiveWindow(dlg);
     if (step.kind == K::Picture) {
         std::wstring why;
         if (!afxSaveWindowPicture(dlg, step.text, &why)) {
@@ -307,6 +336,8 @@ bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error) {
         case K::Choose:
         case K::ChooseIndex:
             return choose(control, step, error);
+        case K::DoubleClick:
+            return choose(control, step, error) && doubleClick(control, error);
         case K::Check:
             if ((::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) == (step.value != 0))
                 return true;
@@ -666,8 +697,9 @@ bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep*
         return false;
     };
     int id = 0, v = 0;
-    static const wchar_t* const verbs[] = {L"ok",    L"cancel", L"key",    L"picture", L"focus",
-                                           L"click", L"text",   L"choose", L"index",   L"check"};
+    static const wchar_t* const verbs[] = {L"ok",    L"cancel", L"key",     L"picture",
+                                           L"focus", L"click",  L"text",    L"choose",
+                                           L"index", L"check",  L"dblclick"};
     if (std::none_of(std::begin(verbs), std::end(verbs),
                      [&](const wchar_t* k) { return verb == k; }))
         return *error = L"unknown step \"" + words[0] + L"\"", false;
@@ -702,10 +734,12 @@ bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep*
         *step = verb == L"focus" ? DialogStep::focus(id) : DialogStep::click(id);
         return true;
     }
-    if (verb == L"text" || verb == L"choose") {
+    if (verb == L"text" || verb == L"choose" || verb == L"dblclick") {
         if (!want(3)) return false;
         CString text(words[2].c_str());
-        *step = verb == L"text" ? DialogStep::setText(id, text) : DialogStep::choose(id, text);
+        *step = verb == L"text"     ? DialogStep::setText(id, text)
+                : verb == L"choose" ? DialogStep::choose(id, text)
+                                    : DialogStep::doubleClick(id, text);
         return true;
     }
     if (verb == L"index" || verb == L"check") {

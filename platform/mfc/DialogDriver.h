@@ -10,7 +10,19 @@
 class CDialog;
 
 struct DialogStep {
-    enum class Kind { Focus, SetText, Choose, ChooseIndex, Check, Click, Key, Ok, Cancel, Picture };
+    enum class Kind {
+        Focus,
+        SetText,
+        Choose,
+        ChooseIndex,
+        DoubleClick,
+        Check,
+        Click,
+        Key,
+        Ok,
+        Cancel,
+        Picture
+    };
     Kind kind = Kind::Ok;
     int controlId = 0;
     CString text;
@@ -24,6 +36,10 @@ struct DialogStep {
     // path of item texts joined by "\") or tab control.
     static DialogStep choose(int id, const CString& text) { return {Kind::Choose, id, text, 0}; }
     static DialogStep chooseIndex(int id, int index) { return {Kind::ChooseIndex, id, {}, index}; }
+    // Chooses the item as above, then double-clicks it (list view, tree view, list box).
+    static DialogStep doubleClick(int id, const CString& text) {
+        return {Kind::DoubleClick, id, text, 0};
+    }
     // Clicks a check box when its state differs from the wanted one.
     static DialogStep check(int id, bool on) { return {Kind::Check, id, {}, on ? 1 : 0}; }
     static DialogStep click(int id) { return {Kind::Click, id, {}, 0}; }
@@ -61,7 +77,8 @@ int runModelessSteps();
 // Where each log line is also written (standard error until set; null restores that).
 void setNoteSink(void (*sink)(const CString& line));
 
-// Script words: "focus ID", "text ID TEXT", "choose ID TEXT", "index ID N", "check ID 0|1",
+// Script words: "focus ID", "text ID TEXT", "choose ID TEXT", "index ID N", "dblclick ID TEXT",
+// "check ID 0|1",
 // "click ID", "key ENTER|ESC|TAB|SPACE|UP|DOWN|...", "ok", "cancel", "picture PATH".
 bool parseStep(const std::vector<std::wstring>& words, DialogStep* step, std::wstring* error);
 // "OK", "CANCEL", "YES", "NO", "ABORT", "RETRY", "IGNORE" (case ignored) or a number.

@@ -58,17 +58,8 @@ void afxDeleteTempGdiMaps() {
     dropDead(tempDCs());
 }
 
-BOOL CGdiObject::Attach(HGDIOBJ h) {
-    if (!h || m_hObject) return FALSE;
-    m_hObject = h;
-    return TRUE;
-}
-
-HGDIOBJ CGdiObject::Detach() {
-    HGDIOBJ h = m_hObject;
-    m_hObject = nullptr;
-    return h;
-}
+BOOL CGdiObject::Attach(HGDIOBJ h) { return afxAttachHandle(m_hObject, h); }
+HGDIOBJ CGdiObject::Detach() { return afxDetachHandle(m_hObject); }
 
 BOOL CGdiObject::DeleteObject() {
     if (!m_hObject) return FALSE;
@@ -134,16 +125,8 @@ CBitmap* CBitmap::FromHandle(HBITMAP h) {
 CDC::~CDC() {
     if (m_hDC && !m_temporary) DeleteDC();
 }
-BOOL CDC::Attach(HDC h) {
-    if (!h || m_hDC) return FALSE;
-    m_hDC = h;
-    return TRUE;
-}
-HDC CDC::Detach() {
-    HDC h = m_hDC;
-    m_hDC = nullptr;
-    return h;
-}
+BOOL CDC::Attach(HDC h) { return afxAttachHandle(m_hDC, h); }
+HDC CDC::Detach() { return afxDetachHandle(m_hDC); }
 BOOL CDC::CreateCompatibleDC(CDC* dc) {
     return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr));
 }
@@ -222,10 +205,19 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int s
     return ::StretchBlt(m_hDC, x, y, w, h, src ? src->m_hDC : nullptr, sx, sy, sw, sh, rop);
 }
 
-CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->GetSafeHwnd()) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->GetSafeHwnd()) {
+    if (HDC picture = afxPaintTarget(m_hWnd)) {
+        m_printing = true;
+        m_ps.hdc = picture;
+        ::GetClientRect(m_hWnd, &m_ps.rcPaint);
+        Attach(picture);
+        return;
+    }
+    Attach(::BeginPaint(m_hWnd, &m_ps));
+}
 CPaintDC::~CPaintDC() {
     Detach();
-    ::EndPaint(m_hWnd, &m_ps);
+    if (!m_printing) ::EndPaint(m_hWnd, &m_ps);
 }
 
 CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd->GetSafeHwnd()) { Attach(::GetDC(m_hWnd)); }

@@ -120,7 +120,8 @@ protected:
     friend void afxDeleteTempGdiMaps();
 };
 
-// The paint context of a WM_PAINT handler (BeginPaint / EndPaint).
+// The paint context of a WM_PAINT handler (BeginPaint / EndPaint); while a picture of the
+// window is taken, the picture's context.
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* wnd);
@@ -129,6 +130,7 @@ public:
 
 protected:
     HWND m_hWnd;
+    bool m_printing = false;
 };
 
 class CClientDC : public CDC {

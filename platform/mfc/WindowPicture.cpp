@@ -1,8 +1,10 @@
-// Window pictures: the client area as the screen shows it, with the frame and caption drawn
-// here, written by a small PNG encoder that needs no zlib.
+// Window pictures: each window painted into a bitmap by its own WM_PRINTCLIENT, the frame and
+// caption drawn here, written by a small PNG encoder that needs no zlib.
 #include "WindowPicture.h"
 
 #include <cstdio>
+
+#include "CWnd.h"
 
 namespace {
 std::uint32_t crc32(const std::uint8_t* data, size_t n, std::uint32_t crc = 0) {
@@ -80,13 +82,77 @@ std::vector<std::uint8_t> afxEncodePng(int width, int height,
     return out;
 }
 
-bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error) {
+namespace {
+// The frame of a child control that its own painting leaves to the non-client area.
+void drawChildFrame(HDC dc, HWND child, RECT frame) {
+    DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(child, GWL_STYLE));
+    DWORD ex = static_cast<DWORD>(::GetWindowLongPtrW(child, GWL_EXSTYLE));
+    if (ex & WS_EX_CLIENTEDGE) {
+        ::DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    } else if (ex & WS_EX_STATICEDGE) {
+        ::DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    }
+    if (style & WS_BORDER)
+        ::FrameRect(dc, &frame, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+}
+
+// Paints the window's client area and then its visible children, bottom of the Z order first,
+// with the window's client origin at (x, y) of the picture and clipped to clip: each window
+// draws by its own WM_PRINTCLIENT into a bitmap of its own that starts as what lies beneath
+// (controls assume their DC's origin is theirs, and some draw only part of their area), so the
+// picture does not depend on what else the screen shows.
+void printTree(HWND w, HDC picture, int x, int y, RECT clip) {
+    RECT client;
+    ::GetClientRect(w, &client);
+    RECT area{x, y, x + client.right, y + client.bottom}, shown;
+    if (!::IntersectRect(&shown, &area, &clip)) return;
+    HDC dc = ::CreateCompatibleDC(picture);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(picture, client.right, client.bottom);
+    if (dc && bitmap) {
+        HGDIOBJ old = ::SelectObject(dc, bitmap);
+        ::BitBlt(dc, 0, 0, client.right, client.bottom, picture, x, y, SRCCOPY);
+        ::SendMessageW(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        ::SendMessageW(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        // A window object that paints in its own OnPaint paints into the picture too.
+        CWnd* object = CWnd::FromHandlePermanent(w);
+        if (object && object->HandlesMessage(WM_PAINT)) {
+            afxSetPaintTarget(w, dc);
+            ::SendMessageW(w, WM_PAINT, 0, 0);
+            afxSetPaintTarget(nullptr, nullptr);
+        }
+        ::BitBlt(picture, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top,
+                 dc, shown.left - x, shown.top - y, SRCCOPY);
+        ::SelectObject(dc, old);
+    }
+    if (bitmap) ::DeleteObject(bitmap);
+    if (dc) ::DeleteDC(dc);
+    std::vector<HWND> children;
+    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        children.push_back(c);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        HWND c = *it;
+        if (!::IsWindowVisible(c)) continue;
+        RECT frame;
+        ::GetWindowRect(c, &frame);
+        ::MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&frame), 2);
+        ::OffsetRect(&frame, x, y);
+        int saved = ::SaveDC(picture);
+        ::IntersectClipRect(picture, shown.left, shown.top, shown.right, shown.bottom);
+        drawChildFrame(picture, c, frame);
+        ::RestoreDC(picture, saved);
+        POINT origin{0, 0};
+        ::MapWindowPoints(c, w, &origin, 1);
+        printTree(c, picture, x + origin.x, y + origin.y, shown);
+    }
+}
+}  // namespace
+
+bool afxCaptureWindow(HWND hWnd, int* width, int* height, std::vector<std::uint8_t>* rgbOut,
+                      std::wstring* error) {
     RECT r;
     if (!::IsWindow(hWnd) || !::GetWindowRect(hWnd, &r)) return *error = L"no window", false;
     int w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0) return *error = L"empty window", false;
-    ::RedrawWindow(hWnd, nullptr, nullptr,
-                   RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
 
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
@@ -105,9 +171,9 @@ bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error) {
         return *error = L"no memory for the picture", false;
     }
     HGDIOBJ old = ::SelectObject(mem, dib);
-    // The client area comes from the screen, as the person sees it. Under X without a window
-    // manager nobody paints the frame, so frame and caption are drawn here from the window's
-    // own text (PrintWindow paints no children under Wine).
+    // Under X without a window manager nobody paints the frame, so frame and caption are drawn
+    // here from the window's own text; Wine's PrintWindow paints no children, so the client
+    // area is painted window by window.
     RECT all{0, 0, w, h};
     ::FillRect(mem, &all, ::GetSysColorBrush(COLOR_BTNFACE));
     POINT origin{0, 0};
@@ -124,13 +190,7 @@ bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error) {
         if (caption.bottom > caption.top)
             ::DrawCaption(hWnd, mem, &caption, DC_ACTIVE | DC_TEXT | DC_GRADIENT | DC_ICON);
     }
-    bool visible = ::IsWindowVisible(hWnd) && !::IsIconic(hWnd);
-    if (!visible) {
-        ::ShowWindow(hWnd, SW_SHOWNOACTIVATE);
-        ::UpdateWindow(hWnd);
-    }
-    ::BitBlt(mem, cx, cy, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
-    if (!visible) ::ShowWindow(hWnd, SW_HIDE);
+    printTree(hWnd, mem, cx, cy, RECT{0, 0, w, h});
     ::GdiFlush();
     std::vector<std::uint8_t> rgb(static_cast<size_t>(w) * h * 3);
     const auto* px = static_cast<const std::uint8_t*>(bits);
@@ -143,7 +203,16 @@ bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error) {
     ::DeleteDC(mem);
     ::DeleteObject(dib);
     ::ReleaseDC(nullptr, screen);
+    *width = w;
+    *height = h;
+    rgbOut->swap(rgb);
+    return true;
+}
 
+bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    if (!afxCaptureWindow(hWnd, &w, &h, &rgb, error)) return false;
     std::vector<std::uint8_t> png = afxEncodePng(w, h, rgb);
     FILE* f = _wfopen(path, L"wb");
     if (!f) return *error = L"cannot write the file", false;

@@ -7,6 +7,7 @@
 #include "CObject.h"
 #include "CString.h"
 #include "CStringArray.h"
+#include "CTime.h"
 #include "CWinApp.h"
 #include "CWnd.h"
 #include "CommonControls.h"

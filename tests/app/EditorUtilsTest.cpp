@@ -2,6 +2,7 @@
 // that they run and the layer that they add.
 #include <gtest/gtest.h>
 
+#include "AcEdSelection.h"
 #include "AppUtils.h"
 
 namespace {
@@ -14,15 +15,19 @@ std::wstring allNotAvailable() {
 
 TEST(ZoomToExtents, RunsZoomWithTheMinimumCornerFirst) {
     acedHostClearNotAvailable();
+    acedHostSetView(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 1000, 0));
     zoomToExtents(AcDbExtents(AcGePoint3d(3.5, 4, 0), AcGePoint3d(1, 2, 0)));
-    EXPECT_EQ(allNotAvailable(),
-              L"(command \"_zoom\" \"1.000000,2.000000\" \"3.500000,4.000000\")|");
+    EXPECT_EQ(allNotAvailable(), L"");
+    EXPECT_EQ(acedHostView().lowerLeft, AcGePoint3d(1, 2, 0));
+    EXPECT_EQ(acedHostView().upperRight, AcGePoint3d(3.5, 4, 0));
 }
 
 TEST(ZoomToExtents, ExtentsNeverComputedZoomNowhere) {
     acedHostClearNotAvailable();
+    acedHostSetView(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 1000, 0));
     zoomToExtents(AcDbExtents());
     EXPECT_EQ(allNotAvailable(), L"");
+    EXPECT_EQ(acedHostView().upperRight, AcGePoint3d(1000, 1000, 0));
 }
 
 TEST(EnsureLayer, AddsOnceWithTheDocumentedTraits) {

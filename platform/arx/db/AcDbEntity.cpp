@@ -294,6 +294,8 @@ Acad::ErrorStatus AcDbEntity::unhighlight() const { return subUnhighlight(); }
 void AcDbEntity::list() const { subList(); }
 
 void AcDbEntity::recordGraphicsModified(bool setModified) { setGraphicsModified(setModified); }
+void AcDbEntity::gripStatus(const AcDb::GripStat status) { subGripStatus(status); }
+void AcDbEntity::subGripStatus(const AcDb::GripStat) {}
 
 // ---- defaults of the sub- operations -------------------------------------------------------
 

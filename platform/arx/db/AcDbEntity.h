@@ -13,6 +13,11 @@ class AcDbStretchData;
 class AcGiViewportDraw;
 
 typedef AcArray<void*> AcDbVoidPtrArray;
+
+namespace AcDb {
+// What the editor tells an entity about the grip records it handed over.
+enum GripStat { kGripsDone = 0, kGripsToBeDeleted = 1, kDimDataToBeDeleted = 2 };
+}  // namespace AcDb
 typedef AcArray<AcDbGripData*> AcDbGripDataPtrArray;
 
 class AcDbEntity : public AcDbObject {
@@ -88,6 +93,9 @@ public:
     void list() const;
     // Marks the graphics as changed, for the host to redraw.
     void recordGraphicsModified(bool setModified = true);
+    // Told before the editor deletes the grip records of getGripPoints, so that the entity can
+    // free the application data it attached to them.
+    void gripStatus(const AcDb::GripStat status);
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -127,6 +135,7 @@ protected:
     virtual Acad::ErrorStatus subHighlight() const;
     virtual Acad::ErrorStatus subUnhighlight() const;
     virtual void subList() const;
+    virtual void subGripStatus(const AcDb::GripStat status);
 
 private:
     friend class AcDbBlockTableRecord;

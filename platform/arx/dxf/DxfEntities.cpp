@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace dxf {
@@ -90,7 +91,9 @@ bool readXData(Cursor& c, std::vector<XDataItem>& out) {
                 x.bytes.push_back(static_cast<unsigned char>(v(hex[k]) * 16 + v(hex[k + 1])));
             }
         } else if (p.code == 1005) {
-            x.integer = p.integer;
+            // Handles in extended data are hexadecimal text.
+            x.integer =
+                static_cast<int64_t>(std::strtoull(std::string(p.text).c_str(), nullptr, 16));
         } else if (valueKind(p.code) == ValueKind::Real) {
             x.real[0] = p.real;
         } else if (valueKind(p.code) == ValueKind::Integer) {
@@ -804,7 +807,10 @@ void textPart(Writer& w, const EntityData& e) {
     if (e.rotation != 0) w.angle(50, e.rotation);
     if (e.widthFactor != 1) w.real(41, e.widthFactor);
     if (e.oblique != 0) w.angle(51, e.oblique);
-    w.text(7, e.style);
+    if (e.style.empty())
+        w.raw(7, "Standard");
+    else
+        w.text(7, e.style);
     if (e.generation != 0) w.integer(71, e.generation);
     if (e.hAlign != 0) w.integer(72, e.hAlign);
     if (e.hasAlignment) w.point(11, e.alignment.x, e.alignment.y, e.alignment.z);

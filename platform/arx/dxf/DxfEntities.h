@@ -104,7 +104,7 @@ struct EntityData {
     double rotation = 0;  // also of inserts
     double widthFactor = 1;
     double oblique = 0;
-    std::wstring style = L"Standard";
+    std::wstring style;  // empty: Standard
     int generation = 0;
     int hAlign = 0, vAlign = 0;
     P3 alignment;

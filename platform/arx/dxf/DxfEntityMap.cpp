@@ -222,7 +222,7 @@ void textFromData(AcDbText* t, const EntityData& e, const MapContext& ctx) {
     t->setRotation(e.rotation);
     if (e.widthFactor > 0) t->setWidthFactor(e.widthFactor);
     t->setOblique(e.oblique);
-    AcDbObjectId style = ctx.styleNamed(e.style);
+    AcDbObjectId style = ctx.styleNamed(e.style.empty() ? std::wstring(L"Standard") : e.style);
     if (!style.isNull()) t->setTextStyle(style);
     t->mirrorInX((e.generation & 2) != 0);
     t->mirrorInY((e.generation & 4) != 0);

@@ -1,7 +1,12 @@
 // Reads a DXF file into a database: first every record is checked (structure, group codes,
 // values, filed items of custom objects, handles), then the database is filled; objects keep
 // the handles of the file, so references by handle stay valid across a save and a read.
+#include <windows.h>
+
 #include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,6 +21,7 @@
 #include "DxfEntityMap.h"
 #include "DxfFile.h"
 #include "DxfItems.h"
+#include "DxfResbuf.h"
 #include "DxfTables.h"
 
 namespace dxf {
@@ -57,6 +63,7 @@ private:
         return m_err.set(Acad::eBadDxfSequence, pair(r.begin).line, what);
     }
     Acad::ErrorStatus noteHandle(uint64_t h, const Record& r);
+    void built(uint64_t h) { m_maxBuilt = std::max(m_maxBuilt, h); }
     bool customOf(const Record& r, bool entity, CustomRecord& out);
     Acad::ErrorStatus checkEntity(const Record& r);
 
@@ -89,24 +96,27 @@ private:
     const Document& m_doc;
     Error& m_err;
     MapContext m_ctx;
-    std::unordered_set<uint64_t> m_handles;
+    // Every handle of the file with the line of its record, sorted once all are in.
+    std::vector<std::pair<uint64_t, int>> m_handles;
     uint64_t m_maxHandle = 0;
     std::unordered_map<uint64_t, const Record*> m_objectByHandle;
     std::unordered_map<size_t, CustomRecord> m_custom;              // by the record's first pair
     std::unordered_map<std::string, std::string> m_classOfDxfName;  // from CLASSES
     // CLASS records by class name, and by "\x01" and DXF name.
     std::unordered_map<std::string, const Record*> m_classRecordOf;
-    std::unordered_set<uint64_t> m_built;
+    uint64_t m_maxBuilt = 0;
+    std::vector<std::pair<std::wstring, size_t>> m_inserts;  // block name key, record start
+    std::unordered_set<std::wstring> m_blockNames;
     std::vector<std::pair<AcDbObjectId, uint64_t>> m_extensionDictionaries;
     std::vector<ObjectData> m_scaleDicts;
     std::unordered_map<AcDbObjectId, std::unordered_map<std::wstring, AcDbObjectId>> m_records;
+    std::wstring m_lastLayerName = L"\x01", m_lastLinetypeName = L"\x01";
+    AcDbObjectId m_lastLayer, m_lastLinetype;
 };
 
 Acad::ErrorStatus Loader::noteHandle(uint64_t h, const Record& r) {
     if (h == 0) return Acad::eOk;
-    if (!m_handles.insert(h).second)
-        return m_err.set(Acad::eBadDxfSequence, pair(r.begin).line,
-                         L"the handle " + std::to_wstring(h) + L" is given to a second object");
+    m_handles.emplace_back(h, pair(r.begin).line);
     m_maxHandle = std::max(m_maxHandle, h);
     return Acad::eOk;
 }
@@ -143,6 +153,8 @@ Acad::ErrorStatus Loader::checkEntity(const Record& r) {
     EntityData e;
     if (parseEntity(m_doc, r, e, m_err) != Acad::eOk) return m_err.status;
     if (noteHandle(e.common.handle, r) != Acad::eOk) return m_err.status;
+    if (e.kind == EntityData::kInsert) m_inserts.emplace_back(acdbNameKey(e.name.c_str()), r.begin);
+    if (e.kind == EntityData::kBlockBegin) m_blockNames.insert(acdbNameKey(e.name.c_str()));
     if (e.kind != EntityData::kOther) return Acad::eOk;
     CustomRecord c;
     if (customOf(r, true, c)) {
@@ -216,6 +228,19 @@ Acad::ErrorStatus Loader::check() {
             m_custom[r.begin] = c;
         }
     }
+    // A reference to a block that the file does not define would draw nothing and be lost.
+    for (const auto& [name, at] : m_inserts)
+        if (!m_blockNames.count(name))
+            return m_err.set(
+                Acad::eBadDxfSequence, pair(at).line,
+                L"an INSERT of the block \"" + name + L"\", which the file does not define");
+    std::sort(m_handles.begin(), m_handles.end());
+    for (size_t i = 1; i < m_handles.size(); ++i)
+        if (m_handles[i].first == m_handles[i - 1].first)
+            return m_err.set(Acad::eBadDxfSequence,
+                             std::max(m_handles[i].second, m_handles[i - 1].second),
+                             L"the handle " + std::to_wstring(m_handles[i].first) +
+                                 L" is given to a second object");
     if (m_doc.objects.empty() || m_doc.objects.front().type != "DICTIONARY")
         if (!m_doc.objects.empty())
             return fail(m_doc.objects.front(),
@@ -281,7 +306,10 @@ Acad::ErrorStatus Loader::placeTables() {
     for (AcDbObjectId id :
          {m_db->blockTableId(), m_db->layerTableId(), m_db->linetypeTableId(),
           m_db->textStyleTableId(), m_db->regAppTableId(), m_db->namedObjectsDictionaryId()})
-        if (m_handles.count(id.handle().value())) m_db->changeObjectHandle(id, AcDbHandle(spare++));
+        if (std::binary_search(m_handles.begin(), m_handles.end(),
+                               std::make_pair(id.handle().value(), 0),
+                               [](const auto& a, const auto& b) { return a.first < b.first; }))
+            m_db->changeObjectHandle(id, AcDbHandle(spare++));
     for (Place& p : places) {
         if (!p.handle) continue;
         Acad::ErrorStatus es = m_db->changeObjectHandle(p.id, AcDbHandle(p.handle));
@@ -289,7 +317,7 @@ Acad::ErrorStatus Loader::placeTables() {
             return m_err.set(es, 0,
                              L"the table handle " + std::to_wstring(p.handle) +
                                  L" cannot be given to the drawing's table");
-        m_built.insert(p.handle);
+        built(p.handle);
     }
     return Acad::eOk;
 }
@@ -320,7 +348,7 @@ Acad::ErrorStatus Loader::addRecord(AcDbObjectId tableId, AcDbSymbolTableRecord*
                          L"the table record \"" + t.name + L"\" cannot be added (status " +
                              std::to_wstring(static_cast<int>(es)) + L")");
     }
-    m_built.insert(t.common.handle);
+    built(t.common.handle);
     applyXData(rec, t.common.xdata);
     rec->close();
     return Acad::eOk;
@@ -439,11 +467,19 @@ Acad::ErrorStatus Loader::ensureStandardRecords() {
 }
 
 void Loader::applyCommon(AcDbEntity* ent, const EntityCommon& c) {
-    AcDbObjectId layer = lookup(m_db->layerTableId(), c.layer);
-    if (layer.isNull()) layer = lookup(m_db->layerTableId(), L"0");
-    ent->setLayer(layer, false);
-    std::wstring lt = c.linetype.empty() ? L"ByLayer" : c.linetype;
-    AcDbObjectId ltId = lookup(m_db->linetypeTableId(), lt);
+    // Entities in a row mostly share their layer and linetype.
+    if (c.layer != m_lastLayerName) {
+        m_lastLayerName = c.layer;
+        m_lastLayer = lookup(m_db->layerTableId(), c.layer);
+        if (m_lastLayer.isNull()) m_lastLayer = lookup(m_db->layerTableId(), L"0");
+    }
+    ent->setLayer(m_lastLayer, false);
+    if (c.linetype != m_lastLinetypeName || m_lastLinetype.isNull()) {
+        m_lastLinetypeName = c.linetype;
+        m_lastLinetype =
+            lookup(m_db->linetypeTableId(), c.linetype.empty() ? L"ByLayer" : c.linetype);
+    }
+    AcDbObjectId ltId = m_lastLinetype;
     if (!ltId.isNull()) ent->setLinetype(ltId, false);
     // A new entity has no colour yet; a file without group 62 means by layer, which is what a
     // new AcCmColor holds.
@@ -460,64 +496,23 @@ void Loader::applyCommon(AcDbEntity* ent, const EntityCommon& c) {
 
 Acad::ErrorStatus Loader::applyXData(AcDbObject* obj, const std::vector<XDataItem>& xdata) {
     if (xdata.empty()) return Acad::eOk;
-    resbuf* head = nullptr;
-    resbuf** tail = &head;
     for (const XDataItem& x : xdata) {
-        resbuf* rb = acutNewRb(x.code);
-        if (!rb) break;
-        switch (acutValueKind(x.code)) {
-            case AdsValueKind::kString:
-                rb->resval.rstring = acutNewString(x.text.c_str());
-                break;
-            case AdsValueKind::kReal:
-                rb->resval.rreal = x.real[0];
-                break;
-            case AdsValueKind::kPoint:
-                for (int k = 0; k < 3; ++k) rb->resval.rpoint[k] = x.real[k];
-                break;
-            case AdsValueKind::kShort:
-                rb->resval.rint = static_cast<short>(x.integer);
-                break;
-            case AdsValueKind::kLong:
-                rb->resval.rlong = static_cast<Adesk::Int32>(x.integer);
-                break;
-            case AdsValueKind::kInt64:
-                rb->resval.mnInt64 = x.integer;
-                break;
-            case AdsValueKind::kBinary: {
-                rb->resval.rbinary.clen = static_cast<short>(x.bytes.size());
-                rb->resval.rbinary.buf = new char[x.bytes.size() + 1];
-                std::copy(x.bytes.begin(), x.bytes.end(), rb->resval.rbinary.buf);
-                break;
-            }
-            default:
-                break;
+        if (x.code != 1001 || !lookup(m_db->regAppTableId(), x.text).isNull()) continue;
+        // Applications that the file's APPID table lacks are registered with their data.
+        AcDbRegAppTable* apps = nullptr;
+        if (acdbOpenObject(apps, m_db->regAppTableId(), AcDb::kForWrite) != Acad::eOk) continue;
+        auto* app = new AcDbRegAppTableRecord;
+        app->setName(x.text.c_str());
+        AcDbObjectId appId;
+        if (apps->add(appId, app) == Acad::eOk) {
+            noteRecord(m_db->regAppTableId(), app->name(), appId);
+            app->close();
+        } else {
+            delete app;
         }
-        if (x.code == 1005) {
-            wchar_t buf[24];
-            swprintf(buf, 24, L"%llX", static_cast<unsigned long long>(x.integer));
-            rb->resval.rstring = acutNewString(buf);
-        }
-        *tail = rb;
-        tail = &rb->rbnext;
-        if (x.code == 1001) {
-            // Applications that the file's APPID table lacks are registered with their data.
-            AcDbRegAppTable* apps = nullptr;
-            if (lookup(m_db->regAppTableId(), x.text).isNull() &&
-                acdbOpenObject(apps, m_db->regAppTableId(), AcDb::kForWrite) == Acad::eOk) {
-                auto* app = new AcDbRegAppTableRecord;
-                app->setName(x.text.c_str());
-                AcDbObjectId appId;
-                if (apps->add(appId, app) == Acad::eOk) {
-                    noteRecord(m_db->regAppTableId(), app->name(), appId);
-                    app->close();
-                } else {
-                    delete app;
-                }
-                apps->close();
-            }
-        }
+        apps->close();
     }
+    resbuf* head = chainFromGroups(xdata, m_db);
     Acad::ErrorStatus es = obj->setXData(head);
     acutRelRb(head);
     return es;
@@ -614,7 +609,7 @@ Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& 
         ent->close();
         return done(es, er.main, L"an entity cannot be appended to its block");
     }
-    m_built.insert(e.common.handle);
+    built(e.common.handle);
     if (!proxy) applyXData(ent, e.common.xdata);
     if (e.common.extensionDictionary)
         m_extensionDictionaries.emplace_back(id, e.common.extensionDictionary);
@@ -635,7 +630,7 @@ Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& 
             ent->close();
             return done(es, f, L"an attribute cannot be added to its block reference");
         }
-        m_built.insert(fe.common.handle);
+        built(fe.common.handle);
         if (!fproxy) applyXData(att, fe.common.xdata);
         att->close();
     }
@@ -727,53 +722,13 @@ Acad::ErrorStatus Loader::child(AcDbDictionary* parent, const ObjectData::Entry&
             obj->close();
         return done(es, r, L"a dictionary entry cannot be added");
     }
-    m_built.insert(o.common.handle);
+    built(o.common.handle);
     if (!AcDbProxyObject::cast(obj)) applyXData(obj, o.common.xdata);
     if (o.common.extensionDictionary)
         m_extensionDictionaries.emplace_back(id, o.common.extensionDictionary);
     if (o.kind == ObjectData::kXrecord && !o.data.empty()) {
-        resbuf* head = nullptr;
-        resbuf** tail = &head;
-        for (const GroupValue& g : o.data) {
-            resbuf* rb = acutNewRb(g.code);
-            if (!rb) continue;
-            switch (acutValueKind(g.code)) {
-                case AdsValueKind::kString:
-                    rb->resval.rstring = acutNewString(g.text.c_str());
-                    break;
-                case AdsValueKind::kReal:
-                    rb->resval.rreal = g.real[0];
-                    break;
-                case AdsValueKind::kPoint:
-                    for (int k = 0; k < 3; ++k) rb->resval.rpoint[k] = g.real[k];
-                    break;
-                case AdsValueKind::kShort:
-                    rb->resval.rint = static_cast<short>(g.integer);
-                    break;
-                case AdsValueKind::kLong:
-                    rb->resval.rlong = static_cast<Adesk::Int32>(g.integer);
-                    break;
-                case AdsValueKind::kInt64:
-                    rb->resval.mnInt64 = g.integer;
-                    break;
-                case AdsValueKind::kBinary:
-                    rb->resval.rbinary.clen = static_cast<short>(g.bytes.size());
-                    rb->resval.rbinary.buf = new char[g.bytes.size() + 1];
-                    std::copy(g.bytes.begin(), g.bytes.end(), rb->resval.rbinary.buf);
-                    break;
-                case AdsValueKind::kName:
-                case AdsValueKind::kHandle: {
-                    AcDbObjectId ref = idOf(static_cast<uint64_t>(g.integer));
-                    acdbGetAdsName(rb->resval.rlname, ref);
-                    break;
-                }
-                default:
-                    break;
-            }
-            *tail = rb;
-            tail = &rb->rbnext;
-        }
-        es = AcDbXrecord::cast(obj)->setFromRbChain(*head);
+        resbuf* head = chainFromGroups(o.data, m_db);
+        es = head ? AcDbXrecord::cast(obj)->setFromRbChain(*head) : Acad::eOutOfMemory;
         acutRelRb(head);
         if (es != Acad::eOk) {
             obj->close();
@@ -843,7 +798,7 @@ Acad::ErrorStatus Loader::extensionDictionaries() {
             return done(es, *it->second, L"an extension dictionary cannot be made");
         es = m_db->changeObjectHandle(dictId, AcDbHandle(handle));
         if (es != Acad::eOk) return done(es, *it->second, L"an extension dictionary's handle");
-        m_built.insert(handle);
+        built(handle);
         ObjectData o;
         parseObject(m_doc, *it->second, o, m_err);
         AcDbDictionary* dict = nullptr;
@@ -912,13 +867,10 @@ Acad::ErrorStatus Loader::build() {
     headerValues();
     // The next handle: above everything built; where the file's own made-on-save objects lie
     // above that, at the first of them, so that saving again gives the same handles.
-    uint64_t maxBuilt = 0;
-    for (uint64_t h : m_built) maxBuilt = std::max(maxBuilt, h);
-    uint64_t seed = maxBuilt + 1, lowestAbove = 0;
-    for (uint64_t h : m_handles)
-        if (h > maxBuilt && !m_built.count(h) && (lowestAbove == 0 || h < lowestAbove))
-            lowestAbove = h;
-    if (lowestAbove) seed = lowestAbove;
+    uint64_t seed = m_maxBuilt + 1;
+    auto above =
+        std::upper_bound(m_handles.begin(), m_handles.end(), std::make_pair(m_maxBuilt, INT_MAX));
+    if (above != m_handles.end()) seed = above->first;
     m_db->setHandseed(AcDbHandle(seed));
     return Acad::eOk;
 }

@@ -16,6 +16,7 @@
 #include "DxfEntityMap.h"
 #include "DxfFile.h"
 #include "DxfItems.h"
+#include "DxfResbuf.h"
 #include "DxfTables.h"
 
 namespace dxf {
@@ -37,16 +38,18 @@ public:
         m_ctx.nameOf = [this](AcDbObjectId id) { return nameOf(id); };
     }
 
-    Acad::ErrorStatus run(std::string& out);
+    // The file's text in parts, valid while the saver lives.
+    Acad::ErrorStatus run(std::vector<std::string_view>& out);
 
 private:
     uint64_t made() { return m_next++; }
     uint64_t handleOf(AcDbObjectId id) const {
         return (id.isNull() || id.database() != m_db) ? 0 : id.handle().value();
     }
-    std::wstring nameOf(AcDbObjectId id) {
+    const std::wstring& nameOf(AcDbObjectId id) {
+        static const std::wstring kNone;
         auto it = m_names.find(id);
-        return it == m_names.end() ? std::wstring() : it->second;
+        return it == m_names.end() ? kNone : it->second;
     }
     Acad::ErrorStatus open(AcDbObject*& obj, AcDbObjectId id) {
         Acad::ErrorStatus es = acdbOpenObject(obj, id, AcDb::kForRead);
@@ -90,6 +93,7 @@ private:
     std::vector<ClassUse> m_classUse;
     std::vector<AcDbObjectId> m_pendingObjects;  // extension dictionaries met on the way
     uint64_t m_modelLayout = 0, m_paperLayout = 0, m_layoutDict = 0, m_nod = 0;
+    AcDbObjectId m_byLayer;
     uint64_t m_madeGroup = 0, m_plotStyles = 0, m_scaleDict = 0;
     uint64_t m_modelRecord = 0, m_paperRecord = 0;
 };
@@ -112,37 +116,7 @@ void Saver::noteProxyClass(const AcDbProxyRecord& r) {
 
 void Saver::xdata(const AcDbObject* obj, std::vector<XDataItem>& out) {
     resbuf* chain = obj->xData();
-    for (resbuf* rb = chain; rb; rb = rb->rbnext) {
-        XDataItem x;
-        x.code = rb->restype;
-        switch (acutValueKind(rb->restype)) {
-            case AdsValueKind::kString:
-                x.text = rb->resval.rstring ? rb->resval.rstring : L"";
-                break;
-            case AdsValueKind::kReal:
-                x.real[0] = rb->resval.rreal;
-                break;
-            case AdsValueKind::kPoint:
-                for (int k = 0; k < 3; ++k) x.real[k] = rb->resval.rpoint[k];
-                break;
-            case AdsValueKind::kShort:
-                x.integer = rb->resval.rint;
-                break;
-            case AdsValueKind::kLong:
-                x.integer = rb->resval.rlong;
-                break;
-            case AdsValueKind::kInt64:
-                x.integer = rb->resval.mnInt64;
-                break;
-            case AdsValueKind::kBinary:
-                x.bytes.assign(rb->resval.rbinary.buf,
-                               rb->resval.rbinary.buf + rb->resval.rbinary.clen);
-                break;
-            default:
-                break;
-        }
-        out.push_back(std::move(x));
-    }
+    groupsFromChain(chain, m_db, out);
     acutRelRb(chain);
 }
 
@@ -161,7 +135,7 @@ void Saver::entityCommon(const AcDbEntity* ent, EntityCommon& c) {
     c.layer = nameOf(ent->layerId());
     if (c.layer.empty()) c.layer = L"0";
     AcDbObjectId lt = ent->linetypeId();
-    if (!lt.isNull() && lt != m_db->byLayerLinetype()) c.linetype = nameOf(lt);
+    if (!lt.isNull() && lt != m_byLayer) c.linetype = nameOf(lt);
     AcCmColor color = ent->color();
     if (color.isByLayer()) {
         c.color = 256;
@@ -499,44 +473,7 @@ Acad::ErrorStatus Saver::object(AcDbObjectId id) {
         common(obj, o.common);
         resbuf* chain = nullptr;
         x->rbChain(&chain);
-        for (resbuf* rb = chain; rb; rb = rb->rbnext) {
-            GroupValue g;
-            g.code = rb->restype;
-            switch (acutValueKind(rb->restype)) {
-                case AdsValueKind::kString:
-                    g.text = rb->resval.rstring ? rb->resval.rstring : L"";
-                    break;
-                case AdsValueKind::kReal:
-                    g.real[0] = rb->resval.rreal;
-                    break;
-                case AdsValueKind::kPoint:
-                    for (int k = 0; k < 3; ++k) g.real[k] = rb->resval.rpoint[k];
-                    break;
-                case AdsValueKind::kShort:
-                    g.integer = rb->resval.rint;
-                    break;
-                case AdsValueKind::kLong:
-                    g.integer = rb->resval.rlong;
-                    break;
-                case AdsValueKind::kInt64:
-                    g.integer = rb->resval.mnInt64;
-                    break;
-                case AdsValueKind::kBinary:
-                    g.bytes.assign(rb->resval.rbinary.buf,
-                                   rb->resval.rbinary.buf + rb->resval.rbinary.clen);
-                    break;
-                case AdsValueKind::kName:
-                case AdsValueKind::kHandle: {
-                    AcDbObjectId ref;
-                    acdbGetObjectId(ref, rb->resval.rlname);
-                    g.integer = static_cast<int64_t>(handleOf(ref));
-                    break;
-                }
-                default:
-                    break;
-            }
-            o.data.push_back(std::move(g));
-        }
+        groupsFromChain(chain, m_db, o.data);
         acutRelRb(chain);
         writeObject(m_objects, o);
     } else if (const AcDbProxyObject* u = AcDbProxyObject::cast(obj)) {
@@ -646,7 +583,7 @@ Acad::ErrorStatus Saver::objects() {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus Saver::run(std::string& out) {
+Acad::ErrorStatus Saver::run(std::vector<std::string_view>& out) {
     // Names of every table record, for the references by name of the file.
     for (AcDbObjectId tableId :
          {m_db->blockTableId(), m_db->layerTableId(), m_db->linetypeTableId(),
@@ -661,6 +598,7 @@ Acad::ErrorStatus Saver::run(std::string& out) {
                 m_names[id] = r->name();
         }
     }
+    m_byLayer = m_db->byLayerLinetype();
     m_modelRecord = handleOf(m_db->modelSpaceId());
     m_paperRecord = handleOf(m_db->paperSpaceId());
     if (!m_modelRecord || !m_paperRecord)
@@ -696,13 +634,9 @@ Acad::ErrorStatus Saver::run(std::string& out) {
     }
     c.raw(0, "ENDSEC");
 
-    size_t size = m_header.data().size() + m_classes.data().size() + m_tables.data().size() +
-                  m_blocks.data().size() + m_entities.data().size() + m_objects.data().size();
-    out.clear();
-    out.reserve(size + 16);
     for (Writer* w : {&m_header, &m_classes, &m_tables, &m_blocks, &m_entities, &m_objects})
-        out += w->data();
-    out += "0\nEOF\n";
+        out.push_back(w->data());
+    out.push_back("0\nEOF\n");
     return Acad::eOk;
 }
 
@@ -711,7 +645,7 @@ Acad::ErrorStatus Saver::run(std::string& out) {
 Acad::ErrorStatus saveDatabase(const AcDbDatabase* db, const wchar_t* path, Error& err) {
     if (db == nullptr || path == nullptr || *path == 0)
         return err.set(Acad::eInvalidInput, 0, L"no drawing or no file name to save to");
-    std::string text;
+    std::vector<std::string_view> text;
     Saver saver(const_cast<AcDbDatabase*>(db), err);
     if (saver.run(text) != Acad::eOk) return err.status;
     return replaceFileAtomically(path, text, err);

@@ -12,7 +12,7 @@ namespace dxf {
 
 const long double kPiL = 3.141592653589793238462643383279502884L;
 
-ValueKind valueKind(int code) {
+static ValueKind valueKindSlow(int code) {
     if (code < 0) return ValueKind::Unknown;
     if (code <= 4 || (code >= 6 && code <= 9)) return ValueKind::String;
     if (code == 5) return ValueKind::Handle;
@@ -46,6 +46,20 @@ ValueKind valueKind(int code) {
     return ValueKind::Unknown;
 }
 
+namespace {
+struct KindTable {
+    ValueKind kinds[1072];
+    KindTable() {
+        for (int c = 0; c < 1072; ++c) kinds[c] = valueKindSlow(c);
+    }
+};
+const KindTable kKindTable;
+}  // namespace
+
+ValueKind valueKind(int code) {
+    return code >= 0 && code < 1072 ? kKindTable.kinds[code] : ValueKind::Unknown;
+}
+
 Acad::ErrorStatus Error::set(Acad::ErrorStatus s, int atLine, std::wstring text) {
     if (status == Acad::eOk) {
         status = s;
@@ -77,7 +91,51 @@ bool parseInteger(std::string_view s, int64_t& v) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// Group codes: digits, maybe padded with blanks (the common case first).
+bool parseCode(std::string_view s, int64_t& v) {
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    if (i == n || s[i] < '0' || s[i] > '9') return parseInteger(s, v);
+    int64_t x = 0;
+    size_t digits = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9' && digits < 6) x = x * 10 + (s[i++] - '0'), ++digits;
+    while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (i != n) return false;
+    v = x;
+    return true;
+}
+
+// Plain decimals of at most 15 digits (most values): the integer of the digits divided by an
+// exact power of ten is the correctly rounded value, as from_chars would give it.
+bool parseShortDecimal(std::string_view s, double& v) {
+    static const double kPow10[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0, n = s.size();
+    bool negative = false;
+    if (i < n && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    long long mantissa = 0;
+    int digits = 0, decimals = -1;
+    for (; i < n; ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15) return false;
+            mantissa = mantissa * 10 + (c - '0');
+            if (decimals >= 0) ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    double x = static_cast<double>(mantissa);
+    if (decimals > 0) x /= kPow10[decimals];
+    v = negative ? -x : x;
+    return true;
+}
+
 bool parseReal(std::string_view s, double& v) {
+    if (parseShortDecimal(s, v)) return true;
     s = trimmed(s);
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
     if (s.empty()) return false;
@@ -172,7 +230,10 @@ Acad::ErrorStatus tokenize(std::string_view text, std::vector<Pair>& out, Error&
     int line = 1;
     auto nextLine = [&](std::string_view& s) {
         if (p >= end) return false;
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        // Lines are short: a loop finds their end sooner than a call of memchr.
+        const char* nl = p;
+        while (nl < end && *nl != '\n') ++nl;
+        if (nl == end) nl = nullptr;
         const char* e = nl ? nl : end;
         s = std::string_view(p, (e > p && e[-1] == '\r') ? e - p - 1 : e - p);
         p = nl ? nl + 1 : end;
@@ -184,7 +245,7 @@ Acad::ErrorStatus tokenize(std::string_view text, std::vector<Pair>& out, Error&
         Pair pair;
         pair.line = line;
         int64_t code = 0;
-        if (!parseInteger(codeText, code) || code < 0 || code > 9999) {
+        if (!parseCode(codeText, code) || code < 0 || code > 9999) {
             if (trimmed(codeText).empty() && p >= end) break;  // blank last line
             return err.set(Acad::eInvalidDxfCode, line,
                            L"group code " + quoted(codeText) + L" is not a number");

@@ -11,42 +11,119 @@
 
 namespace dxf {
 
+namespace {
+// "code\n" of every group code below 1072, made once.
+struct CodeTable {
+    char text[1072][6];
+    unsigned char length[1072];
+    CodeTable() {
+        for (int c = 0; c < 1072; ++c) {
+            auto r = std::to_chars(text[c], text[c] + 5, c);
+            *r.ptr++ = '\n';
+            length[c] = static_cast<unsigned char>(r.ptr - text[c]);
+        }
+    }
+};
+const CodeTable kCodes;
+
+// A point, "e" or the text of a non-finite value makes a number a real for every reader.
+bool looksReal(const char* b, const char* e) {
+    for (const char* q = b; q < e; ++q)
+        if (*q == '.' || *q == 'e' || *q == 'n' || *q == 'i') return true;
+    return false;
+}
+}  // namespace
+
+void Writer::grow(size_t n) {
+    size_t cap = std::max<size_t>({m_cap * 2, m_len + n, 1 << 16});
+    char* b = static_cast<char*>(std::realloc(m_buf, cap));
+    if (!b) throw std::bad_alloc();
+    m_buf = b;
+    m_cap = cap;
+}
+
 void Writer::code(int c) {
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, c);
+    if (c >= 0 && c < 1072) {
+        put(kCodes.text[c], kCodes.length[c]);
+        return;
+    }
+    char* p = room(16);
+    auto r = std::to_chars(p, p + 15, c);
     *r.ptr++ = '\n';
-    m_out.append(buf, r.ptr);
+    m_len += r.ptr - p;
 }
 
 void Writer::raw(int c, std::string_view value) {
     code(c);
-    m_out.append(value);
-    m_out.push_back('\n');
+    put(value.data(), value.size());
+    put("\n", 1);
 }
 
 void Writer::text(int c, const wchar_t* value) { textN(c, value, value ? std::wcslen(value) : 0); }
 
 void Writer::textN(int c, const wchar_t* value, size_t length) {
     code(c);
-    if (value) appendEncodedText(m_out, value, length);
-    m_out.push_back('\n');
+    // ASCII without control characters or carets goes straight in.
+    size_t i = 0;
+    char* p = room(length + 1);
+    for (; i < length; ++i) {
+        wchar_t ch = value[i];
+        if (ch < 0x20 || ch >= 0x80 || ch == '^') break;
+        p[i] = static_cast<char>(ch);
+    }
+    m_len += i;
+    if (i < length) {
+        std::string rest;
+        appendEncodedText(rest, value + i, length - i);
+        put(rest.data(), rest.size());
+    }
+    put("\n", 1);
+}
+
+// Values with at most six decimals below 1e9 (most coordinates) as n / 10^6: n and 10^6 are
+// exact, so the division, like the reading of the decimal text, is the correctly rounded value,
+// and the text reads back to the same double. Returns the end, or null for other values.
+char* sixDecimals(char* p, double v) {
+    if (!(v > -1e9 && v < 1e9)) return nullptr;
+    double scaled = v * 1e6;
+    long long n = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (static_cast<double>(n) / 1e6 != v) return nullptr;
+    if (n < 0) {
+        *p++ = '-';
+        n = -n;
+    }
+    char digits[24];
+    int len = 0;
+    do {
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (len < 7) digits[len++] = '0';
+    for (int i = len - 1; i >= 6; --i) *p++ = digits[i];
+    *p++ = '.';
+    int last = 0;
+    while (last < 5 && digits[last] == '0') ++last;
+    for (int i = 5; i >= last; --i) *p++ = digits[i];
+    return p;
 }
 
 void Writer::real(int c, double v) {
     code(c);
-    char buf[40];
     if (v == 0) v = 0;  // no "-0"
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    // Shortest text that reads back to the same double; a point keeps it a real for every reader.
-    bool plain = true;
-    for (char* q = buf; q < r.ptr; ++q)
-        if (*q == '.' || *q == 'e' || *q == 'n' || *q == 'i') plain = false;
-    if (plain) {
+    char* p = room(40);
+    if (char* e = sixDecimals(p, v)) {
+        *e++ = '\n';
+        m_len += e - p;
+        return;
+    }
+    // Shortest text that reads back to the same double.
+    auto r = std::to_chars(p, p + 36, v);
+    if (!looksReal(p, r.ptr)) {
         *r.ptr++ = '.';
         *r.ptr++ = '0';
     }
     *r.ptr++ = '\n';
-    m_out.append(buf, r.ptr);
+    m_len += r.ptr - p;
 }
 
 void Writer::angle(int c, double radians) {
@@ -69,30 +146,27 @@ void Writer::angle(int c, double radians) {
         r.ptr = buf + std::strlen(buf);
     }
     code(c);
-    m_out.append(buf, r.ptr);
-    bool plain = true;
-    for (char* q = buf; q < r.ptr; ++q)
-        if (*q == '.' || *q == 'e' || *q == 'n' || *q == 'i') plain = false;
-    if (plain) m_out += ".0";
-    m_out.push_back('\n');
+    put(buf, r.ptr - buf);
+    if (!looksReal(buf, r.ptr)) put(".0", 2);
+    put("\n", 1);
 }
 
 void Writer::integer(int c, int64_t v) {
     code(c);
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    char* p = room(24);
+    auto r = std::to_chars(p, p + 22, v);
     *r.ptr++ = '\n';
-    m_out.append(buf, r.ptr);
+    m_len += r.ptr - p;
 }
 
 void Writer::handle(int c, uint64_t v) {
     code(c);
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, 16);
-    for (char* q = buf; q < r.ptr; ++q)
+    char* p = room(24);
+    auto r = std::to_chars(p, p + 22, v, 16);
+    for (char* q = p; q < r.ptr; ++q)
         if (*q >= 'a') *q = static_cast<char>(*q - 'a' + 'A');
     *r.ptr++ = '\n';
-    m_out.append(buf, r.ptr);
+    m_len += r.ptr - p;
 }
 
 void Writer::binary(int c, const void* data, size_t length) {
@@ -103,11 +177,13 @@ void Writer::binary(int c, const void* data, size_t length) {
     do {
         size_t n = std::min<size_t>(length - done, 127);
         code(c);
+        char* p = room(2 * n + 1);
         for (size_t i = 0; i < n; ++i) {
-            m_out.push_back(kHex[b[done + i] >> 4]);
-            m_out.push_back(kHex[b[done + i] & 15]);
+            p[2 * i] = kHex[b[done + i] >> 4];
+            p[2 * i + 1] = kHex[b[done + i] & 15];
         }
-        m_out.push_back('\n');
+        p[2 * n] = '\n';
+        m_len += 2 * n + 1;
         done += n;
     } while (done < length);
 }
@@ -123,20 +199,22 @@ void Writer::point2d(int c, double x, double y) {
     real(c + 10, y);
 }
 
-Acad::ErrorStatus replaceFileAtomically(const std::wstring& path, const std::string& bytes,
-                                        Error& err) {
+Acad::ErrorStatus replaceFileAtomically(const std::wstring& path,
+                                        const std::vector<std::string_view>& parts, Error& err) {
     std::wstring tmp = path + L".~" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
     HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return err.set(Acad::eFileAccessErr, 0, L"cannot create the file beside " + path);
-    size_t done = 0;
     bool ok = true;
-    while (ok && done < bytes.size()) {
-        DWORD put = 0;
-        DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 26));
-        ok = WriteFile(h, bytes.data() + done, want, &put, nullptr) && put == want;
-        done += put;
+    for (std::string_view bytes : parts) {
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            DWORD put = 0;
+            DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 26));
+            ok = WriteFile(h, bytes.data() + done, want, &put, nullptr) && put == want;
+            done += put;
+        }
     }
     ok = FlushFileBuffers(h) && ok;
     ok = CloseHandle(h) && ok;

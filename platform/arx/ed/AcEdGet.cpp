@@ -276,9 +276,7 @@ std::wstring quotedList(const std::vector<std::wstring>& items) {
     return s + L")";
 }
 
-}  // namespace
-
-int acedInitGet(int val, const ACHAR* kwl) {
+InitGet parseInitGet(int val, const ACHAR* kwl) {
     InitGet ig;
     ig.flags = val;
     if (kwl != nullptr) {
@@ -294,8 +292,26 @@ int acedInitGet(int val, const ACHAR* kwl) {
         for (size_t i = 0; i < locals.size(); ++i)
             ig.keywords.push_back({locals[i], i < globals.size() ? globals[i] : locals[i]});
     }
-    state().pending = std::move(ig);
+    return ig;
+}
+
+}  // namespace
+
+int acedInitGet(int val, const ACHAR* kwl) {
+    state().pending = parseInitGet(val, kwl);
     return RTNORM;
+}
+
+int acedHostFindKeyword(const ACHAR* kwl, const std::wstring& typed, std::wstring& keyword) {
+    const InitGet ig = parseInitGet(0, kwl);
+    std::wstring found;
+    if (!findKeyword(ig, typed, found)) return -1;
+    for (size_t i = 0; i < ig.keywords.size(); ++i)
+        if (ig.keywords[i].global == found) {
+            keyword = found;
+            return static_cast<int>(i);
+        }
+    return -1;
 }
 
 int acedGetString(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen) {

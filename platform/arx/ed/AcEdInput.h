@@ -97,3 +97,6 @@ int acedHostReadInput(const ACHAR* prompt, AcEdInputMode mode, std::wstring& ans
 bool acedHostParsePoint(const std::wstring& text, const ads_point last, ads_point pt);
 // Parses a whole real number written with a decimal point; false leaves `value` alone.
 bool acedHostParseReal(const std::wstring& text, double& value);
+// The keyword of a list (as acedInitGet takes it) that typed text names: its index, with the
+// global keyword in `keyword`; -1 when none matches.
+int acedHostFindKeyword(const ACHAR* keywordList, const std::wstring& typed, std::wstring& keyword);

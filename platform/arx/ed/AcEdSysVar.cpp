@@ -193,6 +193,13 @@ bool acedHostBindSysVar(const ACHAR* name, std::function<bool(resbuf& value)> re
     return true;
 }
 
+bool acedHostSetSysVarCheck(const ACHAR* name, std::function<bool(const resbuf&)> accept) {
+    SysVar* v = name ? find(name) : nullptr;
+    if (v == nullptr) return false;
+    v->accept = std::move(accept);
+    return true;
+}
+
 bool acedHostSysVarExists(const std::wstring& name) { return find(name) != nullptr; }
 
 bool acedHostSysVarTakesText(const std::wstring& name) {

@@ -17,6 +17,8 @@ bool acedHostDefineSysVar(const ACHAR* name, const resbuf& initial, bool readOnl
 // value and may refuse it. Either may be empty.
 bool acedHostBindSysVar(const ACHAR* name, std::function<bool(resbuf& value)> read,
                         std::function<bool(const resbuf& value)> write);
+// Replaces the check of a defined variable (a later layer knows which values are valid).
+bool acedHostSetSysVarCheck(const ACHAR* name, std::function<bool(const resbuf&)> accept);
 bool acedHostSysVarExists(const std::wstring& name);
 bool acedHostSysVarTakesText(const std::wstring& name);
 std::vector<std::wstring> acedHostSysVarNames();

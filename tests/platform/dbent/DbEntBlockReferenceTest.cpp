@@ -211,6 +211,14 @@ TEST_F(DbEntBlockReference, AttributesJoinTheDatabaseWithTheirReference) {
     EXPECT_EQ(db.get(), attr->database());
     EXPECT_EQ(refId, attr->ownerId());
     const AcDbObjectId firstAttr = attr->objectId();
+    {
+        // Like any appended entity, it takes the drawing's defaults where it had none.
+        AcDbAttribute* joined = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(joined, firstAttr, AcDb::kForRead));
+        EXPECT_FALSE(joined->color().isNone());
+        EXPECT_EQ(db->clayer(), joined->layerId());
+        joined->close();
+    }
 
     // Appended while the reference is open for write in the database: at once.
     AcDbBlockReference* open = nullptr;

@@ -15,12 +15,6 @@ AcGiExpected row(AcGiRecord::Kind kind, std::vector<AcGePoint3d> pts = {}) {
     return e;
 }
 
-#define EXPECT_RECORDS(wd, ...)                                                            \
-    do {                                                                                   \
-        std::string report_;                                                               \
-        EXPECT_TRUE(acgiCompareRecords((wd).records(), __VA_ARGS__, &report_)) << report_; \
-    } while (0)
-
 std::vector<AcGiRecord> draw(AcDbEntity* e, bool dragging = false) {
     AcGiRecordingWorldDraw wd;
     wd.setDragging(dragging);
@@ -204,6 +198,44 @@ TEST_F(DbEntDrawInDatabase, ConstantAttributeDefinition_ShowsItsValueInAnInsert)
     ASSERT_EQ(Acad::eOk, ref.getGeomExtents(ext));
     EXPECT_TRUE(
         extentsNear(AcGePoint3d(1, 5, 0), AcGePoint3d(1 + 2 * 0.8 * 2.5, 7.5, 0), ext, 1e-12));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DbEntDrawInDatabase, StyledText_CarriesItsStyleNameToTheDrawing) {
+    AcDbText text(AcGePoint3d(0, 0, 0), L"Fő utca", db->textstyle(), 1.5);
+    text.setWidthFactor(0.7);
+    const std::vector<AcGiRecord> recs = draw(&text);
+    ASSERT_EQ(1u, recs.size());
+    EXPECT_EQ(L"Standard", recs[0].textStyle);
+    EXPECT_EQ(1.5, recs[0].height);
+    EXPECT_EQ(0.7, recs[0].widthFactor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DbEntDraw, SolidHatchWithAHole_IsOnePolygonWhoseAreaLeavesTheHoleOut) {
+    AcDbHatch hatch;
+    hatch.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {});
+    AcGePoint2dArray hole = rectangle(2, 2, 4, 4);
+    hole.reverse();  // either winding is taken
+    hatch.appendLoop(AcDbHatch::kDefault, hole, {});
+    const std::vector<AcGiRecord> recs = draw(&hatch);
+    ASSERT_EQ(1u, recs.size());
+    EXPECT_EQ(AcGiRecord::kPolygon, recs[0].kind);
+    EXPECT_EQ(kAcGiFillAlways, recs[0].traits.fillType);
+    double twice = 0;
+    const std::vector<AcGePoint3d>& p = recs[0].points;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const AcGePoint3d& a = p[i];
+        const AcGePoint3d& b = p[(i + 1) % p.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    EXPECT_NEAR(96.0, twice / 2, 1e-12);
 }
 
 }  // namespace

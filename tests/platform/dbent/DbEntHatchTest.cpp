@@ -8,34 +8,26 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-AcGePoint2dArray rect(double x0, double y0, double x1, double y1) {
-    AcGePoint2dArray pts;
-    pts.append(AcGePoint2d(x0, y0));
-    pts.append(AcGePoint2d(x1, y0));
-    pts.append(AcGePoint2d(x1, y1));
-    pts.append(AcGePoint2d(x0, y1));
-    return pts;
-}
-
 TEST(DbEntHatch, AreaOfLoopsWithIslandsAndArcs) {
     const struct {
         const char* name;
         std::function<void(AcDbHatch&)> build;
         double area;
     } rows[] = {
-        {"square", [](AcDbHatch& h) { h.appendLoop(AcDbHatch::kExternal, rect(0, 0, 10, 10), {}); },
+        {"square",
+         [](AcDbHatch& h) { h.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {}); },
          100},
         {"square with a hole",
          [](AcDbHatch& h) {
-             h.appendLoop(AcDbHatch::kExternal, rect(0, 0, 10, 10), {});
-             h.appendLoop(AcDbHatch::kDefault, rect(2, 2, 4, 4), {});
+             h.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {});
+             h.appendLoop(AcDbHatch::kDefault, rectangle(2, 2, 4, 4), {});
          },
          96},
         {"island inside the hole counts again",
          [](AcDbHatch& h) {
-             h.appendLoop(AcDbHatch::kExternal, rect(0, 0, 10, 10), {});
-             h.appendLoop(AcDbHatch::kDefault, rect(2, 2, 8, 8), {});
-             h.appendLoop(AcDbHatch::kDefault, rect(4, 4, 5, 5), {});
+             h.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {});
+             h.appendLoop(AcDbHatch::kDefault, rectangle(2, 2, 8, 8), {});
+             h.appendLoop(AcDbHatch::kDefault, rectangle(4, 4, 5, 5), {});
          },
          100 - 36 + 1},
         {"full circle edge is exact",
@@ -59,7 +51,7 @@ TEST(DbEntHatch, AreaOfLoopsWithIslandsAndArcs) {
              b.append(0.0);
              b.append(0.0);
              b.append(0.0);
-             h.appendLoop(AcDbHatch::kExternal, rect(0, 0, 2, 2), b);
+             h.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 2, 2), b);
          },
          4 + kPi / 2},
         {"ellipse edge",
@@ -96,7 +88,8 @@ TEST(DbEntHatch, WithoutLoops_HasNoAreaAndLeavesTheOutputAlone) {
     EXPECT_EQ(Acad::eInvalidInput, hatch.appendLoop(AcDbHatch::kExternal, one, {}));
     AcGeDoubleArray wrong;
     wrong.append(0.0);
-    EXPECT_EQ(Acad::eInvalidInput, hatch.appendLoop(AcDbHatch::kExternal, rect(0, 0, 1, 1), wrong));
+    EXPECT_EQ(Acad::eInvalidInput,
+              hatch.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 1, 1), wrong));
     EXPECT_EQ(0, hatch.numLoops());
     // A loop that encloses nothing is found by the evaluation.
     AcGePoint2dArray flat;
@@ -108,7 +101,7 @@ TEST(DbEntHatch, WithoutLoops_HasNoAreaAndLeavesTheOutputAlone) {
 
 TEST(DbEntHatch, LoopsComeBackInTheirOwnForm) {
     AcDbHatch hatch;
-    hatch.appendLoop(AcDbHatch::kExternal, rect(0, 0, 1, 1), {});
+    hatch.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 1, 1), {});
     hatch.appendLoop(AcDbHatch::kDefault, std::vector<AcDbHatchEdge>{AcDbHatchEdge::arc(
                                               AcGePoint2d(0.5, 0.5), 0.2, 0, 2 * kPi, true)});
     Adesk::Int32 type = -1;
@@ -147,7 +140,7 @@ TEST(DbEntHatch, TransformKeepsAreaByTheDeterminant_AndRefusesStretchedArcs) {
     b.append(0.0);
     b.append(0.0);
     b.append(0.0);
-    hatch.appendLoop(AcDbHatch::kExternal, rect(0, 0, 2, 2), b);
+    hatch.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 2, 2), b);
     double area = 0;
     hatch.getArea(area);
     ASSERT_EQ(Acad::eOk, hatch.transformBy(AcGeMatrix3d::scaling(AcGeScale3d(-3, 3, 1))));
@@ -165,11 +158,53 @@ TEST(DbEntHatch, TransformKeepsAreaByTheDeterminant_AndRefusesStretchedArcs) {
     EXPECT_NEAR(mirrored, still, 1e-12);
 }
 
+TEST(DbEntHatch, EdgeLoopsFollowTurnsAndMirrors) {
+    // A half disc above the line from (3.5, 0) to (4.5, 0), and a half ellipse.
+    AcDbHatch hatch;
+    hatch.appendLoop(
+        AcDbHatch::kExternal,
+        std::vector<AcDbHatchEdge>{AcDbHatchEdge::line(AcGePoint2d(3.5, 0), AcGePoint2d(4.5, 0)),
+                                   AcDbHatchEdge::arc(AcGePoint2d(4, 0), 0.5, 0, kPi, true)});
+    AcDbHatchEdge half;
+    half.type = AcDbHatchEdge::kEllArc;
+    half.center.set(0, 10);
+    half.majorAxis.set(2, 0);
+    half.minorRatio = 0.5;
+    half.startAngle = 0;
+    half.endAngle = kPi;
+    hatch.appendLoop(AcDbHatch::kExternal,
+                     std::vector<AcDbHatchEdge>{
+                         half, AcDbHatchEdge::line(AcGePoint2d(-2, 10), AcGePoint2d(2, 10))});
+    double area = 0;
+    ASSERT_EQ(Acad::eOk, hatch.getArea(area));
+    EXPECT_NEAR(kPi / 8 + kPi, area, 1e-12);
+    const struct {
+        const char* name;
+        AcGeMatrix3d m;
+        AcGePoint3d min, max;
+    } rows[] = {
+        {"mirror across the X axis", AcGeMatrix3d::scaling(AcGeScale3d(1, -1, 1)),
+         AcGePoint3d(-2, -11, 0), AcGePoint3d(4.5, 0, 0)},
+        {"quarter turn back", AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis),
+         AcGePoint3d(0, -2, 0), AcGePoint3d(11, 4.5, 0)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(Acad::eOk, hatch.transformBy(row.m));
+        double now = 0;
+        hatch.getArea(now);
+        EXPECT_NEAR(area, now, 1e-12);
+        AcDbExtents ext;
+        ASSERT_EQ(Acad::eOk, hatch.getGeomExtents(ext));
+        EXPECT_TRUE(extentsNear(row.min, row.max, ext, 1e-12));
+    }
+}
+
 class DbEntHatchInDatabase : public DbEntDatabaseTest {};
 
 TEST_F(DbEntHatchInDatabase, LoopFromObjects_IsAssociativeUntilTurnedOff) {
     auto* pl = new AcDbPolyline();
-    const AcGePoint2dArray pts = rect(0, 0, 3, 0.5);
+    const AcGePoint2dArray pts = rectangle(0, 0, 3, 0.5);
     for (int i = 0; i < pts.length(); ++i) pl->addVertexAt(i, pts[i]);
     pl->setClosed(true);
     const AcDbObjectId plId = addToModelSpace(pl);

@@ -56,6 +56,15 @@ AcDbObject* copyByFiling(const AcDbObject* obj, Acad::ErrorStatus* status) {
     return copy;
 }
 
+AcGePoint2dArray rectangle(double x0, double y0, double x1, double y1) {
+    AcGePoint2dArray pts;
+    pts.append(AcGePoint2d(x0, y0));
+    pts.append(AcGePoint2d(x1, y0));
+    pts.append(AcGePoint2d(x1, y1));
+    pts.append(AcGePoint2d(x0, y1));
+    return pts;
+}
+
 ::testing::AssertionResult pointNear(const AcGePoint3d& e, const AcGePoint3d& a, double tol) {
     if (std::fabs(e.x - a.x) <= tol && std::fabs(e.y - a.y) <= tol && std::fabs(e.z - a.z) <= tol)
         return ::testing::AssertionSuccess();

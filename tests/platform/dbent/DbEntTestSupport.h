@@ -22,6 +22,9 @@ std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<
 // A new object of the same class read back from the filed items; null when reading failed.
 AcDbObject* copyByFiling(const AcDbObject* obj, Acad::ErrorStatus* status = nullptr);
 
+// The corners of an axis-aligned rectangle, counter-clockwise from (x0, y0).
+AcGePoint2dArray rectangle(double x0, double y0, double x1, double y1);
+
 ::testing::AssertionResult pointNear(const AcGePoint3d& expected, const AcGePoint3d& actual,
                                      double tol = 1e-9);
 ::testing::AssertionResult extentsNear(const AcGePoint3d& min, const AcGePoint3d& max,

@@ -50,33 +50,6 @@ void writeText(const std::wstring& path, const std::string& text) {
                                          << around(a) << "\" against \"" << around(b) << "\"";
 }
 
-// The filed items of an object with ids as handles, for comparing objects of two databases.
-struct Item {
-    int type;
-    long long integer;
-    double r0, r1, r2;
-    std::wstring text;
-    std::vector<unsigned char> bytes;
-    bool operator==(const Item& o) const {
-        return type == o.type && integer == o.integer && r0 == o.r0 && r1 == o.r1 && r2 == o.r2 &&
-               text == o.text && bytes == o.bytes;
-    }
-};
-
-std::vector<Item> itemsOf(AcDbObjectId id) {
-    std::vector<Item> out;
-    AcDbObject* obj = nullptr;
-    if (acdbOpenObject(obj, id, AcDb::kForRead) != Acad::eOk) return out;
-    AcDbMemoryFiler f(AcDb::kFileFiler);
-    obj->dwgOutFields(&f);
-    obj->close();
-    for (const AcDbFilerItem& it : f.items()) {
-        long long v = it.isId() ? static_cast<long long>(it.id.handle().value()) : it.integer;
-        out.push_back({it.type, v, it.real[0], it.real[1], it.real[2], it.text, it.bytes});
-    }
-    return out;
-}
-
 AcDbObjectId addToModelSpace(AcDbDatabase* db, AcDbEntity* ent) {
     AcDbBlockTableRecord* ms = nullptr;
     EXPECT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
@@ -120,7 +93,7 @@ TEST_F(DxfDatabase, CustomEntity_EveryItemTypeSurvivesWithItsTypes) {
     auto* e = new DxfTestEntity;
     e->fillEveryItemType(layer0);
     AcDbObjectId id = addToModelSpace(&db, e);
-    std::vector<Item> before = itemsOf(id);
+    std::vector<DxfTestItem> before = dxfTestItemsOf(id);
     ASSERT_GT(before.size(), 20u);
     std::wstring file = path(L"custom.dwg");
     ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
@@ -132,7 +105,7 @@ TEST_F(DxfDatabase, CustomEntity_EveryItemTypeSurvivesWithItsTypes) {
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(ids[0].objectClass(), DxfTestEntity::desc());
     EXPECT_EQ(ids[0].handle(), id.handle());
-    EXPECT_TRUE(itemsOf(ids[0]) == before);
+    EXPECT_TRUE(dxfTestItemsOf(ids[0]) == before);
     // The class is written under its DXF name and found by its class name.
     std::string text = fileText(file);
     EXPECT_NE(text.find("\n0\nDxf Teszt Entitás\n"), std::string::npos);
@@ -199,7 +172,7 @@ TEST_F(DxfDatabase, NamedObjects_DictionariesXrecordsXDataScalesHeader) {
     auto* line = new DxfTestEntity;
     line->fillEveryItemType(db.layerZero());
     resbuf* xd = acutBuildList(1001, L"MorvaneCrosswalk", 1000, L"zebra", 1070, 3, 1040, 2.5, 1010,
-                               std::vector<double>{1, 2, 3}.data(), 0);
+                               std::vector<double>{1, 2, 3}.data(), 1005, L"1C", 0);
     ASSERT_EQ(line->setXData(xd), Acad::eOk);
     acutRelRb(xd);
     AcDbObjectId lineId = addToModelSpace(&db, line);
@@ -249,7 +222,7 @@ TEST_F(DxfDatabase, NamedObjects_DictionariesXrecordsXDataScalesHeader) {
     ASSERT_NE(rb340->rbnext, nullptr);
     EXPECT_STREQ(rb340->rbnext->resval.rstring, L"Oszlopok\\Jelzőoszlop.dwg");
     acutRelRb(chain);
-    EXPECT_TRUE(itemsOf(bo) == itemsOf(objId));
+    EXPECT_TRUE(dxfTestItemsOf(bo) == dxfTestItemsOf(objId));
 
     std::vector<AcDbObjectId> ids = modelSpace(back.get());
     ASSERT_EQ(ids.size(), 1u);
@@ -260,10 +233,14 @@ TEST_F(DxfDatabase, NamedObjects_DictionariesXrecordsXDataScalesHeader) {
     ASSERT_NE(bxd, nullptr);
     int n = 0;
     for (resbuf* rb = bxd; rb; rb = rb->rbnext) ++n;
-    EXPECT_EQ(n, 5);
+    EXPECT_EQ(n, 6);
     EXPECT_STREQ(bxd->rbnext->resval.rstring, L"zebra");
+    resbuf* last = bxd;
+    while (last->rbnext) last = last->rbnext;
+    EXPECT_EQ(last->restype, 1005);
+    EXPECT_STREQ(last->resval.rstring, L"1C");
     acutRelRb(bxd);
-    EXPECT_TRUE(itemsOf(ids[0]) == itemsOf(lineId));
+    EXPECT_TRUE(dxfTestItemsOf(ids[0]) == dxfTestItemsOf(lineId));
 }
 
 TEST_F(DxfDatabase, UnregisteredClass_KeptAsProxyAndWrittenBackUnchanged) {
@@ -326,6 +303,12 @@ TEST_F(DxfDatabase, CorruptFiles_CleanStatusAndNothingRead) {
          Acad::eInvalidDxfCode},
         {"section never ends",
          replaced("0\nENDSEC\n0\nSECTION\n2\nOBJECTS", "0\nSECTION\n2\nOBJECTS"),
+         Acad::eBadDxfSequence},
+        {"insert of an undefined block",
+         replaced("\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n",
+                  "\n0\nINSERT\n8\n0\n100\nAcDbBlockReference\n2\n"
+                  "NINCS\n10\n0\n20\n0\n0\nENDSEC\n0\nSECTION\n2\n"
+                  "OBJECTS\n"),
          Acad::eBadDxfSequence},
         {"two objects, one handle", replaced("\n2\nLTYPE\n5\n", "\n2\nLTYPE\n5\n1\n999\n"),
          Acad::eBadDxfSequence},

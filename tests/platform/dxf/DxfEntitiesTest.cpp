@@ -29,7 +29,7 @@ std::vector<std::wstring> sampleFiles() {
 std::string written(const dxf::EntityData& e) {
     dxf::Writer w;
     dxf::writeEntity(w, e);
-    return w.data();
+    return std::string(w.data());
 }
 
 // Parses the text of one written entity back.
@@ -196,8 +196,9 @@ TEST(DxfTables, Xrecord_GroupsOfEveryKindReadBack) {
     dxf::writeObject(w, o);
     dxf::Document doc;
     dxf::Error err;
-    ASSERT_EQ(doc.parse("0\nSECTION\n2\nOBJECTS\n" + w.data() + "0\nENDSEC\n0\nEOF\n", err),
-              Acad::eOk);
+    ASSERT_EQ(
+        doc.parse("0\nSECTION\n2\nOBJECTS\n" + std::string(w.data()) + "0\nENDSEC\n0\nEOF\n", err),
+        Acad::eOk);
     dxf::ObjectData back;
     ASSERT_EQ(dxf::parseObject(doc, doc.objects.at(0), back, err), Acad::eOk)
         << err.message.c_str();

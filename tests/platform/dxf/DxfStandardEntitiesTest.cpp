@@ -15,48 +15,12 @@
 #include "AcDbPolyline.h"
 #include "AcDbText.h"
 #include "DxfFile.h"
+#include "DxfTestEntity.h"
 #include "db.h"
 #include "dbent.h"
 #include "dxf.h"
 
 namespace {
-
-struct Item {
-    int type;
-    long long integer;
-    double r0, r1, r2;
-    std::wstring text;
-    bool operator==(const Item& o) const {
-        return type == o.type && integer == o.integer && r0 == o.r0 && r1 == o.r1 && r2 == o.r2 &&
-               text == o.text;
-    }
-};
-
-std::vector<Item> itemsOf(AcDbObjectId id) {
-    std::vector<Item> out;
-    AcDbObject* obj = nullptr;
-    if (acdbOpenObject(obj, id, AcDb::kForRead) != Acad::eOk) return out;
-    AcDbMemoryFiler f(AcDb::kFileFiler);
-    obj->dwgOutFields(&f);
-    obj->close();
-    for (const AcDbFilerItem& it : f.items()) {
-        long long v = it.isId() ? static_cast<long long>(it.id.handle().value()) : it.integer;
-        out.push_back({it.type, v, it.real[0], it.real[1], it.real[2], it.text});
-    }
-    return out;
-}
-
-std::string describe(const std::vector<Item>& items) {
-    std::string s;
-    for (const Item& i : items) {
-        char buf[120];
-        snprintf(buf, sizeof buf, "%d:%lld/%.17g,%.17g,%.17g", i.type, i.integer, i.r0, i.r1, i.r2);
-        s += buf;
-        if (!i.text.empty()) s += "/" + std::string(i.text.begin(), i.text.end());
-        s += " ";
-    }
-    return s;
-}
 
 std::wstring tempFile(const wchar_t* name) {
     wchar_t buf[MAX_PATH];
@@ -257,8 +221,8 @@ TEST(DxfStandardEntities, EveryKind_FiledItemsSurviveSaveAndRead) {
         AcDbObjectId other;
         ASSERT_EQ(back.getAcDbObjectId(other, false, id.handle()), Acad::eOk);
         EXPECT_EQ(other.objectClass(), id.objectClass());
-        std::vector<Item> a = itemsOf(id), b = itemsOf(other);
-        EXPECT_TRUE(a == b) << "saved " << describe(a) << "\nread  " << describe(b);
+        std::vector<DxfTestItem> a = dxfTestItemsOf(id), b = dxfTestItemsOf(other);
+        EXPECT_TRUE(a == b) << "saved " << dxfTestDescribe(a) << "\nread  " << dxfTestDescribe(b);
     }
 }
 

@@ -1,12 +1,39 @@
 // The test classes: every filed item type through the typed filer calls.
 #include "DxfTestEntity.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 ACRX_DXF_DEFINE_MEMBERS_TEXT(DxfTestEntity, AcDbEntity, 31, 125, 0, L"Dxf Teszt Entitás",
                              L"DXFTEST|Product Desc: every item type")
 ACRX_DXF_DEFINE_MEMBERS_TEXT(DxfTestObject, AcDbObject, 31, 125, 0, L"Dxf Teszt Objektum",
                              L"DXFTEST")
+
+std::vector<DxfTestItem> dxfTestItemsOf(AcDbObjectId id) {
+    std::vector<DxfTestItem> out;
+    AcDbObject* obj = nullptr;
+    if (acdbOpenObject(obj, id, AcDb::kForRead) != Acad::eOk) return out;
+    AcDbMemoryFiler f(AcDb::kFileFiler);
+    obj->dwgOutFields(&f);
+    obj->close();
+    for (const AcDbFilerItem& it : f.items()) {
+        long long v = it.isId() ? static_cast<long long>(it.id.handle().value()) : it.integer;
+        out.push_back({it.type, v, it.real[0], it.real[1], it.real[2], it.text, it.bytes});
+    }
+    return out;
+}
+
+std::string dxfTestDescribe(const std::vector<DxfTestItem>& items) {
+    std::string s;
+    for (const DxfTestItem& i : items) {
+        char buf[120];
+        snprintf(buf, sizeof buf, "%d:%lld/%.17g,%.17g,%.17g", i.type, i.integer, i.r0, i.r1, i.r2);
+        s += buf;
+        if (!i.text.empty()) s += "/" + std::string(i.text.begin(), i.text.end());
+        s += " ";
+    }
+    return s;
+}
 
 void DxfTestEntity::fillEveryItemType(AcDbObjectId someId) {
     using T = AcDbFilerItem;

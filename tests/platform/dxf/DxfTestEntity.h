@@ -1,6 +1,7 @@
 // Custom classes of the drawing-file tests: an entity that files one item of every type the
 // filer knows, and an object that files a text.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "db.h"
@@ -21,6 +22,24 @@ private:
     std::vector<AcDbFilerItem> m_items;
     bool m_failOut = false;
 };
+
+// One filed item of an object with its id as a handle, so that objects of two databases (the
+// saved and the one read back) compare item by item.
+struct DxfTestItem {
+    int type;
+    long long integer;
+    double r0, r1, r2;
+    std::wstring text;
+    std::vector<unsigned char> bytes;
+    bool operator==(const DxfTestItem& o) const {
+        return type == o.type && integer == o.integer && r0 == o.r0 && r1 == o.r1 && r2 == o.r2 &&
+               text == o.text && bytes == o.bytes;
+    }
+};
+// The items that the object's dwgOutFields writes to a file filer (none when it cannot be
+// opened), and their text for a failure message.
+std::vector<DxfTestItem> dxfTestItemsOf(AcDbObjectId id);
+std::string dxfTestDescribe(const std::vector<DxfTestItem>& items);
 
 class DxfTestObject : public AcDbObject {
 public:

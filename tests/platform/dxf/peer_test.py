@@ -62,7 +62,9 @@ def describe(e):
     elif t == "CIRCLE":
         d += [pt(e.dxf.center), r(e.dxf.radius)]
     elif t == "ARC":
-        d += [pt(e.dxf.center), r(e.dxf.radius), r(e.dxf.start_angle), r(e.dxf.end_angle)]
+        # 360 and 0 degrees are one angle (the database keeps angles below a full turn).
+        d += [pt(e.dxf.center), r(e.dxf.radius), r(e.dxf.start_angle % 360),
+              r(e.dxf.end_angle % 360)]
     elif t == "ELLIPSE":
         d += [pt(e.dxf.center), pt(e.dxf.major_axis), r(e.dxf.ratio)]
     elif t == "LWPOLYLINE":
@@ -85,6 +87,15 @@ def describe(e):
               r(e.dxf.get("xscale", 1)), r(e.dxf.get("yscale", 1))]
         d += [describe(a) for a in e.attribs]
     return d
+
+
+def first_difference(a, b):
+    if a is None or b is None:
+        return f"only one side has it ({a is None and 'we' or 'ezdxf'} wrote it)"
+    for i, (x, y) in enumerate(zip(a, b)):
+        if x != y:
+            return f"entity {i}:\n  ezdxf wrote {x}\n  we wrote    {y}"
+    return f"{len(a)} entities against {len(b)}"
 
 
 def content(doc):
@@ -148,7 +159,7 @@ def read_ezdxf(winrun, tool, work):
         for block in sorted(set(expected) | set(actual)):
             a, b = expected.get(block), actual.get(block)
             if a != b:
-                failures.append(f"{name} block {block}:\n  ezdxf wrote {a}\n  we wrote    {b}")
+                failures.append(f"{name} block {block}: {first_difference(a, b)}")
     return failures
 
 
@@ -169,7 +180,9 @@ def audit_ours(winrun, tool, work):
             failures.append(f"ezdxf finds no {kind} in our drawing (it finds {kinds})")
     if "TRFC_TEST" not in doc.rootdict:
         failures.append("ezdxf finds no dictionary TRFC_TEST in the named-object dictionary")
-    scales = [s.dxf.name for s in doc.rootdict["ACAD_SCALELIST"].values()]
+    # ezdxf keeps SCALE objects as plain tags.
+    scales = [s.xtags.get_subclass("AcDbScale").get_first_value(300)
+              for _, s in doc.rootdict["ACAD_SCALELIST"].items()]
     if "1:500" not in scales:
         failures.append(f"ezdxf finds no annotation scale 1:500 (it finds {scales})")
     # A second save of the same drawing gives the same bytes.
@@ -190,8 +203,10 @@ def host(winrun, arxhost, work):
     sample = os.path.join(DRAWINGS, "Terv.dxf")
     saved = os.path.join(out, "saveas.dwg")
     script = os.path.join(out, "save.scr")
+    picture = os.path.join(out, "terv.svg")
     with open(script, "w", encoding="utf-8") as f:
-        f.write(f"OPEN\n{win(sample)}\nSAVEAS\n{win(saved)}\nNEW\nSAVEAS\n{win(saved)}.new.dxf\n")
+        f.write(f"OPEN\n{win(sample)}\nSAVEAS\n{win(saved)}\nPICTURE\n{win(picture)}\n"
+                f"NEW\nSAVEAS\n{win(saved)}.new.dxf\n")
     rc, text = run_windows(winrun, arxhost, "/s", win(script))
     if rc != 0:
         failures.append(f"the host script failed ({rc}): {text.strip()}")
@@ -207,6 +222,15 @@ def host(winrun, arxhost, work):
             continue
         doc, problems = audit_clean(path)
         failures += [f"{os.path.basename(path)}: {p}" for p in problems]
+    # The picture is an SVG document that shows the plan's entities.
+    if not os.path.exists(picture):
+        failures.append("the host wrote no picture")
+    else:
+        proc = subprocess.run(["xmllint", "--noout", picture], capture_output=True, text=True)
+        if proc.returncode != 0:
+            failures.append(f"the picture is not well-formed XML: {proc.stderr.strip()}")
+        elif open(picture, encoding="utf-8").read().count("<") < 10:
+            failures.append("the picture shows next to nothing")
     for path in (saved, via_io):
         if os.path.exists(path) and content(ezdxf.readfile(path)) != \
                 content(ezdxf.readfile(sample)):

@@ -191,6 +191,10 @@ protected:
         *result = 0;
     }
     void OnRowsChanged(NMHDR*, LRESULT*) { record(L"parent:rows"); }
+    void OnRowsDoubleClick(NMHDR* nm, LRESULT*) {
+        int item = reinterpret_cast<NMITEMACTIVATE*>(nm)->iItem;
+        record(L"rows:dblclk:" + std::wstring(m_rows.GetItemText(item, 0).GetString()));
+    }
     void OnNested() {
         CNestedDialog inner(this);
         m_nestedResult = inner.DoModal();
@@ -213,6 +217,7 @@ ON_BN_CLICKED(IDC_ENABLED, &CTestDialog::OnEnabledClicked)
 ON_CBN_SELCHANGE(IDC_KIND, &CTestDialog::OnKindChange)
 ON_NOTIFY(TVN_SELCHANGED, IDC_TREE, &CTestDialog::OnTreeSelChanged)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_ROWS, &CTestDialog::OnRowsChanged)
+ON_NOTIFY(NM_DBLCLK, IDC_ROWS, &CTestDialog::OnRowsDoubleClick)
 ON_BN_CLICKED(IDC_NESTED, &CTestDialog::OnNested)
 ON_BN_CLICKED(IDC_ASK, &CTestDialog::OnAsk)
 ON_WM_CTLCOLOR()
@@ -290,12 +295,14 @@ TEST_F(DrivenDialog, PersonsChoices_NotifyAsClicks) {
     DialogDriver::queueSteps(
         IDD_TEST, {DialogStep::check(IDC_ENABLED, false), DialogStep::check(IDC_ENABLED, false),
                    DialogStep::choose(IDC_KIND, L"standard"), DialogStep::choose(IDC_ROWS, L"Béla"),
-                   DialogStep::choose(IDC_TREE, L"Gyökér"), DialogStep::cancel()});
+                   DialogStep::choose(IDC_TREE, L"Gyökér"),
+                   DialogStep::doubleClick(IDC_ROWS, L"Cecil"), DialogStep::cancel()});
     CTestDialog dlg;
     ASSERT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(std::count(events.begin(), events.end(), L"enabled:clicked"), 1) << joined(events);
     EXPECT_TRUE(happened(L"kind:2")) << joined(events);
     EXPECT_TRUE(happened(L"tree:Gyökér")) << joined(events);
+    EXPECT_TRUE(happened(L"rows:dblclk:Cecil")) << joined(events);
     // The list handles its own notification; reflected, it does not reach the parent's map.
     EXPECT_TRUE(happened(L"rows:selected:1")) << joined(events);
     EXPECT_FALSE(happened(L"parent:rows")) << joined(events);

@@ -57,6 +57,15 @@ TEST(FileFind, WalksEntries_TheLastOneStillReadable) {
         if (finder.GetFileName() == L"Temp") EXPECT_TRUE(finder.IsDirectory());
     }
     EXPECT_EQ(dots, 2);
+    // The time of the entry, as the block loader stamps it.
+    ASSERT_TRUE(finder.FindFile(folder + L"\\Tábla.dwg"));
+    finder.FindNextFile();
+    CTime written;
+    ASSERT_TRUE(finder.GetLastWriteTime(written));
+    EXPECT_LE(
+        std::llabs(static_cast<long long>(written.GetTime() - CTime::GetCurrentTime().GetTime())),
+        600);
+    EXPECT_EQ(written.Format(L"%y/%m/%d").GetLength(), 8);
     EXPECT_EQ(names, (std::set<std::wstring>{L"Tábla.dwg", L"$Tábla.dwg", L"Temp"}));
     CFileFind none;
     EXPECT_FALSE(none.FindFile(folder + L"\\*.xyz"));
@@ -118,6 +127,19 @@ TEST_F(ScriptedFileDialog, OpenOfAMissingFile_IsRefused) {
     EXPECT_TRUE(logHas(log, L"no answer for the file chooser (open)"));
 }
 
+TEST(CTime, FieldsAndFormat_InLocalTime) {
+    CTime t(2026, 12, 27, 13, 5, 9);
+    EXPECT_EQ(t.Format(L"%y/%m/%d %H:%M:%S"), L"26/12/27 13:05:09");
+    EXPECT_EQ(t.GetYear(), 2026);
+    EXPECT_EQ(t.GetSecond(), 9);
+    SYSTEMTIME st{};
+    st.wYear = 2026, st.wMonth = 12, st.wDay = 27, st.wHour = 13, st.wMinute = 5, st.wSecond = 9;
+    EXPECT_EQ(CTime(st), t);
+    FILETIME ft{};
+    EXPECT_EQ(CTime(ft).GetTime(), 0);
+    EXPECT_EQ(CTime(2026, 13, 1, 0, 0, 0), CTime(2027, 1, 1, 0, 0, 0));
+}
+
 TEST(FileDialogFilter, BecomesPairsOfZeroTerminatedTexts) {
     std::wstring f = CFileDialog::convertFilter(L"INI files (*.ini)|*.ini||");
     EXPECT_EQ(f, std::wstring(L"INI files (*.ini)\0*.ini\0\0", 25));
@@ -158,6 +180,7 @@ TEST(DialogStepWords, ParseAsTheScriptsWriteThem) {
     } rows[] = {
         {{L"text", L"1001", L"Árvíztűrő"}, true, DialogStep::Kind::SetText, 1001, L"Árvíztűrő", 0},
         {{L"choose", L"212", L"Tervezett"}, true, DialogStep::Kind::Choose, 212, L"Tervezett", 0},
+        {{L"dblclick", L"202", L"T1a"}, true, DialogStep::Kind::DoubleClick, 202, L"T1a", 0},
         {{L"index", L"212", L"2"}, true, DialogStep::Kind::ChooseIndex, 212, L"", 2},
         {{L"check", L"237", L"1"}, true, DialogStep::Kind::Check, 237, L"", 1},
         {{L"CLICK", L"342"}, true, DialogStep::Kind::Click, 342, L"", 0},
@@ -244,4 +267,44 @@ TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesOnlyAnExistingFolder) {
     EXPECT_TRUE(logHas(log, L"folder browser: no folder Z:\\nincs\\ilyen: cancelled"));
     EXPECT_TRUE(logHas(log, L"folder browser: cancel"));
     EXPECT_TRUE(logHas(log, L"no answer for the folder browser: cancelled"));
+}
+
+namespace {
+int realDialogsSeen = 0;
+
+// Stands in for the person: the first top-level dialog that opens is cancelled.
+LRESULT CALLBACK cancelDialogs(int code, WPARAM wParam, LPARAM lParam) {
+    auto* m = reinterpret_cast<CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && m->message == WM_INITDIALOG &&
+        !(::GetWindowLongPtrW(m->hwnd, GWL_STYLE) & WS_CHILD)) {
+        ++realDialogsSeen;
+        ::PostMessageW(m->hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+}  // namespace
+
+TEST(RealFileDialog, ShowsAndCancels_ClassicAndVistaStyle) {
+    bool wasScripted = DialogDriver::isScripted();
+    DialogDriver::setScripted(false);
+    HHOOK hook =
+        ::SetWindowsHookExW(WH_CALLWNDPROCRET, cancelDialogs, nullptr, ::GetCurrentThreadId());
+    struct Row {
+        const char* name;
+        BOOL open, vista;
+    } rows[] = {{"classic open", TRUE, FALSE},
+                {"classic save", FALSE, FALSE},
+                {"vista open", TRUE, TRUE},
+                {"vista save", FALSE, TRUE}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        realDialogsSeen = 0;
+        CFileDialog dlg(row.open, L"ini", L"defaults.ini", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                        L"INI files (*.ini)|*.ini||", nullptr, 0, row.vista);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_GE(realDialogsSeen, 1);
+        EXPECT_EQ(dlg.GetPathName(), L"");
+    }
+    ::UnhookWindowsHookEx(hook);
+    DialogDriver::setScripted(wasScripted);
 }

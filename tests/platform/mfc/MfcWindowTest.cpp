@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowPicture.h"
 #include "afxwin.h"
 
 namespace {
@@ -117,4 +118,279 @@ TEST(WindowObject, HandleMaps_TemporaryUntilAttached) {
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
     EXPECT_EQ(static_cast<CWnd*>(nullptr)->GetSafeHwnd(), nullptr);
+}
+
+namespace {
+UINT registeredPing = ::RegisterWindowMessageW(L"MfcTestPing");
+
+// Every message-map macro in one map: each handler records its name and what it was given.
+class CAllMacros : public CWnd {
+public:
+    std::vector<std::string> got;
+
+protected:
+    void add(const std::string& s) { got.push_back(s); }
+    void OnCmd() { add("command"); }
+    void OnRange(UINT id) { add("range:" + std::to_string(id)); }
+    void OnControl() { add("control"); }
+    void OnControlRange(UINT id) { add("control-range:" + std::to_string(id)); }
+    void OnNotifyCode(NMHDR* nm, LRESULT* r) {
+        add("notify:" + std::to_string(nm->idFrom));
+        *r = 42;
+    }
+    BOOL OnNotifyEx(UINT id, NMHDR*, LRESULT*) {
+        add("notify-ex:" + std::to_string(id));
+        return FALSE;
+    }
+    void OnNotifyRange(UINT id, NMHDR*, LRESULT*) { add("notify-range:" + std::to_string(id)); }
+    LRESULT OnUser(WPARAM w, LPARAM) {
+        add("message:" + std::to_string(w));
+        return 7;
+    }
+    LRESULT OnPing(WPARAM, LPARAM) {
+        add("registered");
+        return 8;
+    }
+    void OnSize(UINT, int cx, int) { add("size:" + std::to_string(cx)); }
+    void OnMove(int, int) {}
+    void OnShowWindow(BOOL, UINT) {}
+    void OnGetMinMaxInfo(MINMAXINFO*) {}
+    BOOL OnEraseBkgnd(CDC* dc) { return dc != nullptr; }
+    void OnSetFocus(CWnd*) {}
+    void OnKillFocus(CWnd*) {}
+    void OnChar(UINT c, UINT, UINT) { add("char:" + std::to_string(c)); }
+    void OnKeyDown(UINT, UINT, UINT) {}
+    void OnKeyUp(UINT, UINT, UINT) {}
+    void OnSysKeyDown(UINT, UINT, UINT) {}
+    UINT OnGetDlgCode() { return DLGC_WANTALLKEYS; }
+    void OnLButtonDown(UINT, CPoint p) {
+        add("down:" + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    void OnLButtonUp(UINT, CPoint) {}
+    void OnLButtonDblClk(UINT, CPoint) {}
+    void OnRButtonDown(UINT, CPoint) {}
+    void OnRButtonUp(UINT, CPoint) {}
+    void OnMouseMove(UINT, CPoint) {}
+    BOOL OnMouseWheel(UINT, short, CPoint) { return TRUE; }
+    void OnMouseLeave() {}
+    BOOL OnSetCursor(CWnd*, UINT, UINT) { return FALSE; }
+    void OnHScroll(UINT, UINT, CScrollBar*) {}
+    void OnVScroll(UINT, UINT, CScrollBar*) {}
+    void OnContextMenu(CWnd*, CPoint) {}
+    void OnDrawItem(int, LPDRAWITEMSTRUCT) {}
+    void OnMeasureItem(int, LPMEASUREITEMSTRUCT) {}
+    void OnSysCommand(UINT, LPARAM) { Default(); }
+    LRESULT OnNcHitTest(CPoint) { return Default(); }
+    void OnClose() { add("close"); }
+    void OnDestroy() { add("destroy"); }
+    HBRUSH OnCtlColor(CDC*, CWnd*, UINT type) {
+        add("ctlcolor:" + std::to_string(type));
+        return static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CAllMacros, CWnd)
+ON_COMMAND(100, &CAllMacros::OnCmd)
+ON_COMMAND_RANGE(200, 210, &CAllMacros::OnRange)
+ON_CONTROL(EN_UPDATE, 300, &CAllMacros::OnControl)
+ON_CONTROL_RANGE(BN_DOUBLECLICKED, 400, 410, &CAllMacros::OnControlRange)
+ON_BN_DOUBLECLICKED(500, &CAllMacros::OnControl)
+ON_BN_SETFOCUS(500, &CAllMacros::OnControl)
+ON_BN_KILLFOCUS(500, &CAllMacros::OnControl)
+ON_EN_UPDATE(501, &CAllMacros::OnControl)
+ON_EN_SETFOCUS(501, &CAllMacros::OnControl)
+ON_EN_MAXTEXT(501, &CAllMacros::OnControl)
+ON_CBN_SELENDOK(502, &CAllMacros::OnControl)
+ON_CBN_SELENDCANCEL(502, &CAllMacros::OnControl)
+ON_CBN_EDITCHANGE(502, &CAllMacros::OnControl)
+ON_CBN_EDITUPDATE(502, &CAllMacros::OnControl)
+ON_CBN_DROPDOWN(502, &CAllMacros::OnControl)
+ON_CBN_CLOSEUP(502, &CAllMacros::OnControl)
+ON_CBN_KILLFOCUS(502, &CAllMacros::OnControl)
+ON_CBN_SETFOCUS(502, &CAllMacros::OnControl)
+ON_LBN_SELCHANGE(503, &CAllMacros::OnControl)
+ON_LBN_DBLCLK(503, &CAllMacros::OnControl)
+ON_STN_CLICKED(504, &CAllMacros::OnControl)
+ON_NOTIFY_EX(NM_CLICK, 600, &CAllMacros::OnNotifyEx)
+ON_NOTIFY(NM_CLICK, 600, &CAllMacros::OnNotifyCode)
+ON_NOTIFY_RANGE(NM_RCLICK, 700, 710, &CAllMacros::OnNotifyRange)
+ON_MESSAGE(WM_APP + 5, &CAllMacros::OnUser)
+ON_REGISTERED_MESSAGE(registeredPing, &CAllMacros::OnPing)
+ON_WM_SIZE()
+ON_WM_MOVE()
+ON_WM_SHOWWINDOW()
+ON_WM_GETMINMAXINFO()
+ON_WM_ERASEBKGND()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_CHAR()
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_SYSKEYDOWN()
+ON_WM_GETDLGCODE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONDOWN()
+ON_WM_RBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_MOUSEWHEEL()
+ON_WM_MOUSELEAVE()
+ON_WM_SETCURSOR()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_CONTEXTMENU()
+ON_WM_DRAWITEM()
+ON_WM_MEASUREITEM()
+ON_WM_SYSCOMMAND()
+ON_WM_NCHITTEST()
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+// A static that answers its own colour request and its own click.
+class CReflectingStatic : public CStatic {
+public:
+    int clicks = 0;
+
+protected:
+    HBRUSH CtlColor(CDC* dc, UINT) {
+        dc->SetTextColor(RGB(200, 0, 0));
+        return static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH));
+    }
+    void OnClicked() { ++clicks; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CReflectingStatic, CStatic)
+ON_WM_CTLCOLOR_REFLECT()
+ON_CONTROL_REFLECT(STN_CLICKED, &CReflectingStatic::OnClicked)
+END_MESSAGE_MAP()
+
+class CHost : public CWnd {
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CHost, CWnd)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(MessageMapMacros, EachUnpacksItsMessage) {
+    CAllMacros wnd;
+    ASSERT_TRUE(
+        wnd.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, 0, 0, 100, 50, nullptr, nullptr));
+    wnd.got.clear();
+    HWND h = wnd.m_hWnd;
+    NMHDR click{nullptr, 600, static_cast<UINT>(NM_CLICK)};
+    NMHDR rclick{nullptr, 705, static_cast<UINT>(NM_RCLICK)};
+    struct Row {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT result;
+        const char* recorded;
+    } rows[] = {
+        {"ON_COMMAND", WM_COMMAND, 100, 0, 0, "command"},
+        {"ON_COMMAND_RANGE", WM_COMMAND, 205, 0, 0, "range:205"},
+        {"outside the range", WM_COMMAND, 211, 0, 0, nullptr},
+        {"ON_CONTROL", WM_COMMAND, MAKEWPARAM(300, EN_UPDATE), 0, 0, "control"},
+        {"ON_CONTROL_RANGE", WM_COMMAND, MAKEWPARAM(402, BN_DOUBLECLICKED), 0, 0,
+         "control-range:402"},
+        {"ON_NOTIFY_EX passes on", WM_NOTIFY, 600, reinterpret_cast<LPARAM>(&click), 42,
+         "notify-ex:600"},
+        {"ON_NOTIFY_RANGE", WM_NOTIFY, 705, reinterpret_cast<LPARAM>(&rclick), 0,
+         "notify-range:705"},
+        {"ON_MESSAGE", WM_APP + 5, 3, 0, 7, "message:3"},
+        {"ON_REGISTERED_MESSAGE", registeredPing, 0, 0, 8, "registered"},
+        {"ON_WM_SIZE", WM_SIZE, SIZE_RESTORED, MAKELPARAM(321, 12), 0, "size:321"},
+        {"ON_WM_CHAR", WM_CHAR, L'ő', 1, 0, "char:337"},
+        {"ON_WM_LBUTTONDOWN signed point", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-5, 9), 0,
+         "down:-5,9"},
+        {"ON_WM_GETDLGCODE", WM_GETDLGCODE, 0, 0, DLGC_WANTALLKEYS, nullptr},
+        {"ON_WM_CLOSE keeps the window", WM_CLOSE, 0, 0, 0, "close"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        wnd.got.clear();
+        EXPECT_EQ(::SendMessageW(h, row.message, row.wParam, row.lParam), row.result);
+        if (row.recorded)
+            EXPECT_NE(std::find(wnd.got.begin(), wnd.got.end(), row.recorded), wnd.got.end());
+        else if (row.message == WM_COMMAND)
+            EXPECT_TRUE(wnd.got.empty());
+    }
+    // ON_NOTIFY_EX returned FALSE, so the plain ON_NOTIFY entry ran too.
+    wnd.got.clear();
+    ::SendMessageW(h, WM_NOTIFY, 600, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(wnd.got, (std::vector<std::string>{"notify-ex:600", "notify:600"}));
+    EXPECT_TRUE(::IsWindow(h));
+    wnd.DestroyWindow();
+    EXPECT_EQ(wnd.got.back(), "destroy");
+}
+
+TEST(MessageMapMacros, ControlAnswersItsOwnColourAndClick) {
+    CHost host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 80,
+                              nullptr, nullptr));
+    CReflectingStatic label;
+    ASSERT_TRUE(
+        label.Create(L"címke", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(5, 5, 100, 25), &host, 77));
+    HDC dc = ::GetDC(label.m_hWnd);
+    LRESULT brush = ::SendMessageW(host.m_hWnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                   reinterpret_cast<LPARAM>(label.m_hWnd));
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(brush), ::GetStockObject(GRAY_BRUSH));
+    EXPECT_EQ(::GetTextColor(dc), RGB(200, 0, 0));
+    ::ReleaseDC(label.m_hWnd, dc);
+    ::SendMessageW(host.m_hWnd, WM_COMMAND, MAKEWPARAM(77, STN_CLICKED),
+                   reinterpret_cast<LPARAM>(label.m_hWnd));
+    EXPECT_EQ(label.clicks, 1);
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(90, L"Tahoma"));
+    label.SetFont(&font);
+    EXPECT_EQ(label.GetFont()->m_hObject, font.m_hObject);
+    label.DestroyWindow();
+    host.DestroyWindow();
+}
+
+namespace {
+// Paints itself in OnPaint only: a red field with a blue square.
+class CPainted : public CWnd {
+protected:
+    void OnPaint() {
+        CPaintDC dc(this);
+        CRect r;
+        GetClientRect(&r);
+        dc.FillSolidRect(&r, RGB(255, 0, 0));
+        dc.FillSolidRect(10, 10, 20, 20, RGB(0, 0, 255));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CPainted, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(WindowPicture, HoldsWhatOnPaintDraws_WhateverCoversTheWindow) {
+    CPainted wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"Kép", WS_POPUP | WS_VISIBLE, 30, 30, 80,
+                             60, nullptr, nullptr));
+    // Another window over it: the picture does not come from the screen.
+    HWND cover = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 200,
+                                   200, nullptr, nullptr, nullptr, nullptr);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    std::wstring error;
+    ASSERT_TRUE(afxCaptureWindow(wnd.m_hWnd, &w, &h, &rgb, &error));
+    ASSERT_EQ(w, 80);
+    ASSERT_EQ(h, 60);
+    auto pixel = [&](int x, int y) {
+        size_t i = (static_cast<size_t>(y) * w + x) * 3;
+        return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
+    };
+    EXPECT_EQ(pixel(50, 40), RGB(255, 0, 0));
+    EXPECT_EQ(pixel(15, 15), RGB(0, 0, 255));
+    ::DestroyWindow(cover);
+    wnd.DestroyWindow();
+    EXPECT_FALSE(afxCaptureWindow(nullptr, &w, &h, &rgb, &error));
+    EXPECT_FALSE(error.empty());
 }

@@ -90,6 +90,17 @@ AcDbEllipse* ellipseOf(const AcDbEntity* ent) {
     e->setPropertiesFrom(ent);
     return e;
 }
+// An attribute joining a database takes its defaults where it has none, as an entity appended
+// to a block does.
+void takeDatabaseDefaults(AcDbAttribute* attr, AcDbDatabase* db) {
+    if (attr->color().isNone()) attr->setColor(db->cecolor());
+    const AcDbObjectId layer = attr->layerId();
+    if (layer.isNull() || layer.database() != db)
+        attr->setLayer(db->clayer().isNull() ? db->layerZero() : db->clayer());
+    const AcDbObjectId linetype = attr->linetypeId();
+    if (linetype.isNull() || linetype.database() != db)
+        attr->setLinetype(db->celtype().isNull() ? db->byLayerLinetype() : db->celtype());
+}
 }  // namespace
 
 Acad::ErrorStatus acdbAppendTransformedCopy(const AcDbEntity* pEnt, const AcGeMatrix3d& xform,
@@ -236,6 +247,7 @@ Acad::ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& attId, AcDbA
         Acad::ErrorStatus es = db->addAcDbObject(a.id, pAttr);
         if (es != Acad::eOk) return es;
         pAttr->setOwnerId(objectId());
+        takeDatabaseDefaults(pAttr, db);
     } else {
         a.owned = pAttr;
     }
@@ -263,6 +275,7 @@ Acad::ErrorStatus AcDbBlockReference::subClose() {
             if (a.owned == nullptr) continue;
             if (db->addAcDbObject(a.id, a.owned) != Acad::eOk) continue;
             a.owned->setOwnerId(objectId());
+            takeDatabaseDefaults(a.owned, db);
             a.owned->close();
             a.owned = nullptr;
         }

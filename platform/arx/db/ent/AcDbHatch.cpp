@@ -2,6 +2,7 @@
 // drawing, transforms and extents.
 #include "AcDbHatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -552,23 +553,35 @@ static bool insidePolygon(const AcGePoint2d& p, const std::vector<AcGePoint2d>& 
     return inside;
 }
 
+// How many other loops hold each loop (by its first point).
+static std::vector<int> nestingDepths(const std::vector<std::vector<AcGePoint2d>>& outlines) {
+    std::vector<int> depth(outlines.size(), 0);
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        if (outlines[i].empty()) continue;
+        for (size_t j = 0; j < outlines.size(); ++j)
+            if (j != i && outlines[j].size() >= 3 && insidePolygon(outlines[i][0], outlines[j]))
+                ++depth[i];
+    }
+    return depth;
+}
+
+// Whether a loop at this depth counts under the style: filled (+1), a hole (-1) or not (0).
+static int roleOf(AcDbHatch::HatchStyle style, int depth) {
+    if (style == AcDbHatch::kIgnore && depth > 0) return 0;
+    if (style == AcDbHatch::kOuter && depth > 1) return 0;
+    return depth % 2 == 0 ? 1 : -1;
+}
+
 Acad::ErrorStatus AcDbHatch::getArea(double& area) const {
     assertReadEnabled();
     if (m_loops.empty()) return Acad::eAmbiguousInput;
     std::vector<std::vector<AcGePoint2d>> outlines;
     for (const Loop& l : m_loops) outlines.push_back(outline(l));
+    const std::vector<int> depth = nestingDepths(outlines);
     double sum = 0;
-    for (size_t i = 0; i < m_loops.size(); ++i) {
-        if (outlines[i].empty()) continue;
-        int depth = 0;
-        for (size_t j = 0; j < m_loops.size(); ++j)
-            if (j != i && outlines[j].size() >= 3 && insidePolygon(outlines[i][0], outlines[j]))
-                ++depth;
-        const double a = std::fabs(signedArea(m_loops[i]));
-        if (m_style == kIgnore && depth > 0) continue;
-        if (m_style == kOuter && depth > 1) continue;
-        sum += (depth % 2 == 0) ? a : -a;
-    }
+    for (size_t i = 0; i < m_loops.size(); ++i)
+        if (!outlines[i].empty())
+            sum += roleOf(m_style, depth[i]) * std::fabs(signedArea(m_loops[i]));
     area = std::fabs(sum);
     return Acad::eOk;
 }
@@ -766,26 +779,61 @@ Acad::ErrorStatus AcDbHatch::dwgInFields(AcDbDwgFiler* filer) {
     return Acad::eOk;
 }
 
+static double polygonArea(const std::vector<AcGePoint2d>& p) {
+    double twice = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const AcGePoint2d& a = p[i];
+        const AcGePoint2d& b = p[(i + 1) % p.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return twice / 2;
+}
+
 Adesk::Boolean AcDbHatch::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
-    const bool solid = isSolidFill();
-    AcGiSubEntityTraits& traits = mode->subEntityTraits();
-    const AcGiFillType before = traits.fillType();
-    if (solid) traits.setFillType(kAcGiFillAlways);
-    for (const Loop& l : m_loops) {
-        const std::vector<AcGePoint2d> pts2 = outline(l);
-        if (pts2.size() < 2) continue;
+    std::vector<std::vector<AcGePoint2d>> outlines;
+    for (const Loop& l : m_loops) outlines.push_back(outline(l));
+    auto world = [this](const std::vector<AcGePoint2d>& pts2) {
         std::vector<AcGePoint3d> pts;
         for (const AcGePoint2d& p : pts2) pts.push_back(toWorld(p));
-        if (solid) {
-            mode->geometry().polygon(static_cast<Adesk::UInt32>(pts.size()), pts.data());
-        } else {
+        return pts;
+    };
+    if (!isSolidFill()) {
+        for (const std::vector<AcGePoint2d>& o : outlines) {
+            if (o.size() < 2) continue;
+            std::vector<AcGePoint3d> pts = world(o);
             pts.push_back(pts.front());
             mode->geometry().polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data(),
                                       &m_normal);
         }
+        return true;
     }
-    if (solid) traits.setFillType(before);
+    AcGiSubEntityTraits& traits = mode->subEntityTraits();
+    const AcGiFillType before = traits.fillType();
+    traits.setFillType(kAcGiFillAlways);
+    const std::vector<int> depth = nestingDepths(outlines);
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        if (outlines[i].size() < 2 || roleOf(m_style, depth[i]) != 1) continue;
+        // One polygon per filled loop, its holes joined to it by slits there and back, so
+        // that a single polygon shows them as holes: the loop counter-clockwise, the holes
+        // clockwise.
+        std::vector<AcGePoint2d> ring = outlines[i];
+        if (polygonArea(ring) < 0) std::reverse(ring.begin(), ring.end());
+        const AcGePoint2d anchor = ring.front();
+        for (size_t j = 0; j < outlines.size(); ++j) {
+            if (j == i || depth[j] != depth[i] + 1 || roleOf(m_style, depth[j]) != -1) continue;
+            if (outlines[j].size() < 3 || !insidePolygon(outlines[j][0], outlines[i])) continue;
+            std::vector<AcGePoint2d> hole = outlines[j];
+            if (polygonArea(hole) > 0) std::reverse(hole.begin(), hole.end());
+            ring.push_back(anchor);
+            ring.insert(ring.end(), hole.begin(), hole.end());
+            ring.push_back(hole.front());
+        }
+        if (ring.size() != outlines[i].size()) ring.push_back(anchor);
+        const std::vector<AcGePoint3d> pts = world(ring);
+        mode->geometry().polygon(static_cast<Adesk::UInt32>(pts.size()), pts.data());
+    }
+    traits.setFillType(before);
     return true;
 }
 

@@ -126,8 +126,9 @@ public:
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
-    // A solid hatch draws each loop as a filled polygon (fill type always); a pattern hatch
-    // draws its loops as outlines (pattern lines are not drawn).
+    // A solid hatch draws each filled loop as one filled polygon (fill type always) with its
+    // holes joined to it; a pattern hatch draws its loops as outlines (pattern lines are not
+    // drawn).
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
     // eCannotScaleNonUniformly, and no change, when arcs would need it.
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;

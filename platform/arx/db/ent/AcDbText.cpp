@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "AcDbMText.h"
+#include "AcDbSymbolTables.h"
 #include "AcRxClass.h"
 #include "AdsResbuf.h"
 #include "DbEntGeom.h"
@@ -380,8 +381,32 @@ Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer) {
 }
 
 void AcDbText::drawText(AcGiWorldDraw* mode, const ACHAR* text) const {
-    mode->geometry().text(m_position, m_normal, direction(), m_height, m_widthFactor, m_oblique,
-                          text ? text : L"");
+    const ACHAR* msg = text ? text : L"";
+    AcDbTextStyleTableRecord* rec = nullptr;
+    if (m_style.isNull() || acdbOpenObject(rec, m_style, AcDb::kForRead) != Acad::eOk) {
+        mode->geometry().text(m_position, m_normal, direction(), m_height, m_widthFactor, m_oblique,
+                              msg);
+        return;
+    }
+    // With its style the text carries the style's name and font to the drawing; the size,
+    // width and obliquing stay the text's own.
+    const ACHAR* name = nullptr;
+    const ACHAR* file = nullptr;
+    const ACHAR* bigFont = nullptr;
+    rec->getName(name);
+    rec->fileName(file);
+    rec->bigFontFileName(bigFont);
+    AcGiTextStyle style(file, bigFont, m_height, m_widthFactor, m_oblique, 0.0, m_mirrorX,
+                        m_mirrorY, false, false, false, name);
+    ACHAR* typeface = nullptr;
+    bool bold = false, italic = false;
+    int charset = 0, pitch = 0;
+    if (rec->font(typeface, bold, italic, charset, pitch) == Acad::eOk && typeface != nullptr) {
+        style.setFont(typeface, bold, italic, charset, pitch);
+        acutDelString(typeface);
+    }
+    rec->close();
+    mode->geometry().text(m_position, m_normal, direction(), msg, -1, false, style);
 }
 
 Adesk::Boolean AcDbText::subWorldDraw(AcGiWorldDraw* mode) {
