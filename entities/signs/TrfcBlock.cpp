@@ -2,6 +2,8 @@
 // setters that keep the top point and the attributes in step, and its inline record.
 #include "TrfcBlock.h"
 
+#include <cmath>
+
 #include "ClassTable.h"
 
 ACRX_DXF_DEFINE_MEMBERS_TEXT(
@@ -132,8 +134,7 @@ void TrfcBlock::init(const S_BLOCK_DESCRIPTOR& descriptor, const AcGePoint3d& po
         for (it->start(); !it->done(); it->step()) {
             AcDbEntity* entity = nullptr;
             if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
-            if (const AcDbAttributeDefinition* definition =
-                    AcDbAttributeDefinition::cast(entity)) {
+            if (const AcDbAttributeDefinition* definition = AcDbAttributeDefinition::cast(entity)) {
                 auto* attribute = new AcDbAttribute();
                 attribute->setPropertiesFrom(definition);
                 fitAttribute(attribute, definition, xform, nullptr);
@@ -216,8 +217,8 @@ double TrfcBlock::uniqueScaleFactor() const {
 void TrfcBlock::setUniqueScaleFactor(double factor) {
     assertWriteEnabled();
     const double old = m_uniqueScale;
-    // A unique scale of 0 would make every later ratio a division by zero (D6): refused.
-    if (factor != old && factor != 0.0) {
+    // The next change divides by this one: only a factor above 0 is taken (D6).
+    if (factor != old && factor > 0.0 && std::isfinite(factor)) {
         const double scale = m_blockRef.scaleFactors().sx * factor / old;
         if (m_blockRef.setScaleFactors(AcGeScale3d(scale, scale, scale)) == Acad::eOk) {
             m_uniqueScale = factor;
@@ -260,8 +261,7 @@ void TrfcBlock::refitAttributes() {
     const AcGeMatrix3d xform = m_blockRef.blockTransform();
     for (size_t i = 0; i < m_attributes.size(); ++i) {
         AcDbAttributeDefinition* definition = nullptr;
-        if (acdbOpenObject(definition, m_attributeDefIds[i], AcDb::kForRead) != Acad::eOk)
-            continue;
+        if (acdbOpenObject(definition, m_attributeDefIds[i], AcDb::kForRead) != Acad::eOk) continue;
         AcDbAttribute* attribute = m_attributes[i];
         const CString text = attribute->textStringConst();
         fitAttribute(attribute, definition, xform, text);
@@ -336,7 +336,13 @@ Acad::ErrorStatus TrfcBlock::dwgInFields(AcDbDwgFiler* filer) {
     filer->readDouble(&m_width);
     filer->readDouble(&m_height);
     m_uniqueScale = 1.0;
-    if (version >= kTrfcBlockSinceUniqueScale) filer->readDouble(&m_uniqueScale);
+    if (version >= kTrfcBlockSinceUniqueScale) {
+        double unique = 1.0;
+        filer->readDouble(&unique);
+        // The next change divides by it (D6): a record that holds no usable multiplier is
+        // read as a block without one; its drawn scale is the reference's all the same.
+        if (unique > 0.0 && std::isfinite(unique)) m_uniqueScale = unique;
+    }
     if (version >= kTrfcBlockSinceDirection) filer->readInt16(&m_direction);
     filer->readVector3d(&m_upVector);
     filer->readPoint3d(&m_topPoint);

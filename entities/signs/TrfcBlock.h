@@ -111,9 +111,12 @@ protected:
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entities) const override;
     Acad::ErrorStatus subMoveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
-                                          const AcGeVector3d& offset,
-                                          const int bitflags) override;
+                                          const AcGeVector3d& offset, const int bitflags) override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    // Move at the insertion point, turn at the top point, properties halfway between.
+    Acad::ErrorStatus subGetGripPoints(AcDbGripDataPtrArray& grips, const double curViewUnitSize,
+                                       const int gripSize, const AcGeVector3d& curViewDir,
+                                       const int bitflags) const override;
     using AcDbEntity::subGetGripPoints;
     using AcDbEntity::subMoveGripPointsAt;
 
@@ -135,3 +138,12 @@ protected:
     std::vector<AcDbObjectId> m_attributeDefIds;
     TrfcUserParams m_userParams;
 };
+
+// The glyphs of the turn and properties grips; true, so that the editor draws no square over
+// them. A grip without the module's record is left to the editor's square.
+bool blockGripWorldDraw(AcDbGripData* grip, AcGiWorldDraw* draw, const AcDbObjectId& entityId,
+                        AcDbGripOperations::DrawType type, AcGePoint3d* imageGripPoint,
+                        double gripSize);
+// A click on the properties grip; the grip goes back to warm.
+AcDbGripOperations::ReturnValue blockHotGrip(AcDbGripData* grip, const AcDbObjectId& entityId,
+                                             int contextFlags);

@@ -4,6 +4,7 @@
 
 #include "DrawingUtils.h"
 #include "GripAppData.h"
+#include "GripRecord.h"
 #include "TrfcBlock.h"
 
 namespace {
@@ -44,7 +45,8 @@ Adesk::Boolean TrfcBlock::subWorldDraw(AcGiWorldDraw* draw, bool grey, bool whit
     assertReadEnabled();
     saveTraits(draw);
     const bool dragging = draw->isDragging();
-    if (!dragging && !grey && !white && !other) {
+    const bool referenceDraws = !dragging && !grey && !white && !other;
+    if (referenceDraws) {
         draw->geometry().draw(&m_blockRef);
         restoreTraits(draw);
     } else {
@@ -62,6 +64,9 @@ Adesk::Boolean TrfcBlock::subWorldDraw(AcGiWorldDraw* draw, bool grey, bool whit
     }
 
     for (const AcDbAttribute* attribute : m_attributes) {
+        // A reference shows the value of a constant definition itself; drawn again it would
+        // stand twice in the plain mode.
+        if (referenceDraws && attribute->isConstant()) continue;
         saveTraits(draw);
         if (AcDbText* text = attributeText(attribute, grey, white)) {
             setTraitsFromEntity(attribute, draw);
@@ -146,8 +151,8 @@ Acad::ErrorStatus TrfcBlock::subMoveGripPointsAt(const AcDbVoidPtrArray& gripApp
                                                  const int bitflags) {
     assertWriteEnabled();
     m_modifiedFlag = true;
-    if (gripAppData.length() == 0 || gripAppData[0] == nullptr) return Acad::eOk;
-    const auto* data = static_cast<const GripAppData*>(gripAppData[0]);
+    if (gripAppDataAt(gripAppData, 0) == nullptr) return Acad::eOk;
+    const GripAppData* data = gripAppDataAt(gripAppData, 0);
     if (data->m_name == kTrfcBlockGripMove) {
         offset(offsetVector);
     } else if (data->m_name == kTrfcBlockGripRotate) {
@@ -156,4 +161,46 @@ Acad::ErrorStatus TrfcBlock::subMoveGripPointsAt(const AcDbVoidPtrArray& gripApp
         if (target != base) rotateBy(m_upVector.angleTo(target - base, AcGeVector3d::kZAxis));
     }
     return Acad::eOk;
+}
+
+Acad::ErrorStatus TrfcBlock::subGetGripPoints(AcDbGripDataPtrArray& grips, const double, const int,
+                                              const AcGeVector3d&, const int) const {
+    assertReadEnabled();
+    const AcGePoint3d base = m_blockRef.position();
+    grips.append(new GripRecord(base, new GripAppData(kTrfcBlockGripMove)));
+
+    auto* turn = new GripRecord(m_topPoint, new GripAppData(kTrfcBlockGripRotate, -m_upVector));
+    turn->setWorldDraw(blockGripWorldDraw);
+    grips.append(turn);
+
+    auto* edit =
+        new GripRecord(base + (m_topPoint - base) / 2.0, new GripAppData(kTrfcBlockGripEdit));
+    edit->setHotGripFunc(blockHotGrip);
+    edit->disableRubberBandLine(true);
+    edit->setWorldDraw(blockGripWorldDraw);
+    grips.append(edit);
+    return Acad::eOk;
+}
+
+bool blockGripWorldDraw(AcDbGripData* grip, AcGiWorldDraw* draw, const AcDbObjectId&,
+                        AcDbGripOperations::DrawType type, AcGePoint3d*, double gripSize) {
+    const GripAppData* data = gripAppDataOf(grip);
+    if (data == nullptr) return false;
+    if (data->m_name == kTrfcBlockGripRotate)
+        drawGripDirectionGlyph(draw, type, grip->gripPoint(), data->m_vector, gripSize);
+    else if (data->m_name == kTrfcBlockGripEdit)
+        drawGripEditGlyph(draw, type, grip->gripPoint(), gripSize);
+    return true;
+}
+
+AcDbGripOperations::ReturnValue blockHotGrip(AcDbGripData* grip, const AcDbObjectId& entityId,
+                                             int) {
+    // Only road markings stand in the drawing by themselves; their property editing arrives
+    // with them. Until then the click marks the block for redrawing and nothing more.
+    TrfcBlock* block = nullptr;
+    if (acdbOpenObject(block, entityId, AcDb::kForWrite) != Acad::eOk)
+        return AcDbGripOperations::eGripHotToWarm;
+    block->recordGraphicsModified();
+    block->close();
+    return AcDbGripOperations::eGripHotToWarm;
 }

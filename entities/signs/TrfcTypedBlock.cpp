@@ -37,23 +37,23 @@ void TrfcTypedBlock::setScales(double existingScale, double plannedScale) {
 void TrfcTypedBlock::setType(TRFC_BLOCK_TYPE type) {
     assertWriteEnabled();
     switch (type) {
-    case kTrfcBlockExisting:
-        setScaleFactor(m_existingScale);
-        eraseOverlayBlock();
-        break;
-    case kTrfcBlockPlanned:
-        setScaleFactor(m_plannedScale);
-        eraseOverlayBlock();
-        break;
-    case kTrfcBlockEliminate:
-    case kTrfcBlockCovered:
-        setScaleFactor(m_existingScale);
-        if (!(m_type == type && m_hasOverlay)) {
+        case kTrfcBlockExisting:
+            setScaleFactor(m_existingScale);
             eraseOverlayBlock();
-            setOverlayBlock(getSystemBlock(type == kTrfcBlockEliminate ? kSystemTableEliminate
-                                                                       : kSystemTableCovered));
-        }
-        break;
+            break;
+        case kTrfcBlockPlanned:
+            setScaleFactor(m_plannedScale);
+            eraseOverlayBlock();
+            break;
+        case kTrfcBlockEliminate:
+        case kTrfcBlockCovered:
+            setScaleFactor(m_existingScale);
+            if (!(m_type == type && m_hasOverlay)) {
+                eraseOverlayBlock();
+                setOverlayBlock(getSystemBlock(type == kTrfcBlockEliminate ? kSystemTableEliminate
+                                                                           : kSystemTableCovered));
+            }
+            break;
     }
     m_type = type;
 }

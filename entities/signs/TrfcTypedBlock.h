@@ -17,8 +17,7 @@ public:
     TrfcTypedBlock();
     TrfcTypedBlock(const S_BLOCK_DESCRIPTOR& descriptor, const AcGePoint3d& position,
                    double rotation, double existingScale, double plannedScale);
-    TrfcTypedBlock(const S_BLOCK_DESCRIPTOR& descriptor, double existingScale,
-                   double plannedScale);
+    TrfcTypedBlock(const S_BLOCK_DESCRIPTOR& descriptor, double existingScale, double plannedScale);
     ~TrfcTypedBlock() override;
 
     using TrfcBlock::subWorldDraw;

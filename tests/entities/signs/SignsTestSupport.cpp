@@ -46,9 +46,9 @@ std::wstring libraryFolder(const wchar_t* sub) {
 ::testing::AssertionResult pointNear(const AcGePoint3d& e, const AcGePoint3d& a, double tol) {
     if (std::fabs(e.x - a.x) <= tol && std::fabs(e.y - a.y) <= tol && std::fabs(e.z - a.z) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected (" << e.x << ", " << e.y << ", " << e.z
-                                         << ") but got (" << a.x << ", " << a.y << ", " << a.z
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << "expected (" << e.x << ", " << e.y << ", " << e.z << ") but got (" << a.x << ", "
+           << a.y << ", " << a.z << ")";
 }
 
 ::testing::AssertionResult vectorNear(const AcGeVector3d& e, const AcGeVector3d& a, double tol) {
@@ -74,11 +74,10 @@ std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<
     for (size_t i = 0; i < n; ++i) {
         const AcDbFilerItem& x = a[i];
         const AcDbFilerItem& y = b[i];
-        const bool same = x.type == y.type && x.integer == y.integer &&
-                          std::fabs(x.real[0] - y.real[0]) < 1e-9 &&
-                          std::fabs(x.real[1] - y.real[1]) < 1e-9 &&
-                          std::fabs(x.real[2] - y.real[2]) < 1e-9 && x.text == y.text &&
-                          x.bytes == y.bytes && x.id == y.id;
+        const bool same =
+            x.type == y.type && x.integer == y.integer && std::fabs(x.real[0] - y.real[0]) < 1e-9 &&
+            std::fabs(x.real[1] - y.real[1]) < 1e-9 && std::fabs(x.real[2] - y.real[2]) < 1e-9 &&
+            x.text == y.text && x.bytes == y.bytes && x.id == y.id;
         if (!same) {
             std::ostringstream s;
             s << "item " << i << " differs (type " << AcDbFilerItem::typeName(x.type) << " / "
@@ -178,8 +177,7 @@ std::vector<AcDbFilerItem> handBlockRecord(const HandBlockRecord& r) {
         if (name == L"height") out.push_back(doubleItem(r.height));
         if (name == L"unique scale") out.push_back(doubleItem(r.uniqueScale));
         if (name == L"direction") out.push_back(int16Item(r.direction));
-        if (name == L"up vector")
-            out.push_back(pointItem(f.type, AcGePoint3d(up.x, up.y, up.z)));
+        if (name == L"up vector") out.push_back(pointItem(f.type, AcGePoint3d(up.x, up.y, up.z)));
         if (name == L"top point") out.push_back(pointItem(f.type, top));
         if (name == L"user parameter count") {
             out.push_back(int32Item(static_cast<Adesk::Int32>(r.params.size())));

@@ -86,29 +86,50 @@ TEST_F(SignsDrawTest, Draw_ColourModesAndDragging) {
     };
     const Row rows[] = {
         {"plain: the reference draws itself, then the visible attribute",
-         false, false, false, false,
+         false,
+         false,
+         false,
+         false,
          {shape(R::kCircle, 1), shape(R::kPolygon, 2), shape(R::kPolyline, 256), text(L"T", 5),
           text(L"60", 3)}},
         {"grey: brightness 85 (red, blue, green) gives 252, 170 gives 254, by layer 255",
-         true, false, false, false,
+         true,
+         false,
+         false,
+         false,
          {shape(R::kCircle, 252), shape(R::kPolygon, 254), shape(R::kPolyline, 255),
           text(L"T", 252), text(L"60", 252)}},
         {"white: outlines 252, everything else 255",
-         false, true, false, false,
+         false,
+         true,
+         false,
+         false,
          {shape(R::kCircle, 252), shape(R::kPolygon, 255), shape(R::kPolyline, 252),
           text(L"T", 255), text(L"60", 255)}},
         {"grey then white: white wins",
-         true, true, false, false,
+         true,
+         true,
+         false,
+         false,
          {shape(R::kCircle, 252), shape(R::kPolygon, 255), shape(R::kPolyline, 252),
           text(L"T", 255), text(L"60", 255)}},
         {"other: outlines only, in their own colours; attribute texts stay",
-         false, false, true, false,
+         false,
+         false,
+         true,
+         false,
          {shape(R::kCircle, 1), shape(R::kPolyline, 256), text(L"60", 3)}},
         {"dragging: outlines only, attribute texts too",
-         false, false, false, true,
+         false,
+         false,
+         false,
+         true,
          {shape(R::kCircle, 1), shape(R::kPolyline, 256), text(L"60", 3)}},
         {"dragging grey",
-         true, false, false, true,
+         true,
+         false,
+         false,
+         true,
          {shape(R::kCircle, 252), shape(R::kPolyline, 255), text(L"60", 252)}},
     };
     for (const Row& row : rows) {
@@ -144,8 +165,12 @@ TEST_F(SignsDrawTest, Explode_ColourModes) {
         {"plain", false, false, false, all, {1, 2, 256, 5, 3}},
         {"grey", true, false, false, all, {252, 254, 255, 252, 252}},
         {"white", false, true, false, all, {252, 255, 252, 255, 255}},
-        {"other: outlines and attribute texts", false, false, true,
-         {L"AcDbCircle", L"AcDbLine", L"AcDbText"}, {1, 256, 3}},
+        {"other: outlines and attribute texts",
+         false,
+         false,
+         true,
+         {L"AcDbCircle", L"AcDbLine", L"AcDbText"},
+         {1, 256, 3}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -156,7 +181,9 @@ TEST_F(SignsDrawTest, Explode_ColourModes) {
         for (int i = 0; i < entities.length(); ++i) {
             auto* ent = static_cast<AcDbEntity*>(entities[i]);
             EXPECT_EQ(ent->database(), nullptr);
-            if (auto* hatch = AcDbHatch::cast(ent)) EXPECT_FALSE(hatch->associative());
+            if (auto* hatch = AcDbHatch::cast(ent)) {
+                EXPECT_FALSE(hatch->associative());
+            }
         }
         deleteAll(entities);
     }
@@ -168,9 +195,10 @@ TEST_F(SignsDrawTest, Explode_ColourModes) {
 
 TEST_F(SignsDrawTest, Transform_MovesTurnsAndScalesWithTheAttributes) {
     TrfcBlock block(descriptorOf(uprightBlock()), AcGePoint3d(0, 0, 0), 0.0, 1.0);
-    AcGeMatrix3d xform = AcGeMatrix3d::translation(AcGeVector3d(10, 0, 0)) *
-                         AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin) *
-                         AcGeMatrix3d::scaling(2.0, AcGePoint3d::kOrigin);
+    AcGeMatrix3d xform =
+        AcGeMatrix3d::translation(AcGeVector3d(10, 0, 0)) *
+        AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin) *
+        AcGeMatrix3d::scaling(2.0, AcGePoint3d::kOrigin);
     ASSERT_EQ(Acad::eOk, block.transformBy(xform));
     EXPECT_TRUE(pointNear(AcGePoint3d(10, 0, 0), block.position()));
     EXPECT_NEAR(block.rotation(), kPi / 2, 1e-12);
@@ -226,9 +254,17 @@ TEST_F(SignsDrawTest, GripDrags_MoveAndTurnAboutTheInsertionPoint) {
     const Row rows[] = {
         {"grip1 moves", false, L"grip1", {2, 3, 0}, {2, 3, 0}, 0.0},
         {"grip2 a quarter turn to the left", false, L"grip2", {-4, -4, 0}, {0, 0, 0}, kPi / 2},
-        {"grip2 onto the insertion point turns nothing", false, L"grip2", {0, -4, 0}, {0, 0, 0},
+        {"grip2 onto the insertion point turns nothing",
+         false,
+         L"grip2",
+         {0, -4, 0},
+         {0, 0, 0},
          0.0},
-        {"grip2 of a hanging block to the right of it", true, L"grip2", {2, 2, 0}, {0, 0, 0},
+        {"grip2 of a hanging block to the right of it",
+         true,
+         L"grip2",
+         {2, 2, 0},
+         {0, 0, 0},
          kPi / 2},
         {"grip3 changes nothing", false, L"grip3", {5, 5, 0}, {0, 0, 0}, 0.0},
         {"an unknown name changes nothing", false, L"gripX", {5, 5, 0}, {0, 0, 0}, 0.0},
@@ -249,4 +285,40 @@ TEST_F(SignsDrawTest, GripDrags_MoveAndTurnAboutTheInsertionPoint) {
         up.rotateBy(row.rotation, AcGeVector3d::kZAxis);
         EXPECT_TRUE(pointNear(row.position + up * block.height(), block.topPoint()));
     }
+}
+
+TEST_F(SignsDrawTest, ConstantAttribute_StandsOnceInEveryMode) {
+    auto* value = new AcDbAttributeDefinition(AcGePoint3d(-0.5, 0.5, 0), L"STOP", L"FELIRAT", L"");
+    value->setConstant(true);
+    value->setHeight(0.3);
+    auto* rim = new AcDbCircle(AcGePoint3d(0, 1, 0), AcGeVector3d::kZAxis, 1.0);
+    TrfcBlock block(descriptorOf(makeBlock(L"CONST", {rim, value})), AcGePoint3d(0, 0, 0), 0.0,
+                    1.0);
+    ASSERT_EQ(block.attributeCount(), 1) << "kept in the attribute list all the same";
+    struct Row {
+        const char* name;
+        bool grey, white, other, dragging;
+    };
+    const Row rows[] = {
+        {"plain: the reference shows it", false, false, false, false},
+        {"grey", true, false, false, false},
+        {"white", false, true, false, false},
+        {"other", false, false, true, false},
+        {"dragging", false, false, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int texts = 0;
+        for (const AcGiRecord& r : draw(block, row.grey, row.white, row.other, row.dragging))
+            if (r.kind == AcGiRecord::kText && r.text == L"STOP") ++texts;
+        EXPECT_EQ(texts, 1);
+    }
+    AcDbVoidPtrArray pieces;
+    ASSERT_EQ(Acad::eOk, block.PlusExplode(pieces, false, false, false));
+    int texts = 0;
+    for (int i = 0; i < pieces.length(); ++i)
+        if (auto* t = AcDbText::cast(static_cast<AcDbEntity*>(pieces[i])))
+            texts += wcscmp(t->textStringConst(), L"STOP") == 0 ? 1 : 0;
+    EXPECT_EQ(texts, 1);
+    deleteAll(pieces);
 }

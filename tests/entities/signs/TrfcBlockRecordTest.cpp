@@ -11,10 +11,14 @@ enum Kind { kBlock, kTyped, kTable, kLamp };
 
 TrfcBlock* makeDefault(Kind kind) {
     switch (kind) {
-    case kBlock: return new TrfcBlock();
-    case kTyped: return new TrfcTypedBlock();
-    case kTable: return new TrfcTable();
-    case kLamp: return new TrfcLamp();
+        case kBlock:
+            return new TrfcBlock();
+        case kTyped:
+            return new TrfcTypedBlock();
+        case kTable:
+            return new TrfcTable();
+        case kLamp:
+            return new TrfcLamp();
     }
     return nullptr;
 }
@@ -26,10 +30,18 @@ protected:
         const S_BLOCK_DESCRIPTOR d = descriptorOf(uprightBlock());
         TrfcBlock* block = nullptr;
         switch (kind) {
-        case kBlock: block = new TrfcBlock(d, AcGePoint3d(1, 2, 0), 0.25, 2.0); break;
-        case kTyped: block = new TrfcTypedBlock(d, AcGePoint3d(1, 2, 0), 0.25, 2.0, 3.0); break;
-        case kTable: block = new TrfcTable(d, AcGePoint3d(1, 2, 0), 0.25); break;
-        case kLamp: block = new TrfcLamp(d, AcGePoint3d(1, 2, 0), 0.25); break;
+            case kBlock:
+                block = new TrfcBlock(d, AcGePoint3d(1, 2, 0), 0.25, 2.0);
+                break;
+            case kTyped:
+                block = new TrfcTypedBlock(d, AcGePoint3d(1, 2, 0), 0.25, 2.0, 3.0);
+                break;
+            case kTable:
+                block = new TrfcTable(d, AcGePoint3d(1, 2, 0), 0.25);
+                break;
+            case kLamp:
+                block = new TrfcLamp(d, AcGePoint3d(1, 2, 0), 0.25);
+                break;
         }
         if (auto* typed = TrfcTypedBlock::cast(block))
             typed->setType(static_cast<TRFC_BLOCK_TYPE>(state));
@@ -51,11 +63,16 @@ TEST_F(SignsRecordTest, RoundTrip_EveryClassStateAndFilerKind) {
         int state;
     };
     const Row rows[] = {
-        {"block", kBlock, 0},          {"typed existing", kTyped, 0},
-        {"typed planned", kTyped, 1},  {"typed to be removed", kTyped, 2},
-        {"typed covered", kTyped, 3},  {"table existing", kTable, 0},
-        {"table to be removed", kTable, 2}, {"table covered", kTable, 3},
-        {"lamp planned", kLamp, 1},    {"lamp to be removed", kLamp, 2},
+        {"block", kBlock, 0},
+        {"typed existing", kTyped, 0},
+        {"typed planned", kTyped, 1},
+        {"typed to be removed", kTyped, 2},
+        {"typed covered", kTyped, 3},
+        {"table existing", kTable, 0},
+        {"table to be removed", kTable, 2},
+        {"table covered", kTable, 3},
+        {"lamp planned", kLamp, 1},
+        {"lamp to be removed", kLamp, 2},
     };
     const AcDb::FilerType filers[] = {AcDb::kFileFiler, AcDb::kCopyFiler, AcDb::kUndoFiler,
                                       AcDb::kDeepCloneFiler};
@@ -72,8 +89,8 @@ TEST_F(SignsRecordTest, RoundTrip_EveryClassStateAndFilerKind) {
             EXPECT_EQ("", compareItems(items, filedItems(copy.get(), type)));
             ASSERT_EQ(copy->attributeCount(), 3);
             EXPECT_STREQ(copy->attributeAt(0)->textStringConst(), L"T\u00e1bla");
-            EXPECT_TRUE(pointNear(source->attributeAt(0)->position(),
-                                  copy->attributeAt(0)->position()));
+            EXPECT_TRUE(
+                pointNear(source->attributeAt(0)->position(), copy->attributeAt(0)->position()));
             EXPECT_STREQ(copy->getUserParam(L"z\u0151"), L"utols\u00f3");
             EXPECT_EQ(copy->externalId(), 4242u);
             if (auto* typed = TrfcTypedBlock::cast(copy.get())) {
@@ -81,7 +98,9 @@ TEST_F(SignsRecordTest, RoundTrip_EveryClassStateAndFilerKind) {
                 EXPECT_EQ(typed->hasOverlay(), row.state >= 2);
                 EXPECT_EQ(typed->recordVersionRead(), kTrfcRecordVersion);
             }
-            if (auto* table = TrfcTable::cast(copy.get())) EXPECT_EQ(table->complementaryIndex(), 2);
+            if (auto* table = TrfcTable::cast(copy.get())) {
+                EXPECT_EQ(table->complementaryIndex(), 2);
+            }
         }
     }
 }
@@ -183,7 +202,8 @@ TEST_F(SignsRecordTest, OlderBlockRecords_ReadAsTheirVersionHolds) {
         // Fitted from the definition under the record's block transform.
         AcGeVector3d offset(0, 1, 0);
         offset.rotateBy(hand.rotation, AcGeVector3d::kZAxis);
-        EXPECT_TRUE(pointNear(hand.position + offset * hand.scale, read.attributeAt(0)->position()));
+        EXPECT_TRUE(
+            pointNear(hand.position + offset * hand.scale, read.attributeAt(0)->position()));
     }
 }
 
@@ -196,9 +216,12 @@ TEST_F(SignsRecordTest, NewerRecords_Give301AndChangeNothing) {
         int part;
     };
     const Row rows[] = {
-        {"block part of a block", kBlock, 0}, {"block part of a table", kTable, 0},
-        {"typed part of a typed block", kTyped, 1}, {"typed part of a lamp", kLamp, 1},
-        {"table part", kTable, 2}, {"lamp part", kLamp, 2},
+        {"block part of a block", kBlock, 0},
+        {"block part of a table", kTable, 0},
+        {"typed part of a typed block", kTyped, 1},
+        {"typed part of a lamp", kLamp, 1},
+        {"table part", kTable, 2},
+        {"lamp part", kLamp, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -214,11 +237,26 @@ TEST_F(SignsRecordTest, NewerRecords_Give301AndChangeNothing) {
         items[at].integer = 8;
 
         std::unique_ptr<TrfcBlock> target(build(row.kind, 0));
+        if (auto* table = TrfcTable::cast(target.get())) table->setComplementaryIndex(0);
         const std::vector<AcDbFilerItem> before = filedItems(target.get());
         size_t consumed = 0;
         EXPECT_EQ(Acad::eMakeMeProxy, readItems(target.get(), items, AcDb::kFileFiler, &consumed));
         EXPECT_EQ(consumed, at + 1);
-        if (row.part == 0) EXPECT_EQ("", compareItems(before, filedItems(target.get())));
+        // The parts before the newer one are read; the newer one and those after it are not.
+        if (row.part == 0) {
+            EXPECT_EQ("", compareItems(before, filedItems(target.get())));
+        }
+        auto* typed = TrfcTypedBlock::cast(target.get());
+        if (row.part == 1) {
+            EXPECT_EQ(typed->type(), kTrfcBlockExisting);
+            EXPECT_FALSE(typed->hasOverlay());
+        }
+        if (row.part == 2) {
+            EXPECT_EQ(typed->type(), kTrfcBlockEliminate);
+        }
+        if (auto* table = TrfcTable::cast(target.get())) {
+            EXPECT_EQ(table->complementaryIndex(), 0);
+        }
     }
 }
 
@@ -310,8 +348,9 @@ TEST_F(SignsRecordTest, TypedParts_OfOlderVersions) {
             EXPECT_EQ(typed->type(), row.read ? kTrfcBlockCovered : kTrfcBlockPlanned);
             EXPECT_DOUBLE_EQ(typed->plannedScale(), row.read ? 5.0 : plannedBefore);
             EXPECT_FALSE(typed->hasOverlay());
-            if (auto* table = TrfcTable::cast(target.get()))
+            if (auto* table = TrfcTable::cast(target.get())) {
                 EXPECT_EQ(table->complementaryIndex(), row.typedPart[0].integer >= 2 ? 5 : 2);
+            }
         }
     }
 }
@@ -331,4 +370,20 @@ TEST_F(SignsRecordTest, LampRecord_IsTheTypedRecordAndOneVersionWord) {
     EXPECT_EQ(tableItems[tableItems.size() - 2].type, AcDbFilerItem::kUInt32);
     EXPECT_EQ(tableItems.back().type, AcDbFilerItem::kInt16);
     EXPECT_EQ(tableItems.back().integer, 2);
+}
+
+TEST_F(SignsRecordTest, UnusableUniqueScale_ReadsAsNone) {
+    for (double stored : {0.0, -1.0}) {
+        SCOPED_TRACE(stored);
+        HandBlockRecord hand;
+        hand.block = uprightBlock();
+        hand.uniqueScale = stored;
+        TrfcBlock read;
+        ASSERT_EQ(Acad::eOk, readItems(&read, handBlockRecord(hand), AcDb::kFileFiler));
+        EXPECT_DOUBLE_EQ(read.uniqueScaleFactor(), 1.0);
+        EXPECT_NEAR(read.scaleFactor(), hand.scale, 1e-12) << "drawn as the record holds it";
+        read.setUniqueScaleFactor(2.0);
+        EXPECT_NEAR(read.scaleFactor(), 2.0 * hand.scale, 1e-12);
+        EXPECT_NEAR(read.height(), 2.0 * hand.height, 1e-12);
+    }
 }

@@ -26,16 +26,28 @@ TEST_F(SignsTest, Measure_UprightHangingAndTheLimit) {
     std::vector<Row> rows;
     rows.push_back({"upright 2 x 4 at scale 3",
                     {new AcDbLine(AcGePoint3d(-1, 0, 0), AcGePoint3d(1, 4, 0))},
-                    3.0, 6.0, 12.0, 1});
+                    3.0,
+                    6.0,
+                    12.0,
+                    1});
     rows.push_back({"hanging 1 x 2: the height is -min.y",
                     {new AcDbLine(AcGePoint3d(-0.5, -2, 0), AcGePoint3d(0.5, 0, 0))},
-                    1.0, 1.0, 2.0, -1});
+                    1.0,
+                    1.0,
+                    2.0,
+                    -1});
     rows.push_back({"wholly below the insertion point",
                     {new AcDbLine(AcGePoint3d(0, -3, 0), AcGePoint3d(2, -1, 0))},
-                    2.0, 4.0, 6.0, -1});
+                    2.0,
+                    4.0,
+                    6.0,
+                    -1});
     rows.push_back({"reaching exactly 0.0001 stays upright",
                     {new AcDbLine(AcGePoint3d(0, -1, 0), AcGePoint3d(1, 0.0001, 0))},
-                    1.0, 1.0, 0.0001, 1});
+                    1.0,
+                    1.0,
+                    0.0001,
+                    1});
     int n = 0;
     for (Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -123,10 +135,14 @@ TEST_F(SignsTest, UniqueScale_MultipliesTheBaseScaleAndComesBack) {
     EXPECT_TRUE(pointNear(AcGePoint3d(0, 4, 0), block.attributeAt(0)->position()));
 }
 
-TEST_F(SignsTest, ZeroScales_AreRefusedWithoutBreakingTheMeasures) {
+TEST_F(SignsTest, ScalesNotAboveZero_AreRefusedWithoutBreakingTheMeasures) {
     TrfcBlock block(descriptorOf(uprightBlock()), AcGePoint3d(0, 0, 0), 0.0, 2.0);
-    block.setUniqueScaleFactor(0.0);
-    EXPECT_DOUBLE_EQ(block.uniqueScaleFactor(), 1.0);
+    for (double refused : {0.0, -2.0, std::nan("")}) {
+        SCOPED_TRACE(refused);
+        block.setUniqueScaleFactor(refused);
+        EXPECT_DOUBLE_EQ(block.uniqueScaleFactor(), 1.0);
+        EXPECT_NEAR(block.scaleFactor(), 2.0, 1e-12);
+    }
     block.setScaleFactor(0.0);
     EXPECT_NEAR(block.scaleFactor(), 2.0, 1e-12);
     EXPECT_NEAR(block.height(), 8.0, 1e-12);

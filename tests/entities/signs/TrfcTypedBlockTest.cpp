@@ -2,6 +2,7 @@
 // the drawing's settings, drawing in the grey and white modes by state, and a picture of
 // library tables in each state for a person to look at.
 #include <cmath>
+#include <memory>
 
 #include "BlockLoader.h"
 #include "DocSettings.h"
@@ -13,7 +14,8 @@
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 const wchar_t* const kTables = L"T\u00e1blat\u00e1r";
-const wchar_t* const kSpeedSign = L"Tilalmi t\u00e1bl\u00e1k\\T03 Sebess\u00e9gkorl\u00e1toz\u00e1s.dwg";
+const wchar_t* const kSpeedSign =
+    L"Tilalmi t\u00e1bl\u00e1k\\T03 Sebess\u00e9gkorl\u00e1toz\u00e1s.dwg";
 
 class SignsTypedTest : public SignsTest {
 protected:
@@ -152,37 +154,67 @@ TEST_F(SignsTypedTest, Draw_GreyAndWhiteOnlyWhereStateAndSettingsAllow) {
         EXPECT_EQ(Acad::eOk, block.explode(pieces));
         ASSERT_GE(pieces.length(), 1);
         EXPECT_EQ(static_cast<AcDbEntity*>(pieces[0])->colorIndex(), row.rim);
-        EXPECT_EQ(AcDbText::cast(static_cast<AcDbEntity*>(pieces[pieces.length() - 1])) ==
-                      nullptr,
+        EXPECT_EQ(AcDbText::cast(static_cast<AcDbEntity*>(pieces[pieces.length() - 1])) == nullptr,
                   row.overlay);
         for (int i = 0; i < pieces.length(); ++i) delete static_cast<AcDbEntity*>(pieces[i]);
     }
 }
 
-TEST_F(SignsTypedTest, Picture_LibraryTablesInEachState) {
-    setDocInt(DOC_USE_OTHER_COLOR_TABLES, 1);
-    setDocInt(DOC_USE_GRAYSCALE_TABLES, 1);
-    const wchar_t* signs[] = {kSpeedSign, L"Tilalmi t\u00e1bl\u00e1k\\T01 Behajtani tilos.dwg",
-                              L"Els\u0151bbs\u00e9gi t\u00e1bl\u00e1k\\E02 \u00c1llj! "
-                              L"Els\u0151bbs\u00e9gad\u00e1s k\u00f6telez\u0151.dwg"};
-    AcGiRecordingWorldDraw wd;
-    for (int s = 0; s < 3; ++s) {
-        const S_BLOCK_DESCRIPTOR d = libraryBlock(kTables, signs[s]);
-        for (int state = 0; state < 4; ++state) {
-            TrfcTable table(d, AcGePoint3d(state * 6.0, -s * 6.0, 0), 0.0);
-            table.setType(static_cast<TRFC_BLOCK_TYPE>(state));
-            table.setAttributeText(L"SEBESSEG", L"60");
-            wd.drawTopLevel(&table);
-        }
-    }
+TEST_F(SignsTypedTest, Picture_LibraryTablesAndALampInEachStateAndColourSetting) {
+    // Columns: existing, planned, to be removed, covered; rows: three tables, a hanging lamp.
+    struct Sign {
+        const wchar_t* base;
+        const wchar_t* path;
+        bool lamp;
+    };
+    const Sign signs[] = {
+        {kTables, kSpeedSign, false},
+        {kTables, L"Tilalmi t\u00e1bl\u00e1k\\T01 Behajtani tilos.dwg", false},
+        {kTables,
+         L"Els\u0151bbs\u00e9gi t\u00e1bl\u00e1k\\E02 \u00c1llj! "
+         L"Els\u0151bbs\u00e9gad\u00e1s k\u00f6telez\u0151.dwg",
+         false},
+        {L"L\u00e1mpat\u00e1r",
+         L"L\u00e1mp\u00e1k\\H\u00e1romf\u00e9ny\u0171 "
+         L"jelz\u0151l\u00e1mpa.dwg",
+         true},
+    };
+    struct Setting {
+        const wchar_t* file;
+        int grey, white;
+    };
+    const Setting settings[] = {{L"signs_states_own_colours", 0, 0},
+                                {L"signs_states_grey", 1, 0},
+                                {L"signs_states_white", 0, 1}};
     const std::wstring dir = winePath(MV_PICTURE_DIR);
     CreateDirectoryW(dir.c_str(), nullptr);
-    const std::wstring svg = dir + L"\\signs_table_states.svg";
-    AcGiSvgOptions options;
-    options.background = 0x303030;
-    EXPECT_EQ(Acad::eOk, acgiWriteSvgFile(wd.records(), svg.c_str(), options));
-    // The PNG needs the machine's converter; without it the SVG is the picture.
-    const Acad::ErrorStatus png =
-        acgiWritePngFile(wd.records(), (dir + L"\\signs_table_states.png").c_str(), options);
-    EXPECT_TRUE(png == Acad::eOk || png == Acad::eNotAvailable);
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(testing::Message() << setting.grey << setting.white);
+        setDocInt(DOC_USE_OTHER_COLOR_TABLES, setting.grey || setting.white ? 1 : 0);
+        setDocInt(DOC_USE_GRAYSCALE_TABLES, setting.grey);
+        setDocInt(DOC_USE_WHITESCALE_TABLES, setting.white);
+        AcGiRecordingWorldDraw wd;
+        for (int s = 0; s < 4; ++s) {
+            const S_BLOCK_DESCRIPTOR d = libraryBlock(signs[s].base, signs[s].path);
+            for (int state = 0; state < 4; ++state) {
+                const AcGePoint3d at(state * 7.0, -s * 7.0, 0);
+                std::unique_ptr<TrfcTypedBlock> block;
+                if (signs[s].lamp)
+                    block.reset(new TrfcLamp(d, at, 0.0));
+                else
+                    block.reset(new TrfcTable(d, at, 0.0));
+                block->setType(static_cast<TRFC_BLOCK_TYPE>(state));
+                block->setAttributeText(L"SEBESSEG", L"60");
+                wd.drawTopLevel(block.get());
+            }
+        }
+        const std::wstring path = dir + L"\\" + setting.file;
+        AcGiSvgOptions options;
+        options.background = 0x303030;
+        EXPECT_EQ(Acad::eOk, acgiWriteSvgFile(wd.records(), (path + L".svg").c_str(), options));
+        // The PNG needs the machine's converter; without it the SVG is the picture.
+        const Acad::ErrorStatus png =
+            acgiWritePngFile(wd.records(), (path + L".png").c_str(), options);
+        EXPECT_TRUE(png == Acad::eOk || png == Acad::eNotAvailable);
+    }
 }
