@@ -45,6 +45,8 @@ void unregisterCustomClasses() {
     }
 }
 
+const wchar_t* customClassWebAddress() { return kMakerWebAddress; }
+
 std::wstring customClassAppName(const wchar_t* description) {
     return std::wstring(kAppName) + L"|Product Desc:" + (description ? description : L"") +
            L"|Company:" + kMakerName + L"|WEB Address:" + kMakerWebAddress;

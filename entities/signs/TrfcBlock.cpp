@@ -6,9 +6,21 @@
 
 #include "ClassTable.h"
 
-ACRX_DXF_DEFINE_MEMBERS_TEXT(
-    TrfcBlock, AcDbEntity, 31, 125, 0, L"Morvane Blokk",
-    customClassAppName(L"Traffic Block Custom Entity, abstract class").c_str());
+// The block classes word their application texts each their own way; files keep them.
+std::wstring trfcBlockAppName() {
+    return std::wstring(
+               L"KERBLINEARXAPP \"|Product Desc:     Traffic Block Custom Entity, "
+               L"abstract class\" |Company: Brantovia Ltd \"|WEB Address:      ") +
+           customClassWebAddress() + L"\"";
+}
+
+std::wstring trfcTypedBlockAppName(const wchar_t* description) {
+    return std::wstring(L"KERBLINEARXAPP |Product Desc: ") + description +
+           L" |Company: Brantovia Ltd |WEB Address: " + customClassWebAddress();
+}
+
+ACRX_DXF_DEFINE_MEMBERS_TEXT(TrfcBlock, AcDbEntity, 31, 125, 0, L"Morvane Blokk",
+                             trfcBlockAppName().c_str());
 
 const TrfcRecordField kTrfcBlockRecord[] = {
     {L"version", AcDbFilerItem::kUInt32, 0, false},

@@ -32,6 +32,10 @@ constexpr Adesk::UInt32 kTrfcBlockSinceUserParams = 3;
 constexpr Adesk::UInt32 kTrfcBlockSinceExternalId = 4;
 constexpr Adesk::UInt32 kTrfcBlockSinceUniqueScale = 6;
 
+// The application-name texts of the block classes' registrations.
+std::wstring trfcBlockAppName();
+std::wstring trfcTypedBlockAppName(const wchar_t* description);
+
 // Blocks whose extents end this close above the insertion point hang below it.
 constexpr double kTrfcBlockHangingLimit = 0.0001;
 

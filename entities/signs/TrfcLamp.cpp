@@ -1,12 +1,11 @@
 // Lamps: their sizes from the drawing's settings and the lamp's version word in the record.
 #include "TrfcLamp.h"
 
-#include "ClassTable.h"
 #include "DocSettings.h"
 #include "SettingsKeys.h"
 
 ACRX_DXF_DEFINE_MEMBERS_TEXT(TrfcLamp, TrfcTypedBlock, 31, 125, 0, L"TrfcLamp",
-                             customClassAppName(L"Traffic Lamp Custom Entity").c_str());
+                             trfcTypedBlockAppName(L"Traffic Lamp Custom Entity").c_str());
 
 TrfcLamp::Sizes TrfcLamp::sizesFromDrawing() {
     Sizes sizes;

@@ -1,12 +1,11 @@
 // Sign tables: their sizes from the drawing's settings and the table part of the record.
 #include "TrfcTable.h"
 
-#include "ClassTable.h"
 #include "DocSettings.h"
 #include "SettingsKeys.h"
 
 ACRX_DXF_DEFINE_MEMBERS_TEXT(TrfcTable, TrfcTypedBlock, 31, 125, 0, L"TrfcTable",
-                             customClassAppName(L"Traffic Post Table Custom Entity").c_str());
+                             trfcTypedBlockAppName(L"Traffic Post Table Custom Entity").c_str());
 
 TrfcTable::Sizes TrfcTable::sizesFromDrawing() {
     Sizes sizes;

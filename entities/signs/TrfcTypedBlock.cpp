@@ -3,13 +3,12 @@
 #include "TrfcTypedBlock.h"
 
 #include "BlockLoader.h"
-#include "ClassTable.h"
 #include "DocSettings.h"
 #include "DrawingUtils.h"
 #include "SettingsKeys.h"
 
 ACRX_DXF_DEFINE_MEMBERS_TEXT(TrfcTypedBlock, TrfcBlock, 31, 125, 0, L"TrfcTypedBlock",
-                             customClassAppName(L"Traffic Post Table Custom Entity").c_str());
+                             trfcTypedBlockAppName(L"Traffic Post Table Custom Entity").c_str());
 
 TrfcTypedBlock::TrfcTypedBlock() = default;
 

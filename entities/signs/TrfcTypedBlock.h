@@ -3,8 +3,9 @@
 #pragma once
 #include "TrfcBlock.h"
 
-// The planning state of a typed block, stored as an unsigned 16-bit item.
-enum TRFC_BLOCK_TYPE {
+// The planning state of a typed block, held in 32 bits (a record may hold any 16-bit value),
+// stored as an unsigned 16-bit item.
+enum TRFC_BLOCK_TYPE : Adesk::Int32 {
     kTrfcBlockExisting = 0,
     kTrfcBlockPlanned = 1,
     kTrfcBlockEliminate = 2,

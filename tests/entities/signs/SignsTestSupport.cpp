@@ -69,7 +69,8 @@ Acad::ErrorStatus readItems(AcDbObject* object, std::vector<AcDbFilerItem> items
     return es;
 }
 
-std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<AcDbFilerItem>& b) {
+std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<AcDbFilerItem>& b,
+                         CompareIds ids) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         const AcDbFilerItem& x = a[i];
@@ -77,7 +78,8 @@ std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<
         const bool same =
             x.type == y.type && x.integer == y.integer && std::fabs(x.real[0] - y.real[0]) < 1e-9 &&
             std::fabs(x.real[1] - y.real[1]) < 1e-9 && std::fabs(x.real[2] - y.real[2]) < 1e-9 &&
-            x.text == y.text && x.bytes == y.bytes && x.id == y.id;
+            x.text == y.text && x.bytes == y.bytes &&
+            (ids == kIdsByHandle ? x.id.handle() == y.id.handle() : x.id == y.id);
         if (!same) {
             std::ostringstream s;
             s << "item " << i << " differs (type " << AcDbFilerItem::typeName(x.type) << " / "

@@ -27,8 +27,10 @@ std::vector<AcDbFilerItem> filedItems(const AcDbObject* object,
 // Reads the items into the object through an in-memory filer of the kind; the reader's status.
 Acad::ErrorStatus readItems(AcDbObject* object, std::vector<AcDbFilerItem> items,
                             AcDb::FilerType type, size_t* consumed = nullptr);
-// "" when equal, else the first difference.
-std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<AcDbFilerItem>& b);
+// "" when equal, else the first difference. Ids of two drawings compare by their handles.
+enum CompareIds { kIdsExactly, kIdsByHandle };
+std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<AcDbFilerItem>& b,
+                         CompareIds ids = kIdsExactly);
 
 // One field value for the hand-made records.
 AcDbFilerItem item(AcDbFilerItem::Type type);

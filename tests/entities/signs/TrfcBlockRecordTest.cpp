@@ -1,6 +1,8 @@
 // Records of blocks, typed blocks, tables and lamps: round trips through every filer kind and
 // through a drawing file, hand-made records of older versions, newer versions, truncated
 // records and corrupt counts.
+#include <iterator>
+
 #include "SignsTestSupport.h"
 #include "TrfcLamp.h"
 #include "TrfcTable.h"
@@ -22,6 +24,21 @@ TrfcBlock* makeDefault(Kind kind) {
     }
     return nullptr;
 }
+
+struct ClassAndState {
+    const char* name;
+    Kind kind;
+    int state;
+};
+const ClassAndState kEveryClassAndState[] = {
+    {"block", kBlock, 0},         {"typed existing", kTyped, 0},
+    {"typed planned", kTyped, 1}, {"typed to be removed", kTyped, 2},
+    {"typed covered", kTyped, 3}, {"table existing", kTable, 0},
+    {"table planned", kTable, 1}, {"table to be removed", kTable, 2},
+    {"table covered", kTable, 3}, {"lamp existing", kLamp, 0},
+    {"lamp planned", kLamp, 1},   {"lamp to be removed", kLamp, 2},
+    {"lamp covered", kLamp, 3},
+};
 
 class SignsRecordTest : public SignsTest {
 protected:
@@ -57,26 +74,9 @@ protected:
 }  // namespace
 
 TEST_F(SignsRecordTest, RoundTrip_EveryClassStateAndFilerKind) {
-    struct Row {
-        const char* name;
-        Kind kind;
-        int state;
-    };
-    const Row rows[] = {
-        {"block", kBlock, 0},
-        {"typed existing", kTyped, 0},
-        {"typed planned", kTyped, 1},
-        {"typed to be removed", kTyped, 2},
-        {"typed covered", kTyped, 3},
-        {"table existing", kTable, 0},
-        {"table to be removed", kTable, 2},
-        {"table covered", kTable, 3},
-        {"lamp planned", kLamp, 1},
-        {"lamp to be removed", kLamp, 2},
-    };
     const AcDb::FilerType filers[] = {AcDb::kFileFiler, AcDb::kCopyFiler, AcDb::kUndoFiler,
                                       AcDb::kDeepCloneFiler};
-    for (const Row& row : rows) {
+    for (const ClassAndState& row : kEveryClassAndState) {
         std::unique_ptr<TrfcBlock> source(build(row.kind, row.state));
         for (AcDb::FilerType type : filers) {
             SCOPED_TRACE(std::string(row.name) + ", filer kind " + std::to_string(type));
@@ -119,15 +119,17 @@ TEST_F(SignsRecordTest, UserParams_AreWrittenInWcscmpOrder) {
     EXPECT_EQ(texts[7], L"z\u0151");
 }
 
-TEST_F(SignsRecordTest, DrawingFile_KeepsTablesAndLampsWithTheirState) {
-    std::unique_ptr<TrfcBlock> table(build(kTable, 2));
-    std::unique_ptr<TrfcBlock> lamp(build(kLamp, 3));
+TEST_F(SignsRecordTest, DrawingFile_KeepsEveryClassAndState) {
+    const auto& rows = kEveryClassAndState;
+    std::vector<std::vector<AcDbFilerItem>> written;
     AcDbBlockTableRecord* ms = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
-    ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(table.get()));
-    ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(lamp.get()));
-    table.release()->close();
-    lamp.release()->close();
+    for (const ClassAndState& row : rows) {
+        std::unique_ptr<TrfcBlock> block(build(row.kind, row.state));
+        written.push_back(filedItems(block.get()));
+        ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(block.get()));
+        block.release()->close();
+    }
     ms->close();
     const std::wstring path = folder.file(L"t\u00e1bl\u00e1k.dxf");
     ASSERT_EQ(Acad::eOk, db->saveAs(path.c_str()));
@@ -136,32 +138,31 @@ TEST_F(SignsRecordTest, DrawingFile_KeepsTablesAndLampsWithTheirState) {
     ASSERT_EQ(Acad::eOk, reread.readDwgFile(path.c_str()));
     AcDbBlockTableRecord* space = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(space, reread.modelSpaceId(), AcDb::kForRead));
-    std::vector<std::wstring> classes;
-    for (AcDbObjectId id : space->entityIds()) {
-        AcDbEntity* ent = nullptr;
-        ASSERT_EQ(Acad::eOk, acdbOpenObject(ent, id, AcDb::kForRead));
-        classes.push_back(ent->isA()->name());
-        auto* typed = TrfcTypedBlock::cast(ent);
-        ASSERT_NE(typed, nullptr);
-        EXPECT_FALSE(typed->modifiedFlag());
-        EXPECT_TRUE(typed->hasOverlay());
-        EXPECT_EQ(typed->attributeCount(), 3);
-        EXPECT_STREQ(typed->attributeAt(0)->textStringConst(), L"T\u00e1bla");
-        EXPECT_STREQ(typed->descriptor().libraryPath, L"Test\\B.dwg");
-        EXPECT_NEAR(typed->uniqueScaleFactor(), 1.25, 1e-12);
-        // The block and the definitions are those of the drawing read back.
-        EXPECT_EQ(typed->blockReference().blockTableRecord().database(), &reread);
-        EXPECT_EQ(typed->attributeDefinitionIdAt(0).database(), &reread);
-        if (auto* t = TrfcTable::cast(ent)) {
-            EXPECT_EQ(t->type(), kTrfcBlockEliminate);
-            EXPECT_EQ(t->complementaryIndex(), 2);
-        } else {
-            EXPECT_EQ(typed->type(), kTrfcBlockCovered);
-        }
-        ent->close();
-    }
+    const std::vector<AcDbObjectId> ids = space->entityIds();
     space->close();
-    EXPECT_EQ(classes, (std::vector<std::wstring>{L"TrfcTable", L"TrfcLamp"}));
+    ASSERT_EQ(ids.size(), std::size(rows));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        TrfcBlock* block = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(block, ids[i], AcDb::kForRead));
+        const Kind kind = TrfcLamp::cast(block)         ? kLamp
+                          : TrfcTable::cast(block)      ? kTable
+                          : TrfcTypedBlock::cast(block) ? kTyped
+                                                        : kBlock;
+        EXPECT_EQ(kind, rows[i].kind) << "the class is kept";
+        EXPECT_FALSE(block->modifiedFlag());
+        // Every field as written; the block and the definitions are those of the drawing read
+        // back, under the same handles.
+        EXPECT_EQ("", compareItems(written[i], filedItems(block), kIdsByHandle));
+        EXPECT_EQ(block->blockReference().blockTableRecord().database(), &reread);
+        EXPECT_EQ(block->attributeDefinitionIdAt(0).database(), &reread);
+        EXPECT_STREQ(block->attributeAt(0)->textStringConst(), L"T\u00e1bla");
+        if (auto* typed = TrfcTypedBlock::cast(block)) {
+            EXPECT_EQ(typed->type(), rows[i].state);
+            EXPECT_EQ(typed->hasOverlay(), rows[i].state >= 2);
+        }
+        block->close();
+    }
 }
 
 TEST_F(SignsRecordTest, OlderBlockRecords_ReadAsTheirVersionHolds) {

@@ -1,9 +1,13 @@
 // Library blocks: measurement of upright and hanging blocks, the placement setters with the
 // top point and the attributes in step, attribute texts and user parameters.
 #include <cmath>
+#include <memory>
 
+#include "ClassTable.h"
 #include "SignsTestSupport.h"
 #include "TrfcBlock.h"
+#include "TrfcLamp.h"
+#include "TrfcTable.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -183,4 +187,49 @@ TEST_F(SignsTest, DefaultBlock_HasDefinedValues) {
     EXPECT_TRUE(block.blockReference().blockTableRecord().isNull());
     EXPECT_TRUE(block.descriptor().libraryPath.IsEmpty());
     EXPECT_EQ(block.attributeCount(), 0);
+}
+
+TEST(SignsClasses, Registration_AsTheDrawingFilesNameThem) {
+    const std::wstring web = customClassWebAddress();
+    struct Row {
+        AcRxClass* cls;
+        const wchar_t* name;
+        const wchar_t* parent;
+        const wchar_t* dxfName;
+        std::wstring appName;
+    };
+    const Row rows[] = {
+        {TrfcBlock::desc(), L"TrfcBlock", L"AcDbEntity", L"Morvane Blokk",
+         L"KERBLINEARXAPP \"|Product Desc:     Traffic Block Custom Entity, abstract class\" "
+         L"|Company: Brantovia Ltd \"|WEB Address:      " +
+             web + L"\""},
+        {TrfcTypedBlock::desc(), L"TrfcTypedBlock", L"TrfcBlock", L"TrfcTypedBlock",
+         L"KERBLINEARXAPP |Product Desc: Traffic Post Table Custom Entity |Company: Brantovia "
+         L"Ltd |WEB Address: " +
+             web},
+        {TrfcTable::desc(), L"TrfcTable", L"TrfcTypedBlock", L"TrfcTable",
+         L"KERBLINEARXAPP |Product Desc: Traffic Post Table Custom Entity |Company: Brantovia "
+         L"Ltd |WEB Address: " +
+             web},
+        {TrfcLamp::desc(), L"TrfcLamp", L"TrfcTypedBlock", L"TrfcLamp",
+         L"KERBLINEARXAPP |Product Desc: Traffic Lamp Custom Entity |Company: Brantovia Ltd "
+         L"|WEB Address: " +
+             web},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.name);
+        ASSERT_NE(row.cls, nullptr);
+        EXPECT_STREQ(row.cls->name(), row.name);
+        EXPECT_STREQ(row.cls->myParent()->name(), row.parent);
+        EXPECT_STREQ(row.cls->dxfName(), row.dxfName);
+        EXPECT_EQ(std::wstring(row.cls->appName()), row.appName);
+        int dwg = 0, maintenance = 0;
+        ASSERT_EQ(Acad::eOk, row.cls->getClassVersion(dwg, maintenance));
+        EXPECT_EQ(dwg, 31);
+        EXPECT_EQ(maintenance, 125);
+        EXPECT_EQ(row.cls->proxyFlags(), 0);
+        std::unique_ptr<AcRxObject> made(row.cls->create());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->isA(), row.cls);
+    }
 }

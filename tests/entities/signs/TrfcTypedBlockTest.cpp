@@ -111,6 +111,14 @@ TEST_F(SignsTypedTest, NewTablesAndLamps_TakeTheirSizesAndTheDefaultState) {
     half.setType(half.type());
     EXPECT_EQ(half.overlayReference().blockTableRecord(), symbol(kSystemTableEliminate));
 
+    // A current scale of 0 makes the sizes 0 (D6); the reference keeps a drawable scale.
+    setDocInt(DOC_CURRENT_SCALE, 0);
+    TrfcTable none(d);
+    EXPECT_DOUBLE_EQ(none.existingScale(), 0.0);
+    none.setType(kTrfcBlockCovered);
+    EXPECT_TRUE(std::isfinite(none.height()) && none.height() > 0.0);
+    EXPECT_TRUE(std::isfinite(none.overlayReference().scaleFactors().sy));
+
     TrfcTable given(d, 7.0, 8.0);
     EXPECT_NEAR(given.scaleFactor(), 7.0, 1e-12);
     EXPECT_EQ(given.complementaryIndex(), kTrfcMainTable);
