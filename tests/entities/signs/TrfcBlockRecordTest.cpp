@@ -3,6 +3,7 @@
 // records and corrupt counts.
 #include <iterator>
 
+#include "BlockLoader.h"
 #include "SignsTestSupport.h"
 #include "TrfcLamp.h"
 #include "TrfcTable.h"
@@ -317,19 +318,29 @@ TEST_F(SignsRecordTest, AttributeWithoutDefinition_KeepsTheListsParallel) {
 TEST_F(SignsRecordTest, TypedParts_OfOlderVersions) {
     std::unique_ptr<TrfcBlock> plain(build(kBlock, 0));
     const std::vector<AcDbFilerItem> blockPart = filedItems(plain.get());
+    // An overlay filed somewhere else than on the block: the reader lays it on the block.
+    AcDbBlockReference elsewhere(AcGePoint3d(99, 99, 0), getSystemBlock(kSystemTableCovered));
+    std::vector<AcDbFilerItem> withOverlay = {uint32Item(3), boolItem(true)};
+    for (const AcDbFilerItem& it : filedItems(&elsewhere)) withOverlay.push_back(it);
+    for (const AcDbFilerItem& it : {uint16Item(3), doubleItem(4.0), doubleItem(5.0)})
+        withOverlay.push_back(it);
     struct Row {
         const char* name;
         std::vector<AcDbFilerItem> typedPart;
         bool read;  // state and scales taken from the record
+        bool overlay;
     };
     const Row rows[] = {
-        {"version 0: the version word only", {uint32Item(0)}, false},
+        {"version 0: the version word only", {uint32Item(0)}, false, false},
         {"version 1 without overlay: the state follows the flag",
          {uint32Item(1), boolItem(false), uint16Item(3), doubleItem(4.0), doubleItem(5.0)},
-         true},
+         true,
+         false},
+        {"version 3 with its overlay's own fields", withOverlay, true, true},
         {"version 5 without overlay",
          {uint32Item(5), boolItem(false), uint16Item(3), doubleItem(4.0), doubleItem(5.0)},
-         true},
+         true,
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -348,7 +359,14 @@ TEST_F(SignsRecordTest, TypedParts_OfOlderVersions) {
             EXPECT_EQ(consumed, record.size());
             EXPECT_EQ(typed->type(), row.read ? kTrfcBlockCovered : kTrfcBlockPlanned);
             EXPECT_DOUBLE_EQ(typed->plannedScale(), row.read ? 5.0 : plannedBefore);
-            EXPECT_FALSE(typed->hasOverlay());
+            EXPECT_EQ(typed->hasOverlay(), row.overlay);
+            if (row.overlay) {
+                const AcDbBlockReference& o = typed->overlayReference();
+                EXPECT_EQ(o.blockTableRecord(), getSystemBlock(kSystemTableCovered));
+                EXPECT_TRUE(pointNear(typed->position(), o.position()));
+                EXPECT_NEAR(o.rotation(), typed->rotation(), 1e-12);
+                EXPECT_NEAR(o.scaleFactors().sy, typed->height(), 1e-12);
+            }
             if (auto* table = TrfcTable::cast(target.get())) {
                 EXPECT_EQ(table->complementaryIndex(), row.typedPart[0].integer >= 2 ? 5 : 2);
             }
