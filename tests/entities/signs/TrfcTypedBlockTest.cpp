@@ -194,6 +194,9 @@ TEST_F(SignsTypedTest, Picture_LibraryTablesAndALampInEachStateAndColourSetting)
     const Setting settings[] = {{L"signs_states_own_colours", 0, 0},
                                 {L"signs_states_grey", 1, 0},
                                 {L"signs_states_white", 0, 1}};
+    // The shipped lamp sizes: planned lamps a size larger than existing ones, as tables.
+    setDocReal(DOC_EXISTING_LAMP_D, 0.003);
+    setDocReal(DOC_PLANNED_LAMP_D, 0.004);
     const std::wstring dir = winePath(MV_PICTURE_DIR);
     CreateDirectoryW(dir.c_str(), nullptr);
     for (const Setting& setting : settings) {
