@@ -28,14 +28,13 @@ struct OpenDialog {
 };
 
 struct DriverState {
-    int layoutVersion = 1;
+    int layoutVersion = 2;
     bool scripted = false;
     std::map<UINT, std::deque<DialogStep>> steps;
     std::deque<int> boxAnswers;
     std::deque<FileAnswer> fileAnswers;
     std::deque<FileAnswer> folderAnswers;
     CString folderInFlight;  // the folder being chosen in the open browser
-    int folderAttempts = 0;
     std::deque<CString> nextPictures;
     std::vector<CString> log;
     std::vector<OpenDialog> open;
@@ -57,7 +56,7 @@ DriverState& state() {
         auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
             ::GetProcAddress(::GetModuleHandleW(nullptr), "afxSharedDialogDriverState")));
         auto* shared = static_cast<DriverState*>(fn ? fn() : afxSharedDialogDriverState());
-        return shared->layoutVersion == 1 ? shared
+        return shared->layoutVersion == 2 ? shared
                                           : static_cast<DriverState*>(afxSharedDialogDriverState());
     }();
     return *s;
@@ -126,9 +125,24 @@ LPARAM keyLParam(int vk, bool up) {
     return up ? (l | 0xC0000000) : l;
 }
 
-void pressKey(HWND target, int vk) {
-    ::PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), keyLParam(vk, false));
-    ::PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), keyLParam(vk, true));
+// Hands a keyboard message to its window at once, the way the modal loop would: pre-translation
+// from the window up to the dialog, then translation and dispatch. Posted, it would wait in the
+// queue behind whatever arrives meanwhile; on a shared display another program taking the
+// input focus arrives that way, and the key would then find no focus (a TAB starting from
+// nowhere, a space whose button lost its pushed state before the key came up).
+void deliverKey(HWND dialog, HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{target, message, wParam, lParam, static_cast<DWORD>(::GetTickCount()), {}};
+    ::GetCursorPos(&msg.pt);
+    if (!CWnd::WalkPreTranslateTree(dialog, &msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+void pressKey(HWND dialog, HWND target, int vk) {
+    deliverKey(dialog, target, WM_KEYDOWN, static_cast<WPARAM>(vk), keyLParam(vk, false));
+    if (::IsWindow(target))
+        deliverKey(dialog, target, WM_KEYUP, static_cast<WPARAM>(vk), keyLParam(vk, true));
 }
 
 void notifyParent(HWND control, UINT code) {
@@ -276,7 +290,7 @@ bool doubleClick(HWND control, CString* error) {
     return true;
 }
 
-bool setText(HWND control, const CString& text, CString* error) {
+bool setText(HWND dialog, HWND control, const CString& text, CString* error) {
     focusControl(control);
     HWND target = ::GetFocus();
     if (!target || (target != control && !::IsChild(control, target)) ||
@@ -290,10 +304,11 @@ bool setText(HWND control, const CString& text, CString* error) {
     }
     ::SendMessageW(target, EM_SETSEL, 0, -1);
     if (text.IsEmpty()) {
-        ::PostMessageW(target, WM_CHAR, VK_BACK, keyLParam(VK_BACK, false));
+        deliverKey(dialog, target, WM_CHAR, VK_BACK, keyLParam(VK_BACK, false));
         return true;
     }
-    for (int i = 0; i < text.GetLength(); ++i) ::PostMessageW(target, WM_CHAR, text[i], 1);
+    for (int i = 0; i < text.GetLength() && ::IsWindow(target); ++i)
+        deliverKey(dialog, target, WM_CHAR, text[i], 1);
     return true;
 }
 
@@ -315,7 +330,7 @@ bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error) {
     if (step.kind == K::Key) {
         HWND target = ::GetFocus();
         if (!target || (target != dlg && !::IsChild(dlg, target))) target = dlg;
-        pressKey(target, step.value);
+        pressKey(dlg, target, step.value);
         return true;
     }
     HWND control = findControl(dlg, step.controlId);
@@ -332,7 +347,7 @@ bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error) {
             focusControl(control);
             return true;
         case K::SetText:
-            return setText(control, step.text, error);
+            return setText(dlg, control, step.text, error);
         case K::Choose:
         case K::ChooseIndex:
             return choose(control, step, error);
@@ -398,37 +413,63 @@ UINT folderChoiceMessage() {
     return m;
 }
 
-// Tries to select the answered folder; the browser may still be filling its tree, so a
-// selection that did not take is tried again a little later, then given up with Cancel.
-void chooseFolder(HWND browser, WNDPROC old) {
-    const UINT_PTR kRetryTimer = 0x4D46;
-    auto& s = state();
-    const CString& path = s.folderInFlight;
-    ::KillTimer(browser, kRetryTimer);
-    ::CallWindowProcW(old, browser, BFFM_SETSELECTIONW, TRUE,
-                      reinterpret_cast<LPARAM>(path.GetString()));
-    HWND tree = ::GetDlgItem(browser, 0x3741);
-    HTREEITEM item = TreeView_GetSelection(tree);
+CString treeItemText(HWND tree, HTREEITEM item) {
     wchar_t text[MAX_PATH] = {};
     TVITEMW tv{};
     tv.mask = TVIF_TEXT;
     tv.hItem = item;
     tv.pszText = text;
     tv.cchTextMax = MAX_PATH;
-    CString leaf = path;
-    leaf.TrimRight(L'\\');
-    leaf = leaf.Mid(leaf.ReverseFind(L'\\') + 1);
-    bool selected = item && TreeView_GetItem(tree, &tv) && leaf.CompareNoCase(text) == 0;
-    if (!selected && ++s.folderAttempts < 40) {
-        ::SetTimer(browser, kRetryTimer, 50, nullptr);
-        return;
+    return item && TreeView_GetItem(tree, &tv) ? CString(text) : CString();
+}
+
+// Chooses the answered folder as a person would: the browser is asked to show the folder's
+// drive, then the folders below it are opened by name down to the answer, which is selected
+// and taken with OK. The browser's own selection by path compares each folder's item id, which
+// holds the folder's last-write time: a folder written to after the browser listed it (the
+// temporary folder, while other programs run) is then not found.
+void chooseFolder(HWND browser, WNDPROC old) {
+    auto& s = state();
+    wchar_t full[MAX_PATH] = {};
+    DWORD length = ::GetFullPathNameW(s.folderInFlight, MAX_PATH, full, nullptr);
+    CString path = length && length < MAX_PATH ? CString(full) : s.folderInFlight;
+    HWND tree = ::GetDlgItem(browser, 0x3741);
+    HTREEITEM item = nullptr;
+    CString why;
+    if (path.GetLength() < 3 || path[1] != L':' || path[2] != L'\\') {
+        why = L"not a path on a drive";
+    } else {
+        CString drive = path.Left(3);
+        ::CallWindowProcW(old, browser, BFFM_SETSELECTIONW, TRUE,
+                          reinterpret_cast<LPARAM>(drive.GetString()));
+        item = TreeView_GetSelection(tree);
+        CString shown = treeItemText(tree, item), letter = path.Left(2);
+        if (!item || shown.MakeUpper().Find(letter.MakeUpper()) < 0) {
+            why = L"the browser does not show the drive";
+            item = nullptr;
+        }
+        int start = 3;
+        while (item) {
+            CString name = path.Tokenize(L"\\", start);
+            if (start < 0) break;
+            TreeView_Expand(tree, item, TVE_EXPAND);
+            HTREEITEM child = TreeView_GetChild(tree, item);
+            while (child && treeItemText(tree, child).CompareNoCase(name) != 0)
+                child = TreeView_GetNextSibling(tree, child);
+            if (!child)
+                why = L"the browser does not show " + name + L" in " + treeItemText(tree, item);
+            item = child;
+        }
     }
-    int button = selected ? IDOK : IDCANCEL;
-    if (selected)
-        note(L"folder browser: " + path);
-    else
-        note(L"folder browser: could not select " + path + L" (the browser shows \"" +
-             CString(text) + L"\"): cancelled");
+    if (item) {
+        TreeView_SelectItem(tree, item);
+        TreeView_EnsureVisible(tree, item);
+        note(L"folder browser: " + s.folderInFlight);
+    } else {
+        note(L"folder browser: could not select " + s.folderInFlight + L" (" + why +
+             L"): cancelled");
+    }
+    int button = item ? IDOK : IDCANCEL;
     ::CallWindowProcW(old, browser, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                       reinterpret_cast<LPARAM>(::GetDlgItem(browser, button)));
 }
@@ -436,7 +477,7 @@ void chooseFolder(HWND browser, WNDPROC old) {
 LRESULT CALLBACK folderBrowserProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     auto old = reinterpret_cast<WNDPROC>(::GetPropW(h, kBrowserProcProp));
     if (!old) return ::DefWindowProcW(h, message, wParam, lParam);
-    if (message == folderChoiceMessage() || (message == WM_TIMER && wParam == 0x4D46)) {
+    if (message == folderChoiceMessage()) {
         chooseFolder(h, old);
         return 0;
     }
@@ -474,7 +515,6 @@ void answerFolderBrowser(HWND browser) {
     // window procedure, so that nothing the browser does meanwhile can change the selection
     // between the check and OK.
     s.folderInFlight = a.path;
-    s.folderAttempts = 0;
     auto old = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(browser, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&folderBrowserProc)));
     ::SetPropW(browser, kBrowserProcProp, reinterpret_cast<HANDLE>(old));

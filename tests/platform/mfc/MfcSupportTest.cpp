@@ -54,7 +54,9 @@ TEST(FileFind, WalksEntries_TheLastOneStillReadable) {
             EXPECT_EQ(finder.GetFileTitle(), L"Tábla");
             EXPECT_FALSE(finder.IsDirectory());
         }
-        if (finder.GetFileName() == L"Temp") EXPECT_TRUE(finder.IsDirectory());
+        if (finder.GetFileName() == L"Temp") {
+            EXPECT_TRUE(finder.IsDirectory());
+        }
     }
     EXPECT_EQ(dots, 2);
     // The time of the entry, as the block loader stamps it.
@@ -230,6 +232,29 @@ TEST(PngEncoder, WritesAValidStream) {
 }
 
 namespace {
+CString g_startFolder, g_folderWrittenMeanwhile;
+
+// Opens on the start folder as the module's folder picker does; then another program writes
+// into a folder the browser has listed (its last-write time moves on).
+int CALLBACK browseCallback(HWND browser, UINT message, LPARAM, LPARAM) {
+    if (message != BFFM_INITIALIZED || g_startFolder.IsEmpty()) return 0;
+    ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE,
+                   reinterpret_cast<LPARAM>(g_startFolder.GetString()));
+    if (!g_folderWrittenMeanwhile.IsEmpty()) {
+        HANDLE h = ::CreateFileW(g_folderWrittenMeanwhile, FILE_WRITE_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        FILETIME written{};
+        ::GetFileTime(h, nullptr, nullptr, &written);
+        ULARGE_INTEGER t{{written.dwLowDateTime, written.dwHighDateTime}};
+        t.QuadPart -= 3600ull * 10000000ull;
+        written = {t.LowPart, t.HighPart};
+        EXPECT_TRUE(::SetFileTime(h, nullptr, nullptr, &written));
+        ::CloseHandle(h);
+    }
+    return 0;
+}
+
 // The folder browser as the module's folder picker runs it; empty when nothing was chosen.
 CString browseForFolder() {
     ::CoInitialize(nullptr);
@@ -238,6 +263,7 @@ CString browseForFolder() {
     bi.pszDisplayName = display;
     bi.lpszTitle = L"Szimbólum könyvtár:";
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+    bi.lpfn = browseCallback;
     PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&bi);
     CString path;
     if (item) {
@@ -246,6 +272,7 @@ CString browseForFolder() {
         ::CoTaskMemFree(item);
     }
     ::CoUninitialize();
+    path.TrimRight(L'\\');
     return path;
 }
 }  // namespace
@@ -255,11 +282,9 @@ TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesOnlyAnExistingFolder) {
     DialogDriver::queueFolderAnswer(folder);
     DialogDriver::queueFolderAnswer(L"Z:\\nincs\\ilyen");
     DialogDriver::queueFolderCancel();
-    CString chosen = browseForFolder();
-    chosen.TrimRight(L'\\');
     CString expected = folder;
     expected.TrimRight(L'\\');
-    EXPECT_EQ(chosen.CompareNoCase(expected), 0) << CStringToUtf8(chosen);
+    EXPECT_EQ(browseForFolder().CompareNoCase(expected), 0);
     EXPECT_EQ(browseForFolder(), L"");
     EXPECT_EQ(browseForFolder(), L"");
     EXPECT_EQ(browseForFolder(), L"");
@@ -267,6 +292,19 @@ TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesOnlyAnExistingFolder) {
     EXPECT_TRUE(logHas(log, L"folder browser: no folder Z:\\nincs\\ilyen: cancelled"));
     EXPECT_TRUE(logHas(log, L"folder browser: cancel"));
     EXPECT_TRUE(logHas(log, L"no answer for the folder browser: cancelled"));
+}
+
+TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesBelowAFolderWrittenAfterItWasListed) {
+    CString base = tempFolder(L"mfc_browse_base");
+    ::CreateDirectoryW(base + L"\\első", nullptr);
+    ::CreateDirectoryW(base + L"\\Második", nullptr);
+    g_startFolder = base + L"\\első";
+    g_folderWrittenMeanwhile = base;
+    DialogDriver::queueFolderAnswer(base + L"\\második\\");
+    CString chosen = browseForFolder();
+    g_startFolder.Empty();
+    g_folderWrittenMeanwhile.Empty();
+    EXPECT_EQ(chosen.CompareNoCase(base + L"\\Második"), 0) << CStringToUtf8(chosen);
 }
 
 namespace {
