@@ -249,15 +249,13 @@ bool choose(HWND control, const DialogStep& step, CString* error) {
             if (step.text == text) i = k;
         }
         if (i < 0 || i >= count) return missing();
-        // A click on a tab: the parent may refuse the change in TCN_SELCHANGING.
-        NMHDR nm{control, static_cast<UINT_PTR>(id), static_cast<UINT>(TCN_SELCHANGING)};
-        if (::SendMessageW(::GetParent(control), WM_NOTIFY, static_cast<WPARAM>(id),
-                           reinterpret_cast<LPARAM>(&nm)))
-            return true;
-        TabCtrl_SetCurSel(control, i);
-        nm.code = static_cast<UINT>(TCN_SELCHANGE);
-        ::SendMessageW(::GetParent(control), WM_NOTIFY, static_cast<WPARAM>(id),
-                       reinterpret_cast<LPARAM>(&nm));
+        // A click on the tab: the control asks its parent (TCN_SELCHANGING, which may refuse)
+        // and tells it (TCN_SELCHANGE) itself.
+        RECT r{};
+        if (!TabCtrl_GetItemRect(control, i, &r)) return missing();
+        LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(control, WM_LBUTTONUP, 0, at);
         return true;
     }
     error->Format(L"control %d (%s) has no items to choose", id, cls);

@@ -98,19 +98,36 @@ public:
     explicit CNestedDialog(CWnd* parent = nullptr) : CDialog(IDD_NESTED, parent) {}
     CString m_text;
     double m_number = 0;
+    int m_flag = 0;
+    bool m_flagShownAtStart = false;
+    int m_focusAfterEnter = 0;
     HWND m_owner = nullptr;
     bool m_ownerDisabled = false;
+
+    // Enter in the text box moves on to the next box (its kill focus commits), as the module's
+    // edit pages do, instead of ending the dialog.
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
+            ::GetDlgCtrlID(msg->hwnd) == IDC_INNER_TEXT) {
+            NextDlgCtrl();
+            m_focusAfterEnter = ::GetDlgCtrlID(::GetFocus());
+            return TRUE;
+        }
+        return CDialog::PreTranslateMessage(msg);
+    }
 
 protected:
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         m_owner = ::GetWindow(m_hWnd, GW_OWNER);
         m_ownerDisabled = m_owner && !::IsWindowEnabled(m_owner);
+        m_flagShownAtStart = IsDlgButtonChecked(IDC_INNER_FLAG) == BST_CHECKED;
         return TRUE;
     }
     void DoDataExchange(CDataExchange* dx) override {
         DDX_Text(dx, IDC_INNER_TEXT, m_text);
         DDX_Text(dx, IDC_INNER_NUMBER, m_number);
+        DDX_Check(dx, IDC_INNER_FLAG, m_flag);
     }
 };
 
@@ -126,6 +143,8 @@ public:
     bool m_ownerDisabledInNested = false, m_ownerEnabledAfterNested = false;
     int m_askResult = -99;
     std::vector<std::wstring> m_pageItems;
+    bool m_holdTreeSelection = false;  // refuses to leave "Ág"
+    CString m_treeSelectionAtEnd;
 
 protected:
     CNameEdit m_name;
@@ -176,6 +195,7 @@ protected:
     }
     void OnCancel() override {
         record(L"cancel");
+        m_treeSelectionAtEnd = m_tree.GetItemText(m_tree.GetSelectedItem());
         CDialog::OnCancel();
     }
     void OnNameKillFocus() {
@@ -189,6 +209,11 @@ protected:
         auto* tv = reinterpret_cast<NMTREEVIEWW*>(nm);
         record(L"tree:" + std::wstring(m_tree.GetItemText(tv->itemNew.hItem).GetString()));
         *result = 0;
+    }
+    void OnTreeSelChanging(NMHDR* nm, LRESULT* result) {
+        auto* tv = reinterpret_cast<NMTREEVIEWW*>(nm);
+        record(L"tree:changing");
+        *result = m_holdTreeSelection && m_tree.GetItemText(tv->itemOld.hItem) == L"Ág";
     }
     void OnRowsChanged(NMHDR*, LRESULT*) { record(L"parent:rows"); }
     void OnRowsDoubleClick(NMHDR* nm, LRESULT*) {
@@ -216,11 +241,51 @@ ON_EN_CHANGE(IDC_NAME, &CTestDialog::OnNameChange)
 ON_BN_CLICKED(IDC_ENABLED, &CTestDialog::OnEnabledClicked)
 ON_CBN_SELCHANGE(IDC_KIND, &CTestDialog::OnKindChange)
 ON_NOTIFY(TVN_SELCHANGED, IDC_TREE, &CTestDialog::OnTreeSelChanged)
+ON_NOTIFY(TVN_SELCHANGING, IDC_TREE, &CTestDialog::OnTreeSelChanging)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_ROWS, &CTestDialog::OnRowsChanged)
 ON_NOTIFY(NM_DBLCLK, IDC_ROWS, &CTestDialog::OnRowsDoubleClick)
 ON_BN_CLICKED(IDC_NESTED, &CTestDialog::OnNested)
 ON_BN_CLICKED(IDC_ASK, &CTestDialog::OnAsk)
 ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+// A tab host that may refuse to leave a tab, and a progress bar.
+class CTabsDialog : public CDialog {
+public:
+    CTabsDialog() : CDialog(IDD_TABS) {}
+    int m_refuseLeaving = -1;
+    int m_tabAtEnd = -1;
+    CTabCtrl m_tabs;
+    CProgressCtrl m_bar;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Control(dx, IDC_TABS, m_tabs);
+        DDX_Control(dx, IDC_BAR, m_bar);
+    }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        for (const wchar_t* t : {L"Általános", L"Táblák", L"Lámpa 1"})
+            m_tabs.InsertItem(m_tabs.GetItemCount(), t);
+        m_tabs.SetCurSel(1);
+        return TRUE;
+    }
+    void OnCancel() override {
+        m_tabAtEnd = m_tabs.GetCurSel();
+        CDialog::OnCancel();
+    }
+    void OnSelChanging(NMHDR*, LRESULT* result) {
+        record(L"tab:changing:" + std::to_wstring(m_tabs.GetCurSel()));
+        *result = m_tabs.GetCurSel() == m_refuseLeaving;
+    }
+    void OnSelChange(NMHDR*, LRESULT*) {
+        record(L"tab:change:" + std::to_wstring(m_tabs.GetCurSel()));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTabsDialog, CDialog)
+ON_NOTIFY(TCN_SELCHANGING, IDC_TABS, &CTabsDialog::OnSelChanging)
+ON_NOTIFY(TCN_SELCHANGE, IDC_TABS, &CTabsDialog::OnSelChange)
 END_MESSAGE_MAP()
 
 class DrivenDialog : public ::testing::Test {
@@ -318,6 +383,72 @@ TEST_F(DrivenDialog, Tab_WalksThePageAndLeavesItForTheHost) {
     EXPECT_EQ(dlg.DoModal(), IDOK) << joined(events);
     EXPECT_TRUE(happened(L"page:check")) << joined(events);
     EXPECT_FALSE(happened(L"page:ok")) << joined(events);
+}
+
+TEST_F(DrivenDialog, SelChanging_AHostRefusesTheChoice) {
+    DialogDriver::queueSteps(IDD_TEST,
+                             {DialogStep::choose(IDC_TREE, L"Gyökér"), DialogStep::cancel()});
+    CTestDialog tree;
+    tree.m_holdTreeSelection = true;
+    EXPECT_EQ(tree.DoModal(), IDCANCEL);
+    EXPECT_TRUE(happened(L"tree:changing")) << joined(events);
+    EXPECT_FALSE(happened(L"tree:Gyökér")) << joined(events);
+    EXPECT_EQ(tree.m_treeSelectionAtEnd, L"Ág");
+
+    // SetCurSel in code tells nobody; a click on a tab asks the host, then tells it.
+    events.clear();
+    DialogDriver::queueSteps(IDD_TABS,
+                             {DialogStep::choose(IDC_TABS, L"Lámpa 1"),
+                              DialogStep::choose(IDC_TABS, L"Általános"), DialogStep::cancel()});
+    CTabsDialog tabs;
+    tabs.m_refuseLeaving = 2;
+    EXPECT_EQ(tabs.DoModal(), IDCANCEL);
+    EXPECT_EQ(events,
+              (std::vector<std::wstring>{L"tab:changing:1", L"tab:change:2", L"tab:changing:2"}))
+        << joined(events);
+    EXPECT_EQ(tabs.m_tabAtEnd, 2);
+}
+
+TEST_F(DrivenDialog, DataExchange_CheckBoxBothWays_EnterMovesOnInsteadOfOk) {
+    DialogDriver::queueSteps(
+        IDD_NESTED, {DialogStep::setText(IDC_INNER_TEXT, L"első"), DialogStep::key(VK_RETURN),
+                     DialogStep::check(IDC_INNER_FLAG, false), DialogStep::ok()});
+    CNestedDialog dlg;
+    dlg.m_flag = 1;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(dlg.m_flagShownAtStart);
+    EXPECT_EQ(dlg.m_focusAfterEnter, IDC_INNER_NUMBER);
+    EXPECT_EQ(dlg.m_text, L"első");
+    EXPECT_EQ(dlg.m_flag, 0);
+}
+
+TEST(ProgressBar, StepsAndStartsOverAsWin32) {
+    CTabsDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TABS));
+    CProgressCtrl& bar = dlg.m_bar;
+    bar.SetRange32(0, 3);
+    bar.SetStep(2);
+    int lower = -1, upper = -1;
+    bar.GetRange(lower, upper);
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, 3);
+    struct Row {
+        const char* name;
+        int (*call)(CProgressCtrl&);
+        int previous, now;
+    } rows[] = {
+        {"step", [](CProgressCtrl& b) { return b.StepIt(); }, 0, 2},
+        {"past the end starts over", [](CProgressCtrl& b) { return b.StepIt(); }, 2, 1},
+        {"set", [](CProgressCtrl& b) { return b.SetPos(3); }, 1, 3},
+        {"set beyond is held at the end", [](CProgressCtrl& b) { return b.SetPos(9); }, 3, 3},
+        {"offset", [](CProgressCtrl& b) { return b.OffsetPos(-2); }, 3, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.call(bar), row.previous);
+        EXPECT_EQ(bar.GetPos(), row.now);
+    }
+    dlg.DestroyWindow();
 }
 
 TEST_F(DrivenDialog, NestedModal_DisablesItsOwnerAndExchangesData) {
