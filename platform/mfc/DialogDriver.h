@@ -33,7 +33,8 @@ struct DialogStep {
     // Focuses an edit box (or editable combo box), selects its text and types the new text.
     static DialogStep setText(int id, const CString& text) { return {Kind::SetText, id, text, 0}; }
     // Picks the item with exactly this text: combo box, list box, list view, tree view (a
-    // path of item texts joined by "\") or tab control.
+    // path of item texts joined by "\") or tab control (a click on the tab, which the host
+    // may refuse in TCN_SELCHANGING).
     static DialogStep choose(int id, const CString& text) { return {Kind::Choose, id, text, 0}; }
     static DialogStep chooseIndex(int id, int index) { return {Kind::ChooseIndex, id, {}, index}; }
     // Chooses the item as above, then double-clicks it (list view, tree view, list box).

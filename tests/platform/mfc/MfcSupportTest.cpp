@@ -309,20 +309,35 @@ TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesBelowAFolderWrittenAfterItWasLis
 
 namespace {
 int realDialogsSeen = 0;
+bool nameShown = false, filterShown = false;
 
-// Stands in for the person: the first top-level dialog that opens is cancelled.
+BOOL CALLBACK lookAtControl(HWND control, LPARAM) {
+    CString text;
+    CWnd::FromHandle(control)->GetWindowText(text);
+    if (text == L"defaults.ini") nameShown = true;
+    wchar_t cls[32] = {};
+    ::GetClassNameW(control, cls, 32);
+    if (CString(cls).CompareNoCase(L"ComboBox") == 0 &&
+        ::SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(L"INI files (*.ini)")) >= 0)
+        filterShown = true;
+    return TRUE;
+}
+
+// Stands in for the person: looks at the first top-level dialog that opens, then cancels it.
 LRESULT CALLBACK cancelDialogs(int code, WPARAM wParam, LPARAM lParam) {
     auto* m = reinterpret_cast<CWPRETSTRUCT*>(lParam);
     if (code == HC_ACTION && m->message == WM_INITDIALOG &&
         !(::GetWindowLongPtrW(m->hwnd, GWL_STYLE) & WS_CHILD)) {
         ++realDialogsSeen;
+        ::EnumChildWindows(m->hwnd, lookAtControl, 0);
         ::PostMessageW(m->hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 }  // namespace
 
-TEST(RealFileDialog, ShowsAndCancels_ClassicAndVistaStyle) {
+TEST(RealFileDialog, ShowsNameAndFilter_AndCancels_ClassicAndVistaStyle) {
     bool wasScripted = DialogDriver::isScripted();
     DialogDriver::setScripted(false);
     HHOOK hook =
@@ -337,10 +352,13 @@ TEST(RealFileDialog, ShowsAndCancels_ClassicAndVistaStyle) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         realDialogsSeen = 0;
+        nameShown = filterShown = false;
         CFileDialog dlg(row.open, L"ini", L"defaults.ini", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                         L"INI files (*.ini)|*.ini||", nullptr, 0, row.vista);
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_GE(realDialogsSeen, 1);
+        EXPECT_TRUE(nameShown);
+        EXPECT_TRUE(filterShown);
         EXPECT_EQ(dlg.GetPathName(), L"");
     }
     ::UnhookWindowsHookEx(hook);
