@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DialogDriver.h"
@@ -420,6 +421,86 @@ TEST_F(DrivenDialog, DataExchange_CheckBoxBothWays_EnterMovesOnInsteadOfOk) {
     EXPECT_EQ(dlg.m_focusAfterEnter, IDC_INNER_NUMBER);
     EXPECT_EQ(dlg.m_text, L"első");
     EXPECT_EQ(dlg.m_flag, 0);
+}
+
+namespace {
+// Another program's window that takes the foreground when asked, as a window of another
+// process on the same display does when it opens.
+class Intruder {
+public:
+    Intruder() : m_ready(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+        m_thread = std::thread([this] { run(); });
+        ::WaitForSingleObject(m_ready, INFINITE);
+    }
+    ~Intruder() {
+        ::PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+        ::CloseHandle(m_ready);
+    }
+    // Takes the foreground from the window; returns once this thread has been told (the
+    // messages sent to it meanwhile are handled, the queued ones wait).
+    void takeForegroundFrom(HWND window) {
+        ::SetForegroundWindow(window);
+        ::PostThreadMessageW(m_threadId, WM_APP, 0, 0);
+        MSG msg;
+        while (::MsgWaitForMultipleObjects(1, &m_ready, FALSE, INFINITE, QS_SENDMESSAGE) !=
+               WAIT_OBJECT_0)
+            ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    HWND window() const { return m_window; }
+
+private:
+    void run() {
+        m_threadId = ::GetCurrentThreadId();
+        m_window = ::CreateWindowExW(0, L"STATIC", L"Más program", WS_POPUP | WS_VISIBLE, 600, 500,
+                                     80, 40, nullptr, nullptr, nullptr, nullptr);
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        ::SetEvent(m_ready);
+        while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (msg.message == WM_APP) {
+                ::SetForegroundWindow(m_window);
+                ::SetEvent(m_ready);
+            }
+            ::DispatchMessageW(&msg);
+        }
+        ::DestroyWindow(m_window);
+    }
+    HANDLE m_ready;
+    std::thread m_thread;
+    DWORD m_threadId = 0;
+    HWND m_window = nullptr;
+};
+
+class CInterruptedDialog : public CNestedDialog {
+public:
+    Intruder* m_intruder = nullptr;
+    bool m_lostTheFocus = false;
+
+protected:
+    void OnFlag() {
+        m_intruder->takeForegroundFrom(m_hWnd);
+        m_lostTheFocus = ::GetFocus() == nullptr;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CInterruptedDialog, CNestedDialog)
+ON_BN_CLICKED(IDC_INNER_FLAG, &CInterruptedDialog::OnFlag)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(DrivenDialog, AnotherProgramTakesTheFocus_TheNextStepHasItBack) {
+    // Ticking the box lets the other window take the foreground; TAB then starts from the
+    // box again (to OK), and SPACE presses OK.
+    DialogDriver::queueSteps(IDD_NESTED, {DialogStep::check(IDC_INNER_FLAG, true),
+                                          DialogStep::key(VK_TAB), DialogStep::key(VK_SPACE)});
+    Intruder intruder;
+    CInterruptedDialog dlg;
+    dlg.m_intruder = &intruder;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(dlg.m_lostTheFocus);
+    EXPECT_EQ(dlg.m_flag, 1);
 }
 
 TEST(ProgressBar, StepsAndStartsOverAsWin32) {
