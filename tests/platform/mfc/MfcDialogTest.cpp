@@ -398,9 +398,10 @@ TEST_F(DrivenDialog, SelChanging_AHostRefusesTheChoice) {
 
     // SetCurSel in code tells nobody; a click on a tab asks the host, then tells it.
     events.clear();
-    DialogDriver::queueSteps(IDD_TABS,
-                             {DialogStep::choose(IDC_TABS, L"Lámpa 1"),
-                              DialogStep::choose(IDC_TABS, L"Általános"), DialogStep::cancel()});
+    DialogDriver::queueSteps(
+        IDD_TABS,
+        {DialogStep::choose(IDC_TABS, L"Lámpa 1"), DialogStep::choose(IDC_TABS, L"Általános"),
+         DialogStep::picture(L"tabs_dialog.png"), DialogStep::cancel()});
     CTabsDialog tabs;
     tabs.m_refuseLeaving = 2;
     EXPECT_EQ(tabs.DoModal(), IDCANCEL);
