@@ -288,6 +288,32 @@ bool doubleClick(HWND control, CString* error) {
     return true;
 }
 
+bool clickCell(HWND control, const DialogStep& step, CString* error) {
+    int id = ::GetDlgCtrlID(control);
+    if (className(control) != WC_LISTVIEWW) {
+        error->Format(L"control %d is no list view", id);
+        return false;
+    }
+    LVFINDINFOW find{};
+    find.flags = LVFI_STRING;
+    find.psz = step.text;
+    int item = ListView_FindItem(control, -1, &find);
+    HWND header = ListView_GetHeader(control);
+    int columns = header ? Header_GetItemCount(header) : 1;
+    if (item < 0 || step.value < 0 || step.value >= columns) {
+        error->Format(L"control %d has no cell \"%s\" in column %d", id, step.text, step.value);
+        return false;
+    }
+    ListView_EnsureVisible(control, item, FALSE);
+    RECT r{};
+    ListView_GetSubItemRect(control, item, step.value, step.value ? LVIR_BOUNDS : LVIR_LABEL, &r);
+    // Posted, as a click comes: a control may wait for the button to come up in its queue.
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(control, WM_LBUTTONUP, 0, at);
+    return true;
+}
+
 bool setText(HWND dialog, HWND control, const CString& text, CString* error) {
     focusControl(control);
     HWND target = ::GetFocus();
@@ -351,6 +377,8 @@ bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error) {
             return choose(control, step, error);
         case K::DoubleClick:
             return choose(control, step, error) && doubleClick(control, error);
+        case K::ClickCell:
+            return clickCell(control, step, error);
         case K::Check:
             if ((::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) == (step.value != 0))
                 return true;
@@ -735,9 +763,9 @@ bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep*
         return false;
     };
     int id = 0, v = 0;
-    static const wchar_t* const verbs[] = {L"ok",    L"cancel", L"key",     L"picture",
-                                           L"focus", L"click",  L"text",    L"choose",
-                                           L"index", L"check",  L"dblclick"};
+    static const wchar_t* const verbs[] = {L"ok",    L"cancel", L"key",      L"picture",
+                                           L"focus", L"click",  L"text",     L"choose",
+                                           L"index", L"check",  L"dblclick", L"cell"};
     if (std::none_of(std::begin(verbs), std::end(verbs),
                      [&](const wchar_t* k) { return verb == k; }))
         return *error = L"unknown step \"" + words[0] + L"\"", false;
@@ -778,6 +806,13 @@ bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep*
         *step = verb == L"text"     ? DialogStep::setText(id, text)
                 : verb == L"choose" ? DialogStep::choose(id, text)
                                     : DialogStep::doubleClick(id, text);
+        return true;
+    }
+    if (verb == L"cell") {
+        if (!want(4)) return false;
+        if (!number(3, &v) || v < 0)
+            return *error = L"step \"" + words[0] + L"\" needs a column number", false;
+        *step = DialogStep::clickCell(id, CString(words[2].c_str()), v);
         return true;
     }
     if (verb == L"index" || verb == L"check") {

@@ -16,6 +16,7 @@ struct DialogStep {
         Choose,
         ChooseIndex,
         DoubleClick,
+        ClickCell,
         Check,
         Click,
         Key,
@@ -40,6 +41,11 @@ struct DialogStep {
     // Chooses the item as above, then double-clicks it (list view, tree view, list box).
     static DialogStep doubleClick(int id, const CString& text) {
         return {Kind::DoubleClick, id, text, 0};
+    }
+    // Clicks the cell of a list view's item (found by its text) in the column, at its middle,
+    // as the mouse would (the list's own click handling finds the cell from the point).
+    static DialogStep clickCell(int id, const CString& itemText, int column) {
+        return {Kind::ClickCell, id, itemText, column};
     }
     // Clicks a check box when its state differs from the wanted one.
     static DialogStep check(int id, bool on) { return {Kind::Check, id, {}, on ? 1 : 0}; }
@@ -79,7 +85,7 @@ int runModelessSteps();
 void setNoteSink(void (*sink)(const CString& line));
 
 // Script words: "focus ID", "text ID TEXT", "choose ID TEXT", "index ID N", "dblclick ID TEXT",
-// "check ID 0|1",
+// "cell ID TEXT COLUMN", "check ID 0|1",
 // "click ID", "key ENTER|ESC|TAB|SPACE|UP|DOWN|...", "ok", "cancel", "picture PATH".
 bool parseStep(const std::vector<std::wstring>& words, DialogStep* step, std::wstring* error);
 // "OK", "CANCEL", "YES", "NO", "ABORT", "RETRY", "IGNORE" (case ignored) or a number.

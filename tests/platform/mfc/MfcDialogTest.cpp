@@ -165,9 +165,12 @@ protected:
     }
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
-        m_rows.InsertColumn(0, L"Név", LVCFMT_LEFT, 120);
-        for (const wchar_t* t : {L"Cecil", L"Anna", L"Béla"})
+        m_rows.InsertColumn(0, L"Név", LVCFMT_LEFT, 110);
+        m_rows.InsertColumn(1, L"Érték", LVCFMT_LEFT, 110);
+        for (const wchar_t* t : {L"Cecil", L"Anna", L"Béla"}) {
             m_insertIndices.push_back(m_rows.InsertItem(m_rows.GetItemCount(), t));
+            m_rows.SetItemText(m_insertIndices.back(), 1, CString(t) + L" értéke");
+        }
         for (const wchar_t* t : {L"Egyedi", L"Standard2", L"standard"}) m_kind.AddString(t);
         m_selectStringResult = m_kind.SelectString(-1, L"standard");
         m_enabled.SetCheck(BST_CHECKED);
@@ -217,6 +220,11 @@ protected:
         *result = m_holdTreeSelection && m_tree.GetItemText(tv->itemOld.hItem) == L"Ág";
     }
     void OnRowsChanged(NMHDR*, LRESULT*) { record(L"parent:rows"); }
+    void OnRowsClick(NMHDR* nm, LRESULT*) {
+        auto* click = reinterpret_cast<NMITEMACTIVATE*>(nm);
+        record(L"rows:click:" + std::to_wstring(click->iItem) + L":" +
+               std::to_wstring(click->iSubItem));
+    }
     void OnRowsDoubleClick(NMHDR* nm, LRESULT*) {
         int item = reinterpret_cast<NMITEMACTIVATE*>(nm)->iItem;
         record(L"rows:dblclk:" + std::wstring(m_rows.GetItemText(item, 0).GetString()));
@@ -245,6 +253,7 @@ ON_NOTIFY(TVN_SELCHANGED, IDC_TREE, &CTestDialog::OnTreeSelChanged)
 ON_NOTIFY(TVN_SELCHANGING, IDC_TREE, &CTestDialog::OnTreeSelChanging)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_ROWS, &CTestDialog::OnRowsChanged)
 ON_NOTIFY(NM_DBLCLK, IDC_ROWS, &CTestDialog::OnRowsDoubleClick)
+ON_NOTIFY(NM_CLICK, IDC_ROWS, &CTestDialog::OnRowsClick)
 ON_BN_CLICKED(IDC_NESTED, &CTestDialog::OnNested)
 ON_BN_CLICKED(IDC_ASK, &CTestDialog::OnAsk)
 ON_WM_CTLCOLOR()
@@ -372,6 +381,28 @@ TEST_F(DrivenDialog, PersonsChoices_NotifyAsClicks) {
     // The list handles its own notification; reflected, it does not reach the parent's map.
     EXPECT_TRUE(happened(L"rows:selected:1")) << joined(events);
     EXPECT_FALSE(happened(L"parent:rows")) << joined(events);
+}
+
+TEST_F(DrivenDialog, CellClick_ReachesTheListAtThatItemAndColumn) {
+    DialogDriver::queueSteps(
+        IDD_TEST,
+        {DialogStep::clickCell(IDC_ROWS, L"Béla", 1), DialogStep::clickCell(IDC_ROWS, L"Anna", 0),
+         DialogStep::clickCell(IDC_ROWS, L"Béla", 2), DialogStep::clickCell(IDC_NAME, L"Anna", 0),
+         DialogStep::cancel()});
+    CTestDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    std::vector<std::wstring> clicks;
+    for (const auto& e : events)
+        if (e.rfind(L"rows:click:", 0) == 0) clicks.push_back(e);
+    EXPECT_EQ(clicks, (std::vector<std::wstring>{L"rows:click:1:1", L"rows:click:0:0"}))
+        << joined(events);
+    // As a person's click: on the name the row is selected; on another column of a list
+    // without full-row select it is not.
+    EXPECT_TRUE(happened(L"rows:selected:0")) << joined(events);
+    EXPECT_FALSE(happened(L"rows:selected:1")) << joined(events);
+    auto log = DialogDriver::takeLog();
+    EXPECT_TRUE(logHas(log, L"control 1004 has no cell \"Béla\" in column 2"));
+    EXPECT_TRUE(logHas(log, L"control 1001 is no list view"));
 }
 
 TEST_F(DrivenDialog, Tab_WalksThePageAndLeavesItForTheHost) {
