@@ -74,6 +74,19 @@ bool countFits(AcDbDwgFiler* filer, Adesk::Int32 count, size_t itemsPerEntry) {
     }
     return true;
 }
+
+// Reads the count of a list whose entries take itemsPerEntry items; a failed read or a count
+// that cannot fit leaves the filer's status set and false.
+bool readCount(AcDbDwgFiler* filer, Adesk::Int32& count, size_t itemsPerEntry) {
+    count = 0;
+    filer->readInt32(&count);
+    if (filer->filerStatus() != Acad::eOk) return false;
+    if (!countFits(filer, count, itemsPerEntry)) {
+        filer->setFilerStatus(Acad::eDwgObjectImproperlyRead);
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 TrfcBlock::TrfcBlock() = default;
@@ -362,12 +375,7 @@ Acad::ErrorStatus TrfcBlock::dwgInFields(AcDbDwgFiler* filer) {
     m_userParams.clear();
     if (version >= kTrfcBlockSinceUserParams) {
         Adesk::Int32 count = 0;
-        filer->readInt32(&count);
-        if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-        if (!countFits(filer, count, 2)) {
-            filer->setFilerStatus(Acad::eDwgObjectImproperlyRead);
-            return filer->filerStatus();
-        }
+        if (!readCount(filer, count, 2)) return filer->filerStatus();
         for (Adesk::Int32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
             AcString name, value;
             filer->readString(name);
@@ -379,12 +387,7 @@ Acad::ErrorStatus TrfcBlock::dwgInFields(AcDbDwgFiler* filer) {
 
     clearAttributes();
     Adesk::Int32 count = 0;
-    filer->readInt32(&count);
-    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    if (!countFits(filer, count, 2)) {
-        filer->setFilerStatus(Acad::eDwgObjectImproperlyRead);
-        return filer->filerStatus();
-    }
+    if (!readCount(filer, count, 2)) return filer->filerStatus();
     const AcGeMatrix3d xform = m_blockRef.blockTransform();
     for (Adesk::Int32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
         AcDbHardPointerId definitionId;
