@@ -4,6 +4,8 @@
 #include <cwchar>
 
 #include "StdAfx.h"
+#include "TrfcLamp.h"
+#include "TrfcTable.h"
 
 namespace {
 constexpr const wchar_t* kAppName = L"KERBLINEARXAPP";
@@ -13,14 +15,14 @@ constexpr const wchar_t* kMakerWebAddress = L"https://morvane.brantovia.example"
 
 const CustomClassRow kCustomClasses[kCustomClassCount] = {
     {L"TrfcCrossWalk", L"AcDbEntity", nullptr, nullptr},
-    {L"TrfcTable", L"TrfcTypedBlock", nullptr, nullptr},
+    {L"TrfcTable", L"TrfcTypedBlock", &TrfcTable::rxInit, &TrfcTable::desc},
     {L"TrfcBlockEnt", L"TrfcBlock", nullptr, nullptr},
-    {L"TrfcLamp", L"TrfcTypedBlock", nullptr, nullptr},
+    {L"TrfcLamp", L"TrfcTypedBlock", &TrfcLamp::rxInit, &TrfcLamp::desc},
     {L"TrfcPost", L"TrfcScalable", nullptr, nullptr},
     {L"TrfcBlockChain", L"AcDbEntity", nullptr, nullptr},
-    {L"TrfcBlock", L"AcDbEntity", nullptr, nullptr},
+    {L"TrfcBlock", L"AcDbEntity", &TrfcBlock::rxInit, &TrfcBlock::desc},
     {L"TrfcPostPair", L"TrfcScalable", nullptr, nullptr},
-    {L"TrfcTypedBlock", L"TrfcBlock", nullptr, nullptr},
+    {L"TrfcTypedBlock", L"TrfcBlock", &TrfcTypedBlock::rxInit, &TrfcTypedBlock::desc},
     {L"TrfcScalable", L"AcDbEntity", nullptr, nullptr},
 };
 
@@ -42,6 +44,8 @@ void unregisterCustomClasses() {
         }
     }
 }
+
+const wchar_t* customClassWebAddress() { return kMakerWebAddress; }
 
 std::wstring customClassAppName(const wchar_t* description) {
     return std::wstring(kAppName) + L"|Product Desc:" + (description ? description : L"") +

@@ -26,3 +26,5 @@ void unregisterCustomClasses();
 // The application-name text of a class registration:
 // "KERBLINEARXAPP|Product Desc:<description>|Company:...|WEB Address:...".
 std::wstring customClassAppName(const wchar_t* description);
+// The maker's web address that ends every application-name text.
+const wchar_t* customClassWebAddress();

@@ -14,8 +14,11 @@ const GripAppData* gripAppDataAt(const AcDbVoidPtrArray& appData, int index) {
     return static_cast<const GripAppData*>(appData[index]);
 }
 
-static_assert(kGripWarm == AcDbGripOperations::kWarmGrip &&
-                  kGripHover == AcDbGripOperations::kHoverGrip &&
-                  kGripHot == AcDbGripOperations::kHotGrip &&
-                  kGripDragImage == AcDbGripOperations::kDragImageGrip,
+constexpr bool sameDrawType(GripDrawType ours, AcDbGripOperations::DrawType editors) {
+    return static_cast<int>(ours) == static_cast<int>(editors);
+}
+static_assert(sameDrawType(kGripWarm, AcDbGripOperations::kWarmGrip) &&
+                  sameDrawType(kGripHover, AcDbGripOperations::kHoverGrip) &&
+                  sameDrawType(kGripHot, AcDbGripOperations::kHotGrip) &&
+                  sameDrawType(kGripDragImage, AcDbGripOperations::kDragImageGrip),
               "the glyph drawers take the editor's draw types");

@@ -6,30 +6,12 @@
 #include <vector>
 
 #include "BlockLoader.h"
+#include "BlockTestSupport.h"
 #include "SettingsKeys.h"
 #include "SettingsStore.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-// Every ".dwg" under the folder, relative to root, in the file system's order.
-void collect(const std::wstring& root, const std::wstring& relative,
-             std::vector<std::wstring>* out) {
-    WIN32_FIND_DATAW data;
-    const std::wstring folder = relative.empty() ? root : root + L"\\" + relative;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..") continue;
-        const std::wstring path = relative.empty() ? name : relative + L"\\" + name;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            collect(root, path, out);
-        else if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".dwg") == 0)
-            out->push_back(path);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-}
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -37,12 +19,9 @@ double millisecondsSince(Clock::time_point start) {
 }  // namespace
 
 int main() {
-    std::wstring library = MV_EXAMPLE_LIBRARY;
-    for (wchar_t& c : library)
-        if (c == L'/') c = L'\\';
-    setSetting(APP_SYMBOL_BASE_PATH, (library + L"\\Szimb\u00f3lumok").c_str());
-    std::vector<std::wstring> files;
-    collect(library, L"", &files);
+    const std::wstring library = exampleLibrary();
+    setSetting(APP_SYMBOL_BASE_PATH, exampleFolder(L"Szimb\u00f3lumok").c_str());
+    const std::vector<std::wstring> files = libraryDrawings(library);
     if (files.empty()) {
         std::fprintf(stderr, "no library drawings under %ls\n", library.c_str());
         return 1;

@@ -36,10 +36,12 @@ void hostReleaseGrips(AcDbObjectId id, AcDbGripDataPtrArray& grips);
 // A click on a grip with a hot-grip callback: the callback's answer in `result`.
 bool hostGripClick(AcDbObjectId id, int index, AcDbGripOperations::ReturnValue& result,
                    std::wstring& error);
-// A drag of one grip, its input read from the command line: kGripStart; for every cursor
-// sample a fresh copy of the entity (through a copy filer) moved by the offset and drawn as
-// the drag image; on a final point the entity itself opened for write, moved and closed, then
-// kGripEnd; on Escape or Enter kGripAbort and the entity is left alone. `ended` tells which.
+// A drag of one grip, its input read from the command line. A grip with a click action runs
+// it first and is dragged only when it answers eOk. kGripStart; for every cursor sample a
+// fresh copy of the entity (through a copy filer) moved by the offset and drawn as the drag
+// image; on a final point the entity itself opened for write, moved and closed, then
+// kGripEnd; on Escape, Enter or an entity that cannot be changed kGripAbort, the entity left
+// alone. `ended` tells whether the entity was changed.
 bool hostGripDrag(AcDbObjectId id, int index, bool& ended, std::wstring& error);
 // Draws one grip as the editor does: its world-draw callback, and the standard square when it
 // has none or the callback answers false. True when the callback drew it.

@@ -43,12 +43,19 @@ struct GripsHolder {
     ~GripsHolder() { hostReleaseGrips(id, grips); }
 };
 
-void drawDragImage(AcDbEntity* copy, AcDbGripData* grip, AcDbObjectId id, AcGePoint3d image) {
+// The moved copy, the rubber band from the base point to the cursor, the dragged grip.
+void drawDragImage(AcDbEntity* copy, AcDbGripData* grip, AcDbObjectId id, const AcGePoint3d& base,
+                   AcGePoint3d image) {
     AcGiRecordingWorldDraw wd;
     wd.setDragging(true);
     wd.drawTopLevel(copy);
+    if (!grip->isRubberBandLineDisabled()) {
+        AcGePoint3d band[2] = {base, image};
+        wd.geometry().polyline(2, band);
+    }
     if (GripWorldDrawPtr draw = grip->worldDraw())
         draw(grip, &wd, id, AcDbGripOperations::kDragImageGrip, &image, hostGripSize());
+    acedHostSetLastDragImage(wd.records());
 }
 
 struct GripSize {
@@ -144,6 +151,11 @@ bool hostGripDrag(AcDbObjectId id, int index, bool& ended, std::wstring& error) 
     if (!chosenGrip(id, index, grips, error)) return false;
     GripsHolder holder{id, grips};
     AcDbGripData* grip = grips[index];
+    ended = false;
+    // Pressing a grip makes it hot first: a grip with a click action is stretched only when
+    // that action answers eOk.
+    if (GripOperationPtr hot = grip->hotGripFunc())
+        if (hot(grip, id, 0) != AcDbGripOperations::eOk) return true;
     AcDbVoidPtrArray appData;
     appData.append(grip->appData());
     const AcGePoint3d base =
@@ -155,7 +167,6 @@ bool hostGripDrag(AcDbObjectId id, int index, bool& ended, std::wstring& error) 
             ? L"** STRETCH **\nSpecify stretch point: "
             : L"** STRETCH **\nSpecify stretch point or [Base point/Copy/Undo/eXit]: ";
     AcGePoint3d cursor = base;
-    ended = false;
     for (;;) {
         const AcEdDragInput in = acedHostReadDragInput(prompt, cursor);
         if (in.kind == AcEdDragInput::kCancel ||
@@ -171,7 +182,7 @@ bool hostGripDrag(AcDbObjectId id, int index, bool& ended, std::wstring& error) 
             ent->close();
             if (copy == nullptr) continue;
             copy->moveGripPointsAt(appData, p - base, 0);
-            drawDragImage(copy, grip, id, p);
+            drawDragImage(copy, grip, id, base, p);
             delete copy;
             continue;
         }

@@ -28,14 +28,13 @@ struct OpenDialog {
 };
 
 struct DriverState {
-    int layoutVersion = 1;
+    int layoutVersion = 2;
     bool scripted = false;
     std::map<UINT, std::deque<DialogStep>> steps;
     std::deque<int> boxAnswers;
     std::deque<FileAnswer> fileAnswers;
     std::deque<FileAnswer> folderAnswers;
     CString folderInFlight;  // the folder being chosen in the open browser
-    int folderAttempts = 0;
     std::deque<CString> nextPictures;
     std::vector<CString> log;
     std::vector<OpenDialog> open;
@@ -57,7 +56,7 @@ DriverState& state() {
         auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
             ::GetProcAddress(::GetModuleHandleW(nullptr), "afxSharedDialogDriverState")));
         auto* shared = static_cast<DriverState*>(fn ? fn() : afxSharedDialogDriverState());
-        return shared->layoutVersion == 1 ? shared
+        return shared->layoutVersion == 2 ? shared
                                           : static_cast<DriverState*>(afxSharedDialogDriverState());
     }();
     return *s;
@@ -126,9 +125,24 @@ LPARAM keyLParam(int vk, bool up) {
     return up ? (l | 0xC0000000) : l;
 }
 
-void pressKey(HWND target, int vk) {
-    ::PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), keyLParam(vk, false));
-    ::PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), keyLParam(vk, true));
+// Hands a keyboard message to its window at once, the way the modal loop would: pre-translation
+// from the window up to the dialog, then translation and dispatch. Posted, it would wait in the
+// queue behind whatever arrives meanwhile; on a shared display another program taking the
+// input focus arrives that way, and the key would then find no focus (a TAB starting from
+// nowhere, a space whose button lost its pushed state before the key came up).
+void deliverKey(HWND dialog, HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{target, message, wParam, lParam, static_cast<DWORD>(::GetTickCount()), {}};
+    ::GetCursorPos(&msg.pt);
+    if (!CWnd::WalkPreTranslateTree(dialog, &msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+void pressKey(HWND dialog, HWND target, int vk) {
+    deliverKey(dialog, target, WM_KEYDOWN, static_cast<WPARAM>(vk), keyLParam(vk, false));
+    if (::IsWindow(target))
+        deliverKey(dialog, target, WM_KEYUP, static_cast<WPARAM>(vk), keyLParam(vk, true));
 }
 
 void notifyParent(HWND control, UINT code) {
@@ -235,15 +249,13 @@ bool choose(HWND control, const DialogStep& step, CString* error) {
             if (step.text == text) i = k;
         }
         if (i < 0 || i >= count) return missing();
-        // A click on a tab: the parent may refuse the change in TCN_SELCHANGING.
-        NMHDR nm{control, static_cast<UINT_PTR>(id), static_cast<UINT>(TCN_SELCHANGING)};
-        if (::SendMessageW(::GetParent(control), WM_NOTIFY, static_cast<WPARAM>(id),
-                           reinterpret_cast<LPARAM>(&nm)))
-            return true;
-        TabCtrl_SetCurSel(control, i);
-        nm.code = static_cast<UINT>(TCN_SELCHANGE);
-        ::SendMessageW(::GetParent(control), WM_NOTIFY, static_cast<WPARAM>(id),
-                       reinterpret_cast<LPARAM>(&nm));
+        // A click on the tab: the control asks its parent (TCN_SELCHANGING, which may refuse)
+        // and tells it (TCN_SELCHANGE) itself.
+        RECT r{};
+        if (!TabCtrl_GetItemRect(control, i, &r)) return missing();
+        LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(control, WM_LBUTTONUP, 0, at);
         return true;
     }
     error->Format(L"control %d (%s) has no items to choose", id, cls);
@@ -276,7 +288,33 @@ bool doubleClick(HWND control, CString* error) {
     return true;
 }
 
-bool setText(HWND control, const CString& text, CString* error) {
+bool clickCell(HWND control, const DialogStep& step, CString* error) {
+    int id = ::GetDlgCtrlID(control);
+    if (className(control) != WC_LISTVIEWW) {
+        error->Format(L"control %d is no list view", id);
+        return false;
+    }
+    LVFINDINFOW find{};
+    find.flags = LVFI_STRING;
+    find.psz = step.text;
+    int item = ListView_FindItem(control, -1, &find);
+    HWND header = ListView_GetHeader(control);
+    int columns = header ? Header_GetItemCount(header) : 1;
+    if (item < 0 || step.value < 0 || step.value >= columns) {
+        error->Format(L"control %d has no cell \"%s\" in column %d", id, step.text, step.value);
+        return false;
+    }
+    ListView_EnsureVisible(control, item, FALSE);
+    RECT r{};
+    ListView_GetSubItemRect(control, item, step.value, step.value ? LVIR_BOUNDS : LVIR_LABEL, &r);
+    // Posted, as a click comes: a control may wait for the button to come up in its queue.
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(control, WM_LBUTTONUP, 0, at);
+    return true;
+}
+
+bool setText(HWND dialog, HWND control, const CString& text, CString* error) {
     focusControl(control);
     HWND target = ::GetFocus();
     if (!target || (target != control && !::IsChild(control, target)) ||
@@ -290,10 +328,11 @@ bool setText(HWND control, const CString& text, CString* error) {
     }
     ::SendMessageW(target, EM_SETSEL, 0, -1);
     if (text.IsEmpty()) {
-        ::PostMessageW(target, WM_CHAR, VK_BACK, keyLParam(VK_BACK, false));
+        deliverKey(dialog, target, WM_CHAR, VK_BACK, keyLParam(VK_BACK, false));
         return true;
     }
-    for (int i = 0; i < text.GetLength(); ++i) ::PostMessageW(target, WM_CHAR, text[i], 1);
+    for (int i = 0; i < text.GetLength() && ::IsWindow(target); ++i)
+        deliverKey(dialog, target, WM_CHAR, text[i], 1);
     return true;
 }
 
@@ -315,7 +354,7 @@ bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error) {
     if (step.kind == K::Key) {
         HWND target = ::GetFocus();
         if (!target || (target != dlg && !::IsChild(dlg, target))) target = dlg;
-        pressKey(target, step.value);
+        pressKey(dlg, target, step.value);
         return true;
     }
     HWND control = findControl(dlg, step.controlId);
@@ -332,12 +371,14 @@ bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error) {
             focusControl(control);
             return true;
         case K::SetText:
-            return setText(control, step.text, error);
+            return setText(dlg, control, step.text, error);
         case K::Choose:
         case K::ChooseIndex:
             return choose(control, step, error);
         case K::DoubleClick:
             return choose(control, step, error) && doubleClick(control, error);
+        case K::ClickCell:
+            return clickCell(control, step, error);
         case K::Check:
             if ((::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) == (step.value != 0))
                 return true;
@@ -398,37 +439,63 @@ UINT folderChoiceMessage() {
     return m;
 }
 
-// Tries to select the answered folder; the browser may still be filling its tree, so a
-// selection that did not take is tried again a little later, then given up with Cancel.
-void chooseFolder(HWND browser, WNDPROC old) {
-    const UINT_PTR kRetryTimer = 0x4D46;
-    auto& s = state();
-    const CString& path = s.folderInFlight;
-    ::KillTimer(browser, kRetryTimer);
-    ::CallWindowProcW(old, browser, BFFM_SETSELECTIONW, TRUE,
-                      reinterpret_cast<LPARAM>(path.GetString()));
-    HWND tree = ::GetDlgItem(browser, 0x3741);
-    HTREEITEM item = TreeView_GetSelection(tree);
+CString treeItemText(HWND tree, HTREEITEM item) {
     wchar_t text[MAX_PATH] = {};
     TVITEMW tv{};
     tv.mask = TVIF_TEXT;
     tv.hItem = item;
     tv.pszText = text;
     tv.cchTextMax = MAX_PATH;
-    CString leaf = path;
-    leaf.TrimRight(L'\\');
-    leaf = leaf.Mid(leaf.ReverseFind(L'\\') + 1);
-    bool selected = item && TreeView_GetItem(tree, &tv) && leaf.CompareNoCase(text) == 0;
-    if (!selected && ++s.folderAttempts < 40) {
-        ::SetTimer(browser, kRetryTimer, 50, nullptr);
-        return;
+    return item && TreeView_GetItem(tree, &tv) ? CString(text) : CString();
+}
+
+// Chooses the answered folder as a person would: the browser is asked to show the folder's
+// drive, then the folders below it are opened by name down to the answer, which is selected
+// and taken with OK. The browser's own selection by path compares each folder's item id, which
+// holds the folder's last-write time: a folder written to after the browser listed it (the
+// temporary folder, while other programs run) is then not found.
+void chooseFolder(HWND browser, WNDPROC old) {
+    auto& s = state();
+    wchar_t full[MAX_PATH] = {};
+    DWORD length = ::GetFullPathNameW(s.folderInFlight, MAX_PATH, full, nullptr);
+    CString path = length && length < MAX_PATH ? CString(full) : s.folderInFlight;
+    HWND tree = ::GetDlgItem(browser, 0x3741);
+    HTREEITEM item = nullptr;
+    CString why;
+    if (path.GetLength() < 3 || path[1] != L':' || path[2] != L'\\') {
+        why = L"not a path on a drive";
+    } else {
+        CString drive = path.Left(3);
+        ::CallWindowProcW(old, browser, BFFM_SETSELECTIONW, TRUE,
+                          reinterpret_cast<LPARAM>(drive.GetString()));
+        item = TreeView_GetSelection(tree);
+        CString shown = treeItemText(tree, item), letter = path.Left(2);
+        if (!item || shown.MakeUpper().Find(letter.MakeUpper()) < 0) {
+            why = L"the browser does not show the drive";
+            item = nullptr;
+        }
+        int start = 3;
+        while (item) {
+            CString name = path.Tokenize(L"\\", start);
+            if (start < 0) break;
+            TreeView_Expand(tree, item, TVE_EXPAND);
+            HTREEITEM child = TreeView_GetChild(tree, item);
+            while (child && treeItemText(tree, child).CompareNoCase(name) != 0)
+                child = TreeView_GetNextSibling(tree, child);
+            if (!child)
+                why = L"the browser does not show " + name + L" in " + treeItemText(tree, item);
+            item = child;
+        }
     }
-    int button = selected ? IDOK : IDCANCEL;
-    if (selected)
-        note(L"folder browser: " + path);
-    else
-        note(L"folder browser: could not select " + path + L" (the browser shows \"" +
-             CString(text) + L"\"): cancelled");
+    if (item) {
+        TreeView_SelectItem(tree, item);
+        TreeView_EnsureVisible(tree, item);
+        note(L"folder browser: " + s.folderInFlight);
+    } else {
+        note(L"folder browser: could not select " + s.folderInFlight + L" (" + why +
+             L"): cancelled");
+    }
+    int button = item ? IDOK : IDCANCEL;
     ::CallWindowProcW(old, browser, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                       reinterpret_cast<LPARAM>(::GetDlgItem(browser, button)));
 }
@@ -436,7 +503,7 @@ void chooseFolder(HWND browser, WNDPROC old) {
 LRESULT CALLBACK folderBrowserProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     auto old = reinterpret_cast<WNDPROC>(::GetPropW(h, kBrowserProcProp));
     if (!old) return ::DefWindowProcW(h, message, wParam, lParam);
-    if (message == folderChoiceMessage() || (message == WM_TIMER && wParam == 0x4D46)) {
+    if (message == folderChoiceMessage()) {
         chooseFolder(h, old);
         return 0;
     }
@@ -474,7 +541,6 @@ void answerFolderBrowser(HWND browser) {
     // window procedure, so that nothing the browser does meanwhile can change the selection
     // between the check and OK.
     s.folderInFlight = a.path;
-    s.folderAttempts = 0;
     auto old = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(browser, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&folderBrowserProc)));
     ::SetPropW(browser, kBrowserProcProp, reinterpret_cast<HANDLE>(old));
@@ -697,9 +763,9 @@ bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep*
         return false;
     };
     int id = 0, v = 0;
-    static const wchar_t* const verbs[] = {L"ok",    L"cancel", L"key",     L"picture",
-                                           L"focus", L"click",  L"text",    L"choose",
-                                           L"index", L"check",  L"dblclick"};
+    static const wchar_t* const verbs[] = {L"ok",    L"cancel", L"key",      L"picture",
+                                           L"focus", L"click",  L"text",     L"choose",
+                                           L"index", L"check",  L"dblclick", L"cell"};
     if (std::none_of(std::begin(verbs), std::end(verbs),
                      [&](const wchar_t* k) { return verb == k; }))
         return *error = L"unknown step \"" + words[0] + L"\"", false;
@@ -740,6 +806,13 @@ bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep*
         *step = verb == L"text"     ? DialogStep::setText(id, text)
                 : verb == L"choose" ? DialogStep::choose(id, text)
                                     : DialogStep::doubleClick(id, text);
+        return true;
+    }
+    if (verb == L"cell") {
+        if (!want(4)) return false;
+        if (!number(3, &v) || v < 0)
+            return *error = L"step \"" + words[0] + L"\" needs a column number", false;
+        *step = DialogStep::clickCell(id, CString(words[2].c_str()), v);
         return true;
     }
     if (verb == L"index" || verb == L"check") {

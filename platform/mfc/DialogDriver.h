@@ -16,6 +16,7 @@ struct DialogStep {
         Choose,
         ChooseIndex,
         DoubleClick,
+        ClickCell,
         Check,
         Click,
         Key,
@@ -33,12 +34,18 @@ struct DialogStep {
     // Focuses an edit box (or editable combo box), selects its text and types the new text.
     static DialogStep setText(int id, const CString& text) { return {Kind::SetText, id, text, 0}; }
     // Picks the item with exactly this text: combo box, list box, list view, tree view (a
-    // path of item texts joined by "\") or tab control.
+    // path of item texts joined by "\") or tab control (a click on the tab, which the host
+    // may refuse in TCN_SELCHANGING).
     static DialogStep choose(int id, const CString& text) { return {Kind::Choose, id, text, 0}; }
     static DialogStep chooseIndex(int id, int index) { return {Kind::ChooseIndex, id, {}, index}; }
     // Chooses the item as above, then double-clicks it (list view, tree view, list box).
     static DialogStep doubleClick(int id, const CString& text) {
         return {Kind::DoubleClick, id, text, 0};
+    }
+    // Clicks the cell of a list view's item (found by its text) in the column, at its middle,
+    // as the mouse would (the list's own click handling finds the cell from the point).
+    static DialogStep clickCell(int id, const CString& itemText, int column) {
+        return {Kind::ClickCell, id, itemText, column};
     }
     // Clicks a check box when its state differs from the wanted one.
     static DialogStep check(int id, bool on) { return {Kind::Check, id, {}, on ? 1 : 0}; }
@@ -78,7 +85,7 @@ int runModelessSteps();
 void setNoteSink(void (*sink)(const CString& line));
 
 // Script words: "focus ID", "text ID TEXT", "choose ID TEXT", "index ID N", "dblclick ID TEXT",
-// "check ID 0|1",
+// "cell ID TEXT COLUMN", "check ID 0|1",
 // "click ID", "key ENTER|ESC|TAB|SPACE|UP|DOWN|...", "ok", "cancel", "picture PATH".
 bool parseStep(const std::vector<std::wstring>& words, DialogStep* step, std::wstring* error);
 // "OK", "CANCEL", "YES", "NO", "ABORT", "RETRY", "IGNORE" (case ignored) or a number.

@@ -20,11 +20,14 @@ bool describeId(const AcDbObjectId& id, AcGiSymbolInfo* info) {
     auto* rec = AcDbSymbolTableRecord::cast(AcDbInternal::peek(id));
     if (rec == nullptr || info == nullptr) return false;
     info->key = static_cast<Adesk::IntDbId>(id.handle().value());
+    // Drawing reads the record whether or not a caller holds it open for write.
+    AcDbInternal::beginRead(rec);
     info->name = rec->name();
     if (auto* layer = AcDbLayerTableRecord::cast(rec))
         info->color = AcCmColor(layer->color()).entityColor();
     else
         info->color = AcCmEntityColor();
+    AcDbInternal::endRead(rec);
     return true;
 }
 

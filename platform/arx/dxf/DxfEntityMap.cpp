@@ -226,6 +226,12 @@ void textFromData(AcDbText* t, const EntityData& e, const MapContext& ctx) {
     if (!style.isNull()) t->setTextStyle(style);
     t->mirrorInX((e.generation & 2) != 0);
     t->mirrorInY((e.generation & 4) != 0);
+    // The editor places a justified text by its alignment point; writers such as ezdxf put the
+    // alignment point into the position as well. Aligned and fitted texts keep the file's
+    // height and width factor, which our width model must not overrule.
+    const AcDb::TextHorzMode h = t->horizontalMode();
+    if (e.hasAlignment && !t->isDefaultAlignment() && h != AcDb::kTextAlign && h != AcDb::kTextFit)
+        t->adjustAlignment();
 }
 
 }  // namespace

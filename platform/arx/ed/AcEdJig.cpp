@@ -341,4 +341,5 @@ AcEdDragInput acedHostReadDragInput(const std::wstring& prompt, const AcGePoint3
 }
 
 const std::vector<AcGiRecord>& acedHostLastDragImage() { return lastImage(); }
+void acedHostSetLastDragImage(const std::vector<AcGiRecord>& image) { lastImage() = image; }
 AcEdJig* acedHostActiveJig() { return activeJig(); }

@@ -151,7 +151,9 @@ struct AcEdDragInput {
 };
 // Shows the prompt (once) and reads the next event; `previous` is the base of "@" samples.
 AcEdDragInput acedHostReadDragInput(const std::wstring& prompt, const AcGePoint3d& previous);
-// What the last update of the last drag drew of the jig's entity (the drag image).
+// The drag image of the last sample that was drawn: a jig's entity after update, or what a
+// grip drag drew (the moved copy, the rubber band, the dragged grip).
 const std::vector<AcGiRecord>& acedHostLastDragImage();
+void acedHostSetLastDragImage(const std::vector<AcGiRecord>& image);
 // The jig being dragged now, or null.
 AcEdJig* acedHostActiveJig();

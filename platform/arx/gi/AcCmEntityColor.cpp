@@ -54,7 +54,9 @@ std::array<Adesk::UInt32, 256> buildPalette() {
         for (int k = 0; k < 3; ++k) c[k] = static_cast<int>(std::floor(lo + (v - lo) * f[k]));
         p[i] = rgb(c[0], c[1], c[2]);
     }
-    const int greys[6] = {51, 91, 132, 173, 214, 255};
+    // The editor's grey ramp; references of the DXF format list other greys (51, 91, 132...),
+    // but the module's grey drawing relies on these brightnesses.
+    const int greys[6] = {51, 80, 105, 130, 190, 255};
     for (int i = 0; i < 6; ++i) p[250 + i] = rgb(greys[i], greys[i], greys[i]);
     return p;
 }

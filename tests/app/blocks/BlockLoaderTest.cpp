@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <regex>
 
 #include "BlockLoader.h"
@@ -280,4 +281,203 @@ TEST(BlockDescriptor, CopiesAreIndependent) {
     EXPECT_EQ(a.blockKey.str(), kNoEntryKey);
     EXPECT_TRUE(a.blockId.isNull());
     EXPECT_NE(a.sourceStamp.Left(2).str(), L"0 ");
+}
+
+TEST(BlockDescriptor, StampIsSizeAndLocalWriteTime) {
+    ScratchFolder folder(L"mv_stamp");
+    ASSERT_TRUE(writeBytes(folder.file(L"T\u00e1bla.dwg"), std::string(1234, 'x')));
+    // 2024-03-05 07:08:09 local time, whatever the zone.
+    const SYSTEMTIME local = {2024, 3, 2, 5, 7, 8, 9, 0};
+    SYSTEMTIME utc{};
+    FILETIME written{};
+    ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc));
+    ASSERT_TRUE(SystemTimeToFileTime(&utc, &written));
+    HANDLE h = CreateFileW(folder.file(L"T\u00e1bla.dwg").c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &written));
+    CloseHandle(h);
+    std::wstring base = folder.path();
+    base.pop_back();
+
+    const S_BLOCK_DESCRIPTOR d = makeBlockDescriptor(base.c_str(), L"T\u00e1bla.dwg");
+    EXPECT_EQ(d.sourceStamp.str(), L"1234 24/03/05 07:08:09");
+    EXPECT_TRUE(d.blockId.isNull());
+
+    // A missing file: size 0 and the time value zero, in local time.
+    const SYSTEMTIME epoch = {1970, 1, 4, 1, 0, 0, 0, 0};
+    SYSTEMTIME epochLocal{};
+    ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &epoch, &epochLocal));
+    wchar_t expected[40];
+    swprintf(expected, 40, L"0 %02d/%02d/%02d %02d:%02d:%02d", epochLocal.wYear % 100,
+             epochLocal.wMonth, epochLocal.wDay, epochLocal.wHour, epochLocal.wMinute,
+             epochLocal.wSecond);
+    const S_BLOCK_DESCRIPTOR missing = makeBlockDescriptor(base.c_str(), L"A\\B\\Nincs.dwg");
+    EXPECT_EQ(missing.sourceStamp.str(), expected);
+    EXPECT_EQ(missing.blockKey.str(), L"A_B_Nincs.dwg");
+    EXPECT_EQ(missing.libraryPath.str(), L"A\\B\\Nincs.dwg");
+}
+
+TEST_F(BlockLoaderTest, PathDifferingInCaseOnly_SameFileIsAHit) {
+    // Windows file names ignore case: the entry's file is the requested one.
+    const std::wstring tables = exampleFolder(L"T\u00e1blat\u00e1r");
+    const S_BLOCK_DESCRIPTOR first = loadBlockDefinition(tables.c_str(), kNoEntry);
+    const S_BLOCK_DESCRIPTOR lower =
+        loadBlockDefinition(tables.c_str(), L"tilalmi t\u00e1bl\u00e1k\\t01 behajtani tilos.dwg");
+    EXPECT_EQ(lower.blockId, first.blockId);
+    EXPECT_EQ(lower.libraryPath.str(), L"tilalmi t\u00e1bl\u00e1k\\t01 behajtani tilos.dwg");
+    EXPECT_EQ(m_reader.count(), 1);
+}
+
+TEST_F(BlockLoaderTest, SavedAndReopenedDrawing_CacheStillHits) {
+    const std::wstring tables = exampleFolder(L"T\u00e1blat\u00e1r");
+    const S_BLOCK_DESCRIPTOR first = loadBlockDefinition(tables.c_str(), kNoEntry);
+    ASSERT_EQ(db()->saveAs(m_scratch.file(L"rajz.dwg").c_str()), Acad::eOk);
+
+    auto* reopened = new AcDbDatabase(false, true);
+    ASSERT_EQ(reopened->readDwgFile(m_scratch.file(L"rajz.dwg").c_str()), Acad::eOk);
+    acdbHostApplicationServices()->setWorkingDatabase(reopened);
+    const S_BLOCK_DESCRIPTOR again = loadBlockDefinition(tables.c_str(), kNoEntry);
+    const CachedBlock entry = cachedBlock(reopened, kNoEntryKey);
+    acdbHostApplicationServices()->setWorkingDatabase(db());
+    delete reopened;
+
+    EXPECT_FALSE(again.blockId.isNull());
+    EXPECT_EQ(entry.block, again.blockId);
+    EXPECT_EQ(entry.stamp, first.sourceStamp.str());
+    // One read of the library file, one of the drawing: the reopened cache was used.
+    EXPECT_EQ(m_reader.count(), 2);
+}
+
+namespace {
+// Puts the object under the key of the drawing's block cache (the cache made when missing).
+void putInCache(AcDbDatabase* db, const wchar_t* key, AcDbObject* object) {
+    AcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db->getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+    AcDbObject* found = nullptr;
+    AcDbDictionary* cache = nullptr;
+    AcDbObjectId id;
+    if (nod->getAt(kBlockCacheDictionary, found, AcDb::kForWrite) == Acad::eOk) {
+        cache = AcDbDictionary::cast(found);
+    } else {
+        cache = new AcDbDictionary();
+        ASSERT_EQ(nod->setAt(kBlockCacheDictionary, cache, id), Acad::eOk);
+    }
+    nod->close();
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache->setAt(key, object, id), Acad::eOk);
+    object->close();
+    cache->close();
+}
+
+AcDbXrecord* xrecordOf(resbuf* chain) {
+    auto* record = new AcDbXrecord();
+    record->setFromRbChain(*chain);
+    acutRelRb(chain);
+    return record;
+}
+}  // namespace
+
+// Each row spoils one part of a good entry of a loaded block: the next request is a miss.
+TEST_F(BlockLoaderTest, MalformedCacheEntry_IsAMissAndIsReplaced) {
+    const std::wstring tables = exampleFolder(L"T\u00e1blat\u00e1r");
+    enum Shape { kDictionary, kFlagAlone, kFourItems };
+    const struct {
+        const char* name;
+        Shape shape;
+        int flagGroup, pathGroup, stampGroup;
+        bool layerAsBlock;
+    } rows[] = {
+        {"a dictionary, not an Xrecord", kDictionary, 0, 0, 0, false},
+        {"the flag alone", kFlagAlone, 70, 0, 0, false},
+        {"the block is a layer", kFourItems, 70, 1, 1, true},
+        {"the flag under another group", kFourItems, 71, 1, 1, false},
+        {"the path under another group", kFourItems, 70, 3, 1, false},
+        {"the stamp under another group", kFourItems, 70, 1, 3, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WorkingDrawing drawing;
+        CountingReader reader;
+        const S_BLOCK_DESCRIPTOR first = loadBlockDefinition(tables.c_str(), kNoEntry);
+        ads_name block, layer;
+        ASSERT_EQ(acdbGetAdsName(block, first.blockId), Acad::eOk);
+        ASSERT_EQ(acdbGetAdsName(layer, drawing.db()->layerZero()), Acad::eOk);
+        AcDbObject* spoilt = nullptr;
+        if (row.shape == kDictionary)
+            spoilt = new AcDbDictionary();
+        else if (row.shape == kFlagAlone)
+            spoilt = xrecordOf(acutBuildList(row.flagGroup, short(1), RTNONE));
+        else
+            spoilt = xrecordOf(acutBuildList(
+                row.flagGroup, short(1), 340, row.layerAsBlock ? layer : block, row.pathGroup,
+                kNoEntry, row.stampGroup, first.sourceStamp.GetString(), RTNONE));
+        putInCache(drawing.db(), kNoEntryKey, spoilt);
+
+        const S_BLOCK_DESCRIPTOR d = loadBlockDefinition(tables.c_str(), kNoEntry);
+        EXPECT_EQ(reader.count(), 2);
+        EXPECT_TRUE(blockIsLive(d.blockId));
+        EXPECT_NE(d.blockId, first.blockId);
+        const CachedBlock entry = cachedBlock(drawing.db(), kNoEntryKey);
+        EXPECT_EQ(entry.groups, (std::vector<int>{70, 340, 1, 1}));
+        EXPECT_EQ(entry.block, d.blockId);
+    }
+}
+
+TEST_F(BlockLoaderTest, CacheNameHeldByAnotherObject_NullBlockNothingRead) {
+    AcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db()->getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId id;
+    AcDbXrecord* squatter = xrecordOf(acutBuildList(70, short(1), RTNONE));
+    ASSERT_EQ(nod->setAt(kBlockCacheDictionary, squatter, id), Acad::eOk);
+    squatter->close();
+    nod->close();
+
+    const S_BLOCK_DESCRIPTOR d =
+        loadBlockDefinition(exampleFolder(L"T\u00e1blat\u00e1r").c_str(), kNoEntry);
+    EXPECT_TRUE(d.blockId.isNull());
+    EXPECT_EQ(d.blockKey.str(), kNoEntryKey);
+    EXPECT_EQ(m_reader.count(), 0);
+    EXPECT_EQ(anonymousBlockCount(db()), 0);
+}
+
+// The example library as later work uses it: every drawing loads through our own reader,
+// nothing in a loaded block is left by layer, and the attribute definitions are there.
+TEST_F(BlockLoaderTest, ExampleLibrary_EveryDrawingLoadsAsAByBlockSymbol) {
+    const std::wstring library = exampleLibrary();
+    const std::vector<std::wstring> files = libraryDrawings(library);
+    ASSERT_GE(files.size(), 40u);
+    std::map<std::wstring, std::vector<std::wstring>> tags;
+    for (const std::wstring& file : files) {
+        SCOPED_TRACE(testing::Message() << file);
+        const S_BLOCK_DESCRIPTOR d = loadBlockDefinition(library.c_str(), file.c_str());
+        const BlockContent content = blockContent(d.blockId);
+        ASSERT_TRUE(content.opened);
+        EXPECT_GT(content.entities, 0);
+        EXPECT_FALSE(content.anythingByLayer);
+        tags[file] = content.tags;
+    }
+    EXPECT_EQ(m_reader.count(), static_cast<int>(files.size()));
+    EXPECT_EQ(acedHostTranscript(), L"");
+
+    using Tags = std::vector<std::wstring>;
+    const struct {
+        const wchar_t* file;
+        Tags tags;
+    } expected[] = {
+        {L"T\u00e1blat\u00e1r\\Tilalmi t\u00e1bl\u00e1k\\T03 Sebess\u00e9gkorl\u00e1toz\u00e1s.dwg",
+         {L"SEBESSEG", L"KOD"}},
+        {L"T\u00e1blat\u00e1r\\Tilalmi t\u00e1bl\u00e1k\\T01 Behajtani tilos.dwg", {}},
+        {L"T\u00e1blat\u00e1r\\Egyedi t\u00e1bl\u00e1k\\Egyedi t\u00e1bla minta.dwg",
+         {L"SOR1", L"SOR2"}},
+        {L"T\u00e1blat\u00e1r\\T\u00e1j\u00e9koztat\u00f3 t\u00e1bl\u00e1k\\J03 "
+         L"Ir\u00e1nyjelz\u0151 t\u00e1bla.dwg",
+         {L"CEL", L"TAVOLSAG"}},
+        {L"Burkolati jelek\\Jelek\\Buszs\u00e1v felirat.dwg", {L"FELIRAT"}},
+    };
+    for (const auto& row : expected) {
+        SCOPED_TRACE(testing::Message() << row.file);
+        ASSERT_EQ(tags.count(row.file), 1u);
+        EXPECT_EQ(tags[row.file], row.tags);
+    }
 }

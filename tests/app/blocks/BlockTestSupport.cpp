@@ -13,6 +13,32 @@ std::wstring exampleLibrary() {
 std::wstring exampleFolder(const wchar_t* sub) { return exampleLibrary() + L"\\" + sub; }
 
 namespace {
+void collectDrawings(const std::wstring& root, const std::wstring& relative,
+                     std::vector<std::wstring>* out) {
+    WIN32_FIND_DATAW data;
+    const std::wstring folder = relative.empty() ? root : root + L"\\" + relative;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = relative.empty() ? name : relative + L"\\" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            collectDrawings(root, path, out);
+        else if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".dwg") == 0)
+            out->push_back(path);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+}  // namespace
+
+std::vector<std::wstring> libraryDrawings(const std::wstring& root) {
+    std::vector<std::wstring> out;
+    collectDrawings(root, L"", &out);
+    return out;
+}
+
+namespace {
 std::vector<std::wstring>& readLog() {
     static std::vector<std::wstring> log;
     return log;
@@ -81,6 +107,32 @@ int anonymousBlockCount(AcDbDatabase* db) {
     delete it;
     table->close();
     return count;
+}
+
+BlockContent blockContent(AcDbObjectId block) {
+    BlockContent out;
+    AcDbBlockTableRecord* record = nullptr;
+    if (acdbOpenObject(record, block, AcDb::kForRead) != Acad::eOk) return out;
+    out.opened = true;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    if (record->newIterator(it) == Acad::eOk) {
+        for (; !it->done(); it->step()) {
+            AcDbEntity* entity = nullptr;
+            if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
+            ++out.entities;
+            AcString linetype;
+            entity->linetype(linetype);
+            if (entity->color().isByLayer() || entity->lineWeight() == AcDb::kLnWtByLayer ||
+                _wcsicmp(linetype.kACharPtr(), L"ByLayer") == 0)
+                out.anythingByLayer = true;
+            if (const AcDbAttributeDefinition* def = AcDbAttributeDefinition::cast(entity))
+                out.tags.push_back(def->tagConst());
+            entity->close();
+        }
+        delete it;
+    }
+    record->close();
+    return out;
 }
 
 bool blockIsLive(AcDbObjectId id) {

@@ -10,6 +10,8 @@
 // The example library of this checkout as a Windows path, without a trailing backslash.
 std::wstring exampleLibrary();
 std::wstring exampleFolder(const wchar_t* sub);
+// Every ".dwg" under root (sub-folders too), relative to root, in the file system's order.
+std::vector<std::wstring> libraryDrawings(const std::wstring& root);
 
 // While it lives, every drawing file read goes through it and is noted.
 class CountingReader {
@@ -29,6 +31,15 @@ struct CachedBlock {
 };
 CachedBlock cachedBlock(AcDbDatabase* db, const wchar_t* key);
 int anonymousBlockCount(AcDbDatabase* db);
+// What a block holds, as seen by the tests: attribute tags in order, and whether any entity
+// still takes a property from its layer.
+struct BlockContent {
+    bool opened = false;
+    int entities = 0;
+    std::vector<std::wstring> tags;
+    bool anythingByLayer = false;
+};
+BlockContent blockContent(AcDbObjectId block);
 bool blockIsLive(AcDbObjectId id);
 
 // A fresh working drawing for the test's lifetime.

@@ -49,8 +49,16 @@ TEST(DrawingColors, GreyColorOf_MapsByBrightness) {
         {"grey 8, brightness 128", aci(8), 253},
         {"blue 5, brightness 85", aci(5), 252},
         {"yellow 2, brightness 170", aci(2), 254},
-        {"darkest grey 250 onto itself", aci(250), 250},
-        {"white 255 onto itself", aci(255), 255},
+        {"light grey 9, brightness 192", aci(9), 255},
+        {"green 3, brightness 85", aci(3), 252},
+        {"dark red 18, brightness 25", aci(18), 250},
+        // The editor's grey ramp (51, 80, 105, 130, 190, 255): every grey onto itself.
+        {"grey 250 onto itself", aci(250), 250},
+        {"grey 251 onto itself", aci(251), 251},
+        {"grey 252 onto itself", aci(252), 252},
+        {"grey 253 onto itself", aci(253), 253},
+        {"grey 254 onto itself", aci(254), 254},
+        {"grey 255 onto itself", aci(255), 255},
         {"by layer counts as white", method(AcCmEntityColor::kByLayer), 255},
         {"by block counts as white", method(AcCmEntityColor::kByBlock), 255},
         {"true colour by its own RGB", rgb(0, 0, 90), 250},
@@ -75,17 +83,6 @@ TEST(DrawingColors, GreyIndexOfBrightness_Bounds) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.brightness);
         EXPECT_EQ(greyIndexOfBrightness(row.brightness), row.grey);
-    }
-}
-
-// The greys map onto themselves only with the editor's grey ramp (51, 80, 105, 130, 190, 255);
-// the layer's palette has 51, 91, 132, 173, 214, 255 for 250 to 255.
-TEST(DrawingColors, DISABLED_GreyRampOntoItself_LayerPaletteDiffers) {
-    for (Adesk::UInt16 index = 250; index <= 255; ++index) {
-        SCOPED_TRACE(index);
-        AcDbLine line;
-        line.setColor(aci(index));
-        EXPECT_EQ(greyColorOf(&line).colorIndex(), index);
     }
 }
 
@@ -133,11 +130,21 @@ TEST(DrawingProperties, NormalizeToByBlock_OnlyByLayerChanges) {
     byLayer->setLinetype(side.byLayerLinetype());
     space->appendAcDbEntity(ownId, own);
     own->setLinetype(side.continuousLinetype());
+    auto* erased = new AcDbLine(AcGePoint3d(0, 2, 0), AcGePoint3d(1, 2, 0));
+    erased->setColorIndex(256);
+    AcDbObjectId erasedId;
+    space->appendAcDbEntity(erasedId, erased);
+    erased->erase();
+    erased->close();
     byLayer->close();
     own->close();
     space->close();
 
     ASSERT_EQ(normalizeToByBlock(&side), Acad::eOk);
+    AcDbEntity* skipped = nullptr;
+    ASSERT_EQ(acdbOpenObject(skipped, erasedId, AcDb::kForRead, true), Acad::eOk);
+    EXPECT_TRUE(skipped->color().isByLayer());
+    skipped->close();
     AcDbEntity* e = nullptr;
     ASSERT_EQ(acdbOpenObject(e, byLayerId, AcDb::kForRead), Acad::eOk);
     EXPECT_TRUE(e->color().isByBlock());
@@ -176,6 +183,7 @@ TEST(DrawingProperties, ApplyByBlockProperties_ToByBlockPiecesOnly) {
     EXPECT_EQ(byBlock.layerId(), db->layerZero());
     EXPECT_EQ(own.colorIndex(), 5);
     EXPECT_EQ(own.lineWeight(), AcDb::kLnWt013);
+    EXPECT_EQ(own.linetypeId(), db->continuousLinetype());
     EXPECT_EQ(own.layerId(), db->layerZero());
 }
 
@@ -312,6 +320,33 @@ TEST(DrawingLookups, TextStyleAndBlockRecord) {
     EXPECT_EQ(getBlockTableRecord(drawing.db(), L"Nincs", sentinel, AcDb::kForRead),
               Acad::eKeyNotFound);
     EXPECT_EQ(sentinel, reinterpret_cast<AcDbBlockTableRecord*>(0x1));
+
+    // An erased block record is not opened; an erased text style is still found.
+    AcDbBlockTable* blocks = nullptr;
+    ASSERT_EQ(drawing.db()->getBlockTable(blocks, AcDb::kForWrite), Acad::eOk);
+    auto* gone = new AcDbBlockTableRecord();
+    gone->setName(L"T\u00f6r\u00f6lt");
+    AcDbObjectId goneId;
+    ASSERT_EQ(blocks->add(goneId, gone), Acad::eOk);
+    blocks->close();
+    ASSERT_EQ(gone->erase(), Acad::eOk);
+    gone->close();
+    EXPECT_EQ(getBlockTableRecord(drawing.db(), L"T\u00f6r\u00f6lt", sentinel, AcDb::kForRead),
+              Acad::eKeyNotFound);
+    EXPECT_EQ(sentinel, reinterpret_cast<AcDbBlockTableRecord*>(0x1));
+
+    AcDbTextStyleTable* styles = nullptr;
+    ASSERT_EQ(drawing.db()->getTextStyleTable(styles, AcDb::kForWrite), Acad::eOk);
+    auto* style = new AcDbTextStyleTableRecord();
+    style->setName(L"R\u00e9gi");
+    AcDbObjectId styleId;
+    ASSERT_EQ(styles->add(styleId, style), Acad::eOk);
+    styles->close();
+    ASSERT_EQ(style->erase(), Acad::eOk);
+    style->close();
+    AcDbObjectId found;
+    EXPECT_EQ(getTextStyleId(L"R\u00e9gi", found), Acad::eOk);
+    EXPECT_EQ(found, styleId);
 }
 
 TEST(DrawingText, TrimNumberText) {
@@ -347,6 +382,14 @@ TEST(DrawingGeometry, PointInPolygon_EitherWinding) {
         EXPECT_EQ(isPointInPolygon(row.point, cw), row.inside);
     }
     EXPECT_FALSE(isPointInPolygon(AcGePoint3d(0, 0, 0), AcGePoint3dArray()));
+
+    // An L: the notch lies inside its bounding box but outside the polygon.
+    AcGePoint3dArray ell;
+    for (auto p : {AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0), AcGePoint3d(2, 1, 0),
+                   AcGePoint3d(1, 1, 0), AcGePoint3d(1, 2, 0), AcGePoint3d(0, 2, 0)})
+        ell.append(p);
+    EXPECT_TRUE(isPointInPolygon(AcGePoint3d(0.5, 1.5, 0), ell));
+    EXPECT_FALSE(isPointInPolygon(AcGePoint3d(1.5, 1.5, 0), ell));
 }
 
 TEST(DrawingFiles, FileExistsAndWindowText) {

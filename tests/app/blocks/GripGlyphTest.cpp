@@ -64,116 +64,142 @@ void checkCases(const std::vector<GlyphCase>& cases) {
     }
 }
 
+constexpr short kVarColor = 150, kVarHover = 11, kVarHot = 12;
+
 class GripGlyphTest : public testing::Test {
 protected:
-    void SetUp() override { setGripVars(150, 11, 12); }
-    void TearDown() override { setGripVars(150, 11, 12); }
+    void SetUp() override { setGripVars(kVarColor, kVarHover, kVarHot); }
+    void TearDown() override { setGripVars(kVarColor, kVarHover, kVarHot); }
+};
+
+enum class Outline { kNone, kNineAlways, kEightWhenWarm };
+struct GlyphRow {
+    const char* name;
+    std::function<void(AcGiWorldDraw*, int type)> draw;
+    std::vector<std::vector<AcGePoint3d>> figures;  // none: the circle of radius g
+    Adesk::UInt16 color[4];                         // by draw type: warm, hover, hot, drag
+    Outline outline;
 };
 }  // namespace
 
-TEST_F(GripGlyphTest, Plus_ColourByDrawType) {
-    const double a = 2.3 * g / 3, h = a / 2, w = 1.5 * a;
+// Every glyph in every draw type: figures in order, each filled in the glyph colour, then
+// outlined where the glyph has an outline; the last colour and fill stay set.
+TEST_F(GripGlyphTest, EveryGlyph_EveryDrawType) {
+    const double a = 2.3 * g / 3, h = a / 2, w = 1.5 * a, s = 2.3 * g;
     const std::vector<AcGePoint3d> plus = {at(h, h),  at(w, h),   at(w, -h),  at(h, -h),
                                            at(h, -w), at(-h, -w), at(-h, -h), at(-w, -h),
                                            at(-w, h), at(-h, h),  at(-h, w),  at(h, w)};
-    std::vector<GlyphCase> cases;
-    for (auto [type, color] : {std::pair<int, Adesk::UInt16>{kGripWarm, 92},
-                               {kGripHover, 0},
-                               {kGripHot, 0},
-                               {kGripDragImage, 92}})
-        cases.push_back({"plus",
-                         [type = type](AcGiWorldDraw* d) { drawGripPlusGlyph(d, type, P, g); },
-                         {filled(plus, color)}});
-    checkCases(cases);
+    const std::vector<AcGePoint3d> left = {at(0, -0.5 * s), at(0, 0.5 * s), at(-0.7 * s, 0)};
+    const std::vector<AcGePoint3d> right = {at(0.7 * s, -0.5 * s), at(0.7 * s, 0.5 * s), P};
+    const std::vector<AcGePoint3d> bar = {at(-0.2 * s, -0.5 * s), at(-0.5 * s, -0.5 * s),
+                                          at(-0.5 * s, 0.5 * s), at(-0.2 * s, 0.5 * s)};
+    const std::vector<AcGePoint3d> pointer = {at(0, -0.5 * s), at(0, 0.5 * s), at(0.7 * s, 0)};
+    const double deg = kPi / 180;
+    // With (0,-1,0), as a block's rotation grip passes it: heads at 190.8 and -10.8 degrees,
+    // left and right of the point. Not a unit vector: it is normalised.
+    const AcGeVector3d south(0, -3, 0);
+    const GlyphRow rows[] = {
+        {"plus",
+         [](AcGiWorldDraw* d, int t) { drawGripPlusGlyph(d, t, P, g); },
+         {plus},
+         {92, 0, 0, 92},
+         Outline::kNone},
+        {"circle",
+         [](AcGiWorldDraw* d, int t) { drawGripCircleGlyph(d, t, P, g); },
+         {},
+         {kVarColor, kVarHover, kVarHot, kVarColor},
+         Outline::kNone},
+        {"triangles",
+         [](AcGiWorldDraw* d, int t) { drawGripTriangleGlyph(d, t, P, g); },
+         {left, right},
+         {1, 0, 0, 1},
+         Outline::kNineAlways},
+        {"direction",
+         [&](AcGiWorldDraw* d, int t) { drawGripDirectionGlyph(d, t, P, south, g); },
+         {arrowhead(190.8 * deg), arrowhead(-10.8 * deg)},
+         {kVarColor, kVarHover, kVarHot, kVarColor},
+         Outline::kEightWhenWarm},
+        {"arrow, -vector first",
+         [&](AcGiWorldDraw* d, int t) { drawGripArrowGlyph(d, t, P, south, g); },
+         {arrowhead(90 * deg), arrowhead(-90 * deg)},
+         {kVarColor, kVarHover, kVarHot, kVarColor},
+         Outline::kEightWhenWarm},
+        {"edit",
+         [](AcGiWorldDraw* d, int t) { drawGripEditGlyph(d, t, P, g); },
+         {bar, pointer},
+         {1, 0, 0, 1},
+         Outline::kNineAlways},
+    };
+    const char* const typeNames[4] = {"warm", "hover", "hot", "drag image"};
+    for (const GlyphRow& row : rows) {
+        for (int type = kGripWarm; type <= kGripDragImage; ++type) {
+            SCOPED_TRACE(std::string(row.name) + ", " + typeNames[type]);
+            std::vector<AcGiExpected> expected;
+            if (row.figures.empty()) {
+                AcGiExpected circle;
+                circle.kind = AcGiRecord::kCircle;
+                circle.points = {P};
+                circle.radius = g;
+                circle.colorIndex = row.color[type];
+                circle.fill = kAcGiFillAlways;
+                expected.push_back(circle);
+            }
+            for (const auto& figure : row.figures) {
+                expected.push_back(filled(figure, row.color[type]));
+                if (row.outline == Outline::kNineAlways) expected.push_back(outlined(figure, 9));
+                if (row.outline == Outline::kEightWhenWarm && type == kGripWarm)
+                    expected.push_back(outlined(figure, 8));
+            }
+            AcGiRecordingWorldDraw draw;
+            row.draw(&draw, type);
+            std::string report;
+            EXPECT_TRUE(acgiCompareRecords(draw.records(), expected, &report, 1e-9)) << report;
+            EXPECT_EQ(draw.subEntityTraits().color(), *expected.back().colorIndex);
+            EXPECT_EQ(draw.subEntityTraits().fillType(), *expected.back().fill);
+        }
+    }
 }
 
-TEST_F(GripGlyphTest, Circle_ColoursFromTheSystemVariables) {
-    setGripVars(33, 44, 55);
+TEST_F(GripGlyphTest, Circle_HalfSizeAndVariablesReadAtEveryDrawing) {
     auto circle = [](double radius, Adesk::UInt16 color) {
         AcGiExpected e;
         e.kind = AcGiRecord::kCircle;
         e.points = {P};
         e.radius = radius;
         e.colorIndex = color;
-        e.fill = kAcGiFillAlways;
         return e;
     };
+    // A crossing stripe grip draws it at half the grip size.
+    checkCases({{"half size",
+                 [](AcGiWorldDraw* d) { drawGripCircleGlyph(d, kGripWarm, P, g / 2); },
+                 {circle(g / 2, kVarColor)}}});
+    setGripVars(66, 77, 88);
     checkCases({
-        {"warm: GRIPCOLOR",
+        {"changed GRIPCOLOR",
          [](AcGiWorldDraw* d) { drawGripCircleGlyph(d, kGripWarm, P, g); },
-         {circle(g, 33)}},
-        {"hover: GRIPHOVER",
+         {circle(g, 66)}},
+        {"changed GRIPHOVER",
          [](AcGiWorldDraw* d) { drawGripCircleGlyph(d, kGripHover, P, g); },
-         {circle(g, 44)}},
-        {"hot: GRIPHOT",
-         [](AcGiWorldDraw* d) { drawGripCircleGlyph(d, kGripHot, P, g); },
-         {circle(g, 55)}},
-        {"half size",
-         [](AcGiWorldDraw* d) { drawGripCircleGlyph(d, kGripWarm, P, g / 2); },
-         {circle(g / 2, 33)}},
-    });
-    // Read at every drawing, not once.
-    setGripVars(66, 44, 55);
-    checkCases({{"changed GRIPCOLOR",
-                 [](AcGiWorldDraw* d) { drawGripCircleGlyph(d, kGripWarm, P, g); },
-                 {circle(g, 66)}}});
-}
-
-TEST_F(GripGlyphTest, TrianglesAndEdit_OutlinedInNine) {
-    const double s = 2.3 * g;
-    const std::vector<AcGePoint3d> left = {at(0, -0.5 * s), at(0, 0.5 * s), at(-0.7 * s, 0)};
-    const std::vector<AcGePoint3d> right = {at(0.7 * s, -0.5 * s), at(0.7 * s, 0.5 * s), P};
-    const std::vector<AcGePoint3d> bar = {at(-0.2 * s, -0.5 * s), at(-0.5 * s, -0.5 * s),
-                                          at(-0.5 * s, 0.5 * s), at(-0.2 * s, 0.5 * s)};
-    const std::vector<AcGePoint3d> pointer = {at(0, -0.5 * s), at(0, 0.5 * s), at(0.7 * s, 0)};
-    checkCases({
-        {"triangles warm",
-         [](AcGiWorldDraw* d) { drawGripTriangleGlyph(d, kGripWarm, P, g); },
-         {filled(left, 1), outlined(left, 9), filled(right, 1), outlined(right, 9)}},
-        {"triangles hot",
-         [](AcGiWorldDraw* d) { drawGripTriangleGlyph(d, kGripHot, P, g); },
-         {filled(left, 0), outlined(left, 9), filled(right, 0), outlined(right, 9)}},
-        {"edit warm",
-         [](AcGiWorldDraw* d) { drawGripEditGlyph(d, kGripWarm, P, g); },
-         {filled(bar, 1), outlined(bar, 9), filled(pointer, 1), outlined(pointer, 9)}},
-        {"edit hover",
-         [](AcGiWorldDraw* d) { drawGripEditGlyph(d, kGripHover, P, g); },
-         {filled(bar, 0), outlined(bar, 9), filled(pointer, 0), outlined(pointer, 9)}},
-        {"edit drag image",
-         [](AcGiWorldDraw* d) { drawGripEditGlyph(d, kGripDragImage, P, g); },
-         {filled(bar, 1), outlined(bar, 9), filled(pointer, 1), outlined(pointer, 9)}},
+         {circle(g, 77)}},
+        {"changed GRIPHOT",
+         [](AcGiWorldDraw* d) { drawGripArrowGlyph(d, kGripHot, P, AcGeVector3d(1, 0, 0), g); },
+         {filled(arrowhead(kPi), 88), filled(arrowhead(0), 88)}},
     });
 }
 
-TEST_F(GripGlyphTest, DirectionAndArrow_OutlinedWhenWarmOnly) {
+TEST_F(GripGlyphTest, DirectionOfAnotherVector_HeadsAlmostAcrossIt) {
+    // Each head points 79.2 degrees away from +u: for +X at +-79.2 degrees, +100.8 turn first.
+    const AcGeVector3d east(1, 0, 0);
     const double deg = kPi / 180;
-    // With (0,-1,0), as a block's rotation grip passes it: heads at 190.8 and -10.8 degrees.
-    const auto left = arrowhead(190.8 * deg), right = arrowhead(-10.8 * deg);
-    const auto down = arrowhead(-90 * deg), up = arrowhead(90 * deg);
-    const AcGeVector3d south(0, -3, 0);  // not a unit vector: normalised
-    checkCases({
-        {"direction warm",
-         [&](AcGiWorldDraw* d) { drawGripDirectionGlyph(d, kGripWarm, P, south, g); },
-         {filled(left, 150), outlined(left, 8), filled(right, 150), outlined(right, 8)}},
-        {"direction hover",
-         [&](AcGiWorldDraw* d) { drawGripDirectionGlyph(d, kGripHover, P, south, g); },
-         {filled(left, 11), filled(right, 11)}},
-        {"direction drag image",
-         [&](AcGiWorldDraw* d) { drawGripDirectionGlyph(d, kGripDragImage, P, south, g); },
-         {filled(left, 150), filled(right, 150)}},
-        {"arrow warm: -vector first",
-         [&](AcGiWorldDraw* d) { drawGripArrowGlyph(d, kGripWarm, P, south, g); },
-         {filled(up, 150), outlined(up, 8), filled(down, 150), outlined(down, 8)}},
-        {"arrow hot",
-         [&](AcGiWorldDraw* d) { drawGripArrowGlyph(d, kGripHot, P, south, g); },
-         {filled(up, 12), filled(down, 12)}},
-        {"zero vector draws nothing (D6)",
-         [&](AcGiWorldDraw* d) {
-             drawGripArrowGlyph(d, kGripWarm, P, AcGeVector3d::kIdentity, g);
-             drawGripDirectionGlyph(d, kGripWarm, P, AcGeVector3d::kIdentity, g);
-         },
-         {}},
-    });
+    checkCases({{"direction along +X",
+                 [&](AcGiWorldDraw* d) { drawGripDirectionGlyph(d, kGripHot, P, east, g); },
+                 {filled(arrowhead(-79.2 * deg), kVarHot), filled(arrowhead(79.2 * deg), kVarHot)}},
+                {"zero vector draws nothing (D6)",
+                 [&](AcGiWorldDraw* d) {
+                     drawGripArrowGlyph(d, kGripWarm, P, AcGeVector3d::kIdentity, g);
+                     drawGripDirectionGlyph(d, kGripWarm, P, AcGeVector3d::kIdentity, g);
+                 },
+                 {}}});
 }
 
 TEST(GripAppDataRecord, Constructors_FillWhatIsNotGiven) {

@@ -239,3 +239,20 @@ TEST(DbEntDraw, SolidHatchWithAHole_IsOnePolygonWhoseAreaLeavesTheHoleOut) {
 }
 
 }  // namespace
+
+// Drawing looks up the entity's layer and linetype records; that must not count as touching
+// records nobody opened, nor fail when a caller holds the layer open for write.
+TEST_F(DbEntDrawInDatabase, LayerRecords_AreReadWithoutOpenViolations) {
+    AcDbLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
+    line.setDatabaseDefaults(db.get());
+    const AcDbObjectId layerId = line.layerId();
+    const int before = acdbAssertViolations();
+    EXPECT_EQ(1u, draw(&line).size());
+    AcDbObject* layer = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(layer, layerId, AcDb::kForWrite));
+    const std::vector<AcGiRecord> recs = draw(&line);
+    layer->close();
+    ASSERT_EQ(1u, recs.size());
+    EXPECT_EQ(L"0", recs[0].traits.layer);
+    EXPECT_EQ(before, acdbAssertViolations());
+}

@@ -7,6 +7,7 @@
 
 #include "AcDbInternal.h"
 #include "AcDbProxyEntity.h"
+#include "AcDbText.h"
 #include "DxfFile.h"
 #include "DxfTestEntity.h"
 #include "db.h"
@@ -466,6 +467,34 @@ TEST_F(DxfDatabase, FailedSave_OldFileStays) {
     EXPECT_EQ(fileText(file), "old content");
     EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage()).find(L"DxfTestEntity"),
               std::wstring::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A centred text as ezdxf writes it: the alignment point in both the position and group 11.
+TEST_F(DxfDatabase, JustifiedText_IsPlacedByItsAlignmentPoint) {
+    Acad::ErrorStatus es = Acad::eOk;
+    auto db = readBack(L"" DXF_DRAWINGS_DIR L"\\T\u00e1bla_sebess\u00e9g.dwg", &es);
+    ASSERT_EQ(Acad::eOk, es) << acdbDrawingFileErrorMessage();
+    int found = 0;
+    for (AcDbObjectId id : modelSpace(db.get())) {
+        AcDbText* text = nullptr;
+        if (acdbOpenObject(text, id, AcDb::kForRead) != Acad::eOk) continue;
+        if (text->isA() == AcDbText::desc() && std::wstring(text->textStringConst()) == L"50") {
+            ++found;
+            EXPECT_EQ(AcDb::kTextCenter, text->horizontalMode());
+            EXPECT_EQ(AcDb::kTextVertMid, text->verticalMode());
+            EXPECT_EQ(AcGePoint3d(0, 0.3, 0), text->alignmentPoint());
+            AcDbExtents ext;
+            ASSERT_EQ(Acad::eOk, text->getGeomExtents(ext));
+            EXPECT_NEAR(0.0, (ext.minPoint().x + ext.maxPoint().x) / 2, 1e-9);
+            EXPECT_LT(text->position().x, 0.0);
+        }
+        text->close();
+    }
+    EXPECT_EQ(1, found);
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ TEST(DxfStandardEntities, EveryKind_FiledItemsSurviveSaveAndRead) {
              t->setAlignmentPoint(AcGePoint3d(6, 6, 0));
              t->setWidthFactor(0.8);
              t->setOblique(0.2);
+             t->adjustAlignment();  // a justified text's position follows its alignment point
              return t;
          }},
         {"attribute definition",

@@ -70,8 +70,13 @@ def describe(e):
     elif t == "LWPOLYLINE":
         d += [e.closed, [tuple(r(c) for c in p) for p in e.get_points("xyseb")]]
     elif t in ("TEXT", "ATTDEF", "ATTRIB"):
-        d += [e.dxf.text, pt(e.dxf.insert), r(e.dxf.height), r(e.dxf.get("rotation", 0))]
-        d += [e.dxf.get("halign", 0), e.dxf.get("valign", 0)]
+        halign, valign = e.dxf.get("halign", 0), e.dxf.get("valign", 0)
+        # A justified text stands at its alignment point; its insert is derived from it (and
+        # from the font), so each program writes its own.
+        justified = (halign, valign) != (0, 0) and halign not in (3, 5)
+        anchor = e.dxf.get("align_point", e.dxf.insert) if justified else e.dxf.insert
+        d += [e.dxf.text, pt(anchor), r(e.dxf.height), r(e.dxf.get("rotation", 0))]
+        d += [halign, valign]
         if t != "TEXT":
             d += [e.dxf.tag, e.dxf.get("flags", 0), e.has_embedded_mtext_entity and
                   e.virtual_mtext_entity().text]

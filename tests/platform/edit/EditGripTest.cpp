@@ -20,7 +20,8 @@ TEST(EditGrip, Drag_CallbacksInTheEditorsOrder) {
         const char* name;
         std::wstring input;
         std::vector<std::string> expected;
-        AcGePoint3d a;  // A afterwards
+        AcGePoint3d a;          // A afterwards
+        bool heldOpen = false;  // someone holds the entity open for read throughout
     };
     const Row rows[] = {
         {"a drag that ends: every sample from a fresh copy, then the entity itself",
@@ -52,14 +53,115 @@ TEST(EditGrip, Drag_CallbacksInTheEditorsOrder) {
          {"status(gripA,kGripStart,opened)", "move(entity,gripA,from 0,0,by 5,5)",
           "status(gripA,kGripEnd,opened)", "gripStatus(1)"},
          AcGePoint3d(5, 5, 0)},
+        {"an entity that cannot be opened for write at the release: said, and aborted",
+         L"(cursor 1,0)\n3,0\n",
+         {"status(gripA,kGripStart,not opened)", "move(copy,gripA,from 0,0,by 1,0)",
+          "draw(gripA,3,1,0,5)", "status(gripA,kGripAbort,not opened)", "gripStatus(1)"},
+         AcGePoint3d(0, 0, 0),
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditDrawing drawing;
         const AcDbObjectId id = drawing.add(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
-        editRun(editGripDrag(id, 0) + row.input);
+        AcDbEntity* reader = nullptr;
+        if (row.heldOpen) {
+            ASSERT_EQ(acdbOpenAcDbEntity(reader, id, AcDb::kForRead), Acad::eOk);
+        }
+        const std::wstring out = editRun(editGripDrag(id, 0) + row.input);
+        if (reader) reader->close();
         EXPECT_SEQUENCE(row.expected, editLog());
         EXPECT_EQ(pointA(id), row.a);
+        const bool ended = row.a != AcGePoint3d(0, 0, 0);
+        EXPECT_EQ(out.find(L"\nT\n") != std::wstring::npos, ended)
+            << "the expression answers T when the entity changed: " << out;
+        if (row.heldOpen) {
+            EXPECT_NE(out.find(L"The entity cannot be changed: eWasOpenForRead"),
+                      std::wstring::npos)
+                << out;
+        }
+    }
+}
+
+TEST(EditGrip, DragSample_AFilerCopyDrawnWithTheRubberBandUnlessDisabled) {
+    struct Row {
+        const char* name;
+        int grip;
+        AcGePoint3d cursor;
+        std::vector<AcGiRecord::Kind> image;
+        AcGePoint3d copyStart;  // the copy's A as drawn
+    };
+    const Row rows[] = {
+        {"a grip with the rubber band and a drawing callback",
+         0,
+         AcGePoint3d(1, 0, 0),
+         {AcGiRecord::kPolyline, AcGiRecord::kPolyline, AcGiRecord::kCircle},
+         AcGePoint3d(1, 0, 0)},
+        {"a grip without rubber band or drawing callback",
+         1,
+         AcGePoint3d(11, 0, 0),
+         {AcGiRecord::kPolyline},
+         AcGePoint3d(0, 0, 0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditDrawing drawing;
+        editHotAnswer() = AcDbGripOperations::eOk;
+        const AcDbObjectId id = drawing.add(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+        EditTestEntity* ent = nullptr;
+        ASSERT_EQ(acdbOpenObject(ent, id, AcDb::kForWrite), Acad::eOk);
+        ent->unfiled = 7;
+        ent->close();
+        editRun(editGripDrag(id, row.grip) + editCursor(row.cursor) + L"\n2,0\n");
+        EXPECT_EQ(editUnfiledSeen(), (std::vector<int>{0, 7}))
+            << "the sample moves a copy made through the filer, the release the entity itself";
+        const std::vector<AcGiRecord>& image = acedHostLastDragImage();
+        std::vector<AcGiRecord::Kind> kinds;
+        for (const AcGiRecord& r : image) kinds.push_back(r.kind);
+        EXPECT_EQ(kinds, row.image);
+        ASSERT_FALSE(image.empty());
+        EXPECT_EQ(image[0].points.front(), row.copyStart);
+        if (row.image.size() > 1) {
+            const AcGiRecord& band = image[1];
+            EXPECT_EQ(band.points, (std::vector<AcGePoint3d>{AcGePoint3d(0, 0, 0), row.cursor}))
+                << "from the grip to the cursor";
+        }
+    }
+}
+
+TEST(EditGrip, DragOfAClickGrip_RunsTheClickFirst) {
+    struct Row {
+        const char* name;
+        AcDbGripOperations::ReturnValue answer;
+        std::vector<std::string> expected;
+        int clicks;
+    };
+    const Row rows[] = {
+        {"the click action turns the grip warm: no drag, the input stays for the command line",
+         AcDbGripOperations::eGripHotToWarm,
+         {"hot(gripB,opened)", "gripStatus(1)"},
+         1},
+        {"the click action lets the stretch follow",
+         AcDbGripOperations::eOk,
+         {"hot(gripB,opened)", "move(copy,gripB,from 0,0,by 1,0)",
+          "move(entity,gripB,from 0,0,by 3,0)", "gripStatus(1)"},
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditDrawing drawing;
+        editHotAnswer() = row.answer;
+        const AcDbObjectId id = drawing.add(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+        const std::wstring out =
+            editRun(editGripDrag(id, 1) + editCursor(AcGePoint3d(11, 0, 0)) + L"\n@3,0\n");
+        EXPECT_SEQUENCE(row.expected, editLog());
+        EditTestEntity* ent = nullptr;
+        ASSERT_EQ(acdbOpenObject(ent, id, AcDb::kForRead), Acad::eOk);
+        EXPECT_EQ(ent->clicks, row.clicks);
+        ent->close();
+        if (row.answer != AcDbGripOperations::eOk) {
+            EXPECT_NE(out.find(L"Command: @3,0"), std::wstring::npos) << out;
+        }
     }
 }
 
@@ -70,6 +172,7 @@ TEST(EditGrip, Drag_PromptFollowsTheModeKeywordsFlag) {
     EXPECT_NE(out.find(L"** STRETCH **\nSpecify stretch point or [Base point/Copy/Undo/eXit]: 1,1"),
               std::wstring::npos)
         << out;
+    editHotAnswer() = AcDbGripOperations::eOk;  // its click action lets the stretch follow
     out = editRun(editGripDrag(id, 1) + L"^C\n");
     EXPECT_NE(out.find(L"Specify stretch point: *Cancel*"), std::wstring::npos) << out;
 }

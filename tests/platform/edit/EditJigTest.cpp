@@ -119,11 +119,17 @@ TEST(EditJig, Append_RefusesWithoutEntityOrDrawing) {
 // A jig that asks for one value of the kind under test and records what it got.
 class ValueJig : public AcEdJig {
 public:
-    enum Kind { kPoint, kPointFromBase, kDist, kAngle, kAngleNoBase } kind = kPoint;
+    enum Kind { kPoint, kPointFromBase, kDist, kDistNoBase, kAngle, kAngleNoBase } kind = kPoint;
     AcGePoint3d base{1, 1, 0};
     AcGePoint3d point{-99, -99, -99};
     double value = -99;
     std::vector<DragStatus> acquired;
+    DragStatus onNull = kNull;  // the answer to Enter; kNormal takes the default 0.5
+    int updates = 0;
+    Adesk::Boolean update() override {
+        ++updates;
+        return Adesk::kTrue;
+    }
     DragStatus sampler() override {
         DragStatus st = kNormal;
         switch (kind) {
@@ -136,6 +142,9 @@ public:
             case kDist:
                 st = acquireDist(value, base);
                 break;
+            case kDistNoBase:
+                st = acquireDist(value);
+                break;
             case kAngle:
                 st = acquireAngle(value, base);
                 break;
@@ -144,6 +153,10 @@ public:
                 break;
         }
         acquired.push_back(st);
+        if (st == kNull) {
+            st = onNull;
+            if (st == kNormal) value = 0.5;
+        }
         return st;
     }
 };
@@ -156,7 +169,8 @@ TEST(EditJig, Acquire_ReadsValuesKeywordsAndOtherText) {
         int controls;
         std::wstring answers;
         AcEdJig::DragStatus result;
-        double value;  // the value, or the point's x
+        double value;      // the value, or the point's x
+        double last = 10;  // LASTPOINT's x afterwards
     };
     const Row rows[] = {
         {"typed distance", ValueJig::kDist, L"", 0, L"2.5\n", AcEdJig::kNormal, 2.5},
@@ -174,8 +188,14 @@ TEST(EditJig, Acquire_ReadsValuesKeywordsAndOtherText) {
          -99},
         {"other text when the jig takes it", ValueJig::kPoint, L"",
          AcEdJig::kAcceptOtherInputString, L"hello\n", AcEdJig::kOther, -99},
-        {"point relative to the last point", ValueJig::kPointFromBase, L"", 0, L"@2,0\n",
-         AcEdJig::kNormal, 12},
+        {"point relative to the last point, which it becomes", ValueJig::kPointFromBase, L"", 0,
+         L"@2,0\n", AcEdJig::kNormal, 12, 12},
+        {"the last point kept when asked", ValueJig::kPoint, L"", AcEdJig::kDontUpdateLastPoint,
+         L"@2,0\n", AcEdJig::kNormal, 12, 10},
+        {"zero distance refused when asked", ValueJig::kDist, L"", AcEdJig::kNoZeroResponseAccepted,
+         L"0\n3\n", AcEdJig::kNormal, 3.0},
+        {"distance without base is measured from the last point", ValueJig::kDistNoBase, L"", 0,
+         L"10,4\n", AcEdJig::kNormal, 4.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -196,6 +216,38 @@ TEST(EditJig, Acquire_ReadsValuesKeywordsAndOtherText) {
                                ? jig.point.x
                                : jig.value;
         EXPECT_NEAR(got, row.value, 1e-12);
+        resbuf after{};
+        ASSERT_EQ(acedGetVar(L"LASTPOINT", &after), RTNORM);
+        EXPECT_EQ(after.resval.rpoint[0], row.last);
+    }
+}
+
+TEST(EditJig, Enter_TheSamplersAnswerDecides) {
+    struct Row {
+        const char* name;
+        AcEdJig::DragStatus samplerAnswer;
+        AcEdJig::DragStatus result;
+        int updates;
+        double value;
+    };
+    const Row rows[] = {
+        {"a default taken: updated, a normal end", AcEdJig::kNormal, AcEdJig::kNormal, 1, 0.5},
+        {"the null answer passed on", AcEdJig::kNull, AcEdJig::kNull, 0, -99},
+        {"no change is a null end", AcEdJig::kNoChange, AcEdJig::kNull, 0, -99},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditDrawing drawing;
+        ValueJig jig;
+        jig.kind = ValueJig::kAngle;
+        jig.onNull = row.samplerAnswer;
+        AcEdJig::DragStatus st = AcEdJig::kModeless;
+        acedHostRegisterCommand(L"V", [&] { st = jig.drag(); });
+        editRun(L"V\n\n");
+        EXPECT_EQ(jig.acquired, (std::vector<AcEdJig::DragStatus>{AcEdJig::kNull}));
+        EXPECT_EQ(st, row.result);
+        EXPECT_EQ(jig.updates, row.updates);
+        EXPECT_EQ(jig.value, row.value);
     }
 }
 
@@ -218,11 +270,11 @@ TEST(EditJig, CursorOutsideADrag_ChangesNothing) {
     EXPECT_EQ(out.find(L"error"), std::wstring::npos) << out;
 }
 
-TEST(EditJig, DragImage_IsTheEntityAsLastUpdated) {
+TEST(EditJig, DragImage_IsTheEntityAsLastUpdatedDrawnAsDragged) {
     EditDrawing drawing;
     placeWith(L"(cursor 1,1)\n(cursor 2,3)\n^C\n");
     const std::vector<AcGiRecord>& image = acedHostLastDragImage();
-    ASSERT_EQ(image.size(), 1u);
+    ASSERT_EQ(image.size(), 1u) << "no mark at rest: the entity knows it is dragged";
     EXPECT_EQ(image[0].kind, AcGiRecord::kPolyline);
     EXPECT_EQ(image[0].points.front(), AcGePoint3d(2, 3, 0));
 }

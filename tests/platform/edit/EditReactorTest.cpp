@@ -3,6 +3,8 @@
 // manager and text sent to the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EditDriver.h"
 #include "EditTestEntity.h"
 
@@ -67,9 +69,16 @@ protected:
 };
 
 TEST_F(EditReactors, Notifications_ArriveInOrder) {
+    acedHostRegisterCommand(L"SETV", [] {
+        resbuf rb{};
+        rb.restype = RTSHORT;
+        rb.resval.rint = 0;
+        acedSetVar(L"ANNOALLVISIBLE", &rb);
+        editLog().push_back("SETV body ends");
+    });
     editRun(
         L"(setvar \"GRIPHOT\" 5)\n(setvar \"GRIPHOT\" 999)\nCANNOSCALE\n1:7\n1:50\n"
-        L"ANNOSCALE\n1:100\nMODSET\nNOSUCH\n");
+        L"_annoscale\n1:100\nMODSET\nsetv\nNOSUCH\n");
     const std::vector<std::string> expected = {
         "sysVarChanged(GRIPHOT,1)",
         "sysVarChanged(GRIPHOT,0)",
@@ -86,6 +95,10 @@ TEST_F(EditReactors, Notifications_ArriveInOrder) {
         "sysVarChanged(CANNOSCALE,1)",
         "annotationScaleChanged(1:20,change)",
         "commandEnded(MODSET)",
+        "commandWillStart(SETV)",
+        "sysVarChanged(ANNOALLVISIBLE,1)",
+        "SETV body ends",
+        "commandEnded(SETV)",
         "unknownCommand(NOSUCH)",
     };
     EXPECT_SEQUENCE(expected, editLog());
@@ -182,6 +195,23 @@ TEST_F(EditReactors, DocManager_CurrentDocumentAndLocks) {
     EXPECT_EQ(doc->lockMode(), AcAp::kWrite);
     EXPECT_EQ(acDocManager->unlockDocument(doc), Acad::eOk);
     EXPECT_EQ(doc->lockMode(), AcAp::kNotLocked);
+
+    AcDbDatabase second(true, true);
+    AcApDocument* other = acedHostActivateDocument(&second, L"C:\\Plans\\Second.dwg");
+    EXPECT_STREQ(other->docTitle(), L"Second.dwg");
+    std::vector<AcApDocument*> listed;
+    AcApDocumentIterator* it = acDocManager->newAcApDocumentIterator();
+    for (; !it->done(); it->step()) listed.push_back(it->document());
+    delete it;
+    EXPECT_EQ(static_cast<int>(listed.size()), acDocManager->documentCount());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), doc), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), other), listed.end());
+    EXPECT_EQ(acDocManager->setCurDocument(doc), Acad::eOk);
+    EXPECT_EQ(curDoc(), doc);
+    EXPECT_EQ(acdbHostApplicationServices()->workingDatabase(), drawing.db());
+    acedHostCloseDocument(&second);
+    EXPECT_EQ(acDocManager->document(&second), nullptr);
+    EXPECT_EQ(acDocManager->setCurDocument(nullptr), Acad::eInvalidInput);
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ TEST_F(EditSelection, SSGet_AnsweredAsAPersonAnswers) {
         int rc;
         std::vector<AcDbObjectId> expected;
         const wchar_t* shown;
+        const wchar_t* mode = nullptr;
     };
     const Row rows[] = {
         {"window then last",
@@ -125,18 +126,26 @@ TEST_F(EditSelection, SSGet_AnsweredAsAPersonAnswers) {
          L"Select objects: (handent"},
         {"a wrong answer is said", L"zzz\n\n", RTERROR, {}, L"*Invalid selection*"},
         {"Escape", L"L\n^C\n", RTCAN, {}, L"*Cancel*"},
+        {"one answer that finds something ends a single selection",
+         L"zzz\nL\n",
+         RTNORM,
+         {e3},
+         L"Select objects: L\n1 found\n",
+         L":S"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ads_name ss = {0, 0};
         int rc = 0;
         acedHostRegisterCommand(L"S",
-                                [&] { rc = acedSSGet(nullptr, nullptr, nullptr, nullptr, ss); });
+                                [&] { rc = acedSSGet(row.mode, nullptr, nullptr, nullptr, ss); });
         const std::wstring out = editRun(L"S\n" + row.answers);
         EXPECT_EQ(rc, row.rc);
-        if (rc == RTNORM) EXPECT_EQ(members(ss), row.expected);
+        if (rc == RTNORM) {
+            EXPECT_EQ(members(ss), row.expected);
+            acedSSFree(ss);
+        }
         EXPECT_NE(out.find(row.shown), std::wstring::npos) << out;
-        if (rc == RTNORM) acedSSFree(ss);
     }
 }
 

@@ -48,7 +48,7 @@ AcDbGripOperations::ReturnValue hotGrip(AcDbGripData* g, const AcDbObjectId& id,
         ent->recordGraphicsModified(true);
         ent->close();
     }
-    return AcDbGripOperations::eGripHotToWarm;
+    return editHotAnswer();
 }
 
 bool gripDraw(AcDbGripData* g, AcGiWorldDraw* wd, const AcDbObjectId&,
@@ -64,6 +64,16 @@ bool gripDraw(AcDbGripData* g, AcGiWorldDraw* wd, const AcDbObjectId&,
 std::vector<std::string>& editLog() {
     static std::vector<std::string> log;
     return log;
+}
+
+std::vector<int>& editUnfiledSeen() {
+    static std::vector<int> seen;
+    return seen;
+}
+
+AcDbGripOperations::ReturnValue& editHotAnswer() {
+    static AcDbGripOperations::ReturnValue answer = AcDbGripOperations::eGripHotToWarm;
+    return answer;
 }
 
 std::string editNumber(double v) {
@@ -100,6 +110,8 @@ Acad::ErrorStatus EditTestEntity::dwgInFields(AcDbDwgFiler* filer) {
 Adesk::Boolean EditTestEntity::subWorldDraw(AcGiWorldDraw* wd) {
     AcGePoint3d pts[2] = {a, b};
     wd->geometry().polyline(2, pts);
+    // At rest a mark at A as well, so that a drag image drawn as at rest shows.
+    if (!wd->isDragging()) wd->geometry().circle(a, 0.5, AcGeVector3d(0, 0, 1));
     return Adesk::kTrue;
 }
 
@@ -138,6 +150,7 @@ Acad::ErrorStatus EditTestEntity::subMoveGripPointsAt(const AcDbVoidPtrArray& ap
     editLog().push_back(std::string("move(") + (objectId().isNull() ? "copy" : "entity") + "," +
                         (app ? app->name : "none") + ",from " + pointText(a) + ",by " +
                         editNumber(offset.x) + "," + editNumber(offset.y) + ")");
+    editUnfiledSeen().push_back(unfiled);
     if (app && app->name == "gripA") a += offset;
     return Acad::eOk;
 }
@@ -182,6 +195,8 @@ EditDrawing::EditDrawing() : m_db(new AcDbDatabase(true, true)) {
     acedHostSetPickFirst({});
     acedHostSetView(AcGePoint3d(0, 0, 0), AcGePoint3d(1000, 1000, 0));
     editLog().clear();
+    editUnfiledSeen().clear();
+    editHotAnswer() = AcDbGripOperations::eGripHotToWarm;
 }
 
 EditDrawing::~EditDrawing() {

@@ -1,6 +1,7 @@
-// The entity of the editor interaction tests: a segment A-B with two grips (a dragged one with
-// status and drawing callbacks, a clicked one whose callback opens the entity for write), and
-// a two-stage jig that places it; both log their calls into one sequence.
+// The entity of the editor interaction tests: a segment A-B (with a mark at A unless dragged)
+// with two grips (a dragged one with status and drawing callbacks, a clicked one whose
+// callback opens the entity for write), and a two-stage jig that places it; both log their
+// calls into one sequence.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 
 // The calls made so far, as "name(details)".
 std::vector<std::string>& editLog();
+// The `unfiled` value of every entity or copy told to move a grip, in order.
+std::vector<int>& editUnfiledSeen();
+// What the click action of the second grip answers (eGripHotToWarm unless a test says).
+AcDbGripOperations::ReturnValue& editHotAnswer();
 std::string editNumber(double v);
 
 struct EditGripApp {
@@ -25,7 +30,8 @@ public:
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
 
     AcGePoint3d a, b;
-    int clicks = 0;  // filed, so that a click's change shows on the entity in the drawing
+    int clicks = 0;   // filed, so that a click's change shows on the entity in the drawing
+    int unfiled = 0;  // not filed: a copy made through a filer starts without it
 
 protected:
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* wd) override;

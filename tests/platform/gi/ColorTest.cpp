@@ -44,10 +44,10 @@ TEST(CmPalette, KnownEntries) {
         {210, rgb(255, 0, 255), "hue 300"},
         {249, rgb(76, 38, 47), "hue 345, last shade"},
         {250, rgb(51, 51, 51), "grey ramp"},
-        {251, rgb(91, 91, 91), "grey ramp"},
-        {252, rgb(132, 132, 132), "grey ramp"},
-        {253, rgb(173, 173, 173), "grey ramp"},
-        {254, rgb(214, 214, 214), "grey ramp"},
+        {251, rgb(80, 80, 80), "grey ramp"},
+        {252, rgb(105, 105, 105), "grey ramp"},
+        {253, rgb(130, 130, 130), "grey ramp"},
+        {254, rgb(190, 190, 190), "grey ramp"},
         {255, rgb(255, 255, 255), "grey ramp"},
     };
     for (const Row& r : rows) {
@@ -122,7 +122,7 @@ TEST(CmEntityColor, TrueColorAndNearestIndex) {
     c.setRGB(255, 0, 0);
     EXPECT_EQ(c.colorIndex(), 1);
     EXPECT_EQ(AcCmEntityColor::lookUpACI(51, 51, 51), 250);
-    EXPECT_EQ(AcCmEntityColor::lookUpACI(130, 133, 131), 252);
+    EXPECT_EQ(AcCmEntityColor::lookUpACI(104, 107, 105), 252);
     EXPECT_EQ(AcCmEntityColor::lookUpACI(0, 0, 250), 5);
 }
 
@@ -136,7 +136,7 @@ TEST(CmColor, IndexMethodsAndNames) {
     EXPECT_EQ(c.setColorIndex(252), Acad::eOk);
     EXPECT_TRUE(c.isByACI());
     EXPECT_EQ(c.colorIndex(), 252);
-    EXPECT_EQ(c.red(), 132);
+    EXPECT_EQ(c.red(), 105);
     EXPECT_EQ(c.getDescription(), L"252");
     EXPECT_EQ(c.setColorIndex(300), Acad::eInvalidInput);
     EXPECT_EQ(c.colorIndex(), 252);

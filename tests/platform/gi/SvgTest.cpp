@@ -51,7 +51,7 @@ TEST(GiSvg, StrokeColoursFromThePaletteGreysIncluded) {
         int index;
         const char* hex;
     } rows[] = {{1, "#ff0000"},   {7, "#ffffff"},   {8, "#808080"},   {250, "#333333"},
-                {251, "#5b5b5b"}, {252, "#848484"}, {253, "#adadad"}, {254, "#d6d6d6"},
+                {251, "#505050"}, {252, "#696969"}, {253, "#828282"}, {254, "#bebebe"},
                 {255, "#ffffff"}, {30, "#ff7f00"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.index);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DialogDriver.h"
@@ -98,19 +99,36 @@ public:
     explicit CNestedDialog(CWnd* parent = nullptr) : CDialog(IDD_NESTED, parent) {}
     CString m_text;
     double m_number = 0;
+    int m_flag = 0;
+    bool m_flagShownAtStart = false;
+    int m_focusAfterEnter = 0;
     HWND m_owner = nullptr;
     bool m_ownerDisabled = false;
+
+    // Enter in the text box moves on to the next box (its kill focus commits), as the module's
+    // edit pages do, instead of ending the dialog.
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
+            ::GetDlgCtrlID(msg->hwnd) == IDC_INNER_TEXT) {
+            NextDlgCtrl();
+            m_focusAfterEnter = ::GetDlgCtrlID(::GetFocus());
+            return TRUE;
+        }
+        return CDialog::PreTranslateMessage(msg);
+    }
 
 protected:
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         m_owner = ::GetWindow(m_hWnd, GW_OWNER);
         m_ownerDisabled = m_owner && !::IsWindowEnabled(m_owner);
+        m_flagShownAtStart = IsDlgButtonChecked(IDC_INNER_FLAG) == BST_CHECKED;
         return TRUE;
     }
     void DoDataExchange(CDataExchange* dx) override {
         DDX_Text(dx, IDC_INNER_TEXT, m_text);
         DDX_Text(dx, IDC_INNER_NUMBER, m_number);
+        DDX_Check(dx, IDC_INNER_FLAG, m_flag);
     }
 };
 
@@ -126,6 +144,8 @@ public:
     bool m_ownerDisabledInNested = false, m_ownerEnabledAfterNested = false;
     int m_askResult = -99;
     std::vector<std::wstring> m_pageItems;
+    bool m_holdTreeSelection = false;  // refuses to leave "Ág"
+    CString m_treeSelectionAtEnd;
 
 protected:
     CNameEdit m_name;
@@ -145,9 +165,12 @@ protected:
     }
     BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
-        m_rows.InsertColumn(0, L"Név", LVCFMT_LEFT, 120);
-        for (const wchar_t* t : {L"Cecil", L"Anna", L"Béla"})
+        m_rows.InsertColumn(0, L"Név", LVCFMT_LEFT, 110);
+        m_rows.InsertColumn(1, L"Érték", LVCFMT_LEFT, 110);
+        for (const wchar_t* t : {L"Cecil", L"Anna", L"Béla"}) {
             m_insertIndices.push_back(m_rows.InsertItem(m_rows.GetItemCount(), t));
+            m_rows.SetItemText(m_insertIndices.back(), 1, CString(t) + L" értéke");
+        }
         for (const wchar_t* t : {L"Egyedi", L"Standard2", L"standard"}) m_kind.AddString(t);
         m_selectStringResult = m_kind.SelectString(-1, L"standard");
         m_enabled.SetCheck(BST_CHECKED);
@@ -176,6 +199,7 @@ protected:
     }
     void OnCancel() override {
         record(L"cancel");
+        m_treeSelectionAtEnd = m_tree.GetItemText(m_tree.GetSelectedItem());
         CDialog::OnCancel();
     }
     void OnNameKillFocus() {
@@ -190,7 +214,17 @@ protected:
         record(L"tree:" + std::wstring(m_tree.GetItemText(tv->itemNew.hItem).GetString()));
         *result = 0;
     }
+    void OnTreeSelChanging(NMHDR* nm, LRESULT* result) {
+        auto* tv = reinterpret_cast<NMTREEVIEWW*>(nm);
+        record(L"tree:changing");
+        *result = m_holdTreeSelection && m_tree.GetItemText(tv->itemOld.hItem) == L"Ág";
+    }
     void OnRowsChanged(NMHDR*, LRESULT*) { record(L"parent:rows"); }
+    void OnRowsClick(NMHDR* nm, LRESULT*) {
+        auto* click = reinterpret_cast<NMITEMACTIVATE*>(nm);
+        record(L"rows:click:" + std::to_wstring(click->iItem) + L":" +
+               std::to_wstring(click->iSubItem));
+    }
     void OnRowsDoubleClick(NMHDR* nm, LRESULT*) {
         int item = reinterpret_cast<NMITEMACTIVATE*>(nm)->iItem;
         record(L"rows:dblclk:" + std::wstring(m_rows.GetItemText(item, 0).GetString()));
@@ -216,11 +250,52 @@ ON_EN_CHANGE(IDC_NAME, &CTestDialog::OnNameChange)
 ON_BN_CLICKED(IDC_ENABLED, &CTestDialog::OnEnabledClicked)
 ON_CBN_SELCHANGE(IDC_KIND, &CTestDialog::OnKindChange)
 ON_NOTIFY(TVN_SELCHANGED, IDC_TREE, &CTestDialog::OnTreeSelChanged)
+ON_NOTIFY(TVN_SELCHANGING, IDC_TREE, &CTestDialog::OnTreeSelChanging)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_ROWS, &CTestDialog::OnRowsChanged)
 ON_NOTIFY(NM_DBLCLK, IDC_ROWS, &CTestDialog::OnRowsDoubleClick)
+ON_NOTIFY(NM_CLICK, IDC_ROWS, &CTestDialog::OnRowsClick)
 ON_BN_CLICKED(IDC_NESTED, &CTestDialog::OnNested)
 ON_BN_CLICKED(IDC_ASK, &CTestDialog::OnAsk)
 ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+// A tab host that may refuse to leave a tab, and a progress bar.
+class CTabsDialog : public CDialog {
+public:
+    CTabsDialog() : CDialog(IDD_TABS) {}
+    int m_refuseLeaving = -1;
+    int m_tabAtEnd = -1;
+    CTabCtrl m_tabs;
+    CProgressCtrl m_bar;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Control(dx, IDC_TABS, m_tabs);
+        DDX_Control(dx, IDC_BAR, m_bar);
+    }
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        for (const wchar_t* t : {L"Általános", L"Táblák", L"Lámpa 1"})
+            m_tabs.InsertItem(m_tabs.GetItemCount(), t);
+        m_tabs.SetCurSel(1);
+        return TRUE;
+    }
+    void OnCancel() override {
+        m_tabAtEnd = m_tabs.GetCurSel();
+        CDialog::OnCancel();
+    }
+    void OnSelChanging(NMHDR*, LRESULT* result) {
+        record(L"tab:changing:" + std::to_wstring(m_tabs.GetCurSel()));
+        *result = m_tabs.GetCurSel() == m_refuseLeaving;
+    }
+    void OnSelChange(NMHDR*, LRESULT*) {
+        record(L"tab:change:" + std::to_wstring(m_tabs.GetCurSel()));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTabsDialog, CDialog)
+ON_NOTIFY(TCN_SELCHANGING, IDC_TABS, &CTabsDialog::OnSelChanging)
+ON_NOTIFY(TCN_SELCHANGE, IDC_TABS, &CTabsDialog::OnSelChange)
 END_MESSAGE_MAP()
 
 class DrivenDialog : public ::testing::Test {
@@ -308,6 +383,28 @@ TEST_F(DrivenDialog, PersonsChoices_NotifyAsClicks) {
     EXPECT_FALSE(happened(L"parent:rows")) << joined(events);
 }
 
+TEST_F(DrivenDialog, CellClick_ReachesTheListAtThatItemAndColumn) {
+    DialogDriver::queueSteps(
+        IDD_TEST,
+        {DialogStep::clickCell(IDC_ROWS, L"Béla", 1), DialogStep::clickCell(IDC_ROWS, L"Anna", 0),
+         DialogStep::clickCell(IDC_ROWS, L"Béla", 2), DialogStep::clickCell(IDC_NAME, L"Anna", 0),
+         DialogStep::cancel()});
+    CTestDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    std::vector<std::wstring> clicks;
+    for (const auto& e : events)
+        if (e.rfind(L"rows:click:", 0) == 0) clicks.push_back(e);
+    EXPECT_EQ(clicks, (std::vector<std::wstring>{L"rows:click:1:1", L"rows:click:0:0"}))
+        << joined(events);
+    // As a person's click: on the name the row is selected; on another column of a list
+    // without full-row select it is not.
+    EXPECT_TRUE(happened(L"rows:selected:0")) << joined(events);
+    EXPECT_FALSE(happened(L"rows:selected:1")) << joined(events);
+    auto log = DialogDriver::takeLog();
+    EXPECT_TRUE(logHas(log, L"control 1004 has no cell \"Béla\" in column 2"));
+    EXPECT_TRUE(logHas(log, L"control 1001 is no list view"));
+}
+
 TEST_F(DrivenDialog, Tab_WalksThePageAndLeavesItForTheHost) {
     // TAB inside the page is the page's dialog manager; at its last stop the page's own
     // PreTranslateMessage, reached before the host's dialog manager, moves to the host's OK.
@@ -318,6 +415,153 @@ TEST_F(DrivenDialog, Tab_WalksThePageAndLeavesItForTheHost) {
     EXPECT_EQ(dlg.DoModal(), IDOK) << joined(events);
     EXPECT_TRUE(happened(L"page:check")) << joined(events);
     EXPECT_FALSE(happened(L"page:ok")) << joined(events);
+}
+
+TEST_F(DrivenDialog, SelChanging_AHostRefusesTheChoice) {
+    DialogDriver::queueSteps(IDD_TEST,
+                             {DialogStep::choose(IDC_TREE, L"Gyökér"), DialogStep::cancel()});
+    CTestDialog tree;
+    tree.m_holdTreeSelection = true;
+    EXPECT_EQ(tree.DoModal(), IDCANCEL);
+    EXPECT_TRUE(happened(L"tree:changing")) << joined(events);
+    EXPECT_FALSE(happened(L"tree:Gyökér")) << joined(events);
+    EXPECT_EQ(tree.m_treeSelectionAtEnd, L"Ág");
+
+    // SetCurSel in code tells nobody; a click on a tab asks the host, then tells it.
+    events.clear();
+    DialogDriver::queueSteps(
+        IDD_TABS,
+        {DialogStep::choose(IDC_TABS, L"Lámpa 1"), DialogStep::choose(IDC_TABS, L"Általános"),
+         DialogStep::picture(L"tabs_dialog.png"), DialogStep::cancel()});
+    CTabsDialog tabs;
+    tabs.m_refuseLeaving = 2;
+    EXPECT_EQ(tabs.DoModal(), IDCANCEL);
+    EXPECT_EQ(events,
+              (std::vector<std::wstring>{L"tab:changing:1", L"tab:change:2", L"tab:changing:2"}))
+        << joined(events);
+    EXPECT_EQ(tabs.m_tabAtEnd, 2);
+}
+
+TEST_F(DrivenDialog, DataExchange_CheckBoxBothWays_EnterMovesOnInsteadOfOk) {
+    DialogDriver::queueSteps(
+        IDD_NESTED, {DialogStep::setText(IDC_INNER_TEXT, L"első"), DialogStep::key(VK_RETURN),
+                     DialogStep::check(IDC_INNER_FLAG, false), DialogStep::ok()});
+    CNestedDialog dlg;
+    dlg.m_flag = 1;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(dlg.m_flagShownAtStart);
+    EXPECT_EQ(dlg.m_focusAfterEnter, IDC_INNER_NUMBER);
+    EXPECT_EQ(dlg.m_text, L"első");
+    EXPECT_EQ(dlg.m_flag, 0);
+}
+
+namespace {
+// Another program's window that takes the foreground when asked, as a window of another
+// process on the same display does when it opens.
+class Intruder {
+public:
+    Intruder() : m_ready(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+        m_thread = std::thread([this] { run(); });
+        ::WaitForSingleObject(m_ready, INFINITE);
+    }
+    ~Intruder() {
+        ::PostThreadMessageW(m_threadId, WM_QUIT, 0, 0);
+        m_thread.join();
+        ::CloseHandle(m_ready);
+    }
+    // Takes the foreground from the window; returns once this thread has been told (the
+    // messages sent to it meanwhile are handled, the queued ones wait).
+    void takeForegroundFrom(HWND window) {
+        ::SetForegroundWindow(window);
+        ::PostThreadMessageW(m_threadId, WM_APP, 0, 0);
+        MSG msg;
+        while (::MsgWaitForMultipleObjects(1, &m_ready, FALSE, INFINITE, QS_SENDMESSAGE) !=
+               WAIT_OBJECT_0)
+            ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    HWND window() const { return m_window; }
+
+private:
+    void run() {
+        m_threadId = ::GetCurrentThreadId();
+        m_window = ::CreateWindowExW(0, L"STATIC", L"Más program", WS_POPUP | WS_VISIBLE, 600, 500,
+                                     80, 40, nullptr, nullptr, nullptr, nullptr);
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        ::SetEvent(m_ready);
+        while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (msg.message == WM_APP) {
+                ::SetForegroundWindow(m_window);
+                ::SetEvent(m_ready);
+            }
+            ::DispatchMessageW(&msg);
+        }
+        ::DestroyWindow(m_window);
+    }
+    HANDLE m_ready;
+    std::thread m_thread;
+    DWORD m_threadId = 0;
+    HWND m_window = nullptr;
+};
+
+class CInterruptedDialog : public CNestedDialog {
+public:
+    Intruder* m_intruder = nullptr;
+    bool m_lostTheFocus = false;
+
+protected:
+    void OnFlag() {
+        m_intruder->takeForegroundFrom(m_hWnd);
+        m_lostTheFocus = ::GetFocus() == nullptr;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CInterruptedDialog, CNestedDialog)
+ON_BN_CLICKED(IDC_INNER_FLAG, &CInterruptedDialog::OnFlag)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(DrivenDialog, AnotherProgramTakesTheFocus_TheNextStepHasItBack) {
+    // Ticking the box lets the other window take the foreground; TAB then starts from the
+    // box again (to OK), and SPACE presses OK.
+    DialogDriver::queueSteps(IDD_NESTED, {DialogStep::check(IDC_INNER_FLAG, true),
+                                          DialogStep::key(VK_TAB), DialogStep::key(VK_SPACE)});
+    Intruder intruder;
+    CInterruptedDialog dlg;
+    dlg.m_intruder = &intruder;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(dlg.m_lostTheFocus);
+    EXPECT_EQ(dlg.m_flag, 1);
+}
+
+TEST(ProgressBar, StepsAndStartsOverAsWin32) {
+    CTabsDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TABS));
+    CProgressCtrl& bar = dlg.m_bar;
+    bar.SetRange32(0, 3);
+    bar.SetStep(2);
+    int lower = -1, upper = -1;
+    bar.GetRange(lower, upper);
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, 3);
+    struct Row {
+        const char* name;
+        int (*call)(CProgressCtrl&);
+        int previous, now;
+    } rows[] = {
+        {"step", [](CProgressCtrl& b) { return b.StepIt(); }, 0, 2},
+        {"past the end starts over", [](CProgressCtrl& b) { return b.StepIt(); }, 2, 1},
+        {"set", [](CProgressCtrl& b) { return b.SetPos(3); }, 1, 3},
+        {"set beyond is held at the end", [](CProgressCtrl& b) { return b.SetPos(9); }, 3, 3},
+        {"offset", [](CProgressCtrl& b) { return b.OffsetPos(-2); }, 3, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.call(bar), row.previous);
+        EXPECT_EQ(bar.GetPos(), row.now);
+    }
+    dlg.DestroyWindow();
 }
 
 TEST_F(DrivenDialog, NestedModal_DisablesItsOwnerAndExchangesData) {

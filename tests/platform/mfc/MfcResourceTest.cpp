@@ -102,6 +102,37 @@ TEST_F(ModuleResources, Bitmaps_HaveTheirSizes) {
     }
 }
 
+TEST_F(ModuleResources, StateIcons_InAnImageList_WhiteIsTransparent) {
+    CAcModuleResourceOverride scope(module);
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR16 | ILC_MASK, 0, 3));
+    const UINT order[] = {IDB_STATE_DONE, IDB_STATE_CURRENT, IDB_STATE_CANCELLED,
+                          IDB_STATE_PENDING};
+    for (int i = 0; i < 4; ++i) {
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.LoadBitmap(order[i]));
+        EXPECT_EQ(images.Add(&bitmap, RGB(255, 255, 255)), i);
+    }
+    EXPECT_EQ(images.GetImageCount(), 4);
+    // The green tick of "done" drawn over red: the white around it lets the red through.
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP canvas = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(canvas, nullptr);
+    HGDIOBJ old = dc.SelectObject(canvas);
+    dc.FillSolidRect(0, 0, 16, 16, RGB(255, 0, 0));
+    ASSERT_TRUE(images.Draw(&dc, 0, CPoint(0, 0), ILD_TRANSPARENT));
+    EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 0, 0));
+    COLORREF tick = dc.GetPixel(5, 10);
+    EXPECT_EQ(GetRValue(tick), 0);
+    EXPECT_GT(GetGValue(tick), 100);
+    dc.SelectObject(old);
+    ::DeleteObject(canvas);
+}
+
 TEST_F(ModuleResources, VersionBlock_NamesProductAndVersion) {
     wchar_t path[MAX_PATH];
     ASSERT_TRUE(::GetModuleFileNameW(module, path, MAX_PATH));

@@ -54,7 +54,9 @@ TEST(FileFind, WalksEntries_TheLastOneStillReadable) {
             EXPECT_EQ(finder.GetFileTitle(), L"Tábla");
             EXPECT_FALSE(finder.IsDirectory());
         }
-        if (finder.GetFileName() == L"Temp") EXPECT_TRUE(finder.IsDirectory());
+        if (finder.GetFileName() == L"Temp") {
+            EXPECT_TRUE(finder.IsDirectory());
+        }
     }
     EXPECT_EQ(dots, 2);
     // The time of the entry, as the block loader stamps it.
@@ -181,6 +183,9 @@ TEST(DialogStepWords, ParseAsTheScriptsWriteThem) {
         {{L"text", L"1001", L"Árvíztűrő"}, true, DialogStep::Kind::SetText, 1001, L"Árvíztűrő", 0},
         {{L"choose", L"212", L"Tervezett"}, true, DialogStep::Kind::Choose, 212, L"Tervezett", 0},
         {{L"dblclick", L"202", L"T1a"}, true, DialogStep::Kind::DoubleClick, 202, L"T1a", 0},
+        {{L"cell", L"105", L"Szín", L"1"}, true, DialogStep::Kind::ClickCell, 105, L"Szín", 1},
+        {{L"cell", L"105", L"Szín"}, false},
+        {{L"cell", L"105", L"Szín", L"-1"}, false},
         {{L"index", L"212", L"2"}, true, DialogStep::Kind::ChooseIndex, 212, L"", 2},
         {{L"check", L"237", L"1"}, true, DialogStep::Kind::Check, 237, L"", 1},
         {{L"CLICK", L"342"}, true, DialogStep::Kind::Click, 342, L"", 0},
@@ -230,6 +235,29 @@ TEST(PngEncoder, WritesAValidStream) {
 }
 
 namespace {
+CString g_startFolder, g_folderWrittenMeanwhile;
+
+// Opens on the start folder as the module's folder picker does; then another program writes
+// into a folder the browser has listed (its last-write time moves on).
+int CALLBACK browseCallback(HWND browser, UINT message, LPARAM, LPARAM) {
+    if (message != BFFM_INITIALIZED || g_startFolder.IsEmpty()) return 0;
+    ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE,
+                   reinterpret_cast<LPARAM>(g_startFolder.GetString()));
+    if (!g_folderWrittenMeanwhile.IsEmpty()) {
+        HANDLE h = ::CreateFileW(g_folderWrittenMeanwhile, FILE_WRITE_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        FILETIME written{};
+        ::GetFileTime(h, nullptr, nullptr, &written);
+        ULARGE_INTEGER t{{written.dwLowDateTime, written.dwHighDateTime}};
+        t.QuadPart -= 3600ull * 10000000ull;
+        written = {t.LowPart, t.HighPart};
+        EXPECT_TRUE(::SetFileTime(h, nullptr, nullptr, &written));
+        ::CloseHandle(h);
+    }
+    return 0;
+}
+
 // The folder browser as the module's folder picker runs it; empty when nothing was chosen.
 CString browseForFolder() {
     ::CoInitialize(nullptr);
@@ -238,6 +266,7 @@ CString browseForFolder() {
     bi.pszDisplayName = display;
     bi.lpszTitle = L"Szimbólum könyvtár:";
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+    bi.lpfn = browseCallback;
     PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&bi);
     CString path;
     if (item) {
@@ -246,6 +275,7 @@ CString browseForFolder() {
         ::CoTaskMemFree(item);
     }
     ::CoUninitialize();
+    path.TrimRight(L'\\');
     return path;
 }
 }  // namespace
@@ -255,11 +285,9 @@ TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesOnlyAnExistingFolder) {
     DialogDriver::queueFolderAnswer(folder);
     DialogDriver::queueFolderAnswer(L"Z:\\nincs\\ilyen");
     DialogDriver::queueFolderCancel();
-    CString chosen = browseForFolder();
-    chosen.TrimRight(L'\\');
     CString expected = folder;
     expected.TrimRight(L'\\');
-    EXPECT_EQ(chosen.CompareNoCase(expected), 0) << CStringToUtf8(chosen);
+    EXPECT_EQ(browseForFolder().CompareNoCase(expected), 0);
     EXPECT_EQ(browseForFolder(), L"");
     EXPECT_EQ(browseForFolder(), L"");
     EXPECT_EQ(browseForFolder(), L"");
@@ -269,22 +297,50 @@ TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesOnlyAnExistingFolder) {
     EXPECT_TRUE(logHas(log, L"no answer for the folder browser: cancelled"));
 }
 
+TEST_F(ScriptedFileDialog, FolderBrowser_ChoosesBelowAFolderWrittenAfterItWasListed) {
+    CString base = tempFolder(L"mfc_browse_base");
+    ::CreateDirectoryW(base + L"\\első", nullptr);
+    ::CreateDirectoryW(base + L"\\Második", nullptr);
+    g_startFolder = base + L"\\első";
+    g_folderWrittenMeanwhile = base;
+    DialogDriver::queueFolderAnswer(base + L"\\második\\");
+    CString chosen = browseForFolder();
+    g_startFolder.Empty();
+    g_folderWrittenMeanwhile.Empty();
+    EXPECT_EQ(chosen.CompareNoCase(base + L"\\Második"), 0) << CStringToUtf8(chosen);
+}
+
 namespace {
 int realDialogsSeen = 0;
+bool nameShown = false, filterShown = false;
 
-// Stands in for the person: the first top-level dialog that opens is cancelled.
+BOOL CALLBACK lookAtControl(HWND control, LPARAM) {
+    CString text;
+    CWnd::FromHandle(control)->GetWindowText(text);
+    if (text == L"defaults.ini") nameShown = true;
+    wchar_t cls[32] = {};
+    ::GetClassNameW(control, cls, 32);
+    if (CString(cls).CompareNoCase(L"ComboBox") == 0 &&
+        ::SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(L"INI files (*.ini)")) >= 0)
+        filterShown = true;
+    return TRUE;
+}
+
+// Stands in for the person: looks at the first top-level dialog that opens, then cancels it.
 LRESULT CALLBACK cancelDialogs(int code, WPARAM wParam, LPARAM lParam) {
     auto* m = reinterpret_cast<CWPRETSTRUCT*>(lParam);
     if (code == HC_ACTION && m->message == WM_INITDIALOG &&
         !(::GetWindowLongPtrW(m->hwnd, GWL_STYLE) & WS_CHILD)) {
         ++realDialogsSeen;
+        ::EnumChildWindows(m->hwnd, lookAtControl, 0);
         ::PostMessageW(m->hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 }  // namespace
 
-TEST(RealFileDialog, ShowsAndCancels_ClassicAndVistaStyle) {
+TEST(RealFileDialog, ShowsNameAndFilter_AndCancels_ClassicAndVistaStyle) {
     bool wasScripted = DialogDriver::isScripted();
     DialogDriver::setScripted(false);
     HHOOK hook =
@@ -299,10 +355,13 @@ TEST(RealFileDialog, ShowsAndCancels_ClassicAndVistaStyle) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         realDialogsSeen = 0;
+        nameShown = filterShown = false;
         CFileDialog dlg(row.open, L"ini", L"defaults.ini", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                         L"INI files (*.ini)|*.ini||", nullptr, 0, row.vista);
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_GE(realDialogsSeen, 1);
+        EXPECT_TRUE(nameShown);
+        EXPECT_TRUE(filterShown);
         EXPECT_EQ(dlg.GetPathName(), L"");
     }
     ::UnhookWindowsHookEx(hook);

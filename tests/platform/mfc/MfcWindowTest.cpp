@@ -314,10 +314,11 @@ TEST(MessageMapMacros, EachUnpacksItsMessage) {
         SCOPED_TRACE(row.name);
         wnd.got.clear();
         EXPECT_EQ(::SendMessageW(h, row.message, row.wParam, row.lParam), row.result);
-        if (row.recorded)
+        if (row.recorded) {
             EXPECT_NE(std::find(wnd.got.begin(), wnd.got.end(), row.recorded), wnd.got.end());
-        else if (row.message == WM_COMMAND)
+        } else if (row.message == WM_COMMAND) {
             EXPECT_TRUE(wnd.got.empty());
+        }
     }
     // ON_NOTIFY_EX returned FALSE, so the plain ON_NOTIFY entry ran too.
     wnd.got.clear();

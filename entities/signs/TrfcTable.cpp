@@ -1,0 +1,62 @@
+// Sign tables: their sizes from the drawing's settings and the table part of the record.
+#include "TrfcTable.h"
+
+#include "DocSettings.h"
+#include "SettingsKeys.h"
+
+ACRX_DXF_DEFINE_MEMBERS_TEXT(TrfcTable, TrfcTypedBlock, 31, 125, 0, L"TrfcTable",
+                             trfcTypedBlockAppName(L"Traffic Post Table Custom Entity").c_str());
+
+TrfcTable::Sizes TrfcTable::sizesFromDrawing() {
+    Sizes sizes;
+    sizes.planned = getDocLength(DOC_PLANNED_TABLE_D, kUnitWcs);
+    sizes.existing = getDocLength(DOC_EXISTING_TABLE_D, kUnitWcs);
+    return sizes;
+}
+
+TrfcTable::TrfcTable() = default;
+
+TrfcTable::TrfcTable(const S_BLOCK_DESCRIPTOR& descriptor, const AcGePoint3d& position,
+                     double rotation, Sizes sizes)
+    : TrfcTypedBlock(descriptor, position, rotation, sizes.existing, sizes.planned) {}
+
+TrfcTable::TrfcTable(const S_BLOCK_DESCRIPTOR& descriptor, const AcGePoint3d& position,
+                     double rotation)
+    : TrfcTable(descriptor, position, rotation, sizesFromDrawing()) {}
+
+TrfcTable::TrfcTable(const S_BLOCK_DESCRIPTOR& descriptor, double existingScale,
+                     double plannedScale)
+    : TrfcTypedBlock(descriptor, existingScale, plannedScale) {}
+
+TrfcTable::TrfcTable(const S_BLOCK_DESCRIPTOR& descriptor)
+    : TrfcTable(descriptor, AcGePoint3d::kOrigin, 0.0, sizesFromDrawing()) {}
+
+TrfcTable::~TrfcTable() = default;
+
+void TrfcTable::setComplementaryIndex(Adesk::Int16 index) {
+    assertWriteEnabled();
+    m_complIndex = index;
+}
+
+Acad::ErrorStatus TrfcTable::dwgOutFields(AcDbDwgFiler* filer) const {
+    assertReadEnabled();
+    TrfcTypedBlock::dwgOutFields(filer);
+    filer->writeUInt32(kTrfcRecordVersion);
+    filer->writeInt16(m_complIndex);
+    return filer->filerStatus();
+}
+
+Acad::ErrorStatus TrfcTable::dwgInFields(AcDbDwgFiler* filer) {
+    assertWriteEnabled();
+    // A typed-block part that refuses its record leaves nothing readable behind it (D12).
+    const Acad::ErrorStatus es = TrfcTypedBlock::dwgInFields(filer);
+    if (es != Acad::eOk) return es;
+    if (recordVersionRead() >= kTrfcTableSinceOwnPart) {
+        Adesk::UInt32 version = 0;
+        filer->readUInt32(&version);
+        if (version > kTrfcRecordVersion) return Acad::eMakeMeProxy;
+        Adesk::Int16 index = kTrfcMainTable;
+        if (filer->readInt16(&index) == Acad::eOk) m_complIndex = index;
+    }
+    return filer->filerStatus();
+}

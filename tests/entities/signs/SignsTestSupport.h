@@ -1,0 +1,86 @@
+// Helpers of the sign-entity tests: a working drawing with known document defaults and the
+// example library, test blocks built in the drawing, and records written item by item.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BlockDescriptor.h"
+#include "StdAfx.h"
+#include "TestFolders.h"
+#include "TrfcBlock.h"
+
+// Z:\...\examples\library\<sub> as Wine sees this checkout.
+std::wstring libraryFolder(const wchar_t* sub);
+// A Unix path as Wine's drive Z: names it.
+std::wstring winePath(const char* unixPath);
+
+::testing::AssertionResult pointNear(const AcGePoint3d& expected, const AcGePoint3d& actual,
+                                     double tol = 1e-9);
+::testing::AssertionResult vectorNear(const AcGeVector3d& expected, const AcGeVector3d& actual,
+                                      double tol = 1e-9);
+
+// The items an object files, through an in-memory filer of the kind.
+std::vector<AcDbFilerItem> filedItems(const AcDbObject* object,
+                                      AcDb::FilerType type = AcDb::kCopyFiler);
+// Reads the items into the object through an in-memory filer of the kind; the reader's status.
+Acad::ErrorStatus readItems(AcDbObject* object, std::vector<AcDbFilerItem> items,
+                            AcDb::FilerType type, size_t* consumed = nullptr);
+// "" when equal, else the first difference. Ids of two drawings compare by their handles.
+enum CompareIds { kIdsExactly, kIdsByHandle };
+std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<AcDbFilerItem>& b,
+                         CompareIds ids = kIdsExactly);
+
+// One field value for the hand-made records.
+AcDbFilerItem item(AcDbFilerItem::Type type);
+AcDbFilerItem uint32Item(Adesk::UInt32 value);
+AcDbFilerItem int16Item(Adesk::Int16 value);
+AcDbFilerItem int32Item(Adesk::Int32 value);
+AcDbFilerItem uint16Item(Adesk::UInt16 value);
+AcDbFilerItem boolItem(bool value);
+AcDbFilerItem doubleItem(double value);
+AcDbFilerItem stringItem(const wchar_t* value);
+AcDbFilerItem pointItem(AcDbFilerItem::Type type, const AcGePoint3d& value);
+AcDbFilerItem idItem(AcDbObjectId id);
+
+// What a hand-made block record holds.
+struct HandBlockRecord {
+    Adesk::UInt32 version = kTrfcRecordVersion;
+    AcDbObjectId block;
+    AcGePoint3d position{1, 2, 0};
+    double rotation = 0.5;
+    double scale = 3.0;
+    double width = 3.0, height = 6.0, uniqueScale = 1.5;
+    Adesk::Int16 direction = -1;
+    std::vector<std::pair<std::wstring, std::wstring>> params;
+    std::vector<std::pair<AcDbObjectId, std::wstring>> attributes;
+    Adesk::UInt32 externalId = 77;
+};
+// The record of that version, walking the block's record table: the fields that the version
+// lacks are left out.
+std::vector<AcDbFilerItem> handBlockRecord(const HandBlockRecord& r);
+
+// A fresh working drawing, the classes registered, document defaults for 1 : 1000 and the
+// example library's symbol folder.
+class SignsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A named block holding the entities (appended and closed).
+    AcDbObjectId makeBlock(const ACHAR* name, const std::vector<AcDbEntity*>& entities);
+    S_BLOCK_DESCRIPTOR descriptorOf(AcDbObjectId block, const wchar_t* path = L"Test\\B.dwg");
+    // Upright: a 2 x 4 rectangle standing on the insertion point (x -1..1, y 0..4) with two
+    // attributes NAME ("Alpha", at (0, 1)) and CODE (invisible), and a third tagged "name".
+    AcDbObjectId uprightBlock();
+    // Hanging: a 1 x 2 rectangle below the insertion point (x -0.5..0.5, y -2..0).
+    AcDbObjectId hangingBlock();
+    // A library drawing loaded as a block.
+    S_BLOCK_DESCRIPTOR libraryBlock(const wchar_t* base, const wchar_t* path);
+
+    AcDbDatabase* db = nullptr;
+    ScratchFolder folder{L"mv_signs"};
+
+private:
+    AcDbDatabase* m_previous = nullptr;
+};
