@@ -3,7 +3,7 @@
 #pragma once
 #include "StdAfx.h"
 
-// The texts are held by value (D9): a copy is independent and nothing has to be freed.
+// The texts are held by value: a copy is independent and nothing has to be freed.
 struct S_BLOCK_DESCRIPTOR {
     CString blockKey;      // the library path with every backslash replaced by "_"
     CString libraryPath;   // relative to its base folder, as requested

@@ -185,7 +185,7 @@ S_BLOCK_DESCRIPTOR loadBlockDefinition(const wchar_t* base, const wchar_t* path,
         CacheEntry entry;
         AcDbObjectId previous;
         bool reused = false;
-        // An entry of another path under the same key belongs to another file (D8).
+        // An entry of another path under the same key belongs to another file.
         if (cacheable && readEntry(cache, d.blockKey, &entry) &&
             entry.libraryPath.CompareNoCase(d.libraryPath) == 0 && blockOpens(entry.block)) {
             if (entry.sourceStamp.Compare(d.sourceStamp) == 0) {

@@ -30,7 +30,7 @@ void commandPrologueAutoScale();
 // it missing.
 void commandPrologueTrustedPath();
 
-// TRUSTEDPATHS of the editor lacks the module folder (D11 comparison).
+// TRUSTEDPATHS of the editor lacks the module folder.
 bool isTrustedPathMissing();
 // Adds the module folder to TRUSTEDPATHS through the editor's command, unless it is there.
 void addTrustedPath();

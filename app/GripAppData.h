@@ -32,7 +32,7 @@ enum GripDrawType { kGripWarm = 0, kGripHover = 1, kGripHot = 2, kGripDragImage 
 void drawGripPlusGlyph(AcGiWorldDraw* draw, int drawType, AcGePoint3d point, double size);
 void drawGripCircleGlyph(AcGiWorldDraw* draw, int drawType, AcGePoint3d point, double size);
 void drawGripTriangleGlyph(AcGiWorldDraw* draw, int drawType, AcGePoint3d point, double size);
-// A zero vector has no direction to turn about: nothing is drawn (D6).
+// A zero vector has no direction to turn about: nothing is drawn.
 void drawGripDirectionGlyph(AcGiWorldDraw* draw, int drawType, AcGePoint3d point,
                             AcGeVector3d vector, double size);
 void drawGripArrowGlyph(AcGiWorldDraw* draw, int drawType, AcGePoint3d point, AcGeVector3d vector,

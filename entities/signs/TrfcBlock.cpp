@@ -64,7 +64,7 @@ void fitAttribute(AcDbAttribute* attribute, const AcDbAttributeDefinition* defin
     attribute->adjustAlignment(workingDatabase());
 }
 
-// A count that the rest of the record cannot hold is corrupt (D15): with the typed in-memory
+// A count that the rest of the record cannot hold is corrupt: with the typed in-memory
 // filer the remaining items tell; any other filer stops at its first failed read instead.
 bool countFits(AcDbDwgFiler* filer, Adesk::Int32 count, size_t itemsPerEntry) {
     if (count < 0) return false;
@@ -224,7 +224,7 @@ void TrfcBlock::setScaleFactor(double factor) {
     assertWriteEnabled();
     const double wanted = factor * m_uniqueScale;
     const double old = m_blockRef.scaleFactors().sx;
-    // The reference refuses a zero factor and never holds one, so old is never zero (D6).
+    // The reference refuses a zero factor and never holds one, so old is never zero.
     if (wanted != old &&
         m_blockRef.setScaleFactors(AcGeScale3d(wanted, wanted, wanted)) == Acad::eOk) {
         m_width *= wanted / old;
@@ -242,7 +242,7 @@ double TrfcBlock::uniqueScaleFactor() const {
 void TrfcBlock::setUniqueScaleFactor(double factor) {
     assertWriteEnabled();
     const double old = m_uniqueScale;
-    // The next change divides by this one: only a factor above 0 is taken (D6).
+    // The next change divides by this one: only a factor above 0 is taken.
     if (factor != old && factor > 0.0 && std::isfinite(factor)) {
         const double scale = m_blockRef.scaleFactors().sx * factor / old;
         if (m_blockRef.setScaleFactors(AcGeScale3d(scale, scale, scale)) == Acad::eOk) {
@@ -338,7 +338,7 @@ Acad::ErrorStatus TrfcBlock::dwgInFields(AcDbDwgFiler* filer) {
     m_modifiedFlag = filer->filerType() != AcDb::kFileFiler;
     if (version == 0) return filer->filerStatus();
 
-    // A part that refuses its record ends the read (D12).
+    // A part that refuses its record ends the read.
     const Acad::ErrorStatus es = m_blockRef.dwgInFields(filer);
     if (es != Acad::eOk) return es;
     AcGePoint3d position;
@@ -364,7 +364,7 @@ Acad::ErrorStatus TrfcBlock::dwgInFields(AcDbDwgFiler* filer) {
     if (version >= kTrfcBlockSinceUniqueScale) {
         double unique = 1.0;
         filer->readDouble(&unique);
-        // The next change divides by it (D6): a record that holds no usable multiplier is
+        // The next change divides by it: a record that holds no usable multiplier is
         // read as a block without one; its drawn scale is the reference's all the same.
         if (unique > 0.0 && std::isfinite(unique)) m_uniqueScale = unique;
     }

@@ -48,7 +48,7 @@ Acad::ErrorStatus TrfcTable::dwgOutFields(AcDbDwgFiler* filer) const {
 
 Acad::ErrorStatus TrfcTable::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
-    // A typed-block part that refuses its record leaves nothing readable behind it (D12).
+    // A typed-block part that refuses its record leaves nothing readable behind it.
     const Acad::ErrorStatus es = TrfcTypedBlock::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     if (recordVersionRead() >= kTrfcTableSinceOwnPart) {

@@ -125,7 +125,7 @@ Acad::ErrorStatus TrfcTypedBlock::dwgOutFields(AcDbDwgFiler* filer) const {
 
 Acad::ErrorStatus TrfcTypedBlock::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
-    // A base part that refuses its record ends the read: what follows is not this part (D12).
+    // A base part that refuses its record ends the read: what follows is not this part.
     Acad::ErrorStatus es = TrfcBlock::dwgInFields(filer);
     if (es != Acad::eOk) return es;
     Adesk::UInt32 version = 0;

@@ -183,7 +183,7 @@ TEST_F(BlockLoaderTest, FileAppearingLater_IsRead) {
 }
 
 TEST_F(BlockLoaderTest, CollidingKey_AnotherPathIsAMiss) {
-    // "A\B.dwg" and "A_B.dwg" share the key "A_B.dwg" (D8).
+    // "A\B.dwg" and "A_B.dwg" share the key "A_B.dwg".
     copyToScratch(kNoEntry, L"A\\B.dwg");
     copyToScratch(L"Tilalmi t\u00e1bl\u00e1k\\T02 Megállni tilos.dwg", L"A_B.dwg");
     const S_BLOCK_DESCRIPTOR nested = loadBlockDefinition(scratch().c_str(), L"A\\B.dwg");

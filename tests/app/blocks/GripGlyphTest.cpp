@@ -194,7 +194,7 @@ TEST_F(GripGlyphTest, DirectionOfAnotherVector_HeadsAlmostAcrossIt) {
     checkCases({{"direction along +X",
                  [&](AcGiWorldDraw* d) { drawGripDirectionGlyph(d, kGripHot, P, east, g); },
                  {filled(arrowhead(-79.2 * deg), kVarHot), filled(arrowhead(79.2 * deg), kVarHot)}},
-                {"zero vector draws nothing (D6)",
+                {"zero vector draws nothing",
                  [&](AcGiWorldDraw* d) {
                      drawGripArrowGlyph(d, kGripWarm, P, AcGeVector3d::kIdentity, g);
                      drawGripDirectionGlyph(d, kGripWarm, P, AcGeVector3d::kIdentity, g);

@@ -111,7 +111,7 @@ TEST_F(SignsTypedTest, NewTablesAndLamps_TakeTheirSizesAndTheDefaultState) {
     half.setType(half.type());
     EXPECT_EQ(half.overlayReference().blockTableRecord(), symbol(kSystemTableEliminate));
 
-    // A current scale of 0 makes the sizes 0 (D6); the reference keeps a drawable scale.
+    // A current scale of 0 makes the sizes 0; the reference keeps a drawable scale.
     setDocInt(DOC_CURRENT_SCALE, 0);
     TrfcTable none(d);
     EXPECT_DOUBLE_EQ(none.existingScale(), 0.0);

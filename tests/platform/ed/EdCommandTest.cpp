@@ -1,5 +1,5 @@
 // The command stack and how a typed name reaches a command: local and global names, groups,
-// flags, the pick-first set (D10), acedCommandS and queued expressions.
+// flags, the pick-first set, acedCommandS and queued expressions.
 #include <gtest/gtest.h>
 
 #include "EdScript.h"

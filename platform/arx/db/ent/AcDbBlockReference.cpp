@@ -347,7 +347,7 @@ Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* filer) {
     auto discard = [&attrs]() {
         for (Attr& a : attrs) delete a.owned;
     };
-    // A corrupt count ends at the first item that the data does not hold (D15).
+    // A corrupt count ends at the first item that the data does not hold.
     for (Adesk::Int32 i = 0; i < count; ++i) {
         bool isInline = false;
         if (filer->readBool(&isInline) != Acad::eOk) break;

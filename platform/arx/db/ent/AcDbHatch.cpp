@@ -715,7 +715,7 @@ Acad::ErrorStatus AcDbHatch::dwgInFields(AcDbDwgFiler* filer) {
     filer->readDouble(&elevation);
     filer->readVector3d(&normal);
     if (filer->readInt32(&count) != Acad::eOk || count < 0) return fail();
-    // Every count ends at the first item the data does not hold (D15).
+    // Every count ends at the first item the data does not hold.
     std::vector<Loop> loops;
     for (Adesk::Int32 i = 0; i < count; ++i) {
         Loop l;

@@ -252,7 +252,7 @@ Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
         filer->setFilerStatus(Acad::eDwgObjectImproperlyRead);
         return filer->filerStatus();
     }
-    // A corrupt count ends at the first item the data does not hold (D15).
+    // A corrupt count ends at the first item the data does not hold.
     std::vector<Vertex> vertices;
     for (Adesk::Int32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
         Vertex v;

@@ -20,7 +20,7 @@ double normalizeAngle(double a);
 // The counter-clockwise sweep from a to b, in (0, 2 pi]; equal angles give a full turn.
 double sweepOf(double a, double b);
 
-// The unit normal, or +Z for a zero or non-finite vector (D6: never normalise a zero vector).
+// The unit normal, or +Z for a zero or non-finite vector: a zero vector is never normalised.
 AcGeVector3d safeNormal(const AcGeVector3d& n);
 // The axes of the arbitrary-axis rule for a unit normal.
 void ocsAxes(const AcGeVector3d& normal, AcGeVector3d& xAxis, AcGeVector3d& yAxis);
