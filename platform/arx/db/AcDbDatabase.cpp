@@ -215,8 +215,8 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& retId, bool create
 }
 
 Acad::ErrorStatus AcDbDatabase::setHandseed(const AcDbHandle& handle) {
-    // Every handle in use lies below the seed, so only a lower seed needs a look at them (the
-    // stubs hold the same handles as the index, in a faster order to walk).
+    // Every handle in use lies below the next free handle, so only lowering it needs a look at
+    // them (the stubs hold the same handles as the index, in a faster order to walk).
     if (handle.value() < m_handseed) {
         Adesk::UInt64 highest = 0;
         for (const AcDbStub& stub : m_stubs)

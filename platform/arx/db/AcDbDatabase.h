@@ -42,8 +42,8 @@ public:
     Acad::ErrorStatus addAcDbObject(AcDbObject* pObj);
     Acad::ErrorStatus addAcDbObject(AcDbObjectId& objId, AcDbObject* pObj);
     // The reader's form: the object takes the given handle (eHandleInUse when another object
-    // has it; a handle that was only referred to so far gets its object). The handle seed moves
-    // above the handle.
+    // has it; a handle that was only referred to so far gets its object). The next free handle
+    // moves above the handle.
     Acad::ErrorStatus addAcDbObject(AcDbObjectId& objId, AcDbObject* pObj,
                                     const AcDbHandle& handle);
     // Gives an object of this database another handle (readers restoring the handles of the
@@ -55,7 +55,7 @@ public:
     Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& retId, bool createIfNotFound,
                                       const AcDbHandle& objHandle, Adesk::UInt32 xRefId = 0);
     AcDbHandle handseed() const { return AcDbHandle(m_handseed); }
-    // The seed never moves below a handle in use.
+    // The next free handle never moves below a handle in use.
     Acad::ErrorStatus setHandseed(const AcDbHandle& handle);
     // Every id that has an object, in the order they were added.
     void getObjectIds(std::vector<AcDbObjectId>& ids) const;

@@ -920,9 +920,9 @@ Acad::ErrorStatus Loader::build() {
     headerValues();
     // The next handle: above everything built; where the file's own made-on-save objects lie
     // above that, at the first of them, so that saving again gives the same handles.
-    uint64_t seed = m_maxBuilt + 1;
-    if (uint64_t above = m_handleSet.firstAbove(m_maxBuilt)) seed = above;
-    m_db->setHandseed(AcDbHandle(seed));
+    uint64_t next = m_maxBuilt + 1;
+    if (uint64_t above = m_handleSet.firstAbove(m_maxBuilt)) next = above;
+    m_db->setHandseed(AcDbHandle(next));
     return Acad::eOk;
 }
 

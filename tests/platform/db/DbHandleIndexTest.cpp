@@ -53,7 +53,7 @@ TEST(DbHandleIndex, AgreesWithAMapThroughInsertsErasesAndGrowth) {
     EXPECT_EQ(nullptr, index.find(1));
 }
 
-TEST(DbReader, ChangedHandles_AreFoundUnderTheNewOneAndBoundTheSeed) {
+TEST(DbReader, ChangedHandles_AreFoundUnderTheNewOneAndBoundTheNextFreeHandle) {
     AcDbDatabase db(false);
     auto* ent = new DbPlainEntity;
     AcDbObjectId id;
@@ -66,7 +66,7 @@ TEST(DbReader, ChangedHandles_AreFoundUnderTheNewOneAndBoundTheSeed) {
     ASSERT_EQ(Acad::eOk, db.getAcDbObjectId(found, false, AcDbHandle(0x20)));
     EXPECT_EQ(id, found);
     EXPECT_EQ(Acad::eUnknownHandle, db.getAcDbObjectId(found, false, AcDbHandle(0x500)));
-    // The seed may come down to just above the highest handle still in use.
+    // The next free handle may come down to just above the highest handle still in use.
     EXPECT_EQ(Acad::eInvalidInput, db.setHandseed(AcDbHandle(0x20)));
     ASSERT_EQ(Acad::eOk, db.setHandseed(AcDbHandle(0x30)));
     EXPECT_EQ(0x30ull, db.handseed().value());
