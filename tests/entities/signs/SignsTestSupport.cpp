@@ -2,6 +2,7 @@
 #include "SignsTestSupport.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "BlockLoader.h"
@@ -93,6 +94,38 @@ std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<
         return s.str();
     }
     return "";
+}
+
+std::string itemsText(const std::vector<AcDbFilerItem>& items) {
+    std::ostringstream s;
+    for (const AcDbFilerItem& it : items) {
+        char reals[128];
+        std::snprintf(reals, sizeof reals, "%.17g %.17g %.17g", it.real[0], it.real[1], it.real[2]);
+        s << static_cast<int>(it.type) << " " << it.integer << " " << reals << " [";
+        for (wchar_t c : it.text) {
+            if (c >= 32 && c < 127) {
+                s << static_cast<char>(c);
+            } else {
+                char code[16];
+                std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(c));
+                s << code;
+            }
+        }
+        s << "] " << it.bytes.size() << " #" << std::hex << it.id.handle().value() << std::dec
+          << "\n";
+    }
+    return s.str();
+}
+
+std::string fixtureText(const char* name) {
+    std::FILE* f =
+        std::fopen((std::string(MV_SOURCE_DIR "/tests/entities/signs/") + name).c_str(), "rb");
+    if (f == nullptr) return "";
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    return text;
 }
 
 AcDbFilerItem item(AcDbFilerItem::Type type) {

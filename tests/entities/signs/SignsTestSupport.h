@@ -32,6 +32,12 @@ enum CompareIds { kIdsExactly, kIdsByHandle };
 std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<AcDbFilerItem>& b,
                          CompareIds ids = kIdsExactly);
 
+// The items as text, one line each (type, integer, reals, text, id by handle), for comparing
+// records with the committed ones byte for byte.
+std::string itemsText(const std::vector<AcDbFilerItem>& items);
+// The text of a file beside the tests (tests/entities/signs/<name>); empty when missing.
+std::string fixtureText(const char* name);
+
 // One field value for the hand-made records.
 AcDbFilerItem item(AcDbFilerItem::Type type);
 AcDbFilerItem uint32Item(Adesk::UInt32 value);

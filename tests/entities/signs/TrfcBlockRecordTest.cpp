@@ -1,6 +1,7 @@
 // Records of blocks, typed blocks, tables and lamps: round trips through every filer kind and
 // through a drawing file, hand-made records of older versions, newer versions, truncated
 // records and corrupt counts.
+#include <cstdio>
 #include <iterator>
 
 #include "BlockLoader.h"
@@ -104,6 +105,42 @@ TEST_F(SignsRecordTest, RoundTrip_EveryClassStateAndFilerKind) {
             }
         }
     }
+}
+
+// Every record that this module writes, and the hand-made block records of every version, as
+// committed in records.golden: a change of layout shows here first.
+TEST_F(SignsRecordTest, RecordItems_AreTheCommittedOnes) {
+    std::string actual =
+        "# What the sign entities file, item by item (type, integer, reals, [text], bytes, #id "
+        "handle); test RecordItems_AreTheCommittedOnes.\n";
+    for (const ClassAndState& row : kEveryClassAndState) {
+        std::unique_ptr<TrfcBlock> source(build(row.kind, row.state));
+        actual += std::string("# ") + row.name + "\n" + itemsText(filedItems(source.get()));
+    }
+    const AcDbObjectId block = uprightBlock();
+    AcDbBlockTableRecord* record = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(record, block, AcDb::kForRead));
+    const AcDbObjectId nameDef = record->entityIds()[1];
+    record->close();
+    for (Adesk::UInt32 version = 0; version <= kTrfcRecordVersion; ++version) {
+        HandBlockRecord hand;
+        hand.version = version;
+        hand.block = block;
+        hand.params = {{L"K", L"V"}, {L"L", L"W"}};
+        hand.attributes = {{nameDef, L"R\u00e9gi"}};
+        actual += "# hand-made block record of version " + std::to_string(version) + "\n" +
+                  itemsText(handBlockRecord(hand));
+    }
+    const std::string expected = fixtureText("records.golden");
+    if (actual != expected) {
+        std::FILE* f = std::fopen(MV_PICTURE_DIR "/records.actual", "wb");
+        if (f != nullptr) {
+            std::fwrite(actual.data(), 1, actual.size(), f);
+            std::fclose(f);
+        }
+    }
+    EXPECT_TRUE(actual == expected) << "the records differ from records.golden; what was "
+                                       "written is in " MV_PICTURE_DIR "/records.actual";
 }
 
 TEST_F(SignsRecordTest, UserParams_AreWrittenInWcscmpOrder) {
