@@ -63,8 +63,8 @@ struct HandBlockRecord {
     std::vector<std::pair<AcDbObjectId, std::wstring>> attributes;
     Adesk::UInt32 externalId = 77;
 };
-// The record of that version, walking the block's record table: the fields that the version
-// lacks are left out.
+// The record of that version, written through the block's record declaration: the fields that
+// the version lacks are left out.
 std::vector<AcDbFilerItem> handBlockRecord(const HandBlockRecord& r);
 
 // A fresh working drawing, the classes registered, document defaults for 1 : 1000 and the
