@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "StdAfx.h"
+#include "TrfcBlockChain.h"
 #include "TrfcLamp.h"
 #include "TrfcTable.h"
 
@@ -13,7 +14,7 @@ const CustomClassRow kCustomClasses[kCustomClassCount] = {
     {L"TrfcBlockEnt", L"TrfcBlock", nullptr, nullptr},
     {L"TrfcLamp", L"TrfcTypedBlock", &TrfcLamp::rxInit, &TrfcLamp::desc},
     {L"TrfcPost", L"TrfcScalable", nullptr, nullptr},
-    {L"TrfcBlockChain", L"AcDbEntity", nullptr, nullptr},
+    {L"TrfcBlockChain", L"AcDbEntity", &TrfcBlockChain::rxInit, &TrfcBlockChain::desc},
     {L"TrfcBlock", L"AcDbEntity", &TrfcBlock::rxInit, &TrfcBlock::desc},
     {L"TrfcPostPair", L"TrfcScalable", nullptr, nullptr},
     {L"TrfcTypedBlock", L"TrfcBlock", &TrfcTypedBlock::rxInit, &TrfcTypedBlock::desc},
