@@ -349,7 +349,9 @@ Acad::ErrorStatus TrfcBlock::dwgInFields(AcDbDwgFiler* filer) {
     filer->readScale3d(&scale);
     m_blockRef.setPosition(position);
     m_blockRef.setRotation(rotation);
-    m_blockRef.setScaleFactors(scale);
+    // The reference never holds a scale it refuses: such a record is not one this writes.
+    const Acad::ErrorStatus scaled = m_blockRef.setScaleFactors(scale);
+    if (scaled != Acad::eOk) return scaled;
 
     AcString key, path, stamp;
     filer->readString(key);
