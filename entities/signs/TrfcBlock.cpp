@@ -281,8 +281,10 @@ const TrfcRecordPart<TrfcBlock>& TrfcBlock::recordPart() {
          [](B& b, AcDbDwgFiler* f) {
              AcGeScale3d scale(1.0, 1.0, 1.0);
              const Acad::ErrorStatus es = f->readScale3d(&scale);
-             if (es == Acad::eOk) b.m_blockRef.setScaleFactors(scale);
-             return es;
+             if (es != Acad::eOk) return es;
+             // The reference never holds a scale it refuses: such a record is not one this
+             // writes.
+             return b.m_blockRef.setScaleFactors(scale);
          },
          nullptr},
         {L"block key", AcDbFilerItem::kString, 1,

@@ -481,6 +481,14 @@ TEST_F(SignsRecordTest, LampRecord_IsTheTypedRecordAndOneVersionWord) {
     EXPECT_EQ(tableItems.back().integer, 2);
 }
 
+TEST_F(SignsRecordTest, ScaleThatTheReferenceRefuses_EndsTheRead) {
+    HandBlockRecord hand;
+    hand.block = uprightBlock();
+    hand.scale = 0.0;
+    TrfcBlock read;
+    EXPECT_NE(Acad::eOk, readItems(&read, handBlockRecord(hand), AcDb::kFileFiler));
+}
+
 TEST_F(SignsRecordTest, UnusableUniqueScale_ReadsAsNone) {
     for (double stored : {0.0, -1.0}) {
         SCOPED_TRACE(stored);
