@@ -225,6 +225,12 @@ void Writer::angle(int c, double radians) {
     // The text is checked the way angleOf reads it: the shortest form of the nearest double
     // when that reads back, else more digits.
     long double degrees = radians * 180.0L / kPiL;
+    if (std::isfinite(radians) && !std::isfinite(static_cast<double>(degrees))) {
+        // More degrees than a double holds would not read back: the same direction within
+        // one turn is written instead.
+        radians = std::fmod(radians, static_cast<double>(2 * kPiL));
+        degrees = radians * 180.0L / kPiL;
+    }
     auto readsBack = [&](const char* text) {
         return static_cast<double>(strtold(text, nullptr) * kPiL / 180.0L) == radians;
     };
