@@ -199,3 +199,22 @@ TEST(DxfBadInput, SelfInsertingBlocks_DrawnMeasuredAndExplodedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save killed part way leaves "<file>.~<process id>.tmp"; the next save of the file removes
+// those whose process is gone, and nothing else.
+TEST(DxfBadInput, StaleTemporaryFiles_RemovedByALaterSave) {
+    const std::wstring file = tempPath(L"stale.dxf");
+    // Windows process ids are multiples of 4: no process has the id 3.
+    const std::wstring stale = file + L".~3.tmp", other = file + L".~notours.tmp";
+    writeText(stale, "killed");
+    writeText(other, "someone else's");
+    AcDbDatabase db;
+    ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+    EXPECT_EQ(GetFileAttributesW(stale.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(fileText(other), "someone else's");
+    DeleteFileW(other.c_str());
+}
+
+}  // namespace
