@@ -10,6 +10,7 @@
 #include "AcDbText.h"
 #include "DxfFile.h"
 #include "DxfTestEntity.h"
+#include "DxfTestFiles.h"
 #include "db.h"
 #include "dbent.h"
 #include "dxf.h"
@@ -24,16 +25,8 @@ std::wstring tempDir() {
     return dir;
 }
 
-std::string fileText(const std::wstring& path) {
-    std::string s;
-    dxf::Error err;
-    dxf::readFileBytes(path, s, err);
-    return s;
-}
-
 void writeText(const std::wstring& path, const std::string& text) {
-    dxf::Error err;
-    ASSERT_EQ(dxf::replaceFileAtomically(path, text, err), Acad::eOk);
+    ASSERT_TRUE(writeFileText(path, text));
 }
 
 // Compares two drawing texts line by line, reporting the first difference only.
@@ -61,15 +54,6 @@ AcDbObjectId addToModelSpace(AcDbDatabase* db, AcDbEntity* ent) {
     ent->close();
     ms->close();
     return id;
-}
-
-std::vector<AcDbObjectId> modelSpace(AcDbDatabase* db) {
-    AcDbBlockTableRecord* ms = nullptr;
-    std::vector<AcDbObjectId> ids;
-    if (acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return ids;
-    ids = ms->entityIds();
-    ms->close();
-    return ids;
 }
 
 std::unique_ptr<AcDbDatabase> readBack(const std::wstring& path,
