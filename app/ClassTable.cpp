@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "StdAfx.h"
+#include "TrfcCrossWalk.h"
 #include "TrfcLamp.h"
 #include "TrfcTable.h"
 
@@ -14,7 +15,7 @@ constexpr const wchar_t* kMakerWebAddress = L"https://morvane.brantovia.example"
 }  // namespace
 
 const CustomClassRow kCustomClasses[kCustomClassCount] = {
-    {L"TrfcCrossWalk", L"AcDbEntity", nullptr, nullptr},
+    {L"TrfcCrossWalk", L"AcDbEntity", &TrfcCrossWalk::rxInit, &TrfcCrossWalk::desc},
     {L"TrfcTable", L"TrfcTypedBlock", &TrfcTable::rxInit, &TrfcTable::desc},
     {L"TrfcBlockEnt", L"TrfcBlock", nullptr, nullptr},
     {L"TrfcLamp", L"TrfcTypedBlock", &TrfcLamp::rxInit, &TrfcLamp::desc},
