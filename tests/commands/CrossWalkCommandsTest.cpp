@@ -18,9 +18,9 @@ std::wstring exeFolder() {
 }
 
 // The five answers of a placement: start, end, angle point, width, place point.
-const wchar_t* const kDrags[] = {L"(cursor 1,1)\n(cursor 0.5,0.5)\n0,0\n",
-                                 L"(cursor 3,0)\n6,0\n", L"(cursor 1,3)\n0,3\n",
-                                 L"(cursor 2,0)\n3\n", L"(cursor 1,0)\n0,0\n"};
+const wchar_t* const kDrags[] = {L"(cursor 1,1)\n(cursor 0.5,0.5)\n0,0\n", L"(cursor 3,0)\n6,0\n",
+                                 L"(cursor 1,3)\n0,3\n", L"(cursor 2,0)\n3\n",
+                                 L"(cursor 1,0)\n0,0\n"};
 
 class CrossWalkCommandsTest : public testing::Test {
 protected:

@@ -60,8 +60,8 @@ TEST_F(CrossWalkDrawTest, Draw_StripesByStateWithTheirAreas) {
         {"existing: outlines", kCrossWalkExisting, 0, 6, 1.5, 6, 0, 0},
         {"planned: filled stripes", kCrossWalkPlanned, 0, 6, 1.5, 0, 6, 0},
         {"to be removed: outlines under the strike symbol", kCrossWalkRemoved, 0, 6, 1.5, 6, 0, 1},
-        {"planned and skewed by pi/3", kCrossWalkPlanned, 3 / std::tan(kPi / 3), 5, skewedArea,
-         0, 5, 0},
+        {"planned and skewed by pi/3", kCrossWalkPlanned, 3 / std::tan(kPi / 3), 5, skewedArea, 0,
+         5, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -195,9 +195,8 @@ TEST_F(CrossWalkDrawTest, TransformAndExtents) {
     EXPECT_TRUE(pointNear({10, 0, 0}, box.maxPoint()));
     EXPECT_NEAR(c->rotation(), -kPi / 2, 1e-12);
     c->setCornerOffset(2, AcGeVector3d(1, 0, 0));
-    ASSERT_EQ(Acad::eOk,
-              c->transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis,
-                                                    AcGePoint3d::kOrigin)));
+    ASSERT_EQ(Acad::eOk, c->transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis,
+                                                               AcGePoint3d::kOrigin)));
     EXPECT_NEAR(c->rotation(), 0.0, 1e-12);
     EXPECT_TRUE(pointNear({0, 10, 0}, c->endPoint()));
     EXPECT_TRUE(vectorNear({-3, 0, 0}, c->sideVector()));

@@ -5,8 +5,8 @@
 #include "DialogDriver.h"
 #include "EditDriver.h"
 #include "GripRecord.h"
-#include "resource.h"
 #include "SurfaceTestSupport.h"
+#include "resource.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -48,9 +48,9 @@ TEST_F(CrossWalkGripTest, Grips_ByNameWithAndWithoutPerStripeGrips) {
         const wchar_t* name;
         AcGePoint3d point;
     };
-    const Expected fixed[] = {{L"grip1", {0, 0, 0}},     {L"grip6", {-0.25, 0, 0}},
-                              {L"grip2", {6, 0, 0}},     {L"grip4", {0, 1.5, 0}},
-                              {L"grip5", {0, 3, 0}},     {L"grip10", {3, 1.5, 0}}};
+    const Expected fixed[] = {{L"grip1", {0, 0, 0}}, {L"grip6", {-0.25, 0, 0}},
+                              {L"grip2", {6, 0, 0}}, {L"grip4", {0, 1.5, 0}},
+                              {L"grip5", {0, 3, 0}}, {L"grip10", {3, 1.5, 0}}};
     for (bool perStripe : {false, true}) {
         SCOPED_TRACE(perStripe ? "per-stripe grips" : "plain");
         const AcDbObjectId id = add(perStripe);
@@ -95,20 +95,83 @@ TEST_F(CrossWalkGripTest, Drag_EachGripThroughTheDriver) {
     };
     const double side45 = kPi / 4;
     const Row rows[] = {
-        {"grip1 moves the five points", false, 0, L"(cursor 1,1)\n@1,2\n", {1, 2, 0}, {7, 2, 0},
-         {1, 2, 0}, 3.0, kPi / 2, 0, {0, 0, 0}},
-        {"grip6 moves the place point along the kerb", false, 1, L"@2,1\n", {0, 0, 0},
-         {6, 0, 0}, {2, 0, 0}, 3.0, kPi / 2, 0, {0, 0, 0}},
-        {"grip2 sets the end point, the side follows", false, 2, L"8,0\n", {0, 0, 0}, {8, 0, 0},
-         {0, 0, 0}, 3.0, kPi / 2, 0, {0, 0, 0}},
-        {"grip4 turns the side; the width stays", false, 3, L"1.5,1.5\n", {0, 0, 0}, {6, 0, 0},
-         {0, 0, 0}, 3.0, side45, 0, {0, 0, 0}},
-        {"grip5 sets the width across the kerb", false, 4, L"@0.5,1\n", {0, 0, 0}, {6, 0, 0},
-         {0, 0, 0}, 4.0, kPi / 2, 0, {0, 0, 0}},
-        {"gripp moves one corner offset", true, 6, L"@0.1,0.2\n", {0, 0, 0}, {6, 0, 0}, {0, 0, 0},
-         3.0, kPi / 2, 6, {0.1, 0.2, 0}},
-        {"gripK moves its edge along the side only", true, 24 + 3, L"@0.4,0.5\n", {0, 0, 0},
-         {6, 0, 0}, {0, 0, 0}, 3.0, kPi / 2, 7, {0, 0.5, 0}},
+        {"grip1 moves the five points",
+         false,
+         0,
+         L"(cursor 1,1)\n@1,2\n",
+         {1, 2, 0},
+         {7, 2, 0},
+         {1, 2, 0},
+         3.0,
+         kPi / 2,
+         0,
+         {0, 0, 0}},
+        {"grip6 moves the place point along the kerb",
+         false,
+         1,
+         L"@2,1\n",
+         {0, 0, 0},
+         {6, 0, 0},
+         {2, 0, 0},
+         3.0,
+         kPi / 2,
+         0,
+         {0, 0, 0}},
+        {"grip2 sets the end point, the side follows",
+         false,
+         2,
+         L"8,0\n",
+         {0, 0, 0},
+         {8, 0, 0},
+         {0, 0, 0},
+         3.0,
+         kPi / 2,
+         0,
+         {0, 0, 0}},
+        {"grip4 turns the side; the width stays",
+         false,
+         3,
+         L"1.5,1.5\n",
+         {0, 0, 0},
+         {6, 0, 0},
+         {0, 0, 0},
+         3.0,
+         side45,
+         0,
+         {0, 0, 0}},
+        {"grip5 sets the width across the kerb",
+         false,
+         4,
+         L"@0.5,1\n",
+         {0, 0, 0},
+         {6, 0, 0},
+         {0, 0, 0},
+         4.0,
+         kPi / 2,
+         0,
+         {0, 0, 0}},
+        {"gripp moves one corner offset",
+         true,
+         6,
+         L"@0.1,0.2\n",
+         {0, 0, 0},
+         {6, 0, 0},
+         {0, 0, 0},
+         3.0,
+         kPi / 2,
+         6,
+         {0.1, 0.2, 0}},
+        {"gripK moves its edge along the side only",
+         true,
+         24 + 3,
+         L"@0.4,0.5\n",
+         {0, 0, 0},
+         {6, 0, 0},
+         {0, 0, 0},
+         3.0,
+         kPi / 2,
+         7,
+         {0, 0.5, 0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -144,8 +207,9 @@ TEST_F(CrossWalkGripTest, Click_OnTheEditGripOpensTheProperties) {
     DialogDriver::reset();
     DialogDriver::setScripted(true);
     const AcDbObjectId id = add(false);
-    DialogDriver::queueSteps(IDD_CROSSWALK_PROPERTIES,
-                             {DialogStep::chooseIndex(IDC_CROSSWALK_STATE, 2), DialogStep::cancel()});
+    DialogDriver::queueSteps(
+        IDD_CROSSWALK_PROPERTIES,
+        {DialogStep::chooseIndex(IDC_CROSSWALK_STATE, 2), DialogStep::cancel()});
     const std::wstring out = editRun(editGripClick(id, 5));
     EXPECT_NE(out.find(L"\n3\n"), std::wstring::npos) << "eGripHotToWarm: " << out;
     {
