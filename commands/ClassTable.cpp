@@ -5,11 +5,12 @@
 
 #include "StdAfx.h"
 #include "TrfcBlockChain.h"
+#include "TrfcCrossWalk.h"
 #include "TrfcLamp.h"
 #include "TrfcTable.h"
 
 const CustomClassRow kCustomClasses[kCustomClassCount] = {
-    {L"TrfcCrossWalk", L"AcDbEntity", nullptr, nullptr},
+    {L"TrfcCrossWalk", L"AcDbEntity", &TrfcCrossWalk::rxInit, &TrfcCrossWalk::desc},
     {L"TrfcTable", L"TrfcTypedBlock", &TrfcTable::rxInit, &TrfcTable::desc},
     {L"TrfcBlockEnt", L"TrfcBlock", nullptr, nullptr},
     {L"TrfcLamp", L"TrfcTypedBlock", &TrfcLamp::rxInit, &TrfcLamp::desc},
