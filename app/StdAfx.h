@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include "afxdb.h"
 #include "afxdlgs.h"
 #include "afxwin.h"
 #include "arx.h"
