@@ -5,6 +5,7 @@
 
 #include "StdAfx.h"
 #include "TrfcLamp.h"
+#include "TrfcScalable.h"
 #include "TrfcTable.h"
 
 namespace {
@@ -23,7 +24,7 @@ const CustomClassRow kCustomClasses[kCustomClassCount] = {
     {L"TrfcBlock", L"AcDbEntity", &TrfcBlock::rxInit, &TrfcBlock::desc},
     {L"TrfcPostPair", L"TrfcScalable", nullptr, nullptr},
     {L"TrfcTypedBlock", L"TrfcBlock", &TrfcTypedBlock::rxInit, &TrfcTypedBlock::desc},
-    {L"TrfcScalable", L"AcDbEntity", nullptr, nullptr},
+    {L"TrfcScalable", L"AcDbEntity", &TrfcScalable::rxInit, &TrfcScalable::desc},
 };
 
 const wchar_t* const kCustomClassDeleteOrder[kCustomClassCount] = {
