@@ -7,6 +7,7 @@
 #include "TrfcBlockChain.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcLamp.h"
+#include "TrfcScalable.h"
 #include "TrfcTable.h"
 
 const CustomClassRow kCustomClasses[kCustomClassCount] = {
@@ -19,7 +20,7 @@ const CustomClassRow kCustomClasses[kCustomClassCount] = {
     {L"TrfcBlock", L"AcDbEntity", &TrfcBlock::rxInit, &TrfcBlock::desc},
     {L"TrfcPostPair", L"TrfcScalable", nullptr, nullptr},
     {L"TrfcTypedBlock", L"TrfcBlock", &TrfcTypedBlock::rxInit, &TrfcTypedBlock::desc},
-    {L"TrfcScalable", L"AcDbEntity", nullptr, nullptr},
+    {L"TrfcScalable", L"AcDbEntity", &TrfcScalable::rxInit, &TrfcScalable::desc},
 };
 
 const wchar_t* const kCustomClassDeleteOrder[kCustomClassCount] = {
