@@ -17,6 +17,7 @@ public:
     static void OnTrfcScaleON();
     static void OnTrfcHelp();
     static void OnTrfcAbout();
+    static void OnTrfcSettings();
     static void OnTrfcCrossWalk2007();
 
 private:

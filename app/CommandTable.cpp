@@ -13,7 +13,7 @@ const CommandRow kCommandRows[kCommandCount] = {
     {kCommandGroupMain, L"TrfcScaleON", L"MVSCALEON", kFlags, &CKerblinesARXApp::OnTrfcScaleON},
     {kCommandGroupMain, L"TrfcCrossWalk", L"MVZ", kFlags, nullptr},
     {kCommandGroupMain, L"TrfcSzerkeszt", L"MVTF", kFlags, nullptr},
-    {kCommandGroupMain, L"TrfcSettings", L"MVB", kFlags, nullptr},
+    {kCommandGroupMain, L"TrfcSettings", L"MVB", kFlags, &CKerblinesARXApp::OnTrfcSettings},
     {kCommandGroupMain, L"TrfcPPair", L"MVK", kFlags, nullptr},
     {kCommandGroupMain, L"TrfcHelp", L"MVS", kFlags, &CKerblinesARXApp::OnTrfcHelp},
     {kCommandGroupMain, L"TrfcAbout", L"MVN", kFlags, &CKerblinesARXApp::OnTrfcAbout},
