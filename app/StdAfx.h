@@ -8,5 +8,6 @@
 #include "afxdlgs.h"
 #include "afxwin.h"
 #include "arx.h"
+#include "acui.h"
 
 #include "AppResource.h"
