@@ -2,8 +2,4 @@
 #include "CKerblinesARXApp.h"
 #include "CTrfcSettingsDlg.h"
 
-void CKerblinesARXApp::OnTrfcSettings() {
-    commandPrologueAutoScale();
-    commandPrologueTrustedPath();
-    showSettingsDialog();
-}
+void CKerblinesARXApp::OnTrfcSettings() { showSettingsDialog(); }

@@ -2,7 +2,7 @@
 #include "CCrossWalkPropertiesDlg.h"
 
 #include "AppUtils.h"
-#include "CKerblinesARXApp.h"
+#include "HelpTopic.h"
 #include "TrfcCrossWalk.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "AppUtils.h"
 #include "BlockLoader.h"
-#include "CCrossWalkPropertiesDlg.h"
-#include "ClassTable.h"
+#include "ClassAppName.h"
 #include "DocSettings.h"
 #include "DrawingUtils.h"
+#include "PropertyDialogs.h"
 #include "SettingsKeys.h"
 #include "TrfcStateChangeData.h"
 
@@ -252,9 +252,7 @@ bool TrfcCrossWalk::editProperties() {
     assertWriteEnabled();
     auto* copy = static_cast<TrfcCrossWalk*>(cloneViaFiler(this));
     if (copy == nullptr) return false;
-    CCrossWalkPropertiesDlg dialog(copy, 0, nullptr);
-    const INT_PTR result = dialog.DoModal();
-    dialog.ClosePage();
+    const INT_PTR result = runPropertyDialog(copy, 0);
     bool taken = false;
     if (result == IDOK) taken = copyViaFiler(this, copy) == Acad::eOk;
     delete copy;

@@ -2,6 +2,7 @@
 // crossing appended after the fifth; Escape at the question and at every drag appends nothing.
 #include <gtest/gtest.h>
 
+#include "AcEdHost.h"
 #include "AcEdInput.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"

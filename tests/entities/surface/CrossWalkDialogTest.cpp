@@ -4,6 +4,7 @@
 
 #include "CCrossWalkPropertiesDlg.h"
 #include "DialogDriver.h"
+#include "PropertyDialogRegistration.h"
 #include "SurfaceTestSupport.h"
 #include "resource.h"
 
@@ -12,6 +13,7 @@ class CrossWalkDialogTest : public SignsTest {
 protected:
     void SetUp() override {
         SignsTest::SetUp();
+        registerModulePropertyDialogs();
         DialogDriver::reset();
         DialogDriver::setScripted(true);
     }

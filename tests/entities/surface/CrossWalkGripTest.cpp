@@ -2,9 +2,11 @@
 // per-stripe grips, each grip's drag, and the click that opens the properties.
 #include <cmath>
 
+#include "AcEdHost.h"
 #include "DialogDriver.h"
 #include "EditDriver.h"
 #include "GripRecord.h"
+#include "PropertyDialogRegistration.h"
 #include "SurfaceTestSupport.h"
 #include "resource.h"
 
@@ -15,6 +17,7 @@ class CrossWalkGripTest : public SignsTest {
 protected:
     void SetUp() override {
         SignsTest::SetUp();
+        registerModulePropertyDialogs();
         acedHostSetOutputSink([](const std::string&) {});
         acedHostActivateDocument(db, L"Crossings.dwg");
         acedHostSetView(AcGePoint3d(-10, -10, 0), AcGePoint3d(20, 20, 0));
