@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override {
         db.Close();
-        removeTree(folder);
+        removeTestFolder(folder);
     }
     std::wstring folder, path;
     CDatabase db;
@@ -80,7 +80,7 @@ TEST(MfcDatabaseConnect, OpenFailsOrThrows) {
         EXPECT_FALSE(catchMessage(e).IsEmpty());
     }
     EXPECT_FALSE(db.IsOpen());
-    removeTree(folder);
+    removeTestFolder(folder);
 }
 
 TEST_F(MfcDatabase, NewFileIsAnEmptyDatabaseAndCannotBeMadeTwice) {
@@ -263,7 +263,7 @@ TEST(MfcDatabaseWorkbook, TakesTheExportStatementsAndRefusesTheRest) {
     EXPECT_FALSE(fileExists(path));  // written when the connection closes
     wb.Close();
     EXPECT_TRUE(fileExists(path));
-    removeTree(folder);
+    removeTestFolder(folder);
 }
 
 TEST(MfcDatabaseWorkbook, ASheetPastTheRowLimitFailsAndUncommittedWorkIsNotWritten) {
@@ -282,7 +282,7 @@ TEST(MfcDatabaseWorkbook, ASheetPastTheRowLimitFailsAndUncommittedWorkIsNotWritt
     wb.Close();  // never committed
     EXPECT_FALSE(fileExists(path));
     EXPECT_FALSE(fileExists(path + L".tmp"));
-    removeTree(folder);
+    removeTestFolder(folder);
 }
 
 }  // namespace
