@@ -230,15 +230,8 @@ TEST_F(SignsRecordTest, DrawingFile_KeepsEveryClassAndState) {
         block.release()->close();
     }
     ms->close();
-    const std::wstring path = folder.file(L"t\u00e1bl\u00e1k.dxf");
-    ASSERT_EQ(Acad::eOk, db->saveAs(path.c_str()));
-
     AcDbDatabase reread(false, true);
-    ASSERT_EQ(Acad::eOk, reread.readDwgFile(path.c_str()));
-    AcDbBlockTableRecord* space = nullptr;
-    ASSERT_EQ(Acad::eOk, acdbOpenObject(space, reread.modelSpaceId(), AcDb::kForRead));
-    const std::vector<AcDbObjectId> ids = space->entityIds();
-    space->close();
+    const std::vector<AcDbObjectId> ids = saveAndReopen(L"t\u00e1bl\u00e1k.dxf", reread);
     ASSERT_EQ(ids.size(), std::size(rows));
     for (size_t i = 0; i < ids.size(); ++i) {
         SCOPED_TRACE(rows[i].name);

@@ -197,8 +197,6 @@ TEST_F(SignsTypedTest, Picture_LibraryTablesAndALampInEachStateAndColourSetting)
     // The shipped lamp sizes: planned lamps a size larger than existing ones, as tables.
     setDocReal(DOC_EXISTING_LAMP_D, 0.003);
     setDocReal(DOC_PLANNED_LAMP_D, 0.004);
-    const std::wstring dir = winePath(MV_PICTURE_DIR);
-    CreateDirectoryW(dir.c_str(), nullptr);
     for (const Setting& setting : settings) {
         SCOPED_TRACE(testing::Message() << setting.grey << setting.white);
         setDocInt(DOC_USE_OTHER_COLOR_TABLES, setting.grey || setting.white ? 1 : 0);
@@ -219,13 +217,6 @@ TEST_F(SignsTypedTest, Picture_LibraryTablesAndALampInEachStateAndColourSetting)
                 wd.drawTopLevel(block.get());
             }
         }
-        const std::wstring path = dir + L"\\" + setting.file;
-        AcGiSvgOptions options;
-        options.background = 0x303030;
-        EXPECT_EQ(Acad::eOk, acgiWriteSvgFile(wd.records(), (path + L".svg").c_str(), options));
-        // The PNG needs the machine's converter; without it the SVG is the picture.
-        const Acad::ErrorStatus png =
-            acgiWritePngFile(wd.records(), (path + L".png").c_str(), options);
-        EXPECT_TRUE(png == Acad::eOk || png == Acad::eNotAvailable);
+        writePicture(wd.records(), setting.file);
     }
 }
