@@ -166,7 +166,9 @@ TEST_F(ChainRecordTest, DrawingFile_KeepsTheChainsAsWritten) {
         ASSERT_EQ(Acad::eOk, acdbOpenObject(chain, ids[i], AcDb::kForRead));
         EXPECT_EQ("", compareItems(written[i], filedItems(chain), kIdsByHandle));
         EXPECT_EQ(classesOf(*chain), classes[i]);
-        if (chain->size() > 0) EXPECT_FALSE(chain->getAt(0)->modifiedFlag());
+        if (chain->size() > 0) {
+            EXPECT_FALSE(chain->getAt(0)->modifiedFlag());
+        }
         chain->close();
     }
 }

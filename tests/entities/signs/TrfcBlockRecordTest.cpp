@@ -186,10 +186,12 @@ TEST_F(SignsRecordTest, Declarations_HoldTheirTypesAndReadBackEveryVersion) {
         std::unique_ptr<TrfcBlock> source(build(kind, 3));
         SCOPED_TRACE(testing::Message() << "kind " << kind);
         EXPECT_EQ("", declaredTypes(TrfcBlock::recordPart(), *source));
-        if (auto* typed = TrfcTypedBlock::cast(source.get()))
+        if (auto* typed = TrfcTypedBlock::cast(source.get())) {
             EXPECT_EQ("", declaredTypes(TrfcTypedBlock::recordPart(), *typed));
-        if (auto* table = TrfcTable::cast(source.get()))
+        }
+        if (auto* table = TrfcTable::cast(source.get())) {
             EXPECT_EQ("", declaredTypes(TrfcTable::recordPart(), *table));
+        }
         EXPECT_EQ("", compareItems(filedItems(source.get(), AcDb::kFileFiler),
                                    recordOfVersion(source.get(), kTrfcRecordVersion)));
         for (Adesk::UInt32 version = 0; version <= kTrfcRecordVersion; ++version) {
