@@ -58,3 +58,11 @@
 #define IDC_FILE_LIST 202
 #define IDC_PROPERTY_TABS 215
 #define IDC_PROPERTY_HELP 260
+
+// The crossing's properties dialog: the tab host and its one page.
+#define IDD_CROSSWALK_PROPERTIES 373
+#define IDD_EDIT_CROSSWALK 249
+#define IDC_CROSSWALK_TABS 215
+#define IDC_CROSSWALK_HELP 260
+#define IDC_CROSSWALK_STATE 212
+#define IDC_CROSSWALK_KIND 381
