@@ -109,6 +109,10 @@ TEST_F(MfcDatabase, ValuesSurviveWriteAndRead) {
         {L"INSERT INTO [MINTA] ([ID],[NEV],[ERTEK]) VALUES (4,'',7)", 4, L"", false, 7},
     };
     for (const Row& r : rows) db.ExecuteSQL(r.insert);
+    // A text longer than one read of the driver comes back whole.
+    std::wstring longText;
+    while (longText.size() < 5000) longText += L"őű áé ";
+    db.ExecuteSQL((L"INSERT INTO [MINTA] ([ID],[NEV]) VALUES (5,'" + longText + L"')").c_str());
 
     CRecordset rs(&db);
     rs.Open(CRecordset::forwardOnly, L"SELECT * FROM MINTA ORDER BY ID", CRecordset::readOnly);
@@ -145,6 +149,11 @@ TEST_F(MfcDatabase, ValuesSurviveWriteAndRead) {
         EXPECT_EQ(again, r.text ? r.text : L"");
         rs.MoveNext();
     }
+    ASSERT_FALSE(rs.IsEOF());
+    CString whole;
+    rs.GetFieldValue(L"NEV", whole);
+    EXPECT_EQ(whole.str(), longText);
+    rs.MoveNext();
     EXPECT_TRUE(rs.IsEOF());
 }
 
