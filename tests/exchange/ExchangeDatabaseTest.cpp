@@ -174,7 +174,9 @@ TEST_F(ExchangeDatabaseTest, SettingsRealsKeepADecimalPointInAnyLocale) {
     std::string previous = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "Hungarian");
     auto rows = exchangeSettingsRows();
+    double readBack = settingsReal(L"0.250000");
     std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(readBack, 0.25);
     ASSERT_EQ(rows.size(), 29u);
     EXPECT_EQ(rows[0].first, L"VERSION");
     EXPECT_EQ(rows[0].second, L"11.0.0");

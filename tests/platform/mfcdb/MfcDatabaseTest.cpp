@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <clocale>
 #include <string>
 
 #include "DbConnectString.h"
@@ -65,6 +66,19 @@ TEST(MfcDatabaseConnect, StringsAreReadAndTranslated) {
         SCOPED_TRACE(testing::Message() << c.sql);
         EXPECT_EQ(afx_detail::translateAccessStatement(c.sql), c.expected);
     }
+}
+
+TEST(MfcDatabaseNumbers, ReadWithADecimalPointInAnyLocale) {
+    std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "Hungarian");
+    LPWSTR end = nullptr;
+    const wchar_t* text = L"-2.5e1,x";
+    double v = AfxDbParseReal(text, &end);
+    double comma = AfxDbParseReal(L"3,5");
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(v, -25.0);
+    EXPECT_EQ(end, text + 6);
+    EXPECT_EQ(comma, 3.0);
 }
 
 TEST(MfcDatabaseConnect, OpenFailsOrThrows) {
