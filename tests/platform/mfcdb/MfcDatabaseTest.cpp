@@ -70,12 +70,13 @@ TEST(MfcDatabaseConnect, StringsAreReadAndTranslated) {
 
 TEST(MfcDatabaseNumbers, ReadWithADecimalPointInAnyLocale) {
     std::string previous = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "Hungarian");
+    bool hungarian = std::setlocale(LC_ALL, "Hungarian") != nullptr;
     LPWSTR end = nullptr;
     const wchar_t* text = L"-2.5e1,x";
     double v = AfxDbParseReal(text, &end);
     double comma = AfxDbParseReal(L"3,5");
     std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_TRUE(hungarian);
     EXPECT_EQ(v, -25.0);
     EXPECT_EQ(end, text + 6);
     EXPECT_EQ(comma, 3.0);
