@@ -9,5 +9,6 @@
 #include "afxwin.h"
 #include "XmlWriter.h"
 #include "arx.h"
+#include "acui.h"
 
 #include "AppResource.h"

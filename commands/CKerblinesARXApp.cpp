@@ -9,6 +9,8 @@
 #include "ClassTable.h"
 #include "CommandTable.h"
 #include "ModuleState.h"
+#include "PropertyDialogRegistration.h"
+#include "PropertyDialogs.h"
 #include "SettingsStore.h"
 
 namespace {
@@ -83,6 +85,7 @@ AcRx::AppRetCode CKerblinesARXApp::On_kInitAppMsg(void* pkt) {
     const AcRx::AppRetCode result = AcRxArxApp::On_kInitAppMsg(pkt);
     if (result != AcRx::kRetOK) return result;
     registerCustomClasses();
+    registerModulePropertyDialogs();
     registerCommands(afxThisModule());
 
     g_invokeWindow = new CInvokeWindow();
@@ -94,6 +97,7 @@ AcRx::AppRetCode CKerblinesARXApp::On_kUnloadAppMsg(void* pkt) {
     delete g_invokeWindow;
     g_invokeWindow = nullptr;
     unregisterCommands();
+    unregisterPropertyDialogs();
     unregisterCustomClasses();
     AcRxArxApp::On_kUnloadAppMsg(pkt);
     return AcRx::kRetOK;

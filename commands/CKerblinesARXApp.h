@@ -18,7 +18,10 @@ public:
     static void OnTrfcScaleON();
     static void OnTrfcHelp();
     static void OnTrfcAbout();
+    static void OnTrfcSettings();
     static void OnTrfcCrossWalk2007();
+    static void OnTrfcCrossWalk();
+    static void OnTrfcSzerkeszt();
 
 private:
     // Start-up steps 2 to 8: the module folder and both settings files; false ends start-up.

@@ -48,3 +48,11 @@
 #define IDB_STATE_CANCELLED 237
 #define IDB_STATE_PENDING 238
 #define IDB_REPORT_ROW 245
+
+// The crossing's properties dialog: the tab host and its one page.
+#define IDD_CROSSWALK_PROPERTIES 373
+#define IDD_EDIT_CROSSWALK 249
+#define IDC_CROSSWALK_TABS 215
+#define IDC_CROSSWALK_HELP 260
+#define IDC_CROSSWALK_STATE 212
+#define IDC_CROSSWALK_KIND 381

@@ -1,0 +1,120 @@
+// MVZ from a host script with the module loaded: the type question, the five drags and the
+// crossing appended after the fifth; Escape at the question and at every drag appends nothing.
+#include <gtest/gtest.h>
+
+#include "AcEdHost.h"
+#include "AcEdInput.h"
+#include "DialogDriver.h"
+#include "HostExtensions.h"
+#include "TestFolders.h"
+#include "TrfcCrossWalk.h"
+#include "arx.h"
+
+namespace {
+std::wstring exeFolder() {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring folder = exe;
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+// The five answers of a placement: start, end, angle point, width, place point.
+const wchar_t* const kDrags[] = {L"(cursor 1,1)\n(cursor 0.5,0.5)\n0,0\n", L"(cursor 3,0)\n6,0\n",
+                                 L"(cursor 1,3)\n0,3\n", L"(cursor 2,0)\n3\n",
+                                 L"(cursor 1,0)\n0,0\n"};
+
+class CrossWalkCommandsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        DialogDriver::reset();
+        DialogDriver::setScripted(true);
+        acedHostSetOutputSink([](const std::string&) {});
+        previous = acdbHostApplicationServices()->workingDatabase();
+        db = new AcDbDatabase(true, false);
+        acdbHostApplicationServices()->setWorkingDatabase(db);
+        acedHostActivateDocument(db, L"Zebra.dwg");
+        std::wstring error;
+        ASSERT_TRUE(hostLoadModule(exeFolder() + L"Morvane.arx", error)) << error;
+    }
+    void TearDown() override {
+        // The crossings' code lives in the module: the drawing goes before the module does.
+        acedHostCloseDocument(db);
+        acdbHostApplicationServices()->setWorkingDatabase(previous);
+        delete db;
+        std::wstring error;
+        hostUnloadModule(L"Morvane.arx", error);
+        DialogDriver::setScripted(false);
+        DialogDriver::reset();
+    }
+    std::wstring run(const std::wstring& script) {
+        acedHostClearTranscript();
+        AcEdScriptInput input(script);
+        acedHostRunCommandLoop(input);
+        return acedHostTranscript();
+    }
+    std::vector<AcDbObjectId> entities() {
+        AcDbBlockTableRecord* ms = nullptr;
+        EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead));
+        std::vector<AcDbObjectId> ids = ms->entityIds();
+        ms->close();
+        return ids;
+    }
+
+    AcDbDatabase* db = nullptr;
+    AcDbDatabase* previous = nullptr;
+    UserSettingsFolderLock m_lock;
+};
+}  // namespace
+
+TEST_F(CrossWalkCommandsTest, MVZ_TypeQuestionFiveDragsAppendedAfterTheFifth) {
+    struct Row {
+        const char* name;
+        std::wstring answer;
+        bool cyclePath;
+        int questions;
+    };
+    const Row rows[] = {
+        {"Enter: footway", L"\n", false, 1},
+        {"k: cycle path", L"k\n", true, 1},
+        {"another letter asks again", L"x\nG\n", false, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::wstring script = L"MVZ\n" + row.answer;
+        for (const wchar_t* drag : kDrags) script += drag;
+        const size_t before = entities().size();
+        const std::wstring out = run(script);
+        size_t asked = 0;
+        for (size_t at = out.find(L"Gyalogos/"); at != std::wstring::npos;
+             at = out.find(L"Gyalogos/", at + 1))
+            ++asked;
+        EXPECT_EQ(asked, static_cast<size_t>(row.questions)) << out;
+        EXPECT_NE(out.find(L"Adja meg a gyalog\u00e1tkel\u0151hely kezd\u0151hely\u00e9t:"),
+                  std::wstring::npos)
+            << out;
+        const std::vector<AcDbObjectId> ids = entities();
+        ASSERT_EQ(ids.size(), before + 1) << out;
+        TrfcCrossWalk* c = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(c, ids.back(), AcDb::kForRead));
+        EXPECT_EQ(c->inputStep(), kCrossWalkPlaced);
+        EXPECT_EQ(c->onCyclePath(), row.cyclePath);
+        EXPECT_TRUE(c->startPoint().isEqualTo({0, 0, 0}));
+        EXPECT_TRUE(c->endPoint().isEqualTo({6, 0, 0}));
+        EXPECT_NEAR(c->crossingWidth(), 3.0, 1e-9);
+        c->close();
+    }
+}
+
+TEST_F(CrossWalkCommandsTest, MVZ_EscapeAtTheQuestionOrAnyDragAppendsNothing) {
+    for (int stage = -1; stage < 5; ++stage) {
+        SCOPED_TRACE(stage);
+        std::wstring script = L"MVZ\n";
+        script += stage < 0 ? L"^C\n" : L"\n";
+        for (int i = 0; i < stage; ++i) script += kDrags[i];
+        if (stage >= 0) script += L"(cursor 2,2)\n^C\n";
+        const std::wstring out = run(script);
+        EXPECT_TRUE(entities().empty()) << out;
+        if (stage < 0)
+            EXPECT_EQ(out.find(L"kezd\u0151pontot"), std::wstring::npos) << "no prompt of the jig";
+    }
+}
