@@ -15,6 +15,10 @@ std::wstring getLocalAppDataFolder();
 // Whether a ";"-separated TRUSTEDPATHS value holds the folder as one of its entries, ignoring
 // case and a trailing backslash on either side.
 bool trustedPathsContain(const std::wstring& trustedPaths, const std::wstring& folder);
+// TRUSTEDPATHS of the editor lacks the module folder.
+bool isTrustedPathMissing();
+// Adds the module folder to TRUSTEDPATHS through the editor's command, unless it is there.
+void addTrustedPath();
 
 // Runs the editor's "_zoom" with the two corners ("%f,%f", the minimum first); extents that
 // were not computed change nothing.

@@ -11,8 +11,6 @@ bool isAnswer(wchar_t c) { return c == L'g' || c == L'G' || c == L'k' || c == L'
 }  // namespace
 
 void CKerblinesARXApp::OnTrfcCrossWalk() {
-    commandPrologueAutoScale();
-    commandPrologueTrustedPath();
     // Preset to a text that is no answer, so that the question is asked at least once.
     ACHAR answer[10] = L"Z";
     while (answer[0] != L'\0' && !isAnswer(answer[0])) {

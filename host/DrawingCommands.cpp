@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AcApDocManager.h"
+#include "AcEdHost.h"
 #include "AcGiRecordingWorldDraw.h"
 #include "AcGiSvg.h"
 #include "DxfFile.h"

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "AcEdHost.h"
 #include "HostExtensions.h"
 #include "HostModules.h"
 #include "ed.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ClassTable.h"
+#include "ClassAppName.h"
 
 // The block classes word their application texts each their own way; files keep them.
 std::wstring trfcBlockAppName() {

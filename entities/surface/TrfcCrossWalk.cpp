@@ -7,8 +7,7 @@
 
 #include "AppUtils.h"
 #include "BlockLoader.h"
-#include "CCrossWalkPropertiesDlg.h"
-#include "ClassTable.h"
+#include "ClassAppName.h"
 #include "DocSettings.h"
 #include "DrawingUtils.h"
 #include "SettingsKeys.h"
@@ -246,19 +245,6 @@ void TrfcCrossWalk::changeState() {
         unhighlight();
         if (answer == IDOK) erase();
     }
-}
-
-bool TrfcCrossWalk::editProperties() {
-    assertWriteEnabled();
-    auto* copy = static_cast<TrfcCrossWalk*>(cloneViaFiler(this));
-    if (copy == nullptr) return false;
-    CCrossWalkPropertiesDlg dialog(copy, 0, nullptr);
-    const INT_PTR result = dialog.DoModal();
-    dialog.ClosePage();
-    bool taken = false;
-    if (result == IDOK) taken = copyViaFiler(this, copy) == Acad::eOk;
-    delete copy;
-    return taken;
 }
 
 // --- The record.

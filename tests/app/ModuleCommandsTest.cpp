@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "AcEdHost.h"
 #include "AcEdSysVar.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"

@@ -2,7 +2,7 @@
 // crossing appended after the fifth; Escape at the question and at every drag appends nothing.
 #include <gtest/gtest.h>
 
-#include "AcEdInput.h"
+#include "AcEdHost.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"
 #include "TestFolders.h"

@@ -2,6 +2,7 @@
 // per-stripe grips, each grip's drag, and the click that opens the properties.
 #include <cmath>
 
+#include "AcEdHost.h"
 #include "DialogDriver.h"
 #include "EditDriver.h"
 #include "GripRecord.h"

@@ -3,6 +3,7 @@
 // host records, and the erasure of groups with its question.
 #include <map>
 
+#include "AcEdHost.h"
 #include "DialogDriver.h"
 #include "LegacyCrossWalks.h"
 #include "SurfaceTestSupport.h"

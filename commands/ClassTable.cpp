@@ -8,12 +8,6 @@
 #include "TrfcLamp.h"
 #include "TrfcTable.h"
 
-namespace {
-constexpr const wchar_t* kAppName = L"KERBLINEARXAPP";
-constexpr const wchar_t* kMakerName = L"Brantovia Ltd";
-constexpr const wchar_t* kMakerWebAddress = L"https://morvane.brantovia.example";
-}  // namespace
-
 const CustomClassRow kCustomClasses[kCustomClassCount] = {
     {L"TrfcCrossWalk", L"AcDbEntity", &TrfcCrossWalk::rxInit, &TrfcCrossWalk::desc},
     {L"TrfcTable", L"TrfcTypedBlock", &TrfcTable::rxInit, &TrfcTable::desc},
@@ -44,11 +38,4 @@ void unregisterCustomClasses() {
             if (AcRxClass* cls = row.desc()) deleteAcRxClass(cls);
         }
     }
-}
-
-const wchar_t* customClassWebAddress() { return kMakerWebAddress; }
-
-std::wstring customClassAppName(const wchar_t* description) {
-    return std::wstring(kAppName) + L"|Product Desc:" + (description ? description : L"") +
-           L"|Company:" + kMakerName + L"|WEB Address:" + kMakerWebAddress;
 }

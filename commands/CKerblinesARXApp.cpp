@@ -1,20 +1,15 @@
-// Start-up, shut-down and the per-drawing hook of the module.
+// Start-up, shut-down and the per-drawing hook of the module; the command handlers live in the
+// source file of their feature.
 #include "CKerblinesARXApp.h"
 
 #include "AppResource.h"
 #include "AppUtils.h"
 #include "CErrorDlg.h"
 #include "CInvokeWindow.h"
-#include "CTrfcAboutDlg.h"
 #include "ClassTable.h"
 #include "CommandTable.h"
 #include "ModuleState.h"
 #include "SettingsStore.h"
-
-Adesk::UInt8 g_autoScaling = 1;
-Adesk::UInt8 g_trustedPathPending = 0;
-Adesk::UInt8 g_cyclePathCrossing = 0;
-CInvokeWindow* g_invokeWindow = nullptr;
 
 namespace {
 // Static construction registers the invoke message before the first editor message.
@@ -40,14 +35,6 @@ bool chooseDefaultsFile(std::wstring* path) {
     if (dialog.DoModal() != IDOK) return false;
     *path = dialog.GetPathName().GetString();
     return true;
-}
-
-std::wstring trustedPaths() {
-    resbuf value = {};
-    if (acedGetVar(L"TRUSTEDPATHS", &value) != RTNORM || value.restype != RTSTR) return L"";
-    std::wstring text = value.resval.rstring ? value.resval.rstring : L"";
-    acutDelString(value.resval.rstring);
-    return text;
 }
 
 void replaceAll(std::wstring& text, const std::wstring& what, const std::wstring& with) {
@@ -118,39 +105,3 @@ AcRx::AppRetCode CKerblinesARXApp::On_kLoadDwgMsg(void* pkt) {
     ads_queueexpr(L"(command \"_NETLOAD\" \"MorvaneRibbon.dll\")");
     return result;
 }
-
-void commandPrologueAutoScale() { g_autoScaling = 1; }
-
-void commandPrologueTrustedPath() {
-    if (!g_trustedPathPending) return;
-    addTrustedPath();
-    g_trustedPathPending = isTrustedPathMissing() ? 1 : 0;
-}
-
-bool isTrustedPathMissing() { return !trustedPathsContain(trustedPaths(), applicationFolder()); }
-
-void addTrustedPath() {
-    const std::wstring old = trustedPaths();
-    if (trustedPathsContain(old, applicationFolder())) return;
-    const std::wstring value = old.empty() ? applicationFolder() : old + L";" + applicationFolder();
-    acedCommandS(RTSTR, L"TRUSTEDPATHS", RTSTR, value.c_str(), RTNONE);
-}
-
-void CKerblinesARXApp::OnTrfcScaleOFF() { g_autoScaling = 0; }
-
-void CKerblinesARXApp::OnTrfcScaleON() { g_autoScaling = 1; }
-
-void CKerblinesARXApp::OnTrfcHelp() {
-    commandPrologueAutoScale();
-    commandPrologueTrustedPath();
-    showHelpTopic(nullptr, L"Welcome.html");
-}
-
-void CKerblinesARXApp::OnTrfcAbout() {
-    commandPrologueAutoScale();
-    commandPrologueTrustedPath();
-    CAcModuleResourceOverride resources;
-    showAboutDialog();
-}
-
-void CKerblinesARXApp::OnTrfcCrossWalk2007() { acedCommandS(RTSTR, L"MorvaneCW", RTNONE); }

@@ -1,7 +1,7 @@
 // The module's ten custom entity classes: registered at start-up in table order, deleted at
 // shut-down with every derived class before its parent.
 #pragma once
-#include <string>
+#include "ClassAppName.h"
 
 class AcRxClass;
 
@@ -22,9 +22,3 @@ extern const wchar_t* const kCustomClassDeleteOrder[kCustomClassCount];
 // Registration through each class's rxInit, in table order, then one hierarchy rebuild.
 void registerCustomClasses();
 void unregisterCustomClasses();
-
-// The application-name text of a class registration:
-// "KERBLINEARXAPP|Product Desc:<description>|Company:...|WEB Address:...".
-std::wstring customClassAppName(const wchar_t* description);
-// The maker's web address that ends every application-name text.
-const wchar_t* customClassWebAddress();

@@ -12,7 +12,8 @@ public:
     AcRx::AppRetCode On_kLoadDwgMsg(void* pkt) override;
     void RegisterServerComponents() override {}
 
-    // Command handlers, named after the command's global name.
+    // Command handlers, named after the command's global name, each in the source file of its
+    // feature (commands/*Commands.cpp); the command table runs their prologues.
     static void OnTrfcScaleOFF();
     static void OnTrfcScaleON();
     static void OnTrfcHelp();
@@ -25,17 +26,3 @@ private:
     // Start-up steps 2 to 8: the module folder and both settings files; false ends start-up.
     bool loadSettingsFiles();
 };
-
-// Prologue A of the commands: automatic scaling on.
-void commandPrologueAutoScale();
-// Prologue T: adds the module folder to TRUSTEDPATHS while start-up or an earlier command found
-// it missing.
-void commandPrologueTrustedPath();
-
-// TRUSTEDPATHS of the editor lacks the module folder.
-bool isTrustedPathMissing();
-// Adds the module folder to TRUSTEDPATHS through the editor's command, unless it is there.
-void addTrustedPath();
-
-// Opens a topic of the module's help file "help\Morvane.chm"; false when it could not be shown.
-bool showHelpTopic(HWND owner, const wchar_t* topic);

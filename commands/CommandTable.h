@@ -1,6 +1,7 @@
 // The module's commands: one row per command in the editor's command stack, in registration
 // order. A row without a handler is a command whose work is not built yet.
 #pragma once
+#include "CommandDispatch.h"
 #include "StdAfx.h"
 
 struct CommandRow {
@@ -9,6 +10,7 @@ struct CommandRow {
     const wchar_t* localName;
     Adesk::Int32 flags;
     AcRxFunctionPtr handler;
+    CommandPrologue prologue;
 };
 
 constexpr const wchar_t* kCommandGroupMain = L"KerblinesARX";
