@@ -117,3 +117,25 @@ TEST_F(CrossWalkCommandsTest, MVZ_EscapeAtTheQuestionOrAnyDragAppendsNothing) {
             EXPECT_EQ(out.find(L"kezd\u0151pontot"), std::wstring::npos) << "no prompt of the jig";
     }
 }
+
+TEST_F(CrossWalkCommandsTest, MVTF_ConvertsTheOlderCrossingsOfTheDrawing) {
+    std::wstring path = L"Z:";
+    for (const char* c = MV_LEGACY_DXF; *c; ++c) path += *c == '/' ? L'\\' : wchar_t(*c);
+    AcDbDatabase legacy(false, true);
+    ASSERT_EQ(Acad::eOk, legacy.readDwgFile(path.c_str()));
+    acdbHostApplicationServices()->setWorkingDatabase(&legacy);
+    const std::wstring out = run(L"MVTF\n");
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, legacy.modelSpaceId(), AcDb::kForRead));
+    int crossings = 0, others = 0;
+    for (const AcDbObjectId& id : ms->entityIds()) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        (TrfcCrossWalk::cast(e) != nullptr ? crossings : others) += 1;
+        e->close();
+    }
+    ms->close();
+    acdbHostApplicationServices()->setWorkingDatabase(db);
+    EXPECT_EQ(crossings, 3) << out;
+    EXPECT_EQ(others, 4 + 1 + 1) << "the small group and both lines stay";
+}
