@@ -4,8 +4,10 @@
 
 #include <shlobj.h>
 
+#include "afxdb.h"
 #include "afxdlgs.h"
 #include "afxwin.h"
 #include "arx.h"
+#include "acui.h"
 
 #include "AppResource.h"

@@ -18,6 +18,7 @@ public:
     static void OnTrfcScaleON();
     static void OnTrfcHelp();
     static void OnTrfcAbout();
+    static void OnTrfcSettings();
     static void OnTrfcCrossWalk2007();
     static void OnTrfcCrossWalk();
     static void OnTrfcSzerkeszt();

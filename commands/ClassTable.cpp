@@ -4,8 +4,10 @@
 #include <cwchar>
 
 #include "StdAfx.h"
+#include "TrfcBlockChain.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcLamp.h"
+#include "TrfcScalable.h"
 #include "TrfcTable.h"
 
 const CustomClassRow kCustomClasses[kCustomClassCount] = {
@@ -14,11 +16,11 @@ const CustomClassRow kCustomClasses[kCustomClassCount] = {
     {L"TrfcBlockEnt", L"TrfcBlock", nullptr, nullptr},
     {L"TrfcLamp", L"TrfcTypedBlock", &TrfcLamp::rxInit, &TrfcLamp::desc},
     {L"TrfcPost", L"TrfcScalable", nullptr, nullptr},
-    {L"TrfcBlockChain", L"AcDbEntity", nullptr, nullptr},
+    {L"TrfcBlockChain", L"AcDbEntity", &TrfcBlockChain::rxInit, &TrfcBlockChain::desc},
     {L"TrfcBlock", L"AcDbEntity", &TrfcBlock::rxInit, &TrfcBlock::desc},
     {L"TrfcPostPair", L"TrfcScalable", nullptr, nullptr},
     {L"TrfcTypedBlock", L"TrfcBlock", &TrfcTypedBlock::rxInit, &TrfcTypedBlock::desc},
-    {L"TrfcScalable", L"AcDbEntity", nullptr, nullptr},
+    {L"TrfcScalable", L"AcDbEntity", &TrfcScalable::rxInit, &TrfcScalable::desc},
 };
 
 const wchar_t* const kCustomClassDeleteOrder[kCustomClassCount] = {

@@ -20,7 +20,7 @@ const CommandRow kCommandRows[kCommandCount] = {
     {kCommandGroupMain, L"TrfcCrossWalk", L"MVZ", kFlags, &CKerblinesARXApp::OnTrfcCrossWalk, kAT},
     {kCommandGroupMain, L"TrfcSzerkeszt", L"MVTF", kFlags, &CKerblinesARXApp::OnTrfcSzerkeszt,
      kNone},
-    {kCommandGroupMain, L"TrfcSettings", L"MVB", kFlags, nullptr, kAT},
+    {kCommandGroupMain, L"TrfcSettings", L"MVB", kFlags, &CKerblinesARXApp::OnTrfcSettings, kAT},
     {kCommandGroupMain, L"TrfcPPair", L"MVK", kFlags, nullptr, kAT},
     {kCommandGroupMain, L"TrfcHelp", L"MVS", kFlags, &CKerblinesARXApp::OnTrfcHelp, kAT},
     {kCommandGroupMain, L"TrfcAbout", L"MVN", kFlags, &CKerblinesARXApp::OnTrfcAbout, kAT},

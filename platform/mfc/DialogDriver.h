@@ -20,6 +20,7 @@ struct DialogStep {
         Check,
         Click,
         Key,
+        Scroll,
         Ok,
         Cancel,
         Picture
@@ -52,6 +53,9 @@ struct DialogStep {
     static DialogStep click(int id) { return {Kind::Click, id, {}, 0}; }
     // Presses a key (VK_RETURN, VK_ESCAPE, VK_TAB...) on the window that has the focus.
     static DialogStep key(int virtualKey) { return {Kind::Key, 0, {}, virtualKey}; }
+    // One click on the down (right) arrow of the control's own scroll bar (SB_VERT or
+    // SB_HORZ): the control gets the scroll messages that the bar sends it.
+    static DialogStep scroll(int id, int bar = SB_VERT) { return {Kind::Scroll, id, {}, bar}; }
     static DialogStep ok() { return {Kind::Ok, IDOK, {}, 0}; }
     static DialogStep cancel() { return {Kind::Cancel, IDCANCEL, {}, 0}; }
     // Saves a PNG picture of the dialog.
@@ -85,7 +89,7 @@ int runModelessSteps();
 void setNoteSink(void (*sink)(const CString& line));
 
 // Script words: "focus ID", "text ID TEXT", "choose ID TEXT", "index ID N", "dblclick ID TEXT",
-// "cell ID TEXT COLUMN", "check ID 0|1",
+// "cell ID TEXT COLUMN", "check ID 0|1", "scroll ID V|H",
 // "click ID", "key ENTER|ESC|TAB|SPACE|UP|DOWN|...", "ok", "cancel", "picture PATH".
 bool parseStep(const std::vector<std::wstring>& words, DialogStep* step, std::wstring* error);
 // "OK", "CANCEL", "YES", "NO", "ABORT", "RETRY", "IGNORE" (case ignored) or a number.

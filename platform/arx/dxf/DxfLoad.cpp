@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -32,6 +33,17 @@ const wchar_t* const kMadeOnSave[] = {
     L"ACAD_LAYOUT",      L"ACAD_PLOTSTYLENAME", L"ACAD_SCALELIST",    L"ACAD_MATERIAL",
     L"ACAD_MLINESTYLE",  L"ACAD_MLEADERSTYLE",  L"ACAD_PLOTSETTINGS", L"ACAD_TABLESTYLE",
     L"ACAD_VISUALSTYLE", L"ACAD_COLOR",         L"EZDXF_META",        L"AcDbVariableDictionary"};
+
+const uint64_t kHighestFileHandle = 0x7FFFFFFFFFFFFFFFull;
+// Dictionaries are filled depth first, a few hundred bytes of stack a level; real drawings
+// nest a handful deep.
+const size_t kMaxDictionaryDepth = 256;
+
+std::wstring hexText(uint64_t h) {
+    wchar_t buf[24];
+    swprintf(buf, 24, L"%llX", static_cast<unsigned long long>(h));
+    return buf;
+}
 
 bool isMadeOnSave(const std::wstring& name) {
     return std::find(std::begin(kMadeOnSave), std::end(kMadeOnSave), name) != std::end(kMadeOnSave);
@@ -115,6 +127,7 @@ private:
     void built(uint64_t h) { m_maxBuilt = std::max(m_maxBuilt, h); }
     bool customOf(const Record& r, bool entity, CustomRecord& out);
     Acad::ErrorStatus checkEntity(const Record& r, bool* paperSpace = nullptr);
+    Acad::ErrorStatus checkDictionaryNesting();
 
     AcDbObjectId lookup(AcDbObjectId tableId, const std::wstring& name);
     void noteRecord(AcDbObjectId tableId, const wchar_t* name, AcDbObjectId id);
@@ -150,6 +163,8 @@ private:
     HandleSet m_handleSet;
     uint64_t m_maxHandle = 0;
     std::unordered_map<uint64_t, const Record*> m_objectByHandle;
+    // The entries of every dictionary, by its handle.
+    std::unordered_map<uint64_t, std::vector<uint64_t>> m_dictionaryEntries;
     std::unordered_map<size_t, CustomRecord> m_custom;              // by the record's first pair
     std::unordered_map<std::string, std::string> m_classOfDxfName;  // from CLASSES
     // CLASS records by class name, and by "\x01" and DXF name.
@@ -158,6 +173,12 @@ private:
     std::vector<std::pair<std::wstring, size_t>> m_inserts;  // block name key, record start
     std::unordered_set<std::wstring> m_blockNames;
     std::vector<std::pair<AcDbObjectId, uint64_t>> m_extensionDictionaries;
+    struct RecordXData {
+        AcDbObjectId id;
+        const Record* record;
+        std::vector<XDataItem> xdata;
+    };
+    std::vector<RecordXData> m_recordXData;
     std::vector<bool> m_paperSpace;  // of the ENTITIES section's records, in their order
     std::vector<ObjectData> m_scaleDicts;
     std::unordered_map<AcDbObjectId, std::unordered_map<std::wstring, AcDbObjectId>> m_records;
@@ -167,6 +188,13 @@ private:
 
 Acad::ErrorStatus Loader::noteHandle(uint64_t h, const Record& r) {
     if (h == 0) return Acad::eOk;
+    // New objects take handles above the file's: a handle at the top of the range would make
+    // them wrap round onto the tables' handles.
+    if (h > kHighestFileHandle)
+        return m_err.set(Acad::eBadDxfSequence, pair(r.begin).line,
+                         L"the handle " + hexText(h) +
+                             L" leaves no room for new objects (the highest read is " +
+                             hexText(kHighestFileHandle) + L")");
     m_handles.emplace_back(h, pair(r.begin).line);
     m_maxHandle = std::max(m_maxHandle, h);
     return Acad::eOk;
@@ -276,6 +304,10 @@ Acad::ErrorStatus Loader::check() {
             noteHandle(o.common.handle, r) != Acad::eOk)
             return m_err.status;
         if (o.common.handle) m_objectByHandle[o.common.handle] = &r;
+        if (o.kind == ObjectData::kDictionary && o.common.handle) {
+            std::vector<uint64_t>& entries = m_dictionaryEntries[o.common.handle];
+            for (const ObjectData::Entry& e : o.entries) entries.push_back(e.handle);
+        }
         CustomRecord c;
         if (o.kind == ObjectData::kOther && customOf(r, false, c)) {
             std::vector<AcDbFilerItem> items;
@@ -284,6 +316,7 @@ Acad::ErrorStatus Loader::check() {
             m_custom[r.begin] = c;
         }
     }
+    if (checkDictionaryNesting() != Acad::eOk) return m_err.status;
     // A reference to a block that the file does not define would draw nothing and be lost.
     for (const auto& [name, at] : m_inserts)
         if (!m_blockNames.count(name))
@@ -300,6 +333,53 @@ Acad::ErrorStatus Loader::check() {
             return fail(m_doc.objects.front(),
                         L"the OBJECTS section does not begin with the "
                         L"named-object dictionary");
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Loader::checkDictionaryNesting() {
+    // Without recursion: the depth-first walk keeps its path in a vector. The height of a
+    // dictionary is the longest chain of dictionaries below it, itself included.
+    std::unordered_map<uint64_t, size_t> height;  // 0 while on the path
+    struct Step {
+        uint64_t handle;
+        size_t next;
+        size_t height;
+    };
+    std::vector<Step> path;
+    auto refuse = [&](uint64_t h, const std::wstring& what) {
+        return m_err.set(Acad::eBadDxfSequence, pair(m_objectByHandle[h]->begin).line, what);
+    };
+    for (const auto& start : m_dictionaryEntries) {
+        if (height.count(start.first)) continue;
+        height[start.first] = 0;
+        path.push_back({start.first, 0, 1});
+        while (!path.empty()) {
+            Step& s = path.back();
+            const std::vector<uint64_t>& entries = m_dictionaryEntries[s.handle];
+            if (s.next == entries.size()) {
+                const size_t done = s.height;
+                height[s.handle] = done;
+                path.pop_back();
+                if (!path.empty()) path.back().height = std::max(path.back().height, done + 1);
+                continue;
+            }
+            uint64_t h = entries[s.next++];
+            if (!m_dictionaryEntries.count(h)) continue;
+            auto known = height.find(h);
+            if (known != height.end() && known->second == 0)
+                return refuse(h, L"the dictionary " + hexText(h) + L" contains itself");
+            size_t below = known != height.end() ? known->second : 1;
+            if (path.size() + below > kMaxDictionaryDepth)
+                return refuse(h, L"dictionaries nested more than " +
+                                     std::to_wstring(kMaxDictionaryDepth) + L" deep");
+            if (known != height.end()) {
+                s.height = std::max(s.height, below + 1);
+            } else {
+                height[h] = 0;
+                path.push_back({h, 0, 1});
+            }
+        }
+    }
     return Acad::eOk;
 }
 
@@ -400,7 +480,8 @@ Acad::ErrorStatus Loader::addRecord(AcDbObjectId tableId, AcDbSymbolTableRecord*
                              std::to_wstring(static_cast<int>(es)) + L")");
     }
     built(t.common.handle);
-    applyXData(rec, t.common.xdata);
+    // Extended data names applications of the APPID table, which may come later in the file.
+    if (!t.common.xdata.empty()) m_recordXData.push_back({id, &r, t.common.xdata});
     rec->close();
     return Acad::eOk;
 }
@@ -473,6 +554,15 @@ Acad::ErrorStatus Loader::tables() {
                 if (es != Acad::eOk) return es;
             }
         }
+    }
+    for (const RecordXData& x : m_recordXData) {
+        AcDbObject* rec = nullptr;
+        Acad::ErrorStatus es = acdbOpenObject(rec, x.id, AcDb::kForWrite);
+        if (es == Acad::eOk) {
+            es = applyXData(rec, x.xdata);
+            rec->close();
+        }
+        if (es != Acad::eOk) return done(es, *x.record, L"the extended data of a table record");
     }
     return Acad::eOk;
 }
@@ -661,7 +751,11 @@ Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& 
         return done(es, er.main, L"an entity cannot be appended to its block");
     }
     built(e.common.handle);
-    if (!proxy) applyXData(ent, e.common.xdata);
+    if (!proxy) es = applyXData(ent, e.common.xdata);
+    if (es != Acad::eOk) {
+        ent->close();
+        return done(es, er.main, L"the extended data of an entity is refused");
+    }
     if (e.common.extensionDictionary)
         m_extensionDictionaries.emplace_back(id, e.common.extensionDictionary);
     for (const Record& f : er.followers) {
@@ -682,8 +776,12 @@ Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& 
             return done(es, f, L"an attribute cannot be added to its block reference");
         }
         built(fe.common.handle);
-        if (!fproxy) applyXData(att, fe.common.xdata);
+        if (!fproxy) es = applyXData(att, fe.common.xdata);
         att->close();
+        if (es != Acad::eOk) {
+            ent->close();
+            return done(es, f, L"the extended data of an attribute is refused");
+        }
     }
     ent->close();
     return Acad::eOk;
@@ -702,7 +800,8 @@ Acad::ErrorStatus Loader::entities(AcDbObjectId btrId,
 }
 
 Acad::ErrorStatus Loader::blocks() {
-    std::vector<const EntityRecord*> list;
+    // Every block first, then their content: a block may insert one that comes after it.
+    std::vector<AcDbObjectId> ids;
     for (const BlockRecords& b : m_doc.blocks) {
         EntityData begin;
         parseEntity(m_doc, b.begin, begin, m_err);
@@ -729,9 +828,13 @@ Acad::ErrorStatus Loader::blocks() {
             if (!begin.description.empty()) btr->setComments(begin.description.c_str());
             btr->close();
         }
+        ids.push_back(btrId);
+    }
+    std::vector<const EntityRecord*> list;
+    for (size_t i = 0; i < m_doc.blocks.size(); ++i) {
         list.clear();
-        for (const EntityRecord& er : b.entities) list.push_back(&er);
-        if (entities(btrId, list) != Acad::eOk) return m_err.status;
+        for (const EntityRecord& er : m_doc.blocks[i].entities) list.push_back(&er);
+        if (entities(ids[i], list) != Acad::eOk) return m_err.status;
     }
     std::vector<const EntityRecord*> model, paper;
     model.reserve(m_doc.entities.size());
@@ -775,7 +878,11 @@ Acad::ErrorStatus Loader::child(AcDbDictionary* parent, const ObjectData::Entry&
         return done(es, r, L"a dictionary entry cannot be added");
     }
     built(o.common.handle);
-    if (!AcDbProxyObject::cast(obj)) applyXData(obj, o.common.xdata);
+    if (!AcDbProxyObject::cast(obj)) es = applyXData(obj, o.common.xdata);
+    if (es != Acad::eOk) {
+        obj->close();
+        return done(es, r, L"the extended data of an object is refused");
+    }
     if (o.common.extensionDictionary)
         m_extensionDictionaries.emplace_back(id, o.common.extensionDictionary);
     if (o.kind == ObjectData::kXrecord && !o.data.empty()) {

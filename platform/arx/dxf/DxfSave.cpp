@@ -74,6 +74,7 @@ private:
     Acad::ErrorStatus custom(Writer& w, const AcDbObject* obj, bool isEntity);
     Acad::ErrorStatus objects();
     Acad::ErrorStatus object(AcDbObjectId id);
+    Acad::ErrorStatus objectOnly(AcDbObjectId id, std::vector<AcDbObjectId>& children);
     void madeObjects(uint64_t nod);
     void noteClass(const AcRxClass* c, bool isEntity);
     void noteProxyClass(const AcDbProxyRecord& r);
@@ -432,10 +433,25 @@ Acad::ErrorStatus Saver::blocks() {
 }
 
 Acad::ErrorStatus Saver::object(AcDbObjectId id) {
+    // Each object, then its dictionary's entries in order; without recursion, however deep
+    // the dictionaries nest.
+    std::vector<AcDbObjectId> stack{id}, children;
+    while (!stack.empty()) {
+        AcDbObjectId next = stack.back();
+        stack.pop_back();
+        children.clear();
+        Acad::ErrorStatus es = objectOnly(next, children);
+        if (es != Acad::eOk) return es;
+        for (auto c = children.rbegin(); c != children.rend(); ++c)
+            if (!c->isErased()) stack.push_back(*c);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Saver::objectOnly(AcDbObjectId id, std::vector<AcDbObjectId>& children) {
     AcDbObject* obj = nullptr;
     if (open(obj, id) != Acad::eOk) return m_err.status;
     Acad::ErrorStatus es = Acad::eOk;
-    std::vector<AcDbObjectId> children;
     if (const AcDbDictionary* d = AcDbDictionary::cast(obj)) {
         ObjectData o;
         o.kind = ObjectData::kDictionary;
@@ -484,8 +500,6 @@ Acad::ErrorStatus Saver::object(AcDbObjectId id) {
         es = custom(m_objects, obj, false);
     }
     obj->close();
-    for (AcDbObjectId c : children)
-        if (es == Acad::eOk && !c.isErased()) es = object(c);
     return es;
 }
 

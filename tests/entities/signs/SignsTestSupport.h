@@ -32,6 +32,12 @@ enum CompareIds { kIdsExactly, kIdsByHandle };
 std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<AcDbFilerItem>& b,
                          CompareIds ids = kIdsExactly);
 
+// The items as text, one line each (type, integer, reals, text, id by handle), for comparing
+// records with the committed ones byte for byte.
+std::string itemsText(const std::vector<AcDbFilerItem>& items);
+// The text of a file beside the tests (tests/entities/signs/<name>); empty when missing.
+std::string fixtureText(const char* name);
+
 // One field value for the hand-made records.
 AcDbFilerItem item(AcDbFilerItem::Type type);
 AcDbFilerItem uint32Item(Adesk::UInt32 value);
@@ -57,8 +63,8 @@ struct HandBlockRecord {
     std::vector<std::pair<AcDbObjectId, std::wstring>> attributes;
     Adesk::UInt32 externalId = 77;
 };
-// The record of that version, walking the block's record table: the fields that the version
-// lacks are left out.
+// The record of that version, written through the block's record declaration: the fields that
+// the version lacks are left out.
 std::vector<AcDbFilerItem> handBlockRecord(const HandBlockRecord& r);
 
 // A fresh working drawing, the classes registered, document defaults for 1 : 1000 and the

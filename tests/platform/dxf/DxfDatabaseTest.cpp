@@ -10,6 +10,7 @@
 #include "AcDbText.h"
 #include "DxfFile.h"
 #include "DxfTestEntity.h"
+#include "DxfTestFiles.h"
 #include "db.h"
 #include "dbent.h"
 #include "dxf.h"
@@ -24,16 +25,8 @@ std::wstring tempDir() {
     return dir;
 }
 
-std::string fileText(const std::wstring& path) {
-    std::string s;
-    dxf::Error err;
-    dxf::readFileBytes(path, s, err);
-    return s;
-}
-
 void writeText(const std::wstring& path, const std::string& text) {
-    dxf::Error err;
-    ASSERT_EQ(dxf::replaceFileAtomically(path, text, err), Acad::eOk);
+    ASSERT_TRUE(writeFileText(path, text));
 }
 
 // Compares two drawing texts line by line, reporting the first difference only.
@@ -61,15 +54,6 @@ AcDbObjectId addToModelSpace(AcDbDatabase* db, AcDbEntity* ent) {
     ent->close();
     ms->close();
     return id;
-}
-
-std::vector<AcDbObjectId> modelSpace(AcDbDatabase* db) {
-    AcDbBlockTableRecord* ms = nullptr;
-    std::vector<AcDbObjectId> ids;
-    if (acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return ids;
-    ids = ms->entityIds();
-    ms->close();
-    return ids;
 }
 
 std::unique_ptr<AcDbDatabase> readBack(const std::wstring& path,
@@ -378,6 +362,25 @@ TEST_F(DxfDatabase, CorruptFiles_CleanStatusAndNothingRead) {
         EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage()).find(L"corrupt.dxf"),
                   std::wstring::npos);
     }
+}
+
+TEST_F(DxfDatabase, ExtendedDataThatTheObjectRefuses_FailsTheRead) {
+    AcDbDatabase db;
+    addToModelSpace(&db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    const std::wstring file = path(L"xdata.dxf");
+    ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk);
+    std::string text = fileText(file);
+    // Extended data must open with its application's name.
+    const std::string end = "\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n";
+    const size_t at = text.find(end);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, "\n1000\nalone");
+    writeText(file, text);
+    AcDbDatabase target(false, true);
+    EXPECT_EQ(target.readDwgFile(file.c_str()), Acad::eInvalidResBuf);
+    EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage()).find(L"extended data of an entity"),
+              std::wstring::npos)
+        << acdbDrawingFileErrorMessage();
 }
 
 TEST_F(DxfDatabase, ScatteredHandles_KeptAndRepeatedOnesRefused) {

@@ -78,6 +78,11 @@ AcDbGripOperations::ReturnValue& editHotAnswer() {
     return answer;
 }
 
+Acad::ErrorStatus& editMoveAnswer() {
+    static Acad::ErrorStatus answer = Acad::eOk;
+    return answer;
+}
+
 std::string editNumber(double v) {
     char buf[32];
     snprintf(buf, sizeof buf, "%g", v);
@@ -154,7 +159,7 @@ Acad::ErrorStatus EditTestEntity::subMoveGripPointsAt(const AcDbVoidPtrArray& ap
                         editNumber(offset.x) + "," + editNumber(offset.y) + ")");
     editUnfiledSeen().push_back(unfiled);
     if (app && app->name == "gripA") a += offset;
-    return Acad::eOk;
+    return objectId().isNull() ? Acad::eOk : editMoveAnswer();
 }
 
 void EditTestEntity::subGripStatus(const AcDb::GripStat status) {
@@ -199,6 +204,7 @@ EditDrawing::EditDrawing() : m_db(new AcDbDatabase(true, true)) {
     editLog().clear();
     editUnfiledSeen().clear();
     editHotAnswer() = AcDbGripOperations::eGripHotToWarm;
+    editMoveAnswer() = Acad::eOk;
 }
 
 EditDrawing::~EditDrawing() {

@@ -38,9 +38,12 @@ public:
                              bool echoes = true);
     AcEdInputToken next(AcEdInputMode mode) override;
     bool echoes() const override { return m_echoes; }
+    // Why the input ended early (an expression still open at its end), or empty.
+    const std::wstring& error() const { return m_error; }
 
 private:
     bool fill();
+    int lineAt(size_t pos);
     bool atLineStart() const;
     void skipComments();
     AcEdInputToken readExpression();
@@ -49,6 +52,9 @@ private:
     size_t m_pos = 0;
     std::function<bool(std::wstring&)> m_more;
     bool m_echoes;
+    std::wstring m_error;
+    size_t m_counted = 0;  // m_line counts the line ends before this position
+    int m_line = 1;
 };
 
 // A fixed list of answers; when they run out, a prompt gets Escape (acedCommandS must finish

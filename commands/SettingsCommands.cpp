@@ -1,0 +1,9 @@
+// MVB: the settings dialog.
+#include "CKerblinesARXApp.h"
+#include "CTrfcSettingsDlg.h"
+
+void CKerblinesARXApp::OnTrfcSettings() {
+    commandPrologueAutoScale();
+    commandPrologueTrustedPath();
+    showSettingsDialog();
+}

@@ -1,0 +1,220 @@
+// Hand-made drawings that once crashed, hung, were read wrongly or saved what could not be read
+// back: each is a small generated file with what must happen to it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "AcGiRecordingWorldDraw.h"
+#include "DxfFile.h"
+#include "DxfTestFiles.h"
+#include "db.h"
+#include "dbent.h"
+#include "dxf.h"
+
+namespace {
+
+std::wstring tempPath(const wchar_t* name) {
+    wchar_t buf[MAX_PATH];
+    GetTempPathW(MAX_PATH, buf);
+    std::wstring dir = std::wstring(buf) + L"dxf_bad_input_test";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir + L"\\" + name;
+}
+
+void writeText(const std::wstring& path, const std::string& text) {
+    ASSERT_TRUE(writeFileText(path, text));
+}
+
+// Pairs of a drawing, written as the file holds them.
+struct Pairs {
+    std::string text;
+    Pairs& operator()(int code, const std::string& value) {
+        text += std::to_string(code) + "\n" + value + "\n";
+        return *this;
+    }
+    Pairs& section(const char* name) { return (*this)(0, "SECTION")(2, name); }
+    Pairs& end() { return (*this)(0, "ENDSEC"); }
+    Pairs& line(double x) {
+        return (*this)(0, "LINE")(8, "0")(10, std::to_string(x))(20, "0")(11, "1")(21, "1");
+    }
+    Pairs& insert(const char* block) {
+        return (*this)(0, "INSERT")(8, "0")(100, "AcDbBlockReference")(2, block)(10, "0")(20, "0");
+    }
+    std::string eof() const { return text + "0\nEOF\n"; }
+};
+
+std::string hex(unsigned long long h) {
+    char buf[24];
+    snprintf(buf, sizeof buf, "%llX", h);
+    return buf;
+}
+
+// The named-object dictionary with a chain of `depth` dictionaries below it.
+std::string nestedDictionaries(int depth) {
+    Pairs p;
+    p.section("OBJECTS");
+    p(0, "DICTIONARY")(5, "C")(330, "0")(100, "AcDbDictionary")(3, "DEEP")(350, hex(0x100));
+    for (int i = 0; i < depth; ++i) {
+        p(0, "DICTIONARY")(5, hex(0x100 + i))(330, i ? hex(0x100 + i - 1) : "C")(100,
+                                                                                 "AcDbDictionary");
+        if (i + 1 < depth) p(3, "D")(350, hex(0x100 + i + 1));
+    }
+    return p.end().eof();
+}
+
+TEST(DxfBadInput, RefusedFiles_CleanStatusMessageAndNothingRead) {
+    struct Case {
+        const char* name;
+        std::string content;
+        Acad::ErrorStatus status;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        // Once a stack overflow in the dictionary reader.
+        {"2,200 nested dictionaries", nestedDictionaries(2200), Acad::eBadDxfSequence,
+         L"nested more than 256 deep"},
+        {"a dictionary inside itself",
+         Pairs()
+             .section("OBJECTS")(0, "DICTIONARY")(5, "C")(330, "0")(100, "AcDbDictionary")(3, "A")(
+                 350, "10")(0, "DICTIONARY")(5, "10")(330, "C")(100, "AcDbDictionary")(3, "B")(350,
+                                                                                               "10")
+             .end()
+             .eof(),
+         Acad::eBadDxfSequence, L"contains itself"},
+        // Once accepted: the next free handle wrapped onto the tables' handles.
+        {"a handle near 2^64",
+         Pairs().section("ENTITIES").line(0)(5, "FFFFFFFFFFFFFFF0").end().eof(),
+         Acad::eBadDxfSequence, L"leaves no room"},
+        // Once an entity of type "ENTITIES".
+        {"a section name given twice",
+         Pairs().section("ENTITIES")(2, "ENTITIES").line(0).end().eof(), Acad::eBadDxfSequence,
+         L"where a record must begin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring file = tempPath(L"refused.dxf");
+        writeText(file, c.content);
+        AcDbDatabase db(false, true);
+        const size_t before = db.numberOfObjects();
+        EXPECT_EQ(db.readDwgFile(file.c_str()), c.status);
+        const std::wstring message = acdbDrawingFileErrorMessage();
+        EXPECT_NE(message.find(c.message), std::wstring::npos) << message;
+        EXPECT_NE(message.find(L"refused.dxf"), std::wstring::npos) << message;
+        EXPECT_EQ(db.numberOfObjects(), before);
+    }
+}
+
+TEST(DxfBadInput, AcceptedFiles_ReadSaveReadBackAndSaveTheSame) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::function<void(AcDbDatabase&)> check;
+    };
+    const Case cases[] = {
+        {"256 nested dictionaries, the most read", nestedDictionaries(255), [](AcDbDatabase&) {}},
+        // Once saved as degrees above the largest double, which no reader takes.
+        {"a text rotated by 1.79e308 degrees",
+         Pairs()
+             .section("ENTITIES")(0, "TEXT")(8, "0")(10, "0")(20, "0")(40, "1")(1, "A")(50,
+                                                                                        "1.79e308")
+             .end()
+             .eof(),
+         [](AcDbDatabase& db) {
+             std::vector<AcDbObjectId> ids = modelSpace(&db);
+             ASSERT_EQ(ids.size(), 1u);
+             AcDbText* t = nullptr;
+             ASSERT_EQ(acdbOpenObject(t, ids[0], AcDb::kForRead), Acad::eOk);
+             EXPECT_TRUE(std::isfinite(t->rotation()));
+             t->close();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring file = tempPath(L"accepted.dxf"), saved = tempPath(L"accepted_saved.dxf"),
+                     again = tempPath(L"accepted_again.dxf");
+        writeText(file, c.content);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(file.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+        c.check(db);
+        ASSERT_EQ(db.saveAs(saved.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+        AcDbDatabase back(false, true);
+        ASSERT_EQ(back.readDwgFile(saved.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+        c.check(back);
+        ASSERT_EQ(back.saveAs(again.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+        EXPECT_EQ(fileText(saved), fileText(again));
+    }
+}
+
+// Once 2^32 references drawn: a block that holds two references to itself, and a pair of
+// blocks that hold each other. The content of a block is drawn, measured and exploded once for
+// each level of a path, never inside itself.
+TEST(DxfBadInput, SelfInsertingBlocks_DrawnMeasuredAndExplodedOnce) {
+    struct Case {
+        const char* name;
+        std::string content;
+        size_t lines;  // drawn by the one reference in model space
+    };
+    auto block = [](Pairs& p, const char* name, std::initializer_list<const char*> inserts,
+                    double x) {
+        p(0, "BLOCK")(8, "0")(2, name)(70, "0")(10, "0")(20, "0").line(x);
+        for (const char* i : inserts) p.insert(i);
+        p(0, "ENDBLK")(8, "0");
+    };
+    Pairs self, pair;
+    block(self.section("BLOCKS"), "SELF", {"SELF", "SELF"}, 0);
+    self.end().section("ENTITIES").insert("SELF").end();
+    block(pair.section("BLOCKS"), "A", {"B", "B"}, 0);
+    block(pair, "B", {"A", "A"}, 5);
+    pair.end().section("ENTITIES").insert("A").end();
+    const Case cases[] = {{"a block inside itself twice", self.eof(), 1},
+                          {"two blocks inside each other", pair.eof(), 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring file = tempPath(L"self.dxf");
+        writeText(file, c.content);
+        AcDbDatabase db(false, true);
+        ASSERT_EQ(db.readDwgFile(file.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+        std::vector<AcDbObjectId> ids = modelSpace(&db);
+        ASSERT_EQ(ids.size(), 1u);
+        AcDbBlockReference* ref = nullptr;
+        ASSERT_EQ(acdbOpenObject(ref, ids[0], AcDb::kForRead), Acad::eOk);
+        AcGiRecordingWorldDraw draw;
+        draw.drawTopLevel(ref);
+        size_t lines = 0;
+        for (const AcGiRecord& r : draw.records()) lines += r.kind == AcGiRecord::kPolyline;
+        EXPECT_EQ(lines, c.lines);
+        AcDbExtents ext;
+        EXPECT_EQ(ref->getGeomExtents(ext), Acad::eOk);
+        EXPECT_EQ(ext.maxPoint().y, 1.0);
+        AcDbVoidPtrArray parts;
+        EXPECT_EQ(ref->explode(parts), Acad::eOk);
+        EXPECT_EQ(parts.length(), 3);
+        for (int i = 0; i < parts.length(); ++i) delete static_cast<AcDbEntity*>(parts[i]);
+        ref->close();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A save killed part way leaves "<file>.~<process id>.tmp"; the next save of the file removes
+// those whose process is gone, and nothing else.
+TEST(DxfBadInput, StaleTemporaryFiles_RemovedByALaterSave) {
+    const std::wstring file = tempPath(L"stale.dxf");
+    // Windows process ids are multiples of 4: no process has the id 3.
+    const std::wstring stale = file + L".~3.tmp", other = file + L".~notours.tmp";
+    writeText(stale, "killed");
+    writeText(other, "someone else's");
+    AcDbDatabase db;
+    ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk) << acdbDrawingFileErrorMessage();
+    EXPECT_EQ(GetFileAttributesW(stale.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(fileText(other), "someone else's");
+    DeleteFileW(other.c_str());
+}
+
+}  // namespace
