@@ -3,7 +3,5 @@
 #include "CTrfcSettingsDlg.h"
 
 void CKerblinesARXApp::OnTrfcSettings() {
-    commandPrologueAutoScale();
-    commandPrologueTrustedPath();
     showSettingsDialog();
 }

@@ -2,7 +2,7 @@
 #include "CTrfcSettingsDlg.h"
 
 #include "AppUtils.h"
-#include "CKerblinesARXApp.h"
+#include "HelpTopic.h"
 #include "CTrfcSettingsCrossWalkDlg.h"
 #include "CTrfcSettingsDocDlg.h"
 #include "CTrfcSettingsGeneralDlg.h"

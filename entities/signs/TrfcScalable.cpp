@@ -2,7 +2,7 @@
 // in ascending order of scale.
 #include "TrfcScalable.h"
 
-#include "ClassTable.h"
+#include "ClassAppName.h"
 #include "DocSettings.h"
 #include "SettingsKeys.h"
 #include "TrfcBlock.h"

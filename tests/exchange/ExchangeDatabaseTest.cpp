@@ -4,6 +4,7 @@
 
 #include <clocale>
 
+#include "AcEdHost.h"
 #include "DocSettings.h"
 #include "ExchangeDatabase.h"
 #include "SettingsKeys.h"

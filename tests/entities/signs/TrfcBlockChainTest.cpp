@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "AcEdHost.h"
 #include "ChainTestSupport.h"
 #include "DialogDriver.h"
 #include "DocSettings.h"
