@@ -2,6 +2,7 @@
 // source file of their feature.
 #include "CKerblinesARXApp.h"
 
+#include "AnnotationScales.h"
 #include "AppResource.h"
 #include "AppUtils.h"
 #include "CErrorDlg.h"
@@ -9,6 +10,8 @@
 #include "ClassTable.h"
 #include "CommandTable.h"
 #include "ModuleState.h"
+#include "PropertyDialogRegistration.h"
+#include "PropertyDialogs.h"
 #include "SettingsStore.h"
 
 namespace {
@@ -83,9 +86,12 @@ AcRx::AppRetCode CKerblinesARXApp::On_kInitAppMsg(void* pkt) {
     const AcRx::AppRetCode result = AcRxArxApp::On_kInitAppMsg(pkt);
     if (result != AcRx::kRetOK) return result;
     registerCustomClasses();
+    registerModulePropertyDialogs();
     registerCommands(afxThisModule());
 
     g_invokeWindow = new CInvokeWindow();
+    attachEditorReactor();
+    attachAnnoScaleReactor();
     g_trustedPathPending = isTrustedPathMissing() ? 1 : 0;
     return result;
 }
@@ -93,7 +99,10 @@ AcRx::AppRetCode CKerblinesARXApp::On_kInitAppMsg(void* pkt) {
 AcRx::AppRetCode CKerblinesARXApp::On_kUnloadAppMsg(void* pkt) {
     delete g_invokeWindow;
     g_invokeWindow = nullptr;
+    detachEditorReactor();
+    detachAnnoScaleReactor();
     unregisterCommands();
+    unregisterPropertyDialogs();
     unregisterCustomClasses();
     AcRxArxApp::On_kUnloadAppMsg(pkt);
     return AcRx::kRetOK;
@@ -103,5 +112,6 @@ AcRx::AppRetCode CKerblinesARXApp::On_kLoadDwgMsg(void* pkt) {
     const AcRx::AppRetCode result = AcRxArxApp::On_kLoadDwgMsg(pkt);
     ads_queueexpr(L"(command \"_RIBBON\")");
     ads_queueexpr(L"(command \"_NETLOAD\" \"MorvaneRibbon.dll\")");
+    if (g_autoScaling) compareScales();
     return result;
 }

@@ -2,6 +2,4 @@
 #include "CKerblinesARXApp.h"
 #include "CTrfcSettingsDlg.h"
 
-void CKerblinesARXApp::OnTrfcSettings() {
-    showSettingsDialog();
-}
+void CKerblinesARXApp::OnTrfcSettings() { showSettingsDialog(); }

@@ -2,7 +2,6 @@
 #include "CCrossWalkPropertiesDlg.h"
 
 #include "AppUtils.h"
-#include "DrawingUtils.h"
 #include "HelpTopic.h"
 #include "TrfcCrossWalk.h"
 
@@ -142,17 +141,3 @@ BEGIN_MESSAGE_MAP(CEditCrosswalkDlg, CDialog)
 ON_CBN_SELCHANGE(IDC_CROSSWALK_STATE, &CEditCrosswalkDlg::OnStateChanged)
 ON_MESSAGE(kKeepFocusMessage, &CEditCrosswalkDlg::OnKeepFocus)
 END_MESSAGE_MAP()
-
-// The crossing edits itself through this dialog; it lives here, where the dialogs are seen.
-bool TrfcCrossWalk::editProperties() {
-    assertWriteEnabled();
-    auto* copy = static_cast<TrfcCrossWalk*>(cloneViaFiler(this));
-    if (copy == nullptr) return false;
-    CCrossWalkPropertiesDlg dialog(copy, 0, nullptr);
-    const INT_PTR result = dialog.DoModal();
-    dialog.ClosePage();
-    bool taken = false;
-    if (result == IDOK) taken = copyViaFiler(this, copy) == Acad::eOk;
-    delete copy;
-    return taken;
-}

@@ -10,6 +10,7 @@
 #include "ClassAppName.h"
 #include "DocSettings.h"
 #include "DrawingUtils.h"
+#include "PropertyDialogs.h"
 #include "SettingsKeys.h"
 #include "TrfcStateChangeData.h"
 
@@ -245,6 +246,17 @@ void TrfcCrossWalk::changeState() {
         unhighlight();
         if (answer == IDOK) erase();
     }
+}
+
+bool TrfcCrossWalk::editProperties() {
+    assertWriteEnabled();
+    auto* copy = static_cast<TrfcCrossWalk*>(cloneViaFiler(this));
+    if (copy == nullptr) return false;
+    const INT_PTR result = runPropertyDialog(copy, 0);
+    bool taken = false;
+    if (result == IDOK) taken = copyViaFiler(this, copy) == Acad::eOk;
+    delete copy;
+    return taken;
 }
 
 // --- The record.

@@ -62,8 +62,7 @@ public:
     void setState(Adesk::UInt32 state);
     // One step of the state-change pass with the module's options.
     void changeState();
-    // The property dialog on a copy; true when confirmed and taken back. Defined with the
-    // dialog (ui/).
+    // The property dialog on a copy; true when confirmed and taken back.
     bool editProperties();
 
     // The short records that the crossing keeps beside its main record.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AcEdHost.h"
+#include "AcEdInput.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"
 #include "TestFolders.h"

@@ -484,9 +484,18 @@ TEST_F(SignsRecordTest, LampRecord_IsTheTypedRecordAndOneVersionWord) {
 TEST_F(SignsRecordTest, ScaleThatTheReferenceRefuses_EndsTheRead) {
     HandBlockRecord hand;
     hand.block = uprightBlock();
-    hand.scale = 0.0;
+    // The writer's reference never holds such a scale: the record's item is spoilt by hand.
+    std::vector<AcDbFilerItem> items = handBlockRecord(hand);
+    bool spoilt = false;
+    for (AcDbFilerItem& it : items) {
+        if (it.type != AcDbFilerItem::kScale3d) continue;
+        it.real[0] = it.real[1] = it.real[2] = 0.0;
+        spoilt = true;
+        break;
+    }
+    ASSERT_TRUE(spoilt);
     TrfcBlock read;
-    EXPECT_NE(Acad::eOk, readItems(&read, handBlockRecord(hand), AcDb::kFileFiler));
+    EXPECT_NE(Acad::eOk, readItems(&read, items, AcDb::kFileFiler));
 }
 
 TEST_F(SignsRecordTest, UnusableUniqueScale_ReadsAsNone) {

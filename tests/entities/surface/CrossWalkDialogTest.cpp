@@ -5,6 +5,7 @@
 #include "AcEdHost.h"
 #include "CCrossWalkPropertiesDlg.h"
 #include "DialogDriver.h"
+#include "PropertyDialogRegistration.h"
 #include "SurfaceTestSupport.h"
 #include "resource.h"
 
@@ -13,6 +14,7 @@ class CrossWalkDialogTest : public SignsTest {
 protected:
     void SetUp() override {
         SignsTest::SetUp();
+        registerModulePropertyDialogs();
         DialogDriver::reset();
         DialogDriver::setScripted(true);
     }

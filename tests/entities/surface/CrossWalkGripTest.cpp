@@ -6,6 +6,7 @@
 #include "DialogDriver.h"
 #include "EditDriver.h"
 #include "GripRecord.h"
+#include "PropertyDialogRegistration.h"
 #include "SurfaceTestSupport.h"
 #include "resource.h"
 
@@ -16,6 +17,7 @@ class CrossWalkGripTest : public SignsTest {
 protected:
     void SetUp() override {
         SignsTest::SetUp();
+        registerModulePropertyDialogs();
         acedHostSetOutputSink([](const std::string&) {});
         acedHostActivateDocument(db, L"Crossings.dwg");
         acedHostSetView(AcGePoint3d(-10, -10, 0), AcGePoint3d(20, 20, 0));
