@@ -12,25 +12,25 @@ void PostTest::SetUp() {
     SignsTest::SetUp();
     // The shipped measures, with a right angle as the default bend for round numbers: at
     // 1 : 1000 the base circle has the radius 1, AB is at least 5 long and CD at least 3.
-    setDocReal(DOC_BASEPOINTD, 0.002);
-    setDocReal(DOC_POST_ALPHA0, kPi / 2);
-    setDocReal(DOC_POST_MIN_AB, 0.005);
-    setDocReal(DOC_POST_MIN_CD, 0.003);
-    setDocReal(DOC_ANNO_MIN_DIST, 0.02);
-    setDocReal(DOC_ANNO_HEIGHT, 0.0025);
-    setDocInt(DOC_POST_DEFAULT_TYPE, 0);
-    setDocString(DOC_POST_DEFAULT_DWG, L"Oszlopok\\Jelz\u0151oszlop.dwg");
-    setDocString(DOC_POST_ALIEN_DWG, L"Oszlopok\\Idegen oszlop.dwg");
-    setDocInt(DOC_ANNO_COLOR, 256);
-    setDocInt(DOC_ANNO_LINE_COLOR, 256);
-    setDocInt(DOC_ANNO_LINE_WEIGHT, -1);
-    setDocString(DOC_ANNO_TYPE, L"Standard");
-    setDocString(DOC_ANNO_LINE_TYPE, L"ByLayer");
+    ASSERT_EQ(Acad::eOk, setDocReal(DOC_BASEPOINTD, 0.002));
+    ASSERT_EQ(Acad::eOk, setDocReal(DOC_POST_ALPHA0, kPi / 2));
+    ASSERT_EQ(Acad::eOk, setDocReal(DOC_POST_MIN_AB, 0.005));
+    ASSERT_EQ(Acad::eOk, setDocReal(DOC_POST_MIN_CD, 0.003));
+    ASSERT_EQ(Acad::eOk, setDocReal(DOC_ANNO_MIN_DIST, 0.02));
+    ASSERT_EQ(Acad::eOk, setDocReal(DOC_ANNO_HEIGHT, 0.0025));
+    ASSERT_EQ(Acad::eOk, setDocInt(DOC_POST_DEFAULT_TYPE, 0));
+    ASSERT_EQ(Acad::eOk, setDocString(DOC_POST_DEFAULT_DWG, L"Oszlopok\\Jelz\u0151oszlop.dwg"));
+    ASSERT_EQ(Acad::eOk, setDocString(DOC_POST_ALIEN_DWG, L"Oszlopok\\Idegen oszlop.dwg"));
+    ASSERT_EQ(Acad::eOk, setDocInt(DOC_ANNO_COLOR, 256));
+    ASSERT_EQ(Acad::eOk, setDocInt(DOC_ANNO_LINE_COLOR, 256));
+    ASSERT_EQ(Acad::eOk, setDocInt(DOC_ANNO_LINE_WEIGHT, -1));
+    ASSERT_EQ(Acad::eOk, setDocString(DOC_ANNO_TYPE, L"Standard"));
+    ASSERT_EQ(Acad::eOk, setDocString(DOC_ANNO_LINE_TYPE, L"ByLayer"));
     setSetting(APP_POSTS_BASE_PATH, libraryFolder(L"Oszlopt\u00e1r").c_str());
 }
 
 void PostTest::switchScale(TrfcPost& post, int scale) {
-    setDocInt(DOC_CURRENT_SCALE, scale);
+    ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, scale));
     post.setScale(scale);
 }
 

@@ -12,16 +12,18 @@ class PostDrawTest : public PostTest {
 protected:
     void SetUp() override {
         PostTest::SetUp();
-        setDocInt(DOC_ANNO_LINE_COLOR, 3);
-        setDocInt(DOC_ANNO_COLOR, 5);
-        setDocInt(DOC_ANNO_LINE_WEIGHT, 35);
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_ANNO_LINE_COLOR, 3));
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_ANNO_COLOR, 5));
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_ANNO_LINE_WEIGHT, 35));
     }
     // A post at the origin bent right to D (3, 20), its post block, a table, a lamp chain with
     // a lamp on the left and the annotation on the right.
     std::unique_ptr<TrfcPost> post(bool tables, const wchar_t* text) {
         std::unique_ptr<TrfcPost> p = placed(AcGePoint3d::kOrigin, {0, 10, 0}, {3, 20, 0}, text);
         p->setPostBlock(defaultPost());
-        if (tables) EXPECT_EQ(Acad::eOk, p->tableChain().appendBlockUpward(table()));
+        if (tables) {
+            EXPECT_EQ(Acad::eOk, p->tableChain().appendBlockUpward(table()));
+        }
         p->addLampChain(AcGePoint3d(-10, 0, 0));
         EXPECT_EQ(Acad::eOk, p->lampChainAt(0)->appendBlockDownward(lamp()));
         return p;
@@ -247,8 +249,8 @@ TEST_F(PostDrawTest, Extents_SpanAAndTheTableTopWhereverTheyStand) {
 }
 
 TEST_F(PostDrawTest, Picture_PostsInEachStateWithBentAndStraightLeaders) {
-    setDocInt(DOC_ANNO_LINE_COLOR, 256);
-    setDocInt(DOC_ANNO_COLOR, 256);
+    ASSERT_EQ(Acad::eOk, setDocInt(DOC_ANNO_LINE_COLOR, 256));
+    ASSERT_EQ(Acad::eOk, setDocInt(DOC_ANNO_COLOR, 256));
     struct Layout {
         AcGePoint3d b, d, e;  // e: the annotation point, or the origin for the default
         const wchar_t* text;

@@ -122,9 +122,9 @@ TEST_F(PostEditTest, GeometryChanged_RefitsToTheDrawingsSizes) {
     p->setPostBlock(post(kPlain));
     ASSERT_EQ(Acad::eOk, p->tableChain().appendBlockUpward(table()));
     p->addLampChain(AcGePoint3d(-10, 0, 0));
-    setDocReal(DOC_BASEPOINTD, 0.004);
-    setDocReal(DOC_EXISTING_TABLE_D, 0.006);
-    setDocReal(DOC_PLANNED_TABLE_D, 0.006);
+    ASSERT_EQ(Acad::eOk, setDocReal(DOC_BASEPOINTD, 0.004));
+    ASSERT_EQ(Acad::eOk, setDocReal(DOC_EXISTING_TABLE_D, 0.006));
+    ASSERT_EQ(Acad::eOk, setDocReal(DOC_PLANNED_TABLE_D, 0.006));
     p->geometryChanged();
     EXPECT_DOUBLE_EQ(p->baseSize(), 4.0);
     EXPECT_NEAR(p->postBlock()->scaleFactor(), 4.0, 1e-12);

@@ -160,8 +160,8 @@ TEST_F(PostGeometryTest, Placement_BendMinimumLengthsAndRotation) {
     };
     for (const PlaceRow& row : rows) {
         SCOPED_TRACE(row.name);
-        setDocInt(DOC_CURRENT_SCALE, row.scale);
-        setDocReal(DOC_POST_ALPHA0, row.alpha);
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, row.scale));
+        ASSERT_EQ(Acad::eOk, setDocReal(DOC_POST_ALPHA0, row.alpha));
         TrfcPost post;
         EXPECT_EQ(post.inputStep(), 0);
         post.setInsertionPoint(AcGePoint3d::kOrigin);
@@ -252,7 +252,7 @@ TEST_F(PostGeometryTest, Annotation_PointSideAnchorAndText) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        setDocInt(DOC_CURRENT_SCALE, row.scale);
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, row.scale));
         std::unique_ptr<TrfcPost> post = placed(AcGePoint3d::kOrigin, {0, 10, 0}, row.d, row.text);
         EXPECT_TRUE(vectorNear(AcGeVector3d(0, 1, 0), post->abVector())) << "normalised";
         EXPECT_TRUE(pointNear(row.e, post->ptE()));
@@ -262,7 +262,7 @@ TEST_F(PostGeometryTest, Annotation_PointSideAnchorAndText) {
         EXPECT_TRUE(pointNear(row.textPoint, post->annotationTextPoint()));
     }
 
-    setDocInt(DOC_CURRENT_SCALE, 1000);
+    ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 1000));
     std::unique_ptr<TrfcPost> post = placed(AcGePoint3d::kOrigin, {0, 10, 0}, {3, 20, 0});
     post->setAnnotationPoint(AcGePoint3d(0.3, 0.4, 0));
     EXPECT_TRUE(pointNear(AcGePoint3d(0.6, 0.8, 0), post->ptE())) << "onto the base circle";
@@ -286,7 +286,7 @@ TEST_F(PostGeometryTest, LampChains_StandOnTheBaseCircleFacingA) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        setDocInt(DOC_CURRENT_SCALE, row.scale);
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, row.scale));
         std::unique_ptr<TrfcPost> post = placed(AcGePoint3d::kOrigin, {0, 10, 0}, {3, 20, 0});
         EXPECT_EQ(post->addLampChain(row.towards), 0);
         EXPECT_EQ(post->addLampChain(row.towards), 1);
@@ -375,15 +375,15 @@ TEST_F(PostGeometryTest, Edits_ABLengthAndBendPoint) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        setDocReal(DOC_POST_ALPHA0, q);
-        setDocInt(DOC_CURRENT_SCALE, row.scale);
+        ASSERT_EQ(Acad::eOk, setDocReal(DOC_POST_ALPHA0, q));
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, row.scale));
         TrfcPost post;
         post.setInsertionPoint(AcGePoint3d::kOrigin);
         post.setRotationPoint(AcGePoint3d(0, 10, 0));
-        setDocInt(DOC_CURRENT_SCALE, 1000);
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 1000));
         post.setTablesPoint(AcGePoint3d(3, 20, 0), true);
-        setDocInt(DOC_CURRENT_SCALE, row.scale);
-        setDocReal(DOC_POST_ALPHA0, kPi / 2);
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, row.scale));
+        ASSERT_EQ(Acad::eOk, setDocReal(DOC_POST_ALPHA0, kPi / 2));
         ASSERT_TRUE(pointNear(AcGePoint3d(3, 13, 0), post.ptC()));
         if (row.length >= 0)
             post.setABLength(row.length);

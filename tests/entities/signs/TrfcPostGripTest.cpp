@@ -29,7 +29,9 @@ protected:
         for (int i = 0; i < tables; ++i)
             EXPECT_EQ(Acad::eOk, p->tableChain().appendBlockUpward(table()));
         for (int i = 0; i < lampChains; ++i) p->addLampChain(AcGePoint3d(-10, -10.0 * i, 0));
-        if (lampChains > 0) EXPECT_EQ(Acad::eOk, p->lampChainAt(0)->appendBlockDownward(lamp()));
+        if (lampChains > 0) {
+            EXPECT_EQ(Acad::eOk, p->lampChainAt(0)->appendBlockDownward(lamp()));
+        }
         p->setInputStep(kTrfcPostStepPlaced);
         p->setModifiedFlag(false);
         return p;
@@ -165,10 +167,11 @@ TEST_F(PostGripTest, Grips_EveryNameWhereItStandsAndWhatItDoes) {
             EXPECT_STREQ(data->m_name, g.name);
             const bool firstRot = row.chains > 0 && i == 3;
             const bool firstEdit = row.chains > 0 && i == 4;
-            if (firstRot)
+            if (firstRot) {
                 EXPECT_TRUE(pointNear(firstLampRot, grips[i]->gripPoint()));
-            else if (!firstEdit)
+            } else if (!firstEdit) {
                 EXPECT_TRUE(pointNear(g.at, grips[i]->gripPoint()));
+            }
             EXPECT_EQ(grips[i]->hotGripFunc() != nullptr, g.hot);
             EXPECT_EQ(grips[i]->gripOpStatFunc() != nullptr, g.status);
             EXPECT_EQ(grips[i]->worldDraw() != nullptr, g.drawn);
@@ -277,9 +280,10 @@ TEST_F(PostGripTest, Drag_MovesAndTurnsActOnEveryScaleTheOthersOnTheCurrentOne) 
             if (std::wstring(row.grip) == L"grip1") {
                 EXPECT_TRUE(
                     pointNear(row.b - AcGeVector3d(0, 10, 0), o.post->postBlock()->position()));
-                if (changed)
+                if (changed) {
                     EXPECT_TRUE(pointNear(lamp0 + AcGeVector3d(5, 5, 0),
                                           o.post->lampChainAt(0)->position()));
+                }
             }
             if (std::wstring(row.grip) == L"grip2" && row.everyScale) {
                 EXPECT_NEAR(o.post->rotation(), kPi / 2, 1e-9);
@@ -289,7 +293,7 @@ TEST_F(PostGripTest, Drag_MovesAndTurnsActOnEveryScaleTheOthersOnTheCurrentOne) 
         }
         // The other scales: moved or turned with the post, or kept as they were.
         Opened w(id, AcDb::kForWrite);
-        setDocInt(DOC_CURRENT_SCALE, 500);
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 500));
         w.post->setScale(500);
         AcGePoint3d want500 = b500, want2000 = b2000;
         if (row.everyScale && std::wstring(row.grip) == L"grip1") {
@@ -300,10 +304,10 @@ TEST_F(PostGripTest, Drag_MovesAndTurnsActOnEveryScaleTheOthersOnTheCurrentOne) 
             want2000 = AcGePoint3d(-20, 0, 0);
         }
         EXPECT_TRUE(pointNear(want500, w.post->ptB()));
-        setDocInt(DOC_CURRENT_SCALE, 2000);
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 2000));
         w.post->setScale(2000);
         EXPECT_TRUE(pointNear(want2000, w.post->ptB()));
-        setDocInt(DOC_CURRENT_SCALE, 1000);
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 1000));
         w.post->setScale(1000);
     }
 }
@@ -401,8 +405,9 @@ TEST_F(PostGripTest, AddLamp_DroppedOnAOrElsewhereAnsweredBothWays) {
             EXPECT_EQ(HostDialog::tab, 2) << "the new chain's page";
             EXPECT_EQ(HostDialog::lampChains, 1);
         }
-        if (row.chains > 0)
+        if (row.chains > 0) {
             EXPECT_TRUE(pointNear(AcGePoint3d(-1, 0, 0), o.post->lampChainAt(0)->position()));
+        }
         EXPECT_EQ(o.post->hotGrip(), nullptr);
     }
 }
