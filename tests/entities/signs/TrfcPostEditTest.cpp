@@ -143,3 +143,21 @@ TEST_F(PostEditTest, Editing_WithoutADialogChangesNothing) {
     EXPECT_FALSE(p->modifiedFlag());
     EXPECT_STREQ(p->annotationText(), L"ABC");
 }
+
+TEST_F(PostEditTest, Rotate_LampChainsFollowOnlyWhenTold) {
+    for (bool follow : {true, false}) {
+        SCOPED_TRACE(follow ? "follow rotation" : "lamps stay");
+        std::unique_ptr<TrfcPost> p = placed(AcGePoint3d::kOrigin, {0, 10, 0}, {3, 20, 0});
+        p->addLampChain(AcGePoint3d(-10, 0, 0));
+        p->setFollowRotation(follow);
+        p->rotateInAllScales(0.0);
+        EXPECT_TRUE(pointNear(AcGePoint3d(-1, 0, 0), p->lampChainAt(0)->position()));
+        p->rotateInAllScales(kPi / 2);
+        EXPECT_TRUE(pointNear(AcGePoint3d(-10, 0, 0), p->ptB()));
+        EXPECT_NEAR(p->rotation(), kPi / 2, 1e-12);
+        EXPECT_TRUE(pointNear(follow ? AcGePoint3d(0, -1, 0) : AcGePoint3d(-1, 0, 0),
+                              p->lampChainAt(0)->position()));
+        EXPECT_NEAR(p->tableChain().rotation(), kPi / 2, 1e-12);
+        EXPECT_NEAR(p->postBlock()->rotation(), kPi / 2, 1e-12);
+    }
+}
