@@ -2,6 +2,7 @@
 // source file of their feature.
 #include "CKerblinesARXApp.h"
 
+#include "AnnotationScales.h"
 #include "AppResource.h"
 #include "AppUtils.h"
 #include "CErrorDlg.h"
@@ -89,6 +90,8 @@ AcRx::AppRetCode CKerblinesARXApp::On_kInitAppMsg(void* pkt) {
     registerCommands(afxThisModule());
 
     g_invokeWindow = new CInvokeWindow();
+    attachEditorReactor();
+    attachAnnoScaleReactor();
     g_trustedPathPending = isTrustedPathMissing() ? 1 : 0;
     return result;
 }
@@ -96,6 +99,8 @@ AcRx::AppRetCode CKerblinesARXApp::On_kInitAppMsg(void* pkt) {
 AcRx::AppRetCode CKerblinesARXApp::On_kUnloadAppMsg(void* pkt) {
     delete g_invokeWindow;
     g_invokeWindow = nullptr;
+    detachEditorReactor();
+    detachAnnoScaleReactor();
     unregisterCommands();
     unregisterPropertyDialogs();
     unregisterCustomClasses();
@@ -107,5 +112,6 @@ AcRx::AppRetCode CKerblinesARXApp::On_kLoadDwgMsg(void* pkt) {
     const AcRx::AppRetCode result = AcRxArxApp::On_kLoadDwgMsg(pkt);
     ads_queueexpr(L"(command \"_RIBBON\")");
     ads_queueexpr(L"(command \"_NETLOAD\" \"MorvaneRibbon.dll\")");
+    if (g_autoScaling) compareScales();
     return result;
 }
