@@ -242,6 +242,7 @@ int runHost(const std::vector<std::wstring>& args) {
     }
     std::vector<std::wstring> docs = documents();
     for (auto it = docs.rbegin(); it != docs.rend(); ++it) hostDrawingUnloading(*it);
+    if (hooks.close) hooks.close();
     hostUnloadAllModules();
     acedHostEndLine();
     return status;

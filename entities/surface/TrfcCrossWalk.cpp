@@ -11,6 +11,7 @@
 #include "DocSettings.h"
 #include "DrawingUtils.h"
 #include "PropertyDialogs.h"
+#include "RecordFields.h"
 #include "SettingsKeys.h"
 #include "TrfcStateChangeData.h"
 
@@ -261,170 +262,127 @@ bool TrfcCrossWalk::editProperties() {
 
 // --- The record.
 
+namespace {
+using C = TrfcCrossWalk;
+
+TrfcRecordField<C> inputStepField() {
+    return {L"input step",
+            AcDbFilerItem::kUInt16,
+            1,
+            [](const C& c, AcDbDwgFiler* f) {
+                f->writeUInt16(static_cast<Adesk::UInt16>(c.inputStep()));
+            },
+            [](C& c, AcDbDwgFiler* f) {
+                Adesk::UInt16 step = 0;
+                const Acad::ErrorStatus es = f->readUInt16(&step);
+                if (es == Acad::eOk) c.setInputStep(step);
+                return es;
+            },
+            nullptr};
+}
+}  // namespace
+
+// The defining points, vectors and measures, in the order both records file them.
+#define TRFC_CROSSWALK_GEOMETRY_FIELDS                                                         \
+    trfcMember<&C::m_start>(L"start point", 1), trfcMember<&C::m_end>(L"end point", 1),        \
+        trfcMember<&C::m_angle>(L"angle point", 1),                                            \
+        trfcMember<&C::m_widthPoint>(L"width point", 1),                                       \
+        trfcMember<&C::m_place>(L"place point", 1),                                            \
+        trfcMember<&C::m_direction>(L"direction vector", 1),                                   \
+        trfcMember<&C::m_side>(L"side vector", 1), trfcMember<&C::m_rotation>(L"rotation", 1), \
+        trfcMember<&C::m_reserved2>(L"reserved real 2", 1),                                    \
+        trfcMember<&C::m_stripeWidth1>(L"stripe width copy 1", 1),                             \
+        trfcMember<&C::m_stripeWidth2>(L"stripe width copy 2", 1),                             \
+        trfcMember<&C::m_width>(L"crossing width", 1), trfcMember<&C::m_skew>(L"skew angle", 1)
+
+const TrfcRecordPart<TrfcCrossWalk>& TrfcCrossWalk::recordPart() {
+    static const TrfcRecordField<C> fields[] = {
+        inputStepField(),
+        trfcMember<&C::m_onCyclePath>(L"on cycle path", 1),
+        trfcMember<&C::m_complete>(L"complete", 1),
+        trfcMember<&C::m_reserved1>(L"reserved real 1", 1),
+        TRFC_CROSSWALK_GEOMETRY_FIELDS,
+        trfcMember<&C::m_halfStep>(L"half step", 1),
+        trfcMember<&C::m_reservedFlag>(L"reserved flag", 1),
+        trfcMember<&C::m_totalArea>(L"total area", 1),
+        trfcMember<&C::m_strike>(L"strike flag", 1),
+        trfcMember<&C::m_externalId>(L"external id", 1),
+        {L"state", AcDbFilerItem::kUInt16, 1,
+         [](const C& c, AcDbDwgFiler* f) { c.m_data.dwgOutData(f); },
+         [](C& c, AcDbDwgFiler* f) { return c.m_data.dwgInData(f); }, nullptr},
+        {L"strike reference", AcDbFilerItem::kNone, 1,
+         [](const C& c, AcDbDwgFiler* f) { c.m_strikeRef.dwgOutFields(f); },
+         [](C& c, AcDbDwgFiler* f) { return c.m_strikeRef.dwgInFields(f); }, nullptr},
+        {L"corner offset and stripe area, 500 times", AcDbFilerItem::kNone, 1,
+         [](const C& c, AcDbDwgFiler* f) {
+             for (int i = 0; i < kCrossWalkSlots; ++i) {
+                 f->writeVector3d(c.m_offsets[i]);
+                 f->writeDouble(c.m_areas[i]);
+             }
+         },
+         [](C& c, AcDbDwgFiler* f) {
+             for (int i = 0; i < kCrossWalkSlots && f->filerStatus() == Acad::eOk; ++i) {
+                 f->readVector3d(&c.m_offsets[i]);
+                 f->readDouble(&c.m_areas[i]);
+             }
+             return f->filerStatus();
+         },
+         nullptr},
+    };
+    static const TrfcRecordPart<C> part = trfcRecordPart(L"TrfcCrossWalk", fields);
+    return part;
+}
+
+// The short record that the crossing keeps beside its main one: what dwgOutScale writes, which
+// dwgInScale reads back and copyFiler carries.
+const TrfcRecordPart<TrfcCrossWalk>& TrfcCrossWalk::shortRecordPart() {
+    static const TrfcRecordField<C> fields[] = {
+        inputStepField(),
+        trfcMember<&C::m_complete>(L"complete", 1),
+        trfcMember<&C::m_reserved1>(L"reserved real 1", 1),
+        TRFC_CROSSWALK_GEOMETRY_FIELDS,
+        trfcMember<&C::m_reservedFlag>(L"reserved flag", 1),
+        trfcMember<&C::m_totalArea>(L"total area", 1),
+        trfcMember<&C::m_strike>(L"strike flag", 1),
+        trfcMember<&C::m_externalId>(L"external id", 1),
+    };
+    static const TrfcRecordPart<C> part = trfcRecordPart(L"TrfcCrossWalk short", fields);
+    return part;
+}
+#undef TRFC_CROSSWALK_GEOMETRY_FIELDS
+
 Acad::ErrorStatus TrfcCrossWalk::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     AcDbEntity::dwgOutFields(filer);
-    filer->writeUInt32(kCrossWalkRecordVersion);
-    filer->writeUInt16(static_cast<Adesk::UInt16>(m_inputStep));
-    filer->writeBool(m_onCyclePath);
-    filer->writeBool(m_complete);
-    filer->writeDouble(m_reserved1);
-    filer->writePoint3d(m_start);
-    filer->writePoint3d(m_end);
-    filer->writePoint3d(m_angle);
-    filer->writePoint3d(m_widthPoint);
-    filer->writePoint3d(m_place);
-    filer->writeVector3d(m_direction);
-    filer->writeVector3d(m_side);
-    filer->writeDouble(m_rotation);
-    filer->writeDouble(m_reserved2);
-    filer->writeDouble(m_stripeWidth1);
-    filer->writeDouble(m_stripeWidth2);
-    filer->writeDouble(m_width);
-    filer->writeDouble(m_skew);
-    filer->writeDouble(m_halfStep);
-    filer->writeBool(m_reservedFlag);
-    filer->writeDouble(m_totalArea);
-    filer->writeBool(m_strike);
-    filer->writeUInt32(m_externalId);
-    m_data.dwgOutData(filer);
-    m_strikeRef.dwgOutFields(filer);
-    for (int i = 0; i < kCrossWalkSlots; ++i) {
-        filer->writeVector3d(m_offsets[i]);
-        filer->writeDouble(m_areas[i]);
-    }
-    return filer->filerStatus();
+    return trfcWritePart(recordPart(), *this, filer);
 }
 
 Acad::ErrorStatus TrfcCrossWalk::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
     m_modified = filer->filerType() != AcDb::kFileFiler;
     AcDbEntity::dwgInFields(filer);
-    Adesk::UInt32 version = 0;
-    filer->readUInt32(&version);
-    if (version > kCrossWalkRecordVersion) return Acad::eMakeMeProxy;
-    if (filer->filerStatus() != Acad::eOk || version == 0) return filer->filerStatus();
-
-    Adesk::UInt16 step = 0;
-    if (filer->readUInt16(&step) == Acad::eOk) m_inputStep = step;
-    filer->readBool(&m_onCyclePath);
-    filer->readBool(&m_complete);
-    filer->readDouble(&m_reserved1);
-    filer->readPoint3d(&m_start);
-    filer->readPoint3d(&m_end);
-    filer->readPoint3d(&m_angle);
-    filer->readPoint3d(&m_widthPoint);
-    filer->readPoint3d(&m_place);
-    filer->readVector3d(&m_direction);
-    filer->readVector3d(&m_side);
-    filer->readDouble(&m_rotation);
-    filer->readDouble(&m_reserved2);
-    filer->readDouble(&m_stripeWidth1);
-    filer->readDouble(&m_stripeWidth2);
-    filer->readDouble(&m_width);
-    filer->readDouble(&m_skew);
-    filer->readDouble(&m_halfStep);
-    filer->readBool(&m_reservedFlag);
-    filer->readDouble(&m_totalArea);
-    filer->readBool(&m_strike);
-    filer->readUInt32(&m_externalId);
-    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    Acad::ErrorStatus es = m_data.dwgInData(filer);
-    if (es != Acad::eOk) return es;
-    // The embedded reference's own record: a part that refuses it ends the read.
-    es = m_strikeRef.dwgInFields(filer);
-    if (es != Acad::eOk) return es;
-    for (int i = 0; i < kCrossWalkSlots && filer->filerStatus() == Acad::eOk; ++i) {
-        filer->readVector3d(&m_offsets[i]);
-        filer->readDouble(&m_areas[i]);
-    }
-    return filer->filerStatus();
+    return trfcReadPart(recordPart(), *this, filer);
 }
 
-// The short records share the items that dwgOutScale writes, so that each reads what the
-// other writes.
 Acad::ErrorStatus TrfcCrossWalk::dwgOutScale(AcDbDwgFiler* filer) const {
     assertReadEnabled();
-    filer->writeUInt32(kCrossWalkRecordVersion);
-    filer->writeUInt16(static_cast<Adesk::UInt16>(m_inputStep));
-    filer->writeBool(m_complete);
-    filer->writeDouble(m_reserved1);
-    for (const AcGePoint3d* p : {&m_start, &m_end, &m_angle, &m_widthPoint, &m_place})
-        filer->writePoint3d(*p);
-    filer->writeVector3d(m_direction);
-    filer->writeVector3d(m_side);
-    for (double d : {m_rotation, m_reserved2, m_stripeWidth1, m_stripeWidth2, m_width, m_skew})
-        filer->writeDouble(d);
-    filer->writeBool(m_reservedFlag);
-    filer->writeDouble(m_totalArea);
-    filer->writeBool(m_strike);
-    filer->writeUInt32(m_externalId);
-    return filer->filerStatus();
+    return trfcWritePart(shortRecordPart(), *this, filer);
 }
 
 Acad::ErrorStatus TrfcCrossWalk::dwgInScale(AcDbDwgFiler* filer) {
     assertWriteEnabled();
-    Adesk::UInt32 version = 0;
-    filer->readUInt32(&version);
-    if (version > kCrossWalkRecordVersion) return Acad::eMakeMeProxy;
-    if (filer->filerStatus() != Acad::eOk || version == 0) return filer->filerStatus();
-    Adesk::UInt16 step = 0;
-    if (filer->readUInt16(&step) == Acad::eOk) m_inputStep = step;
-    filer->readBool(&m_complete);
-    filer->readDouble(&m_reserved1);
-    for (AcGePoint3d* p : {&m_start, &m_end, &m_angle, &m_widthPoint, &m_place})
-        filer->readPoint3d(p);
-    filer->readVector3d(&m_direction);
-    filer->readVector3d(&m_side);
-    for (double* d :
-         {&m_rotation, &m_reserved2, &m_stripeWidth1, &m_stripeWidth2, &m_width, &m_skew})
-        filer->readDouble(d);
-    filer->readBool(&m_reservedFlag);
-    filer->readDouble(&m_totalArea);
-    filer->readBool(&m_strike);
-    filer->readUInt32(&m_externalId);
-    return filer->filerStatus();
+    return trfcReadPart(shortRecordPart(), *this, filer);
 }
 
 Acad::ErrorStatus TrfcCrossWalk::copyFiler(AcDbDwgFiler* source, AcDbDwgFiler* target) const {
+    TrfcCrossWalk carrier;
     Adesk::UInt32 version = 0;
-    source->readUInt32(&version);
-    target->writeUInt32(version);
-    if (version > kCrossWalkRecordVersion) return Acad::eMakeMeProxy;
-    if (version == 0) return target->filerStatus();
-    Adesk::UInt16 step = 0;
-    source->readUInt16(&step);
-    target->writeUInt16(step);
-    bool flag = false;
-    double real = 0.0;
-    AcGePoint3d point;
-    AcGeVector3d vector;
-    source->readBool(&flag);
-    target->writeBool(flag);
-    source->readDouble(&real);
-    target->writeDouble(real);
-    for (int i = 0; i < 5; ++i) {
-        source->readPoint3d(&point);
-        target->writePoint3d(point);
+    const Acad::ErrorStatus es = trfcReadPart(shortRecordPart(), carrier, source, &version);
+    if (es != Acad::eOk) {
+        if (es == Acad::eMakeMeProxy) target->writeUInt32(version);
+        return es;
     }
-    for (int i = 0; i < 2; ++i) {
-        source->readVector3d(&vector);
-        target->writeVector3d(vector);
-    }
-    for (int i = 0; i < 6; ++i) {
-        source->readDouble(&real);
-        target->writeDouble(real);
-    }
-    source->readBool(&flag);
-    target->writeBool(flag);
-    source->readDouble(&real);
-    target->writeDouble(real);
-    source->readBool(&flag);
-    target->writeBool(flag);
-    Adesk::UInt32 id = 0;
-    source->readUInt32(&id);
-    target->writeUInt32(id);
-    return target->filerStatus();
+    return trfcWritePart(shortRecordPart(), carrier, target, version);
 }
 
 void TrfcCrossWalk::createNewScale(int oldScale, int newScale) {

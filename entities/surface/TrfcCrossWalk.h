@@ -4,6 +4,7 @@
 #pragma once
 #include "BlockDescriptor.h"
 #include "GripAppData.h"
+#include "RecordFields.h"
 #include "StdAfx.h"
 #include "TrfcCrossWalkData.h"
 
@@ -13,7 +14,6 @@ constexpr double kCrossWalkCycleStripeWidth = 0.3;
 constexpr double kCrossWalkDefaultWidth = 3.0;
 constexpr int kCrossWalkMaxStripes = 120;
 constexpr int kCrossWalkSlots = 500;
-constexpr Adesk::UInt32 kCrossWalkRecordVersion = 7;
 // Input steps: 0 new ... 5 place point set, 6 placed.
 constexpr int kCrossWalkPlaced = 6;
 
@@ -64,6 +64,11 @@ public:
     void changeState();
     // The property dialog on a copy; true when confirmed and taken back.
     bool editProperties();
+
+    // The record's fields after the host entity's, declared once for the writer, the reader and
+    // the tests; and the short record of dwgOutScale, dwgInScale and copyFiler.
+    static const TrfcRecordPart<TrfcCrossWalk>& recordPart();
+    static const TrfcRecordPart<TrfcCrossWalk>& shortRecordPart();
 
     // The short records that the crossing keeps beside its main record.
     virtual Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode mode, int gsSelectionMark,

@@ -118,3 +118,48 @@ TEST_F(CrossWalkCommandsTest, MVZ_EscapeAtTheQuestionOrAnyDragAppendsNothing) {
             EXPECT_EQ(out.find(L"kezd\u0151pontot"), std::wstring::npos) << "no prompt of the jig";
     }
 }
+
+TEST_F(CrossWalkCommandsTest, MVTF_ConvertsTheOlderCrossingsOfTheDrawing) {
+    std::wstring path = L"Z:";
+    for (const char* c = MV_LEGACY_DXF; *c; ++c) path += *c == '/' ? L'\\' : wchar_t(*c);
+    AcDbDatabase legacy(false, true);
+    ASSERT_EQ(Acad::eOk, legacy.readDwgFile(path.c_str()));
+    acdbHostApplicationServices()->setWorkingDatabase(&legacy);
+    const std::wstring out = run(L"MVTF\n");
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, legacy.modelSpaceId(), AcDb::kForRead));
+    int crossings = 0, others = 0;
+    for (const AcDbObjectId& id : ms->entityIds()) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
+        (TrfcCrossWalk::cast(e) != nullptr ? crossings : others) += 1;
+        e->close();
+    }
+    ms->close();
+    acdbHostApplicationServices()->setWorkingDatabase(db);
+    EXPECT_EQ(crossings, 3) << out;
+    EXPECT_EQ(others, 4 + 1 + 1) << "the small group and both lines stay";
+}
+
+// The whole host on a script: a crossing placed, the drawing saved, and the end, where the
+// drawing goes before the module whose code its crossing needs.
+TEST(CrossWalkHostTest, PlacedSavedAndQuitWithTheCrossingInTheDrawing) {
+    UserSettingsFolderLock lock;
+    DialogDriver::setScripted(true);
+    acedHostSetOutputSink([](const std::string&) {});
+    ScratchFolder folder(L"mv_crossing_host");
+    std::string script = "MVZ\n\n";
+    for (const wchar_t* drag : kDrags)
+        for (const wchar_t* c = drag; *c; ++c) script += static_cast<char>(*c);
+    script += "QUIT\n";
+    ASSERT_TRUE(writeBytes(folder.file(L"zebra.scr"), script));
+    const std::wstring out = folder.file(L"zebra.dwg");
+    EXPECT_EQ(runHost({L"/ld", exeFolder() + L"Morvane.arx", L"/s", folder.file(L"zebra.scr"),
+                       L"/o", out}),
+              0)
+        << acedHostTranscript();
+    const std::string saved = readBytes(out);
+    EXPECT_NE(saved.find("Morvane Gyalog"), std::string::npos);
+    EXPECT_NE(saved.find("TrfcCrossWalk"), std::string::npos);
+    DialogDriver::setScripted(false);
+}

@@ -2,6 +2,7 @@
 // OK, Cancel, Enter and Escape on the page.
 #include <memory>
 
+#include "AcEdHost.h"
 #include "CCrossWalkPropertiesDlg.h"
 #include "DialogDriver.h"
 #include "PropertyDialogRegistration.h"

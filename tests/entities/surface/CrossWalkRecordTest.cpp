@@ -161,3 +161,44 @@ TEST_F(CrossWalkRecordTest, DrawingFile_SavedAndOpenedAgain) {
               "");
     back->close();
 }
+
+TEST_F(CrossWalkRecordTest, ShortRecord_WrittenReadAndCopiedAlike) {
+    std::unique_ptr<TrfcCrossWalk> original = sample();
+    AcDbMemoryFiler written(AcDb::kCopyFiler);
+    ASSERT_EQ(Acad::eOk, original->dwgOutScale(&written));
+    // The short record holds no state, no strike reference and no offsets.
+    EXPECT_EQ(written.items().size(), 1u + TrfcCrossWalk::shortRecordPart().count);
+
+    AcDbMemoryFiler source(written.items(), AcDb::kCopyFiler), copied(AcDb::kCopyFiler);
+    ASSERT_EQ(Acad::eOk, original->copyFiler(&source, &copied));
+    EXPECT_EQ(compareItems(written.items(), copied.items()), "");
+
+    TrfcCrossWalk back;
+    AcDbMemoryFiler reader(copied.items(), AcDb::kCopyFiler);
+    ASSERT_EQ(Acad::eOk, back.dwgInScale(&reader));
+    EXPECT_EQ(reader.position(), copied.items().size());
+    EXPECT_TRUE(pointNear(original->endPoint(), back.endPoint()));
+    EXPECT_DOUBLE_EQ(back.crossingWidth(), original->crossingWidth());
+    EXPECT_EQ(back.externalId(), original->externalId());
+    EXPECT_EQ(back.state(), kCrossWalkExisting) << "not in the short record";
+
+    std::vector<AcDbFilerItem> newer = {uint32Item(8)};
+    AcDbMemoryFiler newerSource(newer, AcDb::kCopyFiler), newerTarget(AcDb::kCopyFiler);
+    EXPECT_EQ(original->copyFiler(&newerSource, &newerTarget), Acad::eMakeMeProxy);
+}
+
+TEST_F(CrossWalkRecordTest, CreateNewScale_ScalesAboutTheStart) {
+    CrossingSpec spec;
+    spec.start.set(1, 1, 0);
+    spec.end.set(7, 1, 0);
+    spec.angle.set(1, 4, 0);
+    spec.place.set(2, 1, 0);
+    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(spec));
+    c->createNewScale(500, 1000);
+    EXPECT_TRUE(pointNear({13, 1, 0}, c->endPoint()));
+    EXPECT_TRUE(pointNear({3, 1, 0}, c->placePoint()));
+    EXPECT_TRUE(vectorNear({12, 0, 0}, c->direction()));
+    EXPECT_TRUE(vectorNear({0, 3, 0}, c->sideVector())) << "the side and the width stay";
+    c->createNewScale(0, 1000);
+    EXPECT_TRUE(pointNear({13, 1, 0}, c->endPoint())) << "no factor from a scale of 0";
+}
