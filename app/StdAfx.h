@@ -7,6 +7,7 @@
 #include "afxdb.h"
 #include "afxdlgs.h"
 #include "afxwin.h"
+#include "XmlWriter.h"
 #include "arx.h"
 #include "acui.h"
 

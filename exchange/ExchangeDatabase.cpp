@@ -114,6 +114,8 @@ CString sqlReal(double value) {
     return s;
 }
 
+double settingsReal(const CString& text) { return AfxDbParseReal(text); }
+
 const std::vector<ExchangeTable>& exchangeTables() {
     static const std::vector<ExchangeTable> tables = [] {
         auto table = [](const wchar_t* name, const wchar_t* numbers, const wchar_t* columns) {

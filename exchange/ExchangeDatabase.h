@@ -30,6 +30,8 @@ CString exchangeConnectString(const CString& driver, const CString& path, bool w
 // "%f" with a decimal point whatever the locale, integers "%d".
 CString sqlText(const CString& text);
 CString sqlReal(double value);
+// A real of a SETTINGS row, read with a decimal point whatever the locale.
+double settingsReal(const CString& text);
 
 struct ExchangeColumn {
     const wchar_t* name;

@@ -104,7 +104,15 @@ void TrfcBlock::init(const S_BLOCK_DESCRIPTOR& descriptor, const AcGePoint3d& po
     m_topPoint = position + m_upVector * m_height;
 
     AcDbBlockTableRecord* record = nullptr;
-    if (acdbOpenObject(record, descriptor.blockId, AcDb::kForRead) != Acad::eOk) return;
+    const Acad::ErrorStatus opened = acdbOpenObject(record, descriptor.blockId, AcDb::kForRead);
+    if (opened != Acad::eOk) {
+        // Without its block the sign has no size and draws nothing. A null block the loader
+        // has explained already.
+        if (!descriptor.blockId.isNull())
+            acutPrintf(L"A jel blokkja nem nyithat\u00f3 meg: %ls (%ls)\n",
+                       descriptor.libraryPath.GetString(), acadErrorStatusText(opened));
+        return;
+    }
     AcDbBlockTableRecordIterator* it = nullptr;
     if (record->newIterator(it) == Acad::eOk) {
         const AcGeMatrix3d xform = m_blockRef.blockTransform();

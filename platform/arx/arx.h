@@ -7,4 +7,5 @@
 #include "ge.h"
 #include "gi.h"
 #include "grip.h"
+#include "gs.h"
 #include "rx.h"

@@ -1,5 +1,8 @@
 // CDatabase, CDBException and CDBVariant over Wine's odbc32 (and the layer's workbook driver).
+#include <locale.h>
+
 #include <cwchar>
+#include <string>
 
 #include "DbConnectString.h"
 #include "WorkbookDriver.h"
@@ -21,9 +24,26 @@ SQLHENV odbcEnvironment() {
     return env;
 }
 
+_locale_t cLocale() {
+    static _locale_t locale = _create_locale(LC_ALL, "C");
+    return locale;
+}
+
 bool sameNoCase(const std::wstring& a, const wchar_t* b) { return _wcsicmp(a.c_str(), b) == 0; }
 
 }  // namespace
+
+double AfxDbParseReal(LPCWSTR text, LPWSTR* end) {
+    // A number is plain ASCII: its characters map one to one onto a narrow copy.
+    const wchar_t* s = text ? text : L"";
+    std::string narrow;
+    for (const wchar_t* p = s; *p > 0 && *p < 0x80 && narrow.size() < 400; ++p)
+        narrow += static_cast<char>(*p);
+    char* stop = nullptr;
+    double v = _strtod_l(narrow.c_str(), &stop, cLocale());
+    if (end) *end = const_cast<LPWSTR>(s + (stop - narrow.c_str()));
+    return v;
+}
 
 BOOL CDBException::GetErrorMessage(LPWSTR buffer, UINT maxChars, PUINT helpContext) const {
     if (helpContext) *helpContext = 0;

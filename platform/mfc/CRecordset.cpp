@@ -29,12 +29,10 @@ bool isNumericType(SWORD type) {
 
 // A number in the shortest form that reads back the same, always with a decimal point.
 CString numberText(double v) {
-    wchar_t buf[64];
-    swprintf(buf, 64, L"%.15g", v);
-    if (std::wcstod(buf, nullptr) != v) swprintf(buf, 64, L"%.17g", v);
-    for (wchar_t* p = buf; *p; ++p)
-        if (*p == L',') *p = L'.';
-    return CString(buf);
+    CString s;
+    s.Format(L"%.15g", v);
+    if (AfxDbParseReal(s) != v) s.Format(L"%.17g", v);
+    return s;
 }
 
 }  // namespace
@@ -198,7 +196,7 @@ void CRecordset::fetch() {
         }
         cell.null = indicator == SQL_NULL_DATA;
         cell.text = text;
-        cell.number = std::wcstod(text.c_str(), nullptr);
+        cell.number = AfxDbParseReal(text.c_str());
     }
 }
 

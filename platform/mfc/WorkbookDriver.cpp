@@ -80,7 +80,7 @@ public:
         if (acceptWord(L"NULL")) return cell;
         const wchar_t* begin = m_s.c_str() + m_i;
         wchar_t* end = nullptr;
-        cell.number = std::wcstod(begin, &end);
+        cell.number = AfxDbParseReal(begin, &end);
         if (end == begin) fail(L"Syntax error in the workbook statement: a value expected: " + m_s);
         cell.kind = XlsCell::Number;
         m_i += static_cast<size_t>(end - begin);

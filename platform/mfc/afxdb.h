@@ -44,6 +44,9 @@ public:
 [[noreturn]] void AfxThrowDBException(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle);
 [[noreturn]] void AfxThrowDBException(RETCODE retCode, const CString& message);
 
+// A number with a decimal point whatever the C runtime's locale, as the layer writes them.
+double AfxDbParseReal(LPCWSTR text, LPWSTR* end = nullptr);
+
 namespace afx_detail {
 class WorkbookConnection;
 }

@@ -172,9 +172,12 @@ TEST_F(ExchangeDatabaseTest, SettingsRealsKeepADecimalPointInAnyLocale) {
     setDocReal(DOC_POST_MIN_AB, 0.25);
     setDocInt(DOC_CURRENT_SCALE, 500);
     std::string previous = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "Hungarian");
+    bool hungarian = std::setlocale(LC_ALL, "Hungarian") != nullptr;
     auto rows = exchangeSettingsRows();
+    double readBack = settingsReal(L"0.250000");
     std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_TRUE(hungarian);
+    EXPECT_EQ(readBack, 0.25);
     ASSERT_EQ(rows.size(), 29u);
     EXPECT_EQ(rows[0].first, L"VERSION");
     EXPECT_EQ(rows[0].second, L"11.0.0");

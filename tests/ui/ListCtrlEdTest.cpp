@@ -187,8 +187,8 @@ TEST_F(ParameterList, EditBoxCells_CommitOnceOrRestore) {
         std::vector<DialogStep> steps = c.steps;
         steps.push_back(S::cancel());
         // Enter and Escape inside an editor never reach the dialog as OK or Cancel.
-        EXPECT_EQ(run(dialog, steps), IDCANCEL) << log();
-        EXPECT_EQ(g_commits, c.commits) << log();
+        EXPECT_EQ(run(dialog, steps), IDCANCEL) << driverLog();
+        EXPECT_EQ(g_commits, c.commits) << driverLog();
         ASSERT_GE(dialog.cells.size(), 3u);
         EXPECT_EQ(utf8(dialog.cells[0]), utf8(c.cell));
         EXPECT_EQ(utf8(dialog.cells[2]), utf8(c.other));
@@ -274,8 +274,8 @@ TEST_F(ParameterList, DropDownCells_OpenOnTheStoredValueAndCommitTheChoice) {
         std::vector<DialogStep> steps{S::clickCell(IDC_TEST_LIST, L"Méret", 1)};
         steps.insert(steps.end(), c.steps.begin(), c.steps.end());
         steps.push_back(S::cancel());
-        EXPECT_EQ(run(dialog, steps), IDCANCEL) << log();
-        EXPECT_EQ(g_commits, c.commits) << log();
+        EXPECT_EQ(run(dialog, steps), IDCANCEL) << driverLog();
+        EXPECT_EQ(g_commits, c.commits) << driverLog();
         if (!c.commits.empty()) EXPECT_EQ(g_editorEntries, c.entries);
         ASSERT_EQ(dialog.cells.size(), 1u);
         EXPECT_EQ(utf8(dialog.cells[0]),
@@ -291,7 +291,7 @@ TEST_F(ParameterList, DropDown_ReopensOnTheValueCommittedBefore) {
                            S::key(VK_RETURN), S::cancel()}),
               IDCANCEL);
     const std::vector<Commit> expected{{L"Méret", L"100", false}, {L"Méret", L"100", false}};
-    EXPECT_EQ(g_commits, expected) << log();
+    EXPECT_EQ(g_commits, expected) << driverLog();
 }
 
 TEST_F(ParameterList, EditBox_GrowsWithItsTextUpToTheListsRightEdge) {
@@ -301,7 +301,7 @@ TEST_F(ParameterList, EditBox_GrowsWithItsTextUpToTheListsRightEdge) {
                            S::setText(CListCtrlEd::kEditorId, CString(L'W', 80)), S::key(VK_RETURN),
                            S::cancel()}),
               IDCANCEL);
-    ASSERT_EQ(g_commits.size(), 1u) << log();
+    ASSERT_EQ(g_commits.size(), 1u) << driverLog();
     EXPECT_GT(g_editorRect.right, 125 + 4 + 165 - 3) << "wider than its cell";
     EXPECT_EQ(g_editorRect.right, dialog.listClientRight) << "and no wider than the list";
 }

@@ -11,7 +11,7 @@ void ScriptedDialogTest::TearDown() {
     DialogDriver::reset();
 }
 
-std::string ScriptedDialogTest::log() {
+std::string driverLog() {
     std::string s;
     for (const CString& line : DialogDriver::takeLog()) s += utf8(line) + "\n";
     return s;

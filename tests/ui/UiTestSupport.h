@@ -11,8 +11,9 @@ class ScriptedDialogTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // The driver's log, one line after another, for failure messages.
-    static std::string log();
 };
+
+// The driver's log, one line after another, for failure messages.
+std::string driverLog();
 
 std::string utf8(const CString& text);

@@ -141,7 +141,8 @@ private:
     Acad::ErrorStatus blocks();
     Acad::ErrorStatus entities(AcDbObjectId btrId, const std::vector<const EntityRecord*>& list);
     Acad::ErrorStatus entity(AcDbBlockTableRecord* btr, const EntityRecord& er);
-    AcDbEntity* makeEntity(const Record& r, EntityData& e, bool& isProxy);
+    AcDbEntity* makeEntity(const Record& r, EntityData& e, bool& isProxy,
+                           const RecordSpan* followers = nullptr);
     void applyCommon(AcDbEntity* ent, const EntityCommon& c);
     Acad::ErrorStatus applyXData(AcDbObject* obj, const std::vector<XDataItem>& xdata);
     AcDbObject* makeCustom(const Record& r, const CustomRecord& c);
@@ -233,8 +234,10 @@ Acad::ErrorStatus Loader::checkEntity(const Record& r, bool* paperSpace) {
     if (parseEntity(m_doc, r, e, m_err) != Acad::eOk) return m_err.status;
     if (paperSpace) *paperSpace = e.common.paperSpace;
     if (noteHandle(e.common.handle, r) != Acad::eOk) return m_err.status;
-    if (e.kind == EntityData::kInsert) m_inserts.emplace_back(acdbNameKey(e.name.c_str()), r.begin);
-    if (e.kind == EntityData::kBlockBegin) m_blockNames.insert(acdbNameKey(e.name.c_str()));
+    if (e.kind == EntityData::kInsert)
+        m_inserts.emplace_back(acdbNameKey(e.as<InsertData>().name.c_str()), r.begin);
+    if (e.kind == EntityData::kBlockBegin)
+        m_blockNames.insert(acdbNameKey(e.as<BlockData>().name.c_str()));
     if (e.kind != EntityData::kOther) return Acad::eOk;
     CustomRecord c;
     if (customOf(r, true, c)) {
@@ -710,9 +713,19 @@ AcDbObject* Loader::makeCustom(const Record& r, const CustomRecord& c) {
     return obj;
 }
 
-AcDbEntity* Loader::makeEntity(const Record& r, EntityData& e, bool& isProxy) {
+AcDbEntity* Loader::makeEntity(const Record& r, EntityData& e, bool& isProxy,
+                               const RecordSpan* followers) {
     isProxy = false;
     parseEntity(m_doc, r, e, m_err);
+    if (e.kind == EntityData::kPolyline && followers) {
+        // The vertices are records of their own.
+        std::vector<VertexData>& vertices = e.as<PolylineData>().vertices;
+        for (const Record& f : *followers) {
+            EntityData v;
+            parseEntity(m_doc, f, v, m_err);
+            if (v.kind == EntityData::kVertex) vertices.push_back(v.as<VertexData>());
+        }
+    }
     AcDbEntity* ent = nullptr;
     if (e.kind != EntityData::kOther) {
         ent = entityFromData(e, m_ctx);
@@ -736,7 +749,7 @@ AcDbEntity* Loader::makeEntity(const Record& r, EntityData& e, bool& isProxy) {
 Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& er) {
     EntityData e;
     bool proxy = false;
-    AcDbEntity* ent = makeEntity(er.main, e, proxy);
+    AcDbEntity* ent = makeEntity(er.main, e, proxy, &er.followers);
     AcDbObjectId id;
     Acad::ErrorStatus es = e.common.handle
                                ? m_db->addAcDbObject(id, ent, AcDbHandle(e.common.handle))
@@ -758,7 +771,10 @@ Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& 
     }
     if (e.common.extensionDictionary)
         m_extensionDictionaries.emplace_back(id, e.common.extensionDictionary);
+    // Attributes of a block reference; a polyline took its vertices already.
+    const bool attributes = e.kind != EntityData::kPolyline;
     for (const Record& f : er.followers) {
+        if (!attributes) break;
         EntityData fe;
         bool fproxy = false;
         AcDbEntity* att = makeEntity(f, fe, fproxy);
@@ -803,8 +819,9 @@ Acad::ErrorStatus Loader::blocks() {
     // Every block first, then their content: a block may insert one that comes after it.
     std::vector<AcDbObjectId> ids;
     for (const BlockRecords& b : m_doc.blocks) {
-        EntityData begin;
-        parseEntity(m_doc, b.begin, begin, m_err);
+        EntityData record;
+        parseEntity(m_doc, b.begin, record, m_err);
+        const BlockData& begin = record.as<BlockData>();
         AcDbObjectId btrId = lookup(m_db->blockTableId(), begin.name);
         if (btrId.isNull()) {
             // A block without its BLOCK_RECORD entry: the record is made here.

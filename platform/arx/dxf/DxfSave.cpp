@@ -367,8 +367,10 @@ Acad::ErrorStatus Saver::entity(Writer& w, AcDbObjectId id) {
     if (ent && entityToData(ent, e, m_ctx)) {
         entityCommon(ent, e.common);
         std::vector<AcDbObjectId> attributes;
-        if (e.kind == EntityData::kInsert) attributesOf(ent, attributes);
-        e.attributesFollow = !attributes.empty();
+        if (e.kind == EntityData::kInsert) {
+            attributesOf(ent, attributes);
+            e.as<InsertData>().attributesFollow = !attributes.empty();
+        }
         writeEntity(w, e);
         for (AcDbObjectId a : attributes)
             if (!a.isErased() && (es = entity(w, a)) != Acad::eOk) break;
@@ -403,20 +405,20 @@ Acad::ErrorStatus Saver::blocks() {
         if (open(obj, rid) != Acad::eOk) return m_err.status;
         const AcDbBlockTableRecord* btr = AcDbBlockTableRecord::cast(obj);
         EntityData begin;
-        begin.kind = EntityData::kBlockBegin;
+        BlockData& b = begin.make<BlockData>(EntityData::kBlockBegin);
         begin.common.handle = made();
         begin.common.owner = btr->handle().value();
-        begin.name = btr->name();
-        begin.flags = btr->isAnonymous() ? 1 : 0;
+        b.name = btr->name();
+        b.flags = btr->isAnonymous() ? 1 : 0;
         AcGePoint3d o = btr->origin();
-        begin.position = {o.x, o.y, o.z};
+        b.position = {o.x, o.y, o.z};
         ACHAR* comments = nullptr;
         if (btr->comments(comments) == Acad::eOk && comments) {
-            begin.description = comments;
+            b.description = comments;
             acutDelString(comments);
         }
         writeEntity(m_blocks, begin);
-        bool model = begin.name == ACDB_MODEL_SPACE;
+        bool model = b.name == ACDB_MODEL_SPACE;
         Writer& target = model ? m_entities : m_blocks;
         std::vector<AcDbObjectId> ents = btr->entityIds();
         obj->close();

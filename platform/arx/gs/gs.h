@@ -6,3 +6,4 @@
 #include "AcGsManager.h"
 #include "AcGsModel.h"
 #include "AcGsView.h"
+#include "AcDbPreviewBitmap.h"

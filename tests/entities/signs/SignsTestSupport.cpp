@@ -279,6 +279,32 @@ AcDbObjectId SignsTest::hangingBlock() {
     return makeBlock(L"HANGING", {rectangle(-0.5, -2, 0.5, 0)});
 }
 
+std::vector<AcDbObjectId> SignsTest::saveAndReopen(const wchar_t* name, AcDbDatabase& into) {
+    const std::wstring path = folder.file(name);
+    EXPECT_EQ(Acad::eOk, db->saveAs(path.c_str()));
+    EXPECT_EQ(Acad::eOk, into.readDwgFile(path.c_str()));
+    AcDbBlockTableRecord* space = nullptr;
+    if (acdbOpenObject(space, into.modelSpaceId(), AcDb::kForRead) != Acad::eOk) {
+        ADD_FAILURE() << "model space of the drawing read back does not open";
+        return {};
+    }
+    const std::vector<AcDbObjectId> ids = space->entityIds();
+    space->close();
+    return ids;
+}
+
+void SignsTest::writePicture(const std::vector<AcGiRecord>& records, const wchar_t* name) {
+    const std::wstring dir = winePath(MV_PICTURE_DIR);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring path = dir + L"\\" + name;
+    AcGiSvgOptions options;
+    options.background = 0x303030;
+    EXPECT_EQ(Acad::eOk, acgiWriteSvgFile(records, (path + L".svg").c_str(), options));
+    // The PNG needs the machine's converter; without it the SVG is the picture.
+    const Acad::ErrorStatus png = acgiWritePngFile(records, (path + L".png").c_str(), options);
+    EXPECT_TRUE(png == Acad::eOk || png == Acad::eNotAvailable);
+}
+
 S_BLOCK_DESCRIPTOR SignsTest::libraryBlock(const wchar_t* base, const wchar_t* path) {
     S_BLOCK_DESCRIPTOR d = loadBlockDefinition(libraryFolder(base).c_str(), path);
     EXPECT_FALSE(d.blockId.isNull()) << "library block not loaded";

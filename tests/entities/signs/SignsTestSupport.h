@@ -81,6 +81,11 @@ protected:
     AcDbObjectId uprightBlock();
     // Hanging: a 1 x 2 rectangle below the insertion point (x -0.5..0.5, y -2..0).
     AcDbObjectId hangingBlock();
+    // Saves the drawing under the name in the scratch folder, reads it into `into` and gives the
+    // ids of its model space (empty when either fails, with the failure reported).
+    std::vector<AcDbObjectId> saveAndReopen(const wchar_t* name, AcDbDatabase& into);
+    // build/pictures/<name>.svg and .png (the PNG when the machine has the converter).
+    void writePicture(const std::vector<AcGiRecord>& records, const wchar_t* name);
     // A library drawing loaded as a block.
     S_BLOCK_DESCRIPTOR libraryBlock(const wchar_t* base, const wchar_t* path);
 

@@ -186,10 +186,12 @@ TEST_F(SignsRecordTest, Declarations_HoldTheirTypesAndReadBackEveryVersion) {
         std::unique_ptr<TrfcBlock> source(build(kind, 3));
         SCOPED_TRACE(testing::Message() << "kind " << kind);
         EXPECT_EQ("", declaredTypes(TrfcBlock::recordPart(), *source));
-        if (auto* typed = TrfcTypedBlock::cast(source.get()))
+        if (auto* typed = TrfcTypedBlock::cast(source.get())) {
             EXPECT_EQ("", declaredTypes(TrfcTypedBlock::recordPart(), *typed));
-        if (auto* table = TrfcTable::cast(source.get()))
+        }
+        if (auto* table = TrfcTable::cast(source.get())) {
             EXPECT_EQ("", declaredTypes(TrfcTable::recordPart(), *table));
+        }
         EXPECT_EQ("", compareItems(filedItems(source.get(), AcDb::kFileFiler),
                                    recordOfVersion(source.get(), kTrfcRecordVersion)));
         for (Adesk::UInt32 version = 0; version <= kTrfcRecordVersion; ++version) {
@@ -230,15 +232,8 @@ TEST_F(SignsRecordTest, DrawingFile_KeepsEveryClassAndState) {
         block.release()->close();
     }
     ms->close();
-    const std::wstring path = folder.file(L"t\u00e1bl\u00e1k.dxf");
-    ASSERT_EQ(Acad::eOk, db->saveAs(path.c_str()));
-
     AcDbDatabase reread(false, true);
-    ASSERT_EQ(Acad::eOk, reread.readDwgFile(path.c_str()));
-    AcDbBlockTableRecord* space = nullptr;
-    ASSERT_EQ(Acad::eOk, acdbOpenObject(space, reread.modelSpaceId(), AcDb::kForRead));
-    const std::vector<AcDbObjectId> ids = space->entityIds();
-    space->close();
+    const std::vector<AcDbObjectId> ids = saveAndReopen(L"t\u00e1bl\u00e1k.dxf", reread);
     ASSERT_EQ(ids.size(), std::size(rows));
     for (size_t i = 0; i < ids.size(); ++i) {
         SCOPED_TRACE(rows[i].name);

@@ -190,6 +190,33 @@ TEST_F(SignsTest, DefaultBlock_HasDefinedValues) {
     EXPECT_EQ(block.attributeCount(), 0);
 }
 
+TEST_F(SignsTest, BlockThatCannotBeOpened_IsSaid) {
+    struct Row {
+        const char* name;
+        AcDb::OpenMode hold;  // kForNotify: erased instead of held
+        const wchar_t* said;
+    };
+    const Row rows[] = {
+        {"an erased block", AcDb::kForNotify, L"Test\\B.dwg (eWasErased)"},
+        {"a block held open for write", AcDb::kForWrite, L"Test\\B.dwg (eWasOpenForWrite)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AcDbObjectId id = uprightBlock();
+        AcDbObject* held = nullptr;
+        ASSERT_EQ(acdbOpenObject(held, id, AcDb::kForWrite), Acad::eOk);
+        if (row.hold == AcDb::kForNotify) {
+            EXPECT_EQ(held->erase(), Acad::eOk);
+            held->close();
+            held = nullptr;
+        }
+        acedHostClearTranscript();
+        TrfcBlock block(descriptorOf(id), AcGePoint3d(0, 0, 0), 0.0, 1.0);
+        if (held) held->close();
+        EXPECT_NE(acedHostTranscript().find(row.said), std::wstring::npos) << acedHostTranscript();
+    }
+}
+
 TEST(SignsClasses, Registration_AsTheDrawingFilesNameThem) {
     const std::wstring web = customClassWebAddress();
     struct Row {

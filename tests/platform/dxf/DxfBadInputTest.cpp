@@ -47,6 +47,19 @@ struct Pairs {
     std::string eof() const { return text + "0\nEOF\n"; }
 };
 
+// A 2D polyline of three vertices (the first with a bulge) in the old form.
+Pairs& oldPolyline(Pairs& p, int flags) {
+    p(0, "POLYLINE")(8, "0")(100, "AcDbEntity")(100, "AcDb2dPolyline")(66, "1")(10, "0")(20, "0")(
+        30, "0")(70, std::to_string(flags));
+    for (const char* xy : {"0 0", "4 0", "4 3"}) {
+        p(0, "VERTEX")(8, "0")(100, "AcDbVertex")(100, "AcDb2dVertex")(10, std::string(1, xy[0]))(
+            20, std::string(1, xy[2]))(30, "0");
+        if (xy[0] == '0') p(42, "0.5");
+        p(70, "0");
+    }
+    return p(0, "SEQEND")(8, "0");
+}
+
 std::string hex(unsigned long long h) {
     char buf[24];
     snprintf(buf, sizeof buf, "%llX", h);
@@ -74,6 +87,8 @@ TEST(DxfBadInput, RefusedFiles_CleanStatusMessageAndNothingRead) {
         const wchar_t* message;
     };
     const Case cases[] = {
+        {"a 3D polyline", oldPolyline(Pairs().section("ENTITIES"), 8).end().eof(),
+         Acad::eInvalidDxfCode, L"a 3D polyline or a mesh"},
         // Once a stack overflow in the dictionary reader.
         {"2,200 nested dictionaries", nestedDictionaries(2200), Acad::eBadDxfSequence,
          L"nested more than 256 deep"},
@@ -116,6 +131,68 @@ TEST(DxfBadInput, AcceptedFiles_ReadSaveReadBackAndSaveTheSame) {
     };
     const Case cases[] = {
         {"256 nested dictionaries, the most read", nestedDictionaries(255), [](AcDbDatabase&) {}},
+        // The three below were refused, and ezdxf reads them clean.
+        {"a multi-line text (MTEXT)",
+         Pairs()
+             .section("ENTITIES")(0, "MTEXT")(5, "2A")(8, "0")(100, "AcDbEntity")(100,
+                                                                                 "AcDbMText")(
+                 10, "1")(20, "2")(30, "0")(40, "2.5")(41, "10")(71, "1")(72, "5")(
+                 1, "K\xC3\xA9t\\Psor")(73, "1")(44, "1")
+             .end()
+             .eof(),
+         [](AcDbDatabase& db) {
+             std::vector<AcDbObjectId> ids = modelSpace(&db);
+             ASSERT_EQ(ids.size(), 1u);
+             AcDbMText* m = nullptr;
+             ASSERT_EQ(acdbOpenObject(m, ids[0], AcDb::kForRead), Acad::eOk);
+             EXPECT_EQ(std::wstring(m->contentsConst()), L"K\u00e9t\\Psor");
+             EXPECT_EQ(m->location(), AcGePoint3d(1, 2, 0));
+             EXPECT_EQ(m->textHeight(), 2.5);
+             m->close();
+         }},
+        {"a polyline with its vertices as VERTEX records",
+         oldPolyline(Pairs().section("ENTITIES"), 1).end().eof(),
+         [](AcDbDatabase& db) {
+             std::vector<AcDbObjectId> ids = modelSpace(&db);
+             ASSERT_EQ(ids.size(), 1u);
+             AcDbPolyline* l = nullptr;
+             ASSERT_EQ(acdbOpenObject(l, ids[0], AcDb::kForRead), Acad::eOk);
+             EXPECT_EQ(l->numVerts(), 3u);
+             EXPECT_TRUE(l->isClosed());
+             double bulge = 0;
+             l->getBulgeAt(0, bulge);
+             EXPECT_EQ(bulge, 0.5);
+             AcGePoint2d last;
+             l->getPointAt(2, last);
+             EXPECT_EQ(last, AcGePoint2d(4, 3));
+             l->close();
+         }},
+        {"extended data on a layer, its application in a later table",
+         Pairs()
+             .section("TABLES")(0, "TABLE")(2, "LAYER")(5, "2")(330, "0")(100, "AcDbSymbolTable")(
+                 70, "1")(0, "LAYER")(5, "10")(330, "2")(100, "AcDbSymbolTableRecord")(
+                 100, "AcDbLayerTableRecord")(2, "JEL")(70, "0")(62, "7")(1001, "MVN")(1000,
+                                                                                       "jel")(
+                 0, "ENDTAB")(0, "TABLE")(2, "APPID")(5, "9")(330, "0")(100, "AcDbSymbolTable")(
+                 70, "1")(0, "APPID")(5, "12")(330, "9")(100, "AcDbSymbolTableRecord")(
+                 100, "AcDbRegAppTableRecord")(2, "MVN")(70, "0")(0, "ENDTAB")
+             .end()
+             .eof(),
+         [](AcDbDatabase& db) {
+             AcDbLayerTable* t = nullptr;
+             ASSERT_EQ(db.getLayerTable(t, AcDb::kForRead), Acad::eOk);
+             AcDbObjectId id;
+             EXPECT_EQ(t->getAt(L"JEL", id), Acad::eOk);
+             t->close();
+             AcDbObject* layer = nullptr;
+             ASSERT_EQ(acdbOpenObject(layer, id, AcDb::kForRead), Acad::eOk);
+             resbuf* x = layer->xData(L"MVN");
+             layer->close();
+             ASSERT_NE(x, nullptr);
+             ASSERT_NE(x->rbnext, nullptr);
+             EXPECT_EQ(std::wstring(x->rbnext->resval.rstring), L"jel");
+             acutRelRb(x);
+         }},
         // Once saved as degrees above the largest double, which no reader takes.
         {"a text rotated by 1.79e308 degrees",
          Pairs()

@@ -190,6 +190,8 @@ TEST(DialogStepWords, ParseAsTheScriptsWriteThem) {
         {{L"scroll", L"204", L"v"}, true, DialogStep::Kind::Scroll, 204, L"", SB_VERT},
         {{L"scroll", L"204", L"H"}, true, DialogStep::Kind::Scroll, 204, L"", SB_HORZ},
         {{L"scroll", L"204", L"up"}, false},
+        {{L"clickat", L"203", L"10", L"20"}, true, DialogStep::Kind::ClickAt, 203, L"", 10},
+        {{L"hover", L"203", L"10"}, false},
         {{L"check", L"237", L"1"}, true, DialogStep::Kind::Check, 237, L"", 1},
         {{L"CLICK", L"342"}, true, DialogStep::Kind::Click, 342, L"", 0},
         {{L"key", L"esc"}, true, DialogStep::Kind::Key, 0, L"", VK_ESCAPE},

@@ -58,6 +58,30 @@ void writeWorkbook(const std::wstring& path) {
     wb.Close();
 }
 
+// A sheet at the row limit, large enough that the compound file needs more than the header's
+// 109 allocation-table sectors.
+void writeLargeWorkbook(const std::wstring& path) {
+    CDatabase wb;
+    wb.OpenEx(workbookConnectString(path).c_str());
+    wb.BeginTrans();
+    CString create = L"CREATE TABLE NAGY (", columns, values;
+    for (int c = 0; c < 16; ++c) {
+        CString name;
+        name.Format(L"C%d", c);
+        create += (c ? L", " : L"") + name + L" NUMBER";
+        columns += (c ? L"," : L"") + name;
+    }
+    wb.ExecuteSQL(create + L")");
+    for (int r = 1; r < 65536; ++r) {
+        CString sql;
+        sql.Format(L"INSERT INTO [NAGY] (%s) VALUES (%d", columns.GetString(), r);
+        for (int c = 1; c < 16; ++c) sql.AppendFormat(L",%d.5", r + c);
+        wb.ExecuteSQL(sql + L")");
+    }
+    wb.CommitTrans();
+    wb.Close();
+}
+
 void writeXml(const std::wstring& path) {
     IStream* stream = nullptr;
     if (FAILED(SHCreateStreamOnFileW(path.c_str(), STGM_CREATE | STGM_WRITE, &stream)))
@@ -91,7 +115,7 @@ void writeXml(const std::wstring& path) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: dbpeer db|xls|xml PATH\n");
+        std::fprintf(stderr, "usage: dbpeer db|xls|xls-large|xml PATH\n");
         return 2;
     }
     std::wstring what = argv[1], path = argv[2];
@@ -102,6 +126,8 @@ int wmain(int argc, wchar_t** argv) {
             writeWorkbook(path);
         else if (what == L"xml")
             writeXml(path);
+        else if (what == L"xls-large")
+            writeLargeWorkbook(path);
         else
             return 2;
     } catch (CDBException* e) {

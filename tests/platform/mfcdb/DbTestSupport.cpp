@@ -20,7 +20,7 @@ std::wstring makeTestFolder(const std::wstring& name) {
     return folder;
 }
 
-void removeTree(const std::wstring& folder) {
+void removeTestFolder(const std::wstring& folder) {
     std::wstring from = folder + L'\0';
     SHFILEOPSTRUCTW op = {};
     op.wFunc = FO_DELETE;

@@ -5,7 +5,7 @@
 #include <vector>
 
 std::wstring makeTestFolder(const std::wstring& name);
-void removeTree(const std::wstring& folder);
+void removeTestFolder(const std::wstring& folder);
 bool fileExists(const std::wstring& path);
 std::vector<std::wstring> installedDrivers();
 // SQLConfigDataSourceW with "CREATE_DB=", as the export creates a database.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <clocale>
 #include <string>
 
 #include "DbConnectString.h"
@@ -28,7 +29,7 @@ protected:
     }
     void TearDown() override {
         db.Close();
-        removeTree(folder);
+        removeTestFolder(folder);
     }
     std::wstring folder, path;
     CDatabase db;
@@ -67,6 +68,20 @@ TEST(MfcDatabaseConnect, StringsAreReadAndTranslated) {
     }
 }
 
+TEST(MfcDatabaseNumbers, ReadWithADecimalPointInAnyLocale) {
+    std::string previous = std::setlocale(LC_ALL, nullptr);
+    bool hungarian = std::setlocale(LC_ALL, "Hungarian") != nullptr;
+    LPWSTR end = nullptr;
+    const wchar_t* text = L"-2.5e1,x";
+    double v = AfxDbParseReal(text, &end);
+    double comma = AfxDbParseReal(L"3,5");
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_TRUE(hungarian);
+    EXPECT_EQ(v, -25.0);
+    EXPECT_EQ(end, text + 6);
+    EXPECT_EQ(comma, 3.0);
+}
+
 TEST(MfcDatabaseConnect, OpenFailsOrThrows) {
     CDatabase db;
     EXPECT_FALSE(db.OpenEx(L"ODBC;"));
@@ -80,7 +95,7 @@ TEST(MfcDatabaseConnect, OpenFailsOrThrows) {
         EXPECT_FALSE(catchMessage(e).IsEmpty());
     }
     EXPECT_FALSE(db.IsOpen());
-    removeTree(folder);
+    removeTestFolder(folder);
 }
 
 TEST_F(MfcDatabase, NewFileIsAnEmptyDatabaseAndCannotBeMadeTwice) {
@@ -109,6 +124,10 @@ TEST_F(MfcDatabase, ValuesSurviveWriteAndRead) {
         {L"INSERT INTO [MINTA] ([ID],[NEV],[ERTEK]) VALUES (4,'',7)", 4, L"", false, 7},
     };
     for (const Row& r : rows) db.ExecuteSQL(r.insert);
+    // A text longer than one read of the driver comes back whole.
+    std::wstring longText;
+    while (longText.size() < 5000) longText += L"őű áé ";
+    db.ExecuteSQL((L"INSERT INTO [MINTA] ([ID],[NEV]) VALUES (5,'" + longText + L"')").c_str());
 
     CRecordset rs(&db);
     rs.Open(CRecordset::forwardOnly, L"SELECT * FROM MINTA ORDER BY ID", CRecordset::readOnly);
@@ -145,6 +164,11 @@ TEST_F(MfcDatabase, ValuesSurviveWriteAndRead) {
         EXPECT_EQ(again, r.text ? r.text : L"");
         rs.MoveNext();
     }
+    ASSERT_FALSE(rs.IsEOF());
+    CString whole;
+    rs.GetFieldValue(L"NEV", whole);
+    EXPECT_EQ(whole.str(), longText);
+    rs.MoveNext();
     EXPECT_TRUE(rs.IsEOF());
 }
 
@@ -263,7 +287,7 @@ TEST(MfcDatabaseWorkbook, TakesTheExportStatementsAndRefusesTheRest) {
     EXPECT_FALSE(fileExists(path));  // written when the connection closes
     wb.Close();
     EXPECT_TRUE(fileExists(path));
-    removeTree(folder);
+    removeTestFolder(folder);
 }
 
 TEST(MfcDatabaseWorkbook, ASheetPastTheRowLimitFailsAndUncommittedWorkIsNotWritten) {
@@ -282,7 +306,7 @@ TEST(MfcDatabaseWorkbook, ASheetPastTheRowLimitFailsAndUncommittedWorkIsNotWritt
     wb.Close();  // never committed
     EXPECT_FALSE(fileExists(path));
     EXPECT_FALSE(fileExists(path + L".tmp"));
-    removeTree(folder);
+    removeTestFolder(folder);
 }
 
 }  // namespace

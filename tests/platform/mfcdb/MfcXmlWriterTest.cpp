@@ -1,5 +1,6 @@
 // The XML writer into a memory stream: escaping, element forms, indentation and failed writes.
 #include <gtest/gtest.h>
+#include <shlwapi.h>
 #include <windows.h>
 
 #include <string>
@@ -78,6 +79,26 @@ TEST(MfcXmlWriter, MisuseAndWithoutOutputFail) {
     EXPECT_TRUE(FAILED(w.writer->WriteAttributeString(nullptr, L"a", nullptr, L"1")));
     EXPECT_TRUE(FAILED(w.writer->WriteEndElement()));
     EXPECT_TRUE(FAILED(w.writer->WriteWhitespace(L"x")));
+}
+
+TEST(MfcXmlWriter, AFailedWriteIsReportedAndStays) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring path = std::wstring(temp) + L"mv_xml_readonly.xml";
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(h);
+    IStream* stream = nullptr;
+    ASSERT_EQ(SHCreateStreamOnFileW(path.c_str(), STGM_READ, &stream), S_OK);
+    CXmlWriter* w = nullptr;
+    AfxCreateXmlWriter(&w);
+    w->SetOutput(stream);
+    w->WriteStartDocument(XmlStandalone_Omit);
+    w->WriteElementString(nullptr, L"A", nullptr, L"1");
+    EXPECT_TRUE(FAILED(w->Flush()));
+    EXPECT_TRUE(FAILED(w->WriteElementString(nullptr, L"B", nullptr, L"2")));
+    w->Release();
+    stream->Release();
+    DeleteFileW(path.c_str());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Peer tests of the database layer: files written by dbpeer.exe (under Wine) read by Debian's
-tools.  peer_test.py db|xls|xml WINRUN DBPEER WORKDIR
+tools.  peer_test.py db|xls|xls-large|xml WINRUN DBPEER WORKDIR
   db   the exchange database through Wine's odbc32 is a SQLite file Python's sqlite3 reads
   xls  the workbook is an Excel 97-2003 file xlrd reads, every sheet, name and value
+  xls-large  a sheet at the row limit, in a compound file past 109 allocation sectors
   xml  the XML writer's output passes xmllint and keeps every escaped value
 """
 import os
@@ -48,6 +49,15 @@ def check_xls(path):
     assert last[0] == 3001.0 and last[1:] in (["", ""], []), last
 
 
+def check_xls_large(path):
+    import xlrd
+    assert os.path.getsize(path) > 109 * 128 * 512, os.path.getsize(path)
+    sheet = xlrd.open_workbook(path).sheet_by_name("NAGY")
+    assert sheet.nrows == 65536 and sheet.ncols == 16, (sheet.nrows, sheet.ncols)
+    for r in (1, 30000, 65535):
+        assert sheet.row_values(r) == [float(r)] + [r + c + 0.5 for c in range(1, 16)], r
+
+
 def check_xml(path):
     subprocess.run(["xmllint", "--noout", path], check=True)
     root = ET.parse(path).getroot()
@@ -60,10 +70,12 @@ def main():
     what, winrun, tool, work = sys.argv[1:5]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    name = {"db": "próba ő.mdb", "xls": "próba ő.xls", "xml": "morvane.xml"}[what]
+    name = {"db": "próba ő.mdb", "xls": "próba ő.xls", "xls-large": "nagy.xls",
+            "xml": "morvane.xml"}[what]
     path = os.path.join(work, name)
     run(winrun, tool, what, path)
-    {"db": check_db, "xls": check_xls, "xml": check_xml}[what](path)
+    {"db": check_db, "xls": check_xls, "xls-large": check_xls_large,
+     "xml": check_xml}[what](path)
     print("ok", what)
 
 

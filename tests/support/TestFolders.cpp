@@ -1,12 +1,38 @@
-// Scratch folders and the user settings folder lock of the tests.
+// Scratch folders and the per-process user settings folder of the tests.
 #include "TestFolders.h"
 
-#include "AppUtils.h"
-
-ScratchFolder::ScratchFolder(const wchar_t* name) {
+namespace {
+std::wstring tempFolder() {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    m_path = std::wstring(temp) + name + L"_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    return temp;
+}
+
+// Made before main and removed at exit; the module reads LOCALAPPDATA before the shell's folder.
+struct ProcessLocalAppData {
+    ProcessLocalAppData()
+        : path(tempFolder() + L"mv_localappdata_" + std::to_wstring(GetCurrentProcessId()) +
+               L"\\") {
+        removeTree(path);
+        CreateDirectoryW(path.c_str(), nullptr);
+        SetEnvironmentVariableW(L"LOCALAPPDATA", path.substr(0, path.size() - 1).c_str());
+    }
+    ~ProcessLocalAppData() { removeTree(path); }
+    std::wstring path;
+} g_processLocalAppData;
+}  // namespace
+
+std::wstring programFolder() {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    const std::wstring path = exe;
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+const std::wstring& processLocalAppDataFolder() { return g_processLocalAppData.path; }
+
+ScratchFolder::ScratchFolder(const wchar_t* name) {
+    m_path = tempFolder() + name + L"_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
     removeTree(m_path);
     CreateDirectoryW(m_path.c_str(), nullptr);
 }
@@ -61,14 +87,12 @@ bool fileExistsAt(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-UserSettingsFolderLock::UserSettingsFolderLock()
-    : m_mutex(CreateMutexW(nullptr, FALSE, L"MorvaneTestsUserSettingsFolder")) {
-    WaitForSingleObject(m_mutex, INFINITE);
-    removeTree(getLocalAppDataFolder());
+UserSettingsFolderScope::UserSettingsFolderScope() {
+    removeTree(processLocalAppDataFolder());
+    CreateDirectoryW(processLocalAppDataFolder().c_str(), nullptr);
 }
 
-UserSettingsFolderLock::~UserSettingsFolderLock() {
-    removeTree(getLocalAppDataFolder());
-    ReleaseMutex(m_mutex);
-    CloseHandle(m_mutex);
+UserSettingsFolderScope::~UserSettingsFolderScope() {
+    removeTree(processLocalAppDataFolder());
+    CreateDirectoryW(processLocalAppDataFolder().c_str(), nullptr);
 }
