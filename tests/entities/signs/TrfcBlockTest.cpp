@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "AcEdHost.h"
 #include "ClassTable.h"
 #include "SignsTestSupport.h"
 #include "TrfcBlock.h"
