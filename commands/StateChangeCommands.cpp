@@ -7,6 +7,7 @@
 #include "DrawingUtils.h"
 #include "LegacyCrossWalks.h"
 #include "TrfcCrossWalk.h"
+#include "TrfcPost.h"
 #include "TrfcStateChangeData.h"
 
 namespace {
@@ -45,7 +46,10 @@ void runStateChange() {
             if (it->getEntity(entity, AcDb::kForWrite) != Acad::eOk) continue;
             const bool counts = !options.onlySelected || selection.contains(entity->objectId());
             if (counts) {
-                if (TrfcCrossWalk* crossing = TrfcCrossWalk::cast(entity)) crossing->changeState();
+                if (TrfcPost* post = TrfcPost::cast(entity))
+                    post->stateChanges();
+                else if (TrfcCrossWalk* crossing = TrfcCrossWalk::cast(entity))
+                    crossing->changeState();
             }
             CWData data;
             if (counts && !entity->isErased() && readCrossWalkXData(entity, data) &&
