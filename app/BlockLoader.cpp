@@ -73,26 +73,30 @@ S_BLOCK_DESCRIPTOR describe(const wchar_t* folder, const wchar_t* path, bool* fo
     return d;
 }
 
-// The cache of the drawing, open for write and made when missing; null when it cannot be had.
-AcDbDictionary* openCache(AcDbDatabase* db) {
+// The cache of the drawing, open for write and made when missing.
+Acad::ErrorStatus openCache(AcDbDatabase* db, AcDbDictionary*& cache) {
     AcDbDictionary* nod = nullptr;
-    if (db->getNamedObjectsDictionary(nod, AcDb::kForWrite) != Acad::eOk || nod == nullptr)
-        return nullptr;
-    AcDbDictionary* cache = nullptr;
+    Acad::ErrorStatus es = db->getNamedObjectsDictionary(nod, AcDb::kForWrite);
+    if (es != Acad::eOk) return es;
     AcDbObject* found = nullptr;
-    if (nod->getAt(kBlockCacheDictionary, found, AcDb::kForWrite) == Acad::eOk) {
+    es = nod->getAt(kBlockCacheDictionary, found, AcDb::kForWrite);
+    if (es == Acad::eOk) {
         cache = AcDbDictionary::cast(found);
-        if (cache == nullptr) found->close();
-    } else {
+        if (cache == nullptr) {
+            found->close();
+            es = Acad::eNotThatKindOfClass;
+        }
+    } else if (es == Acad::eKeyNotFound) {
         AcDbObjectId id;
         cache = new AcDbDictionary();
-        if (nod->setAt(kBlockCacheDictionary, cache, id) != Acad::eOk) {
+        es = nod->setAt(kBlockCacheDictionary, cache, id);
+        if (es != Acad::eOk) {
             delete cache;
             cache = nullptr;
         }
     }
     nod->close();
-    return cache;
+    return es;
 }
 
 // An entry of the expected layout; anything else (another object, missing or mistyped items)
@@ -122,21 +126,30 @@ bool readEntry(AcDbDictionary* cache, const CString& key, CacheEntry* out) {
     return ok;
 }
 
-void writeEntry(AcDbDictionary* cache, const S_BLOCK_DESCRIPTOR& d) {
+Acad::ErrorStatus writeEntry(AcDbDictionary* cache, const S_BLOCK_DESCRIPTOR& d) {
     ads_name block;
-    if (acdbGetAdsName(block, d.blockId) != Acad::eOk) return;
+    Acad::ErrorStatus es = acdbGetAdsName(block, d.blockId);
+    if (es != Acad::eOk) return es;
     resbuf* chain =
         acutBuildList(kGroupFlag, static_cast<short>(1), kGroupBlock, block, kGroupText,
                       d.libraryPath.GetString(), kGroupText, d.sourceStamp.GetString(), RTNONE);
-    if (chain == nullptr) return;
+    if (chain == nullptr) return Acad::eOutOfMemory;
     auto* record = new AcDbXrecord();
     AcDbObjectId id;
-    if (record->setFromRbChain(*chain) == Acad::eOk &&
-        cache->setAt(d.blockKey, record, id) == Acad::eOk)
+    es = record->setFromRbChain(*chain);
+    if (es == Acad::eOk) es = cache->setAt(d.blockKey, record, id);
+    if (es == Acad::eOk)
         record->close();
     else
         delete record;
     acutRelRb(chain);
+    return es;
+}
+
+void sayFailure(const wchar_t* what, const CString& file, Acad::ErrorStatus es) {
+    CString line;
+    line.Format(L"%s: %s (%s)\n", what, file.GetString(), acadErrorStatusText(es));
+    acedPrompt(line);
 }
 
 bool blockOpens(AcDbObjectId id) {
@@ -167,21 +180,25 @@ S_BLOCK_DESCRIPTOR makeBlockDescriptor(const wchar_t* folder, const wchar_t* pat
     return describe(folder, path, &found);
 }
 
-S_BLOCK_DESCRIPTOR loadBlockDefinition(const wchar_t* base, const wchar_t* path,
-                                       BlockReportSink* report) {
+Acad::ErrorStatus loadBlockDefinition(S_BLOCK_DESCRIPTOR& d, const wchar_t* base,
+                                      const wchar_t* path, BlockReportSink* report) {
     bool found = false;
-    S_BLOCK_DESCRIPTOR d = describe(base, path, &found);
+    d = describe(base, path, &found);
     CString readFrom = CString(base ? base : L"") + L"\\" + d.libraryPath;
+    const CString requested = readFrom;
     if (!found) {
         acedPrompt(CString(kBlockNotFoundMessage) + L": " + readFrom + L"\n");
         readFrom = getSetting(APP_SYMBOL_BASE_PATH) + L"\\" + kBlockNotFoundFile;
     }
 
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbDictionary* cache = db ? openCache(db) : nullptr;
-    // A key beginning with "*" would make a new anonymous entry at every store.
-    const bool cacheable = !d.blockKey.IsEmpty() && d.blockKey[0] != L'*';
-    if (cache != nullptr) {
+    AcDbDictionary* cache = nullptr;
+    Acad::ErrorStatus es = db ? openCache(db, cache) : Acad::eNoDatabase;
+    if (es != Acad::eOk) {
+        sayFailure(L"Blokk defin\u00edci\u00f3 nem t\u00f6lthet\u0151 be", requested, es);
+    } else {
+        // A key beginning with "*" would make a new anonymous entry at every store.
+        const bool cacheable = !d.blockKey.IsEmpty() && d.blockKey[0] != L'*';
         CacheEntry entry;
         AcDbObjectId previous;
         bool reused = false;
@@ -197,23 +214,32 @@ S_BLOCK_DESCRIPTOR loadBlockDefinition(const wchar_t* base, const wchar_t* path,
         }
         if (!reused) {
             AcDbObjectId loaded;
-            const Acad::ErrorStatus es = readLibraryBlock(db, readFrom, &loaded);
+            es = readLibraryBlock(db, readFrom, &loaded);
             if (es == Acad::eOk) {
                 d.blockId = loaded;
-                if (cacheable) writeEntry(cache, d);
+                // An entry that cannot be kept only costs a read next time.
+                const Acad::ErrorStatus kept = cacheable ? writeEntry(cache, d) : Acad::eOk;
+                if (kept != Acad::eOk)
+                    sayFailure(L"Blokk defin\u00edci\u00f3 nem jegyezhet\u0151 meg", readFrom,
+                               kept);
             } else {
                 // The version read before stays in use until the file can be read again.
                 d.blockId = previous;
-                CString line;
-                line.Format(L"Blokk defin\u00edci\u00f3 nem olvashat\u00f3: %s (%s)\n",
-                            readFrom.GetString(), acadErrorStatusText(es));
-                acedPrompt(line);
+                sayFailure(L"Blokk defin\u00edci\u00f3 nem olvashat\u00f3", readFrom, es);
             }
         }
         cache->close();
     }
     if (!found && report != nullptr)
         report->AddReportRow(d.libraryPath, kBlockNotFoundMessage, kPendingReportId);
+    return es;
+}
+
+S_BLOCK_DESCRIPTOR loadBlockDefinition(const wchar_t* base, const wchar_t* path,
+                                       BlockReportSink* report) {
+    S_BLOCK_DESCRIPTOR d;
+    // What failed has been said on the command line; callers take a null block as none.
+    (void)loadBlockDefinition(d, base, path, report);
     return d;
 }
 

@@ -31,7 +31,13 @@ S_BLOCK_DESCRIPTOR makeBlockDescriptor(const wchar_t* folder, const wchar_t* pat
 
 // The descriptor of base\path with its block loaded, from the cache while the stamp matches.
 // A missing file prints a line, loads the not-found symbol under the requested key and, with
-// a report, adds one row. A block that could not be had is null.
+// a report, adds one row. eOk when the descriptor has the block (the file's, or the not-found
+// symbol's for a missing file); otherwise what failed, said on the command line, and the block
+// is null or, when a changed file cannot be read, the version read before.
+[[nodiscard]] Acad::ErrorStatus loadBlockDefinition(S_BLOCK_DESCRIPTOR& descriptor,
+                                                    const wchar_t* base, const wchar_t* path,
+                                                    BlockReportSink* report = nullptr);
+// The same for callers that take a null block as none.
 S_BLOCK_DESCRIPTOR loadBlockDefinition(const wchar_t* base, const wchar_t* path,
                                        BlockReportSink* report = nullptr);
 

@@ -12,13 +12,17 @@ constexpr const wchar_t* kUnitMm = L"mm";
 constexpr const wchar_t* kUnitMmUpper = L"MM";
 
 // Setters store the value in the working drawing; an integer that fits 16 bits is stored as
-// group 70, a larger one as group 90.
-void setDocInt(const wchar_t* key, int value);
-void setDocReal(const wchar_t* key, double value);
-void setDocString(const wchar_t* key, const CString& value);
+// group 70, a larger one as group 90. eNoDatabase without a drawing; another status when the
+// settings dictionary or the key's record cannot be opened for write (nothing changes then).
+[[nodiscard]] Acad::ErrorStatus setDocInt(const wchar_t* key, int value);
+[[nodiscard]] Acad::ErrorStatus setDocReal(const wchar_t* key, double value);
+[[nodiscard]] Acad::ErrorStatus setDocString(const wchar_t* key, const CString& value);
 
-// The drawing's value; a key that the drawing lacks gets its document default, which is
-// stored in the drawing at this first read. Without a drawing: 0, 0.0 or empty text.
+// The drawing's value, read without opening anything for write (also while someone else holds
+// the settings open for write) and kept per drawing until its settings change. A key that the
+// drawing lacks gets its document default, which is stored in the drawing at this first read;
+// when the drawing cannot take it the command line says so (once) and the default is returned
+// unstored. Without a drawing: 0, 0.0 or empty text.
 int getDocInt(const wchar_t* key);
 double getDocReal(const wchar_t* key);
 CString getDocString(const wchar_t* key);
@@ -28,3 +32,8 @@ double getDocLength(const wchar_t* key, const wchar_t* unit);
 // keyword: unchanged. With a scale of 0, every "wcs" length is 0 in both directions.
 double toDrawingUnits(double value, const wchar_t* unit);
 double fromDrawingUnits(double value, const wchar_t* unit);
+
+// For measurements: with caching off every read goes to the dictionary (switching drops what
+// was kept); the count of reads that went to a dictionary since the process started.
+void setDocSettingsCaching(bool enabled);
+long long docSettingsDictionaryReads();

@@ -40,8 +40,8 @@ bool hostGripClick(AcDbObjectId id, int index, AcDbGripOperations::ReturnValue& 
 // it first and is dragged only when it answers eOk. kGripStart; for every cursor sample a
 // fresh copy of the entity (through a copy filer) moved by the offset and drawn as the drag
 // image; on a final point the entity itself opened for write, moved and closed, then
-// kGripEnd; on Escape, Enter or an entity that cannot be changed kGripAbort, the entity left
-// alone. `ended` tells whether the entity was changed.
+// kGripEnd; on Escape, Enter, an entity that cannot be changed or one that refuses the move
+// kGripAbort, the entity left as it was. `ended` tells whether the entity was changed.
 bool hostGripDrag(AcDbObjectId id, int index, bool& ended, std::wstring& error);
 // Draws one grip as the editor does: its world-draw callback, and the standard square when it
 // has none or the callback answers false. True when the callback drew it.

@@ -2,6 +2,7 @@
 // callbacks, and the script expressions grip-click and grip-drag.
 #include <cmath>
 
+#include "AcEdHost.h"
 #include "EditDriver.h"
 #include "HostExtensions.h"
 #include "arx.h"
@@ -204,9 +205,19 @@ bool hostGripDrag(AcDbObjectId id, int index, bool& ended, std::wstring& error) 
                           acadErrorStatusText(es) + L"\n");
             break;
         }
-        ent->moveGripPointsAt(appData, p - base, 0);
+        // A refused move may have changed part of the entity before it said no: the entity
+        // gets its state from before the move back.
+        AcRxObject* before = ent->clone();
+        const Acad::ErrorStatus moved = ent->moveGripPointsAt(appData, p - base, 0);
+        if (moved != Acad::eOk) {
+            if (before == nullptr || ent->copyFrom(before) != Acad::eOk)
+                acedHostWrite(L"The entity could not be put back as it was.\n");
+            acedHostWrite(std::wstring(L"The entity refused the grip move: ") +
+                          acadErrorStatusText(moved) + L"\n");
+        }
+        delete before;
         ent->close();
-        ended = true;
+        ended = moved == Acad::eOk;
         break;
     }
     if (status)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "AcEdHost.h"
 #include "HostExtensions.h"
 #include "HostModules.h"
 #include "ed.h"
@@ -241,6 +242,7 @@ int runHost(const std::vector<std::wstring>& args) {
     }
     std::vector<std::wstring> docs = documents();
     for (auto it = docs.rbegin(); it != docs.rend(); ++it) hostDrawingUnloading(*it);
+    if (hooks.close) hooks.close();
     hostUnloadAllModules();
     acedHostEndLine();
     return status;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "AcEdHost.h"
 #include "AppUtils.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"
@@ -12,13 +13,6 @@
 #include "arx.h"
 
 namespace {
-std::wstring exeFolder() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder = exe;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 SettingsMap readIni(const std::wstring& path) {
     std::string bytes;
     SettingsMap map;
@@ -44,7 +38,9 @@ protected:
         DialogDriver::setScripted(false);
         DialogDriver::reset();
     }
-    bool load(std::wstring* error) { return hostLoadModule(exeFolder() + L"Morvane.arx", *error); }
+    bool load(std::wstring* error) {
+        return hostLoadModule(programFolder() + L"Morvane.arx", *error);
+    }
     std::wstring userFile(const wchar_t* name) const { return getLocalAppDataFolder() + name; }
     void writeUserSettings(const std::string& defaultsLine) {
         CreateDirectoryW(getLocalAppDataFolder().c_str(), nullptr);
@@ -57,7 +53,7 @@ protected:
         return false;
     }
 
-    UserSettingsFolderLock m_lock;
+    UserSettingsFolderScope m_userFolder;
     ScratchFolder m_scratch{L"mv_startup"};
 };
 }  // namespace

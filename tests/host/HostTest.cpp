@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "AcEdHost.h"
 #include "HostExtensions.h"
 #include "ed.h"
 #include "rx.h"

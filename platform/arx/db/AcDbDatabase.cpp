@@ -112,6 +112,7 @@ void AcDbDatabase::buildDefaultDrawing() {
 }
 
 AcDbDatabase::~AcDbDatabase() {
+    AcDbInternal::notifyGoodbye(this);
     m_destroying = true;
     if (acdbHostApplicationServices()->workingDatabase() == this)
         acdbHostApplicationServices()->setWorkingDatabase(nullptr);
@@ -150,6 +151,7 @@ Acad::ErrorStatus AcDbDatabase::addWithStub(AcDbObjectId& objId, AcDbObject* pOb
     pObj->m_newObject = true;
     ++m_objectCount;
     objId = AcDbObjectId(stub);
+    AcDbInternal::notifyAppended(pObj);
     return Acad::eOk;
 }
 

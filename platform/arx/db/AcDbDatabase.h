@@ -24,6 +24,7 @@ class AcDbRegAppTable;
 class AcDbDictionary;
 class AcDbAnnotationScale;
 class AcDbObjectContextManager;
+class AcDbDatabaseReactor;
 struct AcDbScaleList;
 
 class AcDbDatabase : public AcRxObject {
@@ -163,6 +164,11 @@ public:
     Acad::ErrorStatus getFilename(const ACHAR*& pOutput) const;
     void setFilename(const ACHAR* fileName) { m_fileName = fileName ? fileName : L""; }
 
+    // Reactors are told in the order they were added; one may remove itself while told. A
+    // reactor that is added twice is told once.
+    void addReactor(AcDbDatabaseReactor* pReactor) const;
+    void removeReactor(AcDbDatabaseReactor* pReactor) const;
+
     // The scale list behind the object-context collection (internal to the layer).
     AcDbScaleList& scaleList() const { return *m_scales; }
 
@@ -191,6 +197,7 @@ private:
     std::wstring m_fileName;
     std::unique_ptr<AcDbScaleList> m_scales;
     std::unique_ptr<AcDbObjectContextManager> m_contextManager;
+    mutable std::vector<AcDbDatabaseReactor*> m_reactors;
 };
 
 typedef Acad::ErrorStatus (*AcDbFileReadFn)(AcDbDatabase* db, const ACHAR* fileName);

@@ -44,6 +44,11 @@ struct AcDbInternal {
     static AcDbObjectId findRecord(const AcDbSymbolTable* table, const ACHAR* name);
     // Tells the owner of an object that has just been erased (a dictionary drops the entry).
     static void erased(AcDbObject* obj);
+    // Tell the reactors of the object's database (nothing while the database is destroyed).
+    static void notifyAppended(const AcDbObject* obj);
+    static void notifyModified(const AcDbObject* obj);
+    static void notifyErased(const AcDbObject* obj, bool erased);
+    static void notifyGoodbye(AcDbDatabase* db);
     // Erases an object whether or not it is open (owners erasing what they own).
     static Acad::ErrorStatus eraseOwned(AcDbObjectId id, bool erasing);
 };

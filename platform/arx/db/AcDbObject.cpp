@@ -135,7 +135,10 @@ void AcDbObject::assertWriteEnabled(bool, bool recordModified) {
         reportViolation(this, "assertWriteEnabled");
         return;
     }
-    if (recordModified) m_modified = true;
+    if (recordModified) {
+        m_modified = true;
+        m_changedInOpening = true;
+    }
 }
 
 void AcDbObject::assertNotifyEnabled() const {
@@ -155,6 +158,10 @@ Acad::ErrorStatus AcDbObject::close() {
     if (m_writer) {
         subClose();
         m_writer = false;
+        if (m_changedInOpening) {
+            m_changedInOpening = false;
+            AcDbInternal::notifyModified(this);
+        }
         return Acad::eOk;
     }
     if (m_readers > 0) {
@@ -170,6 +177,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
     if (m_readers > 1) return Acad::eHadMultipleReaders;
     m_readers = 0;
     m_writer = true;
+    m_changedInOpening = false;
     return Acad::eOk;
 }
 
@@ -178,6 +186,10 @@ Acad::ErrorStatus AcDbObject::downgradeOpen() {
     if (!m_writer) return Acad::eNotOpenForWrite;
     m_writer = false;
     m_readers = 1;
+    if (m_changedInOpening) {
+        m_changedInOpening = false;
+        AcDbInternal::notifyModified(this);
+    }
     return Acad::eOk;
 }
 
@@ -190,7 +202,9 @@ Acad::ErrorStatus AcDbObject::erase(bool erasing) {
     if (es != Acad::eOk) return es;
     m_erased = erasing;
     m_modified = true;
+    m_changedInOpening = true;
     if (erasing) AcDbInternal::erased(this);
+    AcDbInternal::notifyErased(this, erasing);
     return Acad::eOk;
 }
 
@@ -206,6 +220,7 @@ Acad::ErrorStatus AcDbInternal::eraseOwned(AcDbObjectId id, bool erasing) {
     obj->m_erased = erasing;
     obj->m_modified = true;
     if (erasing) erased(obj);
+    notifyErased(obj, erasing);
     return Acad::eOk;
 }
 
@@ -230,6 +245,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::O
             if (obj->m_notifiers > 0) return Acad::eWasOpenForNotify;
             if (obj->m_readers > 0) return Acad::eWasOpenForRead;
             obj->m_writer = true;
+            obj->m_changedInOpening = false;
             break;
         case AcDb::kForNotify:
             if (obj->m_notifiers > 0) return Acad::eWasOpenForNotify;

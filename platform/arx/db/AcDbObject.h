@@ -130,6 +130,7 @@ private:
     bool m_modifiedXData = false;
     bool m_graphicsModified = false;
     bool m_newObject = true;
+    bool m_changedInOpening = false;  // the database reactors hear of it at the close
 
 protected:
     void setGraphicsModified(bool modified) { m_graphicsModified = modified; }

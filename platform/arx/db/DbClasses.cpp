@@ -2,6 +2,7 @@
 // drawing keeps and describes layer and linetype ids.
 #include "AcDbAnnotationScale.h"
 #include "AcDbBlockTable.h"
+#include "AcDbDatabaseReactor.h"
 #include "AcDbDictionary.h"
 #include "AcDbEntity.h"
 #include "AcDbInternal.h"
@@ -37,6 +38,7 @@ struct DbClasses {
         AcDbMemoryFiler::rxInit();
         AcDbDeepCloneFiler::rxInit();
         AcDbDatabase::rxInit();
+        AcDbDatabaseReactor::rxInit();
         AcDbObject::rxInit();
         AcDbEntity::rxInit();
         AcDbSymbolTable::rxInit();

@@ -4,6 +4,7 @@
 #include "AcDbAnnotationScale.h"
 #include "AcDbBlockTable.h"
 #include "AcDbDatabase.h"
+#include "AcDbDatabaseReactor.h"
 #include "AcDbDictionary.h"
 #include "AcDbDwgFiler.h"
 #include "AcDbEntity.h"

@@ -859,7 +859,11 @@ Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& 
         return done(es, er.main, L"an entity cannot be appended to its block");
     }
     built(e.common.handle);
-    if (!proxy) applyXData(ent, e.common.xdata);
+    if (!proxy) es = applyXData(ent, e.common.xdata);
+    if (es != Acad::eOk) {
+        ent->close();
+        return done(es, er.main, L"the extended data of an entity is refused");
+    }
     if (e.common.extensionDictionary)
         m_extensionDictionaries.emplace_back(id, e.common.extensionDictionary);
     // Attributes of a block reference; a polyline took its vertices already.
@@ -883,8 +887,12 @@ Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& 
             return done(es, f, L"an attribute cannot be added to its block reference");
         }
         built(fe.common.handle);
-        if (!fproxy) applyXData(att, fe.common.xdata);
+        if (!fproxy) es = applyXData(att, fe.common.xdata);
         att->close();
+        if (es != Acad::eOk) {
+            ent->close();
+            return done(es, f, L"the extended data of an attribute is refused");
+        }
     }
     ent->close();
     return Acad::eOk;
@@ -982,7 +990,11 @@ Acad::ErrorStatus Loader::child(AcDbDictionary* parent, const ObjectData::Entry&
         return done(es, r, L"a dictionary entry cannot be added");
     }
     built(o.common.handle);
-    if (!AcDbProxyObject::cast(obj)) applyXData(obj, o.common.xdata);
+    if (!AcDbProxyObject::cast(obj)) es = applyXData(obj, o.common.xdata);
+    if (es != Acad::eOk) {
+        obj->close();
+        return done(es, r, L"the extended data of an object is refused");
+    }
     if (o.common.extensionDictionary)
         m_extensionDictionaries.emplace_back(id, o.common.extensionDictionary);
     if (o.kind == ObjectData::kXrecord && !o.data.empty()) {

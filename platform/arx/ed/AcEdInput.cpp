@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "AcEdCommandLine.h"
+#include "AcEdHost.h"
 #include "adscodes.h"
 
 namespace {

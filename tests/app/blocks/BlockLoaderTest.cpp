@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 
+#include "AcEdHost.h"
 #include "BlockLoader.h"
 #include "BlockTestSupport.h"
 #include "SettingsKeys.h"
@@ -224,6 +225,54 @@ TEST_F(BlockLoaderTest, CorruptFile_NullBlockAndAMessage) {
     EXPECT_EQ(anonymousBlockCount(db()), 0);
     EXPECT_NE(acedHostTranscript().find(L"nem olvashat\u00f3: " + scratch() + L"\\Rossz.dwg"),
               std::wstring::npos);
+}
+
+TEST_F(BlockLoaderTest, Status_SaysWhetherTheDescriptorHasTheBlock) {
+    copyToScratch(kNoEntry, L"T.dwg");
+    ASSERT_TRUE(writeBytes(m_scratch.file(L"Rossz.dwg"), "not a drawing"));
+    struct Row {
+        const char* name;
+        const wchar_t* path;
+        bool holdDictionaries;  // the named-object dictionary open for write elsewhere
+        bool noDrawing;
+        bool anyFailure;           // the reader's own status, whatever it is
+        Acad::ErrorStatus status;  // else exactly this
+        const wchar_t* said;       // a line the failure prints
+    };
+    const Row rows[] = {
+        {"a file read", L"T.dwg", false, false, false, Acad::eOk, nullptr},
+        {"a missing file: the not-found symbol", L"Nincs.dwg", false, false, false, Acad::eOk,
+         nullptr},
+        {"a damaged file", L"Rossz.dwg", false, false, true, Acad::eOk, L"nem olvashat\u00f3"},
+        {"the dictionaries held elsewhere", L"T.dwg", true, false, false, Acad::eWasOpenForWrite,
+         L"nem t\u00f6lthet\u0151 be"},
+        {"no drawing", L"T.dwg", false, true, false, Acad::eNoDatabase,
+         L"nem t\u00f6lthet\u0151 be"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WorkingDrawing drawing;
+        if (row.noDrawing) acdbHostApplicationServices()->setWorkingDatabase(nullptr);
+        AcDbDictionary* held = nullptr;
+        if (row.holdDictionaries) {
+            ASSERT_EQ(drawing.db()->getNamedObjectsDictionary(held, AcDb::kForWrite), Acad::eOk);
+        }
+        acedHostClearTranscript();
+        S_BLOCK_DESCRIPTOR d;
+        const Acad::ErrorStatus es = loadBlockDefinition(d, scratch().c_str(), row.path);
+        if (held) held->close();
+        acdbHostApplicationServices()->setWorkingDatabase(drawing.db());
+        if (row.anyFailure)
+            EXPECT_NE(es, Acad::eOk);
+        else
+            EXPECT_EQ(es, row.status);
+        EXPECT_EQ(d.blockId.isNull(), es != Acad::eOk) << "a block exactly when eOk";
+        EXPECT_EQ(d.libraryPath.str(), row.path);
+        if (row.said) {
+            EXPECT_NE(acedHostTranscript().find(row.said), std::wstring::npos)
+                << acedHostTranscript();
+        }
+    }
 }
 
 TEST_F(BlockLoaderTest, FileDamagedAfterLoading_KeepsTheBlockReadBefore) {

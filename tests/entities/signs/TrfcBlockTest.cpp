@@ -3,9 +3,11 @@
 #include <cmath>
 #include <memory>
 
+#include "AcEdHost.h"
 #include "ClassTable.h"
 #include "SignsTestSupport.h"
 #include "TrfcBlock.h"
+#include "TrfcBlockChain.h"
 #include "TrfcLamp.h"
 #include "TrfcTable.h"
 
@@ -189,6 +191,33 @@ TEST_F(SignsTest, DefaultBlock_HasDefinedValues) {
     EXPECT_EQ(block.attributeCount(), 0);
 }
 
+TEST_F(SignsTest, BlockThatCannotBeOpened_IsSaid) {
+    struct Row {
+        const char* name;
+        AcDb::OpenMode hold;  // kForNotify: erased instead of held
+        const wchar_t* said;
+    };
+    const Row rows[] = {
+        {"an erased block", AcDb::kForNotify, L"Test\\B.dwg (eWasErased)"},
+        {"a block held open for write", AcDb::kForWrite, L"Test\\B.dwg (eWasOpenForWrite)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AcDbObjectId id = uprightBlock();
+        AcDbObject* held = nullptr;
+        ASSERT_EQ(acdbOpenObject(held, id, AcDb::kForWrite), Acad::eOk);
+        if (row.hold == AcDb::kForNotify) {
+            EXPECT_EQ(held->erase(), Acad::eOk);
+            held->close();
+            held = nullptr;
+        }
+        acedHostClearTranscript();
+        TrfcBlock block(descriptorOf(id), AcGePoint3d(0, 0, 0), 0.0, 1.0);
+        if (held) held->close();
+        EXPECT_NE(acedHostTranscript().find(row.said), std::wstring::npos) << acedHostTranscript();
+    }
+}
+
 TEST(SignsClasses, Registration_AsTheDrawingFilesNameThem) {
     const std::wstring web = customClassWebAddress();
     struct Row {
@@ -214,6 +243,10 @@ TEST(SignsClasses, Registration_AsTheDrawingFilesNameThem) {
         {TrfcLamp::desc(), L"TrfcLamp", L"TrfcTypedBlock", L"TrfcLamp",
          L"KERBLINEARXAPP |Product Desc: Traffic Lamp Custom Entity |Company: Brantovia Ltd "
          L"|WEB Address: " +
+             web},
+        {TrfcBlockChain::desc(), L"TrfcBlockChain", L"AcDbEntity", L"TrfcBlockChain",
+         L"KERBLINEARXAPP |Product Desc: Traffic Block Chain Custom Entity |Company: "
+         L"Brantovia Ltd |WEB Address: " +
              web},
     };
     for (const Row& row : rows) {

@@ -103,8 +103,8 @@ TEST_F(SignsTypedTest, NewTablesAndLamps_TakeTheirSizesAndTheDefaultState) {
     EXPECT_NEAR(lamp.plannedScale(), 2.0, 1e-9);
     EXPECT_TRUE(pointNear(AcGePoint3d(2, 3, 0), lamp.position()));
 
-    setDocInt(DOC_CURRENT_SCALE, 500);
-    setDocInt(DOC_BLOCK_DEFAULT_TYPE, 2);
+    ASSERT_EQ(setDocInt(DOC_CURRENT_SCALE, 500), Acad::eOk);
+    ASSERT_EQ(setDocInt(DOC_BLOCK_DEFAULT_TYPE, 2), Acad::eOk);
     TrfcTable half(d, AcGePoint3d(0, 0, 0), 0.0);
     EXPECT_NEAR(half.existingScale(), 2.0, 1e-9);
     EXPECT_EQ(half.type(), kTrfcBlockEliminate);
@@ -112,7 +112,7 @@ TEST_F(SignsTypedTest, NewTablesAndLamps_TakeTheirSizesAndTheDefaultState) {
     EXPECT_EQ(half.overlayReference().blockTableRecord(), symbol(kSystemTableEliminate));
 
     // A current scale of 0 makes the sizes 0; the reference keeps a drawable scale.
-    setDocInt(DOC_CURRENT_SCALE, 0);
+    ASSERT_EQ(setDocInt(DOC_CURRENT_SCALE, 0), Acad::eOk);
     TrfcTable none(d);
     EXPECT_DOUBLE_EQ(none.existingScale(), 0.0);
     none.setType(kTrfcBlockCovered);
@@ -144,9 +144,9 @@ TEST_F(SignsTypedTest, Draw_GreyAndWhiteOnlyWhereStateAndSettingsAllow) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        setDocInt(DOC_USE_OTHER_COLOR_TABLES, row.other);
-        setDocInt(DOC_USE_GRAYSCALE_TABLES, row.grey);
-        setDocInt(DOC_USE_WHITESCALE_TABLES, row.white);
+        ASSERT_EQ(setDocInt(DOC_USE_OTHER_COLOR_TABLES, row.other), Acad::eOk);
+        ASSERT_EQ(setDocInt(DOC_USE_GRAYSCALE_TABLES, row.grey), Acad::eOk);
+        ASSERT_EQ(setDocInt(DOC_USE_WHITESCALE_TABLES, row.white), Acad::eOk);
         TrfcTypedBlock block(descriptorOf(uprightBlock()), AcGePoint3d(0, 0, 0), 0.0, 1.0, 1.0);
         block.setType(static_cast<TRFC_BLOCK_TYPE>(row.state));
         AcGiRecordingWorldDraw wd;
@@ -195,15 +195,16 @@ TEST_F(SignsTypedTest, Picture_LibraryTablesAndALampInEachStateAndColourSetting)
                                 {L"signs_states_grey", 1, 0},
                                 {L"signs_states_white", 0, 1}};
     // The shipped lamp sizes: planned lamps a size larger than existing ones, as tables.
-    setDocReal(DOC_EXISTING_LAMP_D, 0.003);
-    setDocReal(DOC_PLANNED_LAMP_D, 0.004);
+    ASSERT_EQ(setDocReal(DOC_EXISTING_LAMP_D, 0.003), Acad::eOk);
+    ASSERT_EQ(setDocReal(DOC_PLANNED_LAMP_D, 0.004), Acad::eOk);
     const std::wstring dir = winePath(MV_PICTURE_DIR);
     CreateDirectoryW(dir.c_str(), nullptr);
     for (const Setting& setting : settings) {
         SCOPED_TRACE(testing::Message() << setting.grey << setting.white);
-        setDocInt(DOC_USE_OTHER_COLOR_TABLES, setting.grey || setting.white ? 1 : 0);
-        setDocInt(DOC_USE_GRAYSCALE_TABLES, setting.grey);
-        setDocInt(DOC_USE_WHITESCALE_TABLES, setting.white);
+        ASSERT_EQ(setDocInt(DOC_USE_OTHER_COLOR_TABLES, setting.grey || setting.white ? 1 : 0),
+                  Acad::eOk);
+        ASSERT_EQ(setDocInt(DOC_USE_GRAYSCALE_TABLES, setting.grey), Acad::eOk);
+        ASSERT_EQ(setDocInt(DOC_USE_WHITESCALE_TABLES, setting.white), Acad::eOk);
         AcGiRecordingWorldDraw wd;
         for (int s = 0; s < 4; ++s) {
             const S_BLOCK_DESCRIPTOR d = libraryBlock(signs[s].base, signs[s].path);
@@ -219,13 +220,6 @@ TEST_F(SignsTypedTest, Picture_LibraryTablesAndALampInEachStateAndColourSetting)
                 wd.drawTopLevel(block.get());
             }
         }
-        const std::wstring path = dir + L"\\" + setting.file;
-        AcGiSvgOptions options;
-        options.background = 0x303030;
-        EXPECT_EQ(Acad::eOk, acgiWriteSvgFile(wd.records(), (path + L".svg").c_str(), options));
-        // The PNG needs the machine's converter; without it the SVG is the picture.
-        const Acad::ErrorStatus png =
-            acgiWritePngFile(wd.records(), (path + L".png").c_str(), options);
-        EXPECT_TRUE(png == Acad::eOk || png == Acad::eNotAvailable);
+        writePicture(wd.records(), setting.file);
     }
 }

@@ -347,6 +347,25 @@ TEST_F(DxfDatabase, CorruptFiles_CleanStatusAndNothingRead) {
     }
 }
 
+TEST_F(DxfDatabase, ExtendedDataThatTheObjectRefuses_FailsTheRead) {
+    AcDbDatabase db;
+    addToModelSpace(&db, new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)));
+    const std::wstring file = path(L"xdata.dxf");
+    ASSERT_EQ(db.saveAs(file.c_str()), Acad::eOk);
+    std::string text = fileText(file);
+    // Extended data must open with its application's name.
+    const std::string end = "\n0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n";
+    const size_t at = text.find(end);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, "\n1000\nalone");
+    writeText(file, text);
+    AcDbDatabase target(false, true);
+    EXPECT_EQ(target.readDwgFile(file.c_str()), Acad::eInvalidResBuf);
+    EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage()).find(L"extended data of an entity"),
+              std::wstring::npos)
+        << acdbDrawingFileErrorMessage();
+}
+
 TEST_F(DxfDatabase, ScatteredHandles_KeptAndRepeatedOnesRefused) {
     // Handles far apart (not every writer counts up from 1): the reader keeps them, gives new
     // objects handles above all of them, and still finds one given twice.

@@ -2,6 +2,7 @@
 // is aborted, a fresh copy for every drag sample, hot-grip clicks and grip drawing.
 #include <gtest/gtest.h>
 
+#include "AcEdHost.h"
 #include "EditDriver.h"
 #include "EditTestEntity.h"
 
@@ -22,6 +23,8 @@ TEST(EditGrip, Drag_CallbacksInTheEditorsOrder) {
         std::vector<std::string> expected;
         AcGePoint3d a;          // A afterwards
         bool heldOpen = false;  // someone holds the entity open for read throughout
+        Acad::ErrorStatus moveAnswer = Acad::eOk;
+        const wchar_t* said = nullptr;  // a line the drag must print
     };
     const Row rows[] = {
         {"a drag that ends: every sample from a fresh copy, then the entity itself",
@@ -58,12 +61,24 @@ TEST(EditGrip, Drag_CallbacksInTheEditorsOrder) {
          {"status(gripA,kGripStart,not opened)", "move(copy,gripA,from 0,0,by 1,0)",
           "draw(gripA,3,1,0,5)", "status(gripA,kGripAbort,not opened)", "gripStatus(1)"},
          AcGePoint3d(0, 0, 0),
-         true},
+         true,
+         Acad::eOk,
+         L"The entity cannot be changed: eWasOpenForRead"},
+        {"a move that the entity refuses: said, aborted and the entity put back",
+         L"(cursor 1,0)\n3,0\n",
+         {"status(gripA,kGripStart,opened)", "move(copy,gripA,from 0,0,by 1,0)",
+          "draw(gripA,3,1,0,5)", "move(entity,gripA,from 0,0,by 3,0)",
+          "status(gripA,kGripAbort,opened)", "gripStatus(1)"},
+         AcGePoint3d(0, 0, 0),
+         false,
+         Acad::eInvalidInput,
+         L"The entity refused the grip move: eInvalidInput"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditDrawing drawing;
         const AcDbObjectId id = drawing.add(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0));
+        editMoveAnswer() = row.moveAnswer;
         AcDbEntity* reader = nullptr;
         if (row.heldOpen) {
             ASSERT_EQ(acdbOpenAcDbEntity(reader, id, AcDb::kForRead), Acad::eOk);
@@ -75,10 +90,8 @@ TEST(EditGrip, Drag_CallbacksInTheEditorsOrder) {
         const bool ended = row.a != AcGePoint3d(0, 0, 0);
         EXPECT_EQ(out.find(L"\nT\n") != std::wstring::npos, ended)
             << "the expression answers T when the entity changed: " << out;
-        if (row.heldOpen) {
-            EXPECT_NE(out.find(L"The entity cannot be changed: eWasOpenForRead"),
-                      std::wstring::npos)
-                << out;
+        if (row.said) {
+            EXPECT_NE(out.find(row.said), std::wstring::npos) << out;
         }
     }
 }

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "AcEdHost.h"
+
 ACRX_DXF_DEFINE_MEMBERS(EditTestEntity, AcDbEntity, 31, 125, 0, EDIT_TEST_ENTITY, EDITTEST)
 
 namespace {
@@ -73,6 +75,11 @@ std::vector<int>& editUnfiledSeen() {
 
 AcDbGripOperations::ReturnValue& editHotAnswer() {
     static AcDbGripOperations::ReturnValue answer = AcDbGripOperations::eGripHotToWarm;
+    return answer;
+}
+
+Acad::ErrorStatus& editMoveAnswer() {
+    static Acad::ErrorStatus answer = Acad::eOk;
     return answer;
 }
 
@@ -152,7 +159,7 @@ Acad::ErrorStatus EditTestEntity::subMoveGripPointsAt(const AcDbVoidPtrArray& ap
                         editNumber(offset.x) + "," + editNumber(offset.y) + ")");
     editUnfiledSeen().push_back(unfiled);
     if (app && app->name == "gripA") a += offset;
-    return Acad::eOk;
+    return objectId().isNull() ? Acad::eOk : editMoveAnswer();
 }
 
 void EditTestEntity::subGripStatus(const AcDb::GripStat status) {
@@ -197,6 +204,7 @@ EditDrawing::EditDrawing() : m_db(new AcDbDatabase(true, true)) {
     editLog().clear();
     editUnfiledSeen().clear();
     editHotAnswer() = AcDbGripOperations::eGripHotToWarm;
+    editMoveAnswer() = Acad::eOk;
 }
 
 EditDrawing::~EditDrawing() {

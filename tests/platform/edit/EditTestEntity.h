@@ -14,6 +14,9 @@ std::vector<std::string>& editLog();
 std::vector<int>& editUnfiledSeen();
 // What the click action of the second grip answers (eGripHotToWarm unless a test says).
 AcDbGripOperations::ReturnValue& editHotAnswer();
+// What the entity's grip move answers (eOk unless a test says); a refusing move changes A
+// before it answers.
+Acad::ErrorStatus& editMoveAnswer();
 std::string editNumber(double v);
 
 struct EditGripApp {
