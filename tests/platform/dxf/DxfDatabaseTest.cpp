@@ -29,23 +29,6 @@ void writeText(const std::wstring& path, const std::string& text) {
     ASSERT_TRUE(writeFileText(path, text));
 }
 
-// Compares two drawing texts line by line, reporting the first difference only.
-::testing::AssertionResult sameText(const std::string& a, const std::string& b) {
-    size_t line = 1, i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i]) {
-        if (a[i] == '\n') ++line;
-        ++i;
-    }
-    if (i == a.size() && i == b.size()) return ::testing::AssertionSuccess();
-    auto around = [&](const std::string& s) {
-        size_t from = s.rfind('\n', i > 0 ? i - 1 : 0);
-        from = from == std::string::npos ? 0 : from + 1;
-        return s.substr(from, 60);
-    };
-    return ::testing::AssertionFailure() << "first difference at line " << line << ": \""
-                                         << around(a) << "\" against \"" << around(b) << "\"";
-}
-
 AcDbObjectId addToModelSpace(AcDbDatabase* db, AcDbEntity* ent) {
     AcDbBlockTableRecord* ms = nullptr;
     EXPECT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
