@@ -105,6 +105,45 @@ TEST_F(CrossWalkCommandsTest, MVZ_TypeQuestionFiveDragsAppendedAfterTheFifth) {
     }
 }
 
+TEST_F(CrossWalkCommandsTest, MVZ_DragsReachTheCrossing) {
+    struct Row {
+        const char* name;
+        std::wstring script;
+        AcGePoint3d end, place;
+        double width;
+    };
+    const Row rows[] = {
+        {"a cycle path's end point too close goes to 0.3",
+         L"MVZ\nk\n0,0\n0.1,0\n0,3\n2\n0,0\n",
+         {0.3, 0, 0},
+         {0, 0, 0},
+         2.0},
+        {"the width follows the distance in any direction",
+         L"MVZ\n\n0,0\n6,0\n0,3\n(cursor 1,1)\n0,-2.5\n0,0\n",
+         {6, 0, 0},
+         {0, 0, 0},
+         2.5},
+        // The place drag starts on the point where the width drag ended: still a change.
+        {"a stage's first sample reaches the crossing",
+         L"MVZ\n\n0,0\n6,0\n0,3\n2\n(cursor 2,0)\n2,0\n",
+         {6, 0, 0},
+         {2, 0, 0},
+         2.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::wstring out = run(row.script);
+        const std::vector<AcDbObjectId> ids = entities();
+        ASSERT_FALSE(ids.empty()) << out;
+        TrfcCrossWalk* c = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(c, ids.back(), AcDb::kForRead));
+        EXPECT_TRUE(c->endPoint().isEqualTo(row.end)) << out;
+        EXPECT_TRUE(c->placePoint().isEqualTo(row.place)) << out;
+        EXPECT_NEAR(c->crossingWidth(), row.width, 1e-9) << out;
+        c->close();
+    }
+}
+
 TEST_F(CrossWalkCommandsTest, MVZ_EscapeAtTheQuestionOrAnyDragAppendsNothing) {
     for (int stage = -1; stage < 5; ++stage) {
         SCOPED_TRACE(stage);
