@@ -28,7 +28,7 @@ protected:
     }
     // The square crossing (0,0)-(6,0), 3 wide, drawn once, modified flag clear.
     AcDbObjectId add(bool perStripe) {
-        TrfcCrossWalk* c = placeCrossing(CrossingSpec());
+        TrfcCrossWalk* c = placeCrossing(CrossingPlan());
         AcGiRecordingWorldDraw wd;
         wd.drawTopLevel(c);
         c->setPerStripeGrips(perStripe);
