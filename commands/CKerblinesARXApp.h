@@ -21,6 +21,7 @@ public:
     static void OnTrfcSettings();
     static void OnTrfcStateChange();
     static void OnTrfcPostSettings();
+    static void OnTrfcCheck();
     static void OnTrfcCrossWalkSettings();
     static void OnTrfcCrossWalk2007();
     static void OnTrfcCrossWalk();

@@ -31,7 +31,7 @@ const CommandRow kCommandRows[kCommandCount] = {
     {kCommandGroupMain, L"TrfcXMLExport", L"MVSDF", kFlags, nullptr, kA},
     {kCommandGroupMain, L"TrfcStateChange", L"MVST", kFlags, &CKerblinesARXApp::OnTrfcStateChange,
      kAT},
-    {kCommandGroupMain, L"TrfcCheck", L"MVELL", kFlags, nullptr, kA},
+    {kCommandGroupMain, L"TrfcCheck", L"MVELL", kFlags, &CKerblinesARXApp::OnTrfcCheck, kA},
     {kCommandGroupMain, L"TrfcBlock", L"MVBLOKK", kFlags, nullptr, kAT},
     {kCommandGroupMain, L"TrfcImport", L"MVIMP", kFlags, nullptr, kA},
     {kCommandGroupMain, L"TrfcPostSettings", L"MVT", kPickFirst,
