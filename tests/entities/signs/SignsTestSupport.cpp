@@ -23,10 +23,10 @@ const char kDefaults[] =
 
 AcDbPolyline* rectangle(double x0, double y0, double x1, double y1) {
     auto* p = new AcDbPolyline();
-    p->addVertexAt(0, AcGePoint2d(x0, y0));
-    p->addVertexAt(1, AcGePoint2d(x1, y0));
-    p->addVertexAt(2, AcGePoint2d(x1, y1));
-    p->addVertexAt(3, AcGePoint2d(x0, y1));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(0, AcGePoint2d(x0, y0)));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(1, AcGePoint2d(x1, y0)));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(2, AcGePoint2d(x1, y1)));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(3, AcGePoint2d(x0, y1)));
     p->setClosed(true);
     return p;
 }
@@ -150,8 +150,9 @@ AcDbFilerItem idItem(AcDbObjectId id) {
 
 std::vector<AcDbFilerItem> handBlockRecord(const HandBlockRecord& r) {
     AcDbBlockReference reference(r.position, r.block);
-    reference.setRotation(r.rotation);
-    reference.setScaleFactors(AcGeScale3d(r.scale, r.scale, r.scale));
+    EXPECT_EQ(Acad::eOk, reference.setRotation(r.rotation));
+    // A hand-made record may hold a scale that the reference refuses: it files its own then.
+    (void)reference.setScaleFactors(AcGeScale3d(r.scale, r.scale, r.scale));
     AcGeVector3d up = AcGeVector3d::kYAxis;
     up.rotateBy(r.rotation, AcGeVector3d::kZAxis);
     up *= r.direction;
@@ -220,7 +221,8 @@ AcDbObjectId SignsTest::makeBlock(const ACHAR* name, const std::vector<AcDbEntit
     auto* record = new AcDbBlockTableRecord();
     // A test may build the same block more than once.
     static int serial = 0;
-    record->setName((std::wstring(name) + L"_" + std::to_wstring(++serial)).c_str());
+    EXPECT_EQ(Acad::eOk,
+              record->setName((std::wstring(name) + L"_" + std::to_wstring(++serial)).c_str()));
     AcDbObjectId id;
     EXPECT_EQ(Acad::eOk, table->add(id, record));
     table->close();
@@ -244,11 +246,11 @@ S_BLOCK_DESCRIPTOR SignsTest::descriptorOf(AcDbObjectId block, const wchar_t* pa
 
 AcDbObjectId SignsTest::uprightBlock() {
     auto* name = new AcDbAttributeDefinition(AcGePoint3d(0, 1, 0), L"Alpha", L"NAME", L"N?");
-    name->setHeight(0.5);
+    EXPECT_EQ(Acad::eOk, name->setHeight(0.5));
     auto* code = new AcDbAttributeDefinition(AcGePoint3d(0, 2, 0), L"T03", L"CODE", L"C?");
-    code->setInvisible(true);
+    EXPECT_EQ(Acad::eOk, code->setInvisible(true));
     auto* lower = new AcDbAttributeDefinition(AcGePoint3d(0, 3, 0), L"beta", L"name", L"n?");
-    lower->setHeight(0.5);
+    EXPECT_EQ(Acad::eOk, lower->setHeight(0.5));
     auto* rim = rectangle(-1, 0, 1, 4);
     rim->setColorIndex(1);
     return makeBlock(L"UPRIGHT", {rim, name, code, lower});
