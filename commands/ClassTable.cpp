@@ -7,6 +7,7 @@
 #include "TrfcBlockChain.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcLamp.h"
+#include "TrfcPost.h"
 #include "TrfcScalable.h"
 #include "TrfcTable.h"
 
@@ -15,7 +16,7 @@ const CustomClassRow kCustomClasses[kCustomClassCount] = {
     {L"TrfcTable", L"TrfcTypedBlock", &TrfcTable::rxInit, &TrfcTable::desc},
     {L"TrfcBlockEnt", L"TrfcBlock", nullptr, nullptr},
     {L"TrfcLamp", L"TrfcTypedBlock", &TrfcLamp::rxInit, &TrfcLamp::desc},
-    {L"TrfcPost", L"TrfcScalable", nullptr, nullptr},
+    {L"TrfcPost", L"TrfcScalable", &TrfcPost::rxInit, &TrfcPost::desc},
     {L"TrfcBlockChain", L"AcDbEntity", &TrfcBlockChain::rxInit, &TrfcBlockChain::desc},
     {L"TrfcBlock", L"AcDbEntity", &TrfcBlock::rxInit, &TrfcBlock::desc},
     {L"TrfcPostPair", L"TrfcScalable", nullptr, nullptr},
