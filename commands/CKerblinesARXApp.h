@@ -20,6 +20,8 @@ public:
     static void OnTrfcAbout();
     static void OnTrfcSettings();
     static void OnTrfcStateChange();
+    static void OnTrfcPostSettings();
+    static void OnTrfcCrossWalkSettings();
     static void OnTrfcCrossWalk2007();
     static void OnTrfcCrossWalk();
     static void OnTrfcSzerkeszt();

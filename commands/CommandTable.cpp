@@ -5,6 +5,8 @@
 
 namespace {
 constexpr Adesk::Int32 kFlags = ACRX_CMD_TRANSPARENT;
+// The commands that act on the pre-selected object keep the pick-first set.
+constexpr Adesk::Int32 kPickFirst = kFlags | ACRX_CMD_USEPICKSET;
 // The prologue column.
 constexpr CommandPrologue kNone = CommandPrologue::kNone;
 constexpr CommandPrologue kA = CommandPrologue::kAutoScale;
@@ -32,8 +34,10 @@ const CommandRow kCommandRows[kCommandCount] = {
     {kCommandGroupMain, L"TrfcCheck", L"MVELL", kFlags, nullptr, kA},
     {kCommandGroupMain, L"TrfcBlock", L"MVBLOKK", kFlags, nullptr, kAT},
     {kCommandGroupMain, L"TrfcImport", L"MVIMP", kFlags, nullptr, kA},
-    {kCommandGroupMain, L"TrfcPostSettings", L"MVT", kFlags, nullptr, kA},
-    {kCommandGroupMain, L"TrfcCrossWalkSettings", L"MVTS", kFlags, nullptr, kA},
+    {kCommandGroupMain, L"TrfcPostSettings", L"MVT", kPickFirst,
+     &CKerblinesARXApp::OnTrfcPostSettings, kA},
+    {kCommandGroupMain, L"TrfcCrossWalkSettings", L"MVTS", kPickFirst,
+     &CKerblinesARXApp::OnTrfcCrossWalkSettings, kA},
     {kCommandGroup2007, L"TrfcCrossWalk", L"MVG", kFlags, &CKerblinesARXApp::OnTrfcCrossWalk2007,
      kNone},
 };

@@ -19,6 +19,7 @@
 #include "AcDbProxyEntity.h"
 #include "AcDbSymbolTables.h"
 #include "AcDbXrecord.h"
+#include "AdsResbuf.h"
 #include "DxfEntityMap.h"
 #include "DxfFile.h"
 #include "DxfItems.h"
@@ -34,7 +35,11 @@ const wchar_t* const kMadeOnSave[] = {
     L"ACAD_MLINESTYLE",  L"ACAD_MLEADERSTYLE",  L"ACAD_PLOTSETTINGS", L"ACAD_TABLESTYLE",
     L"ACAD_VISUALSTYLE", L"ACAD_COLOR",         L"EZDXF_META",        L"AcDbVariableDictionary"};
 
-const uint64_t kHighestFileHandle = 0x7FFFFFFFFFFFFFFFull;
+// What the drawing keeps has handles up to the first; saving gives what it makes the handles
+// above the drawing's, which a file may hold up to the second; the reader's own objects go
+// above those without wrapping round.
+const uint64_t kHighestKeptHandle = 0x7FFFFFFFFFFFFFFFull;
+const uint64_t kHighestFileHandle = 0xFFFFFFFF00000000ull;
 // Dictionaries are filled depth first, a few hundred bytes of stack a level; real drawings
 // nest a handful deep.
 const size_t kMaxDictionaryDepth = 256;
@@ -128,6 +133,13 @@ private:
     bool customOf(const Record& r, bool entity, CustomRecord& out);
     Acad::ErrorStatus checkEntity(const Record& r, bool* paperSpace = nullptr);
     Acad::ErrorStatus checkDictionaryNesting();
+    Acad::ErrorStatus checkKeptHandles();
+    Acad::ErrorStatus checkXData(const std::vector<XDataItem>& xdata, const Record& r);
+    void keep(uint64_t h, const Record& r) {
+        if (h <= m_keptMax) return;
+        m_keptMax = h;
+        m_keptLine = pair(r.begin).line;
+    }
 
     AcDbObjectId lookup(AcDbObjectId tableId, const std::wstring& name);
     void noteRecord(AcDbObjectId tableId, const wchar_t* name, AcDbObjectId id);
@@ -163,6 +175,13 @@ private:
     std::vector<std::pair<uint64_t, int>> m_handles;
     HandleSet m_handleSet;
     uint64_t m_maxHandle = 0;
+    // The highest handle of what the database keeps (not what saving makes again).
+    uint64_t m_keptMax = 0;
+    int m_keptLine = 0;
+    std::vector<uint64_t> m_extensionRoots;                    // of kept entities
+    std::unordered_map<uint64_t, uint64_t> m_objectExtension;  // object to its own
+    std::unordered_set<uint64_t> m_scaleHandles;
+    std::vector<ObjectData::Entry> m_rootEntries;
     std::unordered_map<uint64_t, const Record*> m_objectByHandle;
     // The entries of every dictionary, by its handle.
     std::unordered_map<uint64_t, std::vector<uint64_t>> m_dictionaryEntries;
@@ -189,8 +208,6 @@ private:
 
 Acad::ErrorStatus Loader::noteHandle(uint64_t h, const Record& r) {
     if (h == 0) return Acad::eOk;
-    // New objects take handles above the file's: a handle at the top of the range would make
-    // them wrap round onto the tables' handles.
     if (h > kHighestFileHandle)
         return m_err.set(Acad::eBadDxfSequence, pair(r.begin).line,
                          L"the handle " + hexText(h) +
@@ -234,17 +251,43 @@ Acad::ErrorStatus Loader::checkEntity(const Record& r, bool* paperSpace) {
     if (parseEntity(m_doc, r, e, m_err) != Acad::eOk) return m_err.status;
     if (paperSpace) *paperSpace = e.common.paperSpace;
     if (noteHandle(e.common.handle, r) != Acad::eOk) return m_err.status;
+    const bool madeOnSave = e.kind == EntityData::kBlockBegin || e.kind == EntityData::kBlockEnd ||
+                            e.kind == EntityData::kSeqEnd || e.kind == EntityData::kVertex;
+    if (!madeOnSave) {
+        keep(e.common.handle, r);
+        if (e.common.extensionDictionary) m_extensionRoots.push_back(e.common.extensionDictionary);
+    }
     if (e.kind == EntityData::kInsert)
         m_inserts.emplace_back(acdbNameKey(e.as<InsertData>().name.c_str()), r.begin);
-    if (e.kind == EntityData::kBlockBegin)
-        m_blockNames.insert(acdbNameKey(e.as<BlockData>().name.c_str()));
-    if (e.kind != EntityData::kOther) return Acad::eOk;
+    if (e.kind == EntityData::kBlockBegin) {
+        const std::wstring& name = e.as<BlockData>().name;
+        if (!AcDbSymbolTable::isValidName(name.c_str()))
+            return fail(r, L"a block without a name it can have (\"" + name + L"\")");
+        m_blockNames.insert(acdbNameKey(name.c_str()));
+    }
+    if (e.kind != EntityData::kOther) return madeOnSave ? Acad::eOk : checkXData(e.common.xdata, r);
     CustomRecord c;
     if (customOf(r, true, c)) {
         std::vector<AcDbFilerItem> items;
         if (parseItems(m_doc, c.itemsBegin, c.itemsEnd, items, m_err) != Acad::eOk)
             return m_err.status;
         m_custom[r.begin] = c;
+        return checkXData(e.common.xdata, r);
+    }
+    return Acad::eOk;  // a proxy keeps its extended data as it was read
+}
+
+Acad::ErrorStatus Loader::checkXData(const std::vector<XDataItem>& xdata, const Record& r) {
+    // What the database would refuse, refused before it changes.
+    if (xdata.empty()) return Acad::eOk;
+    if (xdata.front().code != 1001)
+        return fail(r, L"extended data that does not begin with its application (group 1001)");
+    for (const XDataItem& x : xdata) {
+        if (acutValueKind(x.code) == AdsValueKind::kNone)
+            return fail(r, L"group " + std::to_wstring(x.code) + L" in extended data");
+        if (x.code == 1001 && !AcDbSymbolTable::isValidName(x.text.c_str()))
+            return fail(r, L"extended data of an application named \"" + x.text +
+                               L"\", which no application can be");
     }
     return Acad::eOk;
 }
@@ -271,13 +314,23 @@ Acad::ErrorStatus Loader::check() {
         if (parseCommon(m_doc, t.head, head, nullptr, false, m_err) != Acad::eOk ||
             noteHandle(head.handle, t.head) != Acad::eOk)
             return m_err.status;
+        if (t.name == "BLOCK_RECORD" || t.name == "LAYER" || t.name == "LTYPE" ||
+            t.name == "STYLE" || t.name == "APPID")
+            keep(head.handle, t.head);
+        std::unordered_set<std::wstring> names;
         for (const Record& r : t.entries) {
             TableEntryData e;
             if (parseTableEntry(m_doc, r, e, m_err) != Acad::eOk ||
                 noteHandle(e.common.handle, r) != Acad::eOk)
                 return m_err.status;
-            if (e.kind != TableEntryData::kOther && e.name.empty())
-                return fail(r, L"a table record without its name");
+            if (e.kind == TableEntryData::kOther) continue;
+            keep(e.common.handle, r);
+            if (checkXData(e.common.xdata, r) != Acad::eOk) return m_err.status;
+            if (e.name.empty()) return fail(r, L"a table record without its name");
+            if (!AcDbSymbolTable::isValidName(e.name.c_str()))
+                return fail(r, L"a table record named \"" + e.name + L"\", which no record can be");
+            if (!names.insert(acdbNameKey(e.name.c_str())).second)
+                return fail(r, L"a second table record named \"" + e.name + L"\"");
         }
     }
     for (const BlockRecords& b : m_doc.blocks) {
@@ -307,6 +360,13 @@ Acad::ErrorStatus Loader::check() {
             noteHandle(o.common.handle, r) != Acad::eOk)
             return m_err.status;
         if (o.common.handle) m_objectByHandle[o.common.handle] = &r;
+        if (&r == &m_doc.objects.front()) {
+            keep(o.common.handle, r);
+            m_rootEntries = o.entries;
+        }
+        if (o.common.extensionDictionary)
+            m_objectExtension[o.common.handle] = o.common.extensionDictionary;
+        if (o.kind == ObjectData::kScale) m_scaleHandles.insert(o.common.handle);
         if (o.kind == ObjectData::kDictionary && o.common.handle) {
             std::vector<uint64_t>& entries = m_dictionaryEntries[o.common.handle];
             for (const ObjectData::Entry& e : o.entries) entries.push_back(e.handle);
@@ -318,8 +378,11 @@ Acad::ErrorStatus Loader::check() {
                 return m_err.status;
             m_custom[r.begin] = c;
         }
+        const bool proxy = o.kind == ObjectData::kOther && !m_custom.count(r.begin);
+        if (!proxy && checkXData(o.common.xdata, r) != Acad::eOk) return m_err.status;
     }
-    if (checkDictionaryNesting() != Acad::eOk) return m_err.status;
+    if (checkDictionaryNesting() != Acad::eOk || checkKeptHandles() != Acad::eOk)
+        return m_err.status;
     // A reference to a block that the file does not define would draw nothing and be lost.
     for (const auto& [name, at] : m_inserts)
         if (!m_blockNames.count(name))
@@ -383,6 +446,38 @@ Acad::ErrorStatus Loader::checkDictionaryNesting() {
             }
         }
     }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Loader::checkKeptHandles() {
+    // The objects that building reaches: entries of the named-object dictionary but those
+    // that saving makes again, whatever lies in them, and extension dictionaries.
+    std::vector<uint64_t> todo = m_extensionRoots;
+    for (const ObjectData::Entry& e : m_rootEntries) {
+        auto entries = m_dictionaryEntries.find(e.handle);
+        const bool emptyGroups = e.name == L"ACAD_GROUP" && entries != m_dictionaryEntries.end() &&
+                                 entries->second.empty();
+        if (!isMadeOnSave(e.name) && !emptyGroups) todo.push_back(e.handle);
+    }
+    std::unordered_set<uint64_t> seen;
+    while (!todo.empty()) {
+        const uint64_t h = todo.back();
+        todo.pop_back();
+        auto r = m_objectByHandle.find(h);
+        if (!seen.insert(h).second || r == m_objectByHandle.end() || m_scaleHandles.count(h))
+            continue;
+        keep(h, *r->second);
+        auto entries = m_dictionaryEntries.find(h);
+        if (entries != m_dictionaryEntries.end())
+            todo.insert(todo.end(), entries->second.begin(), entries->second.end());
+        auto extension = m_objectExtension.find(h);
+        if (extension != m_objectExtension.end()) todo.push_back(extension->second);
+    }
+    if (m_keptMax > kHighestKeptHandle)
+        return m_err.set(Acad::eBadDxfSequence, m_keptLine,
+                         L"the handle " + hexText(m_keptMax) +
+                             L" leaves no room for new objects (the highest kept is " +
+                             hexText(kHighestKeptHandle) + L")");
     return Acad::eOk;
 }
 
@@ -1045,7 +1140,8 @@ Acad::ErrorStatus Loader::build() {
     // The next handle: above everything built; where the file's own made-on-save objects lie
     // above that, at the first of them, so that saving again gives the same handles.
     uint64_t next = m_maxBuilt + 1;
-    if (uint64_t above = m_handleSet.firstAbove(m_maxBuilt)) next = above;
+    uint64_t above = m_handleSet.firstAbove(m_maxBuilt);
+    if (above && above <= kHighestKeptHandle + 1) next = above;
     m_db->setHandseed(AcDbHandle(next));
     return Acad::eOk;
 }
