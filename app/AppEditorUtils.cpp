@@ -65,3 +65,13 @@ void ensureLayer(const wchar_t* name) {
     }
     layers->close();
 }
+
+bool confirmEntityErase(AcDbEntity* entity, const wchar_t* question) {
+    entity->highlight();
+    AcDbExtents extents;
+    if (entity->getGeomExtents(extents) == Acad::eOk) zoomToExtents(extents);
+    const int answer = ::MessageBoxW(
+        nullptr, question, L"Morvane - T\u00f6rl\u00e9s meger\u0151s\u00edt\u00e9se", MB_OKCANCEL);
+    entity->unhighlight();
+    return answer == IDOK;
+}

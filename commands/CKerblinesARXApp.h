@@ -21,6 +21,7 @@ public:
     static void OnTrfcSettings();
     static void OnTrfcCrossWalk2007();
     static void OnTrfcCrossWalk();
+    static void OnTrfcBlock();
     static void OnTrfcSzerkeszt();
 
 private:

@@ -29,7 +29,7 @@ const CommandRow kCommandRows[kCommandCount] = {
     {kCommandGroupMain, L"TrfcXMLExport", L"MVSDF", kFlags, nullptr, kA},
     {kCommandGroupMain, L"TrfcStateChange", L"MVST", kFlags, nullptr, kAT},
     {kCommandGroupMain, L"TrfcCheck", L"MVELL", kFlags, nullptr, kA},
-    {kCommandGroupMain, L"TrfcBlock", L"MVBLOKK", kFlags, nullptr, kAT},
+    {kCommandGroupMain, L"TrfcBlock", L"MVBLOKK", kFlags, &CKerblinesARXApp::OnTrfcBlock, kAT},
     {kCommandGroupMain, L"TrfcImport", L"MVIMP", kFlags, nullptr, kA},
     {kCommandGroupMain, L"TrfcPostSettings", L"MVT", kFlags, nullptr, kA},
     {kCommandGroupMain, L"TrfcCrossWalkSettings", L"MVTS", kFlags, nullptr, kA},

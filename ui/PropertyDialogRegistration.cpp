@@ -1,8 +1,10 @@
 // The property dialogs of the module, by the class of the entity they edit.
 #include "PropertyDialogRegistration.h"
 
+#include "CBlockPropertiesDlg.h"
 #include "CCrossWalkPropertiesDlg.h"
 #include "PropertyDialogs.h"
+#include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
 
 namespace {
@@ -13,8 +15,16 @@ INT_PTR runCrossWalkDialog(AcDbEntity* copy, int tab) {
     dialog.ClosePage();
     return result;
 }
+
+INT_PTR runBlockEntDialog(AcDbEntity* copy, int tab) {
+    CBlockPropertiesDlg dialog(static_cast<TrfcBlockEnt*>(copy), static_cast<UINT>(tab), nullptr);
+    const INT_PTR result = dialog.DoModal();
+    dialog.ClosePage();
+    return result;
+}
 }  // namespace
 
 void registerModulePropertyDialogs() {
     registerPropertyDialog(L"TrfcCrossWalk", &runCrossWalkDialog);
+    registerPropertyDialog(L"TrfcBlockEnt", &runBlockEntDialog);
 }
