@@ -25,6 +25,7 @@ public:
     static void OnTrfcCrossWalkSettings();
     static void OnTrfcCrossWalk2007();
     static void OnTrfcCrossWalk();
+    static void OnTrfcBlock();
     static void OnTrfcSzerkeszt();
 
 private:

@@ -32,7 +32,7 @@ const CommandRow kCommandRows[kCommandCount] = {
     {kCommandGroupMain, L"TrfcStateChange", L"MVST", kFlags, &CKerblinesARXApp::OnTrfcStateChange,
      kAT},
     {kCommandGroupMain, L"TrfcCheck", L"MVELL", kFlags, &CKerblinesARXApp::OnTrfcCheck, kA},
-    {kCommandGroupMain, L"TrfcBlock", L"MVBLOKK", kFlags, nullptr, kAT},
+    {kCommandGroupMain, L"TrfcBlock", L"MVBLOKK", kFlags, &CKerblinesARXApp::OnTrfcBlock, kAT},
     {kCommandGroupMain, L"TrfcImport", L"MVIMP", kFlags, nullptr, kA},
     {kCommandGroupMain, L"TrfcPostSettings", L"MVT", kPickFirst,
      &CKerblinesARXApp::OnTrfcPostSettings, kA},
