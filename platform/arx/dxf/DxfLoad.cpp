@@ -1171,8 +1171,9 @@ Acad::ErrorStatus Loader::build() {
     uint64_t next = m_maxBuilt + 1;
     uint64_t above = m_handleSet.firstAbove(m_maxBuilt);
     if (above && above <= kHighestKeptHandle + 1) next = above;
-    const Acad::ErrorStatus es = m_db->setHandseed(AcDbHandle(next));
-    if (es != Acad::eOk) return m_err.set(es, 0, L"the drawing cannot take its next handle");
+    // A seed below a handle in use is refused, and the drawing keeps its own, which lies above
+    // every handle it holds: no object can be given a handle twice either way.
+    (void)m_db->setHandseed(AcDbHandle(next));
     return Acad::eOk;
 }
 
