@@ -22,6 +22,8 @@ public:
     static void OnTrfcStateChange();
     static void OnTrfcPostSettings();
     static void OnTrfcCheck();
+    static void OnTrfcExport();
+    static void OnTrfcImport();
     static void OnTrfcCrossWalkSettings();
     static void OnTrfcCrossWalk2007();
     static void OnTrfcCrossWalk();
