@@ -104,6 +104,27 @@ void applyByBlockProperties(AcDbVoidPtrArray& entities, AcDbObjectId layerId,
     }
 }
 
+Acad::ErrorStatus forEachModelSpaceEntity(AcDbDatabase* db, AcDb::OpenMode mode,
+                                          const std::function<void(AcDbEntity*)>& visit) {
+    if (db == nullptr) return Acad::eNoDatabase;
+    AcDbBlockTableRecord* space = nullptr;
+    Acad::ErrorStatus es = getBlockTableRecord(db, ACDB_MODEL_SPACE, space, AcDb::kForRead);
+    if (es != Acad::eOk) return es;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    es = space->newIterator(it);
+    if (es == Acad::eOk) {
+        for (; !it->done(); it->step()) {
+            AcDbEntity* entity = nullptr;
+            if (it->getEntity(entity, mode) != Acad::eOk) continue;
+            visit(entity);
+            entity->close();
+        }
+        delete it;
+    }
+    space->close();
+    return es;
+}
+
 Acad::ErrorStatus normalizeToByBlock(AcDbDatabase* db) {
     if (db == nullptr) return Acad::eNoDatabase;
     AcDbBlockTableRecord* space = nullptr;

@@ -147,20 +147,12 @@ void applyAnnotationScale(const AcDbAnnotationScale* scale) {
     const int n = scaleDenominator(*scale);
     if (n <= 0) return;
     setDocInt(DOC_CURRENT_SCALE, n);
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbBlockTableRecord* modelSpace = nullptr;
-    if (getBlockTableRecord(db, ACDB_MODEL_SPACE, modelSpace, AcDb::kForWrite) != Acad::eOk) return;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    if (modelSpace->newIterator(it) == Acad::eOk) {
-        for (; !it->done(); it->step()) {
-            AcDbEntity* entity = nullptr;
-            if (it->getEntity(entity, AcDb::kForWrite) != Acad::eOk) continue;
-            if (TrfcScalable* scalable = TrfcScalable::cast(entity)) scalable->setScale(n);
-            entity->close();
-        }
-        delete it;
-    }
-    modelSpace->close();
+    // Posts that cannot be opened for write keep their layout; the others switch.
+    (void)forEachModelSpaceEntity(acdbHostApplicationServices()->workingDatabase(), AcDb::kForWrite,
+                                  [n](AcDbEntity* entity) {
+                                      if (TrfcScalable* scalable = TrfcScalable::cast(entity))
+                                          scalable->setScale(n);
+                                  });
 }
 
 void attachEditorReactor() {
