@@ -1,6 +1,8 @@
-// Shared routines that work on the editor and the working drawing: zooming to an object and
-// making sure a layer exists.
+// Shared routines that work on the editor and the working drawing: zooming to an object, the
+// erase question of the state change, making sure a layer exists, and the module folder in
+// TRUSTEDPATHS.
 #include "AppUtils.h"
+#include "SettingsStore.h"
 
 namespace {
 std::wstring pointText(const AcGePoint3d& p) {
@@ -8,7 +10,24 @@ std::wstring pointText(const AcGePoint3d& p) {
     swprintf(text, 96, L"%f,%f", p.x, p.y);
     return text;
 }
+
+std::wstring trustedPaths() {
+    resbuf value = {};
+    if (acedGetVar(L"TRUSTEDPATHS", &value) != RTNORM || value.restype != RTSTR) return L"";
+    std::wstring text = value.resval.rstring ? value.resval.rstring : L"";
+    acutDelString(value.resval.rstring);
+    return text;
+}
 }  // namespace
+
+bool isTrustedPathMissing() { return !trustedPathsContain(trustedPaths(), applicationFolder()); }
+
+void addTrustedPath() {
+    const std::wstring old = trustedPaths();
+    if (trustedPathsContain(old, applicationFolder())) return;
+    const std::wstring value = old.empty() ? applicationFolder() : old + L";" + applicationFolder();
+    acedCommandS(RTSTR, L"TRUSTEDPATHS", RTSTR, value.c_str(), RTNONE);
+}
 
 void zoomToExtents(const AcDbExtents& extents) {
     // Extents that were never computed hold the far corners: zooming to them shows nothing.
@@ -16,6 +35,17 @@ void zoomToExtents(const AcDbExtents& extents) {
     const std::wstring low = pointText(extents.minPoint());
     const std::wstring high = pointText(extents.maxPoint());
     acedCommandS(RTSTR, L"_zoom", RTSTR, low.c_str(), RTSTR, high.c_str(), RTNONE);
+}
+
+bool confirmErase(const AcDbEntity* entity, const wchar_t* question) {
+    entity->highlight();
+    AcDbExtents extents;
+    if (entity->getGeomExtents(extents) == Acad::eOk) zoomToExtents(extents);
+    const bool ok =
+        afxMessageBox(nullptr, question, L"Morvane - T\u00f6rl\u00e9s meger\u0151s\u00edt\u00e9se",
+                      MB_OKCANCEL) == IDOK;
+    entity->unhighlight();
+    return ok;
 }
 
 void ensureLayer(const wchar_t* name) {

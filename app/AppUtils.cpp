@@ -18,8 +18,12 @@ bool equalNoCase(const std::wstring& a, const std::wstring& b) {
 std::wstring getLocalAppDataFolder() {
     wchar_t path[MAX_PATH] = {};
     std::wstring base;
-    if (SUCCEEDED(
-            SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
+    // LOCALAPPDATA first: Windows sets it to the shell's folder, and a process that sets its own
+    // keeps its settings apart from every other process of the user.
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", path, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) base = path;
+    if (base.empty() && SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr,
+                                                   SHGFP_TYPE_CURRENT, path)))
         base = path;
     if (base.empty()) {
         // No local application-data folder: the user's temporary folder still keeps the

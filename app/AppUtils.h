@@ -15,10 +15,17 @@ std::wstring getLocalAppDataFolder();
 // Whether a ";"-separated TRUSTEDPATHS value holds the folder as one of its entries, ignoring
 // case and a trailing backslash on either side.
 bool trustedPathsContain(const std::wstring& trustedPaths, const std::wstring& folder);
+// TRUSTEDPATHS of the editor lacks the module folder.
+bool isTrustedPathMissing();
+// Adds the module folder to TRUSTEDPATHS through the editor's command, unless it is there.
+void addTrustedPath();
 
 // Runs the editor's "_zoom" with the two corners ("%f,%f", the minimum first); extents that
 // were not computed change nothing.
 void zoomToExtents(const AcDbExtents& extents);
+// The question before the state change erases an object: highlighted, zoomed to, asked in a
+// message box without owner (OK, Cancel), highlight removed; true on OK.
+bool confirmErase(const AcDbEntity* entity, const wchar_t* question);
 // Adds a layer of that name to the working drawing when it has none: on, thawed, unlocked,
 // colour index 0, linetype CONTINUOUS.
 void ensureLayer(const wchar_t* name);

@@ -1,5 +1,6 @@
 // Opening a topic of the module's help file; HTML Help is loaded on first use.
-#include "CKerblinesARXApp.h"
+#include "HelpTopic.h"
+
 #include "SettingsStore.h"
 
 namespace {

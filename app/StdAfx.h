@@ -4,8 +4,11 @@
 
 #include <shlobj.h>
 
+#include "afxdb.h"
 #include "afxdlgs.h"
 #include "afxwin.h"
+#include "XmlWriter.h"
 #include "arx.h"
+#include "acui.h"
 
 #include "AppResource.h"

@@ -2,6 +2,7 @@
 // template id), message boxes, file choosers, the folder browser, and pictures of dialogs. The host
 // runs without a person at the screen, so a dialog, box or chooser without an answer is cancelled
 // and said.
+#include "AcEdHost.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"
 #include "ed.h"

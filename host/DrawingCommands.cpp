@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AcApDocManager.h"
+#include "AcEdHost.h"
 #include "AcGiRecordingWorldDraw.h"
 #include "AcGiSvg.h"
 #include "DxfFile.h"
@@ -174,6 +175,11 @@ HostRegistration drawingCommands([] {
         return true;
     };
     hooks.save = saveDrawing;
+    hooks.close = [] {
+        Current& c = current();
+        if (c.db) acedHostCloseDocument(c.db.get());
+        c.db.reset();
+    };
     registerDrawingHooks(hooks);
     registerHostCommand(L"NEW", newCommand);
     registerHostCommand(L"OPEN", openCommand);

@@ -2,6 +2,7 @@
 // callbacks, and the script expressions grip-click and grip-drag.
 #include <cmath>
 
+#include "AcEdHost.h"
 #include "EditDriver.h"
 #include "HostExtensions.h"
 #include "arx.h"

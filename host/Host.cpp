@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "AcEdHost.h"
 #include "HostExtensions.h"
 #include "HostModules.h"
 #include "ed.h"
@@ -58,8 +59,9 @@ bool parseArgs(const std::vector<std::wstring>& args, HostOptions& o, std::wstri
     return true;
 }
 
-// Script files are UTF-8 (with or without a byte-order mark) or, when their bytes are not
-// valid UTF-8, in the ANSI code page.
+// Script files are UTF-16 with its byte-order mark (what a Windows editor saves as "Unicode"),
+// UTF-8 (with or without a byte-order mark) or, when their bytes are not valid UTF-8, in the
+// ANSI code page. Other bytes with zeros among them are not text and are refused.
 bool readScript(const std::wstring& path, std::wstring& text, std::wstring& error) {
     HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -72,6 +74,21 @@ bool readScript(const std::wstring& path, std::wstring& text, std::wstring& erro
     DWORD got = 0;
     while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
     CloseHandle(f);
+    const bool little = bytes.compare(0, 2, "\xFF\xFE") == 0,
+               big = bytes.compare(0, 2, "\xFE\xFF") == 0;
+    if ((little || big) && bytes.size() % 2 == 0) {
+        text.clear();
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const unsigned char a = bytes[i], b = bytes[i + 1];
+            text += static_cast<wchar_t>(little ? a | b << 8 : b | a << 8);
+        }
+        return true;
+    }
+    if (bytes.find('\0') != std::string::npos) {
+        error = L"The script \"" + path +
+                L"\" is not text: it is read as UTF-16 with its byte-order mark, UTF-8 or ANSI.";
+        return false;
+    }
     size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     const char* p = bytes.data() + start;
     const int len = static_cast<int>(bytes.size() - start);
@@ -193,6 +210,10 @@ int runHost(const std::vector<std::wstring>& args) {
             if (readScript(o.script, text, error)) {
                 AcEdScriptInput input(text);
                 acedHostRunCommandLoop(input);
+                if (!input.error().empty()) {
+                    say(input.error());
+                    status = 1;
+                }
             } else {
                 say(error);
                 status = 1;
@@ -203,6 +224,10 @@ int runHost(const std::vector<std::wstring>& args) {
             const bool console = GetConsoleMode(in, &mode) != 0;
             AcEdScriptInput input(L"", readTerminalLine, !console);
             acedHostRunCommandLoop(input);
+            if (!input.error().empty()) {
+                say(input.error());
+                status = 1;
+            }
         }
     }
     if (status == 0 && !o.output.empty()) {
@@ -217,6 +242,7 @@ int runHost(const std::vector<std::wstring>& args) {
     }
     std::vector<std::wstring> docs = documents();
     for (auto it = docs.rbegin(); it != docs.rend(); ++it) hostDrawingUnloading(*it);
+    if (hooks.close) hooks.close();
     hostUnloadAllModules();
     acedHostEndLine();
     return status;

@@ -2,6 +2,7 @@
 // run by acedCommandS or queued by modules all find them.
 #include "HostExtensions.h"
 
+#include "AcEdHost.h"
 #include "ed.h"
 
 void registerHostCommand(const std::wstring& name, HostCommandFn fn) {

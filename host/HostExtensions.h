@@ -33,6 +33,10 @@ struct HostDrawingHooks {
     std::function<bool(std::wstring& error)> create;
     // Saves the current document's drawing under path.
     std::function<bool(const std::wstring& path, std::wstring& error)> save;
+    // Closes the current document and frees its drawing. At the end the drawings go before
+    // the modules, as the editor closes its documents first: a module's custom objects need
+    // their module's code to be destroyed.
+    std::function<void()> close;
 };
 void registerDrawingHooks(const HostDrawingHooks& hooks);
 const HostDrawingHooks& drawingHooks();

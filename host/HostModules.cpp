@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "AcEdHost.h"
 #include "HostExtensions.h"
 #include "ed.h"
 #include "rx.h"

@@ -2,6 +2,7 @@
 // running such text through the command loop.
 #include <cwchar>
 
+#include "AcEdHost.h"
 #include "EditDriver.h"
 #include "arx.h"
 

@@ -1,5 +1,6 @@
 // Host commands of the editor's view and annotation scale: ZOOM by two corners (the view that
 // picks and grip sizes are measured in) and ANNOSCALE, which sets the drawing's current scale.
+#include "AcEdHost.h"
 #include "HostExtensions.h"
 #include "arx.h"
 

@@ -48,3 +48,20 @@
 #define IDB_STATE_CANCELLED 237
 #define IDB_STATE_PENDING 238
 #define IDB_REPORT_ROW 245
+
+// The property dialogs of posts and post pairs, and the block picker (AppPropertyDialogs.rc).
+#define IDD_SELECT_TABLE 103
+#define IDD_PPAIR_PROPERTIES 208
+#define IDD_POST_PROPERTIES 210
+#define IDC_FOLDER_TREE 201
+#define IDC_FILE_LIST 202
+#define IDC_PROPERTY_TABS 215
+#define IDC_PROPERTY_HELP 260
+
+// The crossing's properties dialog: the tab host and its one page.
+#define IDD_CROSSWALK_PROPERTIES 373
+#define IDD_EDIT_CROSSWALK 249
+#define IDC_CROSSWALK_TABS 215
+#define IDC_CROSSWALK_HELP 260
+#define IDC_CROSSWALK_STATE 212
+#define IDC_CROSSWALK_KIND 381

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ClassTable.h"
+#include "ClassAppName.h"
 
 // The block classes word their application texts each their own way; files keep them.
 std::wstring trfcBlockAppName() {
@@ -21,31 +21,6 @@ std::wstring trfcTypedBlockAppName(const wchar_t* description) {
 
 ACRX_DXF_DEFINE_MEMBERS_TEXT(TrfcBlock, AcDbEntity, 31, 125, 0, L"Morvane Blokk",
                              trfcBlockAppName().c_str());
-
-const TrfcRecordField kTrfcBlockRecord[] = {
-    {L"version", AcDbFilerItem::kUInt32, 0, false},
-    {L"block reference", AcDbFilerItem::kNone, 1, false},
-    {L"position", AcDbFilerItem::kPoint3d, 1, false},
-    {L"rotation", AcDbFilerItem::kDouble, 1, false},
-    {L"scale factors", AcDbFilerItem::kScale3d, 1, false},
-    {L"block key", AcDbFilerItem::kString, 1, false},
-    {L"library path", AcDbFilerItem::kString, 1, false},
-    {L"stamp", AcDbFilerItem::kString, 1, false},
-    {L"width", AcDbFilerItem::kDouble, 1, false},
-    {L"height", AcDbFilerItem::kDouble, 1, false},
-    {L"unique scale", AcDbFilerItem::kDouble, kTrfcBlockSinceUniqueScale, false},
-    {L"direction", AcDbFilerItem::kInt16, kTrfcBlockSinceDirection, false},
-    {L"up vector", AcDbFilerItem::kVector3d, 1, false},
-    {L"top point", AcDbFilerItem::kPoint3d, 1, false},
-    {L"user parameter count", AcDbFilerItem::kInt32, kTrfcBlockSinceUserParams, false},
-    {L"user parameter key", AcDbFilerItem::kString, kTrfcBlockSinceUserParams, true},
-    {L"user parameter value", AcDbFilerItem::kString, kTrfcBlockSinceUserParams, true},
-    {L"attribute count", AcDbFilerItem::kInt32, 1, false},
-    {L"attribute definition", AcDbFilerItem::kHardPointerId, 1, true},
-    {L"attribute text", AcDbFilerItem::kString, 1, true},
-    {L"external id", AcDbFilerItem::kUInt32, kTrfcBlockSinceExternalId, false},
-};
-const int kTrfcBlockRecordCount = sizeof(kTrfcBlockRecord) / sizeof(kTrfcBlockRecord[0]);
 
 namespace {
 AcGeVector3d upVectorOf(double rotation, Adesk::Int16 direction) {
@@ -64,29 +39,6 @@ void fitAttribute(AcDbAttribute* attribute, const AcDbAttributeDefinition* defin
     attribute->adjustAlignment(workingDatabase());
 }
 
-// A count that the rest of the record cannot hold is corrupt: with the typed in-memory
-// filer the remaining items tell; any other filer stops at its first failed read instead.
-bool countFits(AcDbDwgFiler* filer, Adesk::Int32 count, size_t itemsPerEntry) {
-    if (count < 0) return false;
-    if (const AcDbMemoryFiler* memory = AcDbMemoryFiler::cast(filer)) {
-        const size_t left = memory->items().size() - memory->position();
-        return static_cast<size_t>(count) <= left / itemsPerEntry;
-    }
-    return true;
-}
-
-// Reads the count of a list whose entries take itemsPerEntry items; a failed read or a count
-// that cannot fit leaves the filer's status set and false.
-bool readCount(AcDbDwgFiler* filer, Adesk::Int32& count, size_t itemsPerEntry) {
-    count = 0;
-    filer->readInt32(&count);
-    if (filer->filerStatus() != Acad::eOk) return false;
-    if (!countFits(filer, count, itemsPerEntry)) {
-        filer->setFilerStatus(Acad::eDwgObjectImproperlyRead);
-        return false;
-    }
-    return true;
-}
 }  // namespace
 
 TrfcBlock::TrfcBlock() = default;
@@ -307,99 +259,127 @@ void TrfcBlock::regen() {
     refitAttributes();
 }
 
-Acad::ErrorStatus TrfcBlock::dwgOutFields(AcDbDwgFiler* filer) const {
-    assertReadEnabled();
-    filer->writeUInt32(kTrfcRecordVersion);
-    m_blockRef.dwgOutFields(filer);
-    filer->writePoint3d(m_blockRef.position());
-    filer->writeDouble(m_blockRef.rotation());
-    filer->writeScale3d(m_blockRef.scaleFactors());
-    filer->writeString(m_descriptor.blockKey.GetString());
-    filer->writeString(m_descriptor.libraryPath.GetString());
-    filer->writeString(m_descriptor.sourceStamp.GetString());
-    filer->writeDouble(m_width);
-    filer->writeDouble(m_height);
-    filer->writeDouble(m_uniqueScale);
-    filer->writeInt16(m_direction);
-    filer->writeVector3d(m_upVector);
-    filer->writePoint3d(m_topPoint);
-    filer->writeInt32(static_cast<Adesk::Int32>(m_userParams.size()));
-    for (const auto& param : m_userParams) {
-        filer->writeString(param.first.GetString());
-        filer->writeString(param.second.GetString());
-    }
-    filer->writeInt32(static_cast<Adesk::Int32>(m_attributes.size()));
-    for (size_t i = 0; i < m_attributes.size(); ++i) {
-        filer->writeHardPointerId(m_attributeDefIds[i]);
-        filer->writeString(m_attributes[i]->textStringConst());
-    }
-    filer->writeUInt32(m_externalId);
-    return filer->filerStatus();
+const TrfcRecordPart<TrfcBlock>& TrfcBlock::recordPart() {
+    using B = TrfcBlock;
+    static const TrfcRecordField<B> fields[] = {
+        {L"block reference", AcDbFilerItem::kNone, 1,
+         [](const B& b, AcDbDwgFiler* f) { b.m_blockRef.dwgOutFields(f); },
+         [](B& b, AcDbDwgFiler* f) { return b.m_blockRef.dwgInFields(f); }, nullptr},
+        // Position, rotation and scale repeat what the reference's own fields hold.
+        {L"position", AcDbFilerItem::kPoint3d, 1,
+         [](const B& b, AcDbDwgFiler* f) { f->writePoint3d(b.m_blockRef.position()); },
+         [](B& b, AcDbDwgFiler* f) {
+             AcGePoint3d point;
+             const Acad::ErrorStatus es = f->readPoint3d(&point);
+             if (es == Acad::eOk) b.m_blockRef.setPosition(point);
+             return es;
+         },
+         nullptr},
+        {L"rotation", AcDbFilerItem::kDouble, 1,
+         [](const B& b, AcDbDwgFiler* f) { f->writeDouble(b.m_blockRef.rotation()); },
+         [](B& b, AcDbDwgFiler* f) {
+             double angle = 0.0;
+             const Acad::ErrorStatus es = f->readDouble(&angle);
+             if (es == Acad::eOk) b.m_blockRef.setRotation(angle);
+             return es;
+         },
+         nullptr},
+        {L"scale factors", AcDbFilerItem::kScale3d, 1,
+         [](const B& b, AcDbDwgFiler* f) { f->writeScale3d(b.m_blockRef.scaleFactors()); },
+         [](B& b, AcDbDwgFiler* f) {
+             AcGeScale3d scale(1.0, 1.0, 1.0);
+             const Acad::ErrorStatus es = f->readScale3d(&scale);
+             if (es != Acad::eOk) return es;
+             // The reference never holds a scale it refuses: such a record is not one this
+             // writes.
+             return b.m_blockRef.setScaleFactors(scale);
+         },
+         nullptr},
+        {L"block key", AcDbFilerItem::kString, 1,
+         [](const B& b, AcDbDwgFiler* f) { TrfcFiled<CString>::write(f, b.m_descriptor.blockKey); },
+         [](B& b, AcDbDwgFiler* f) {
+             return TrfcFiled<CString>::read(f, &b.m_descriptor.blockKey);
+         },
+         nullptr},
+        {L"library path", AcDbFilerItem::kString, 1,
+         [](const B& b, AcDbDwgFiler* f) {
+             TrfcFiled<CString>::write(f, b.m_descriptor.libraryPath);
+         },
+         [](B& b, AcDbDwgFiler* f) {
+             return TrfcFiled<CString>::read(f, &b.m_descriptor.libraryPath);
+         },
+         nullptr},
+        {L"stamp", AcDbFilerItem::kString, 1,
+         [](const B& b, AcDbDwgFiler* f) {
+             TrfcFiled<CString>::write(f, b.m_descriptor.sourceStamp);
+         },
+         [](B& b, AcDbDwgFiler* f) {
+             return TrfcFiled<CString>::read(f, &b.m_descriptor.sourceStamp);
+         },
+         nullptr},
+        trfcMember<&B::m_width>(L"width", 1),
+        trfcMember<&B::m_height>(L"height", 1),
+        {L"unique scale", AcDbFilerItem::kDouble, kTrfcBlockSinceUniqueScale,
+         [](const B& b, AcDbDwgFiler* f) { f->writeDouble(b.m_uniqueScale); },
+         [](B& b, AcDbDwgFiler* f) {
+             double unique = 1.0;
+             const Acad::ErrorStatus es = f->readDouble(&unique);
+             // The next change divides by it: a record that holds no usable multiplier is
+             // read as a block without one; its drawn scale is the reference's all the same.
+             b.m_uniqueScale =
+                 es == Acad::eOk && unique > 0.0 && std::isfinite(unique) ? unique : 1.0;
+             return es;
+         },
+         [](B& b) { b.m_uniqueScale = 1.0; }},
+        trfcMember<&B::m_direction>(L"direction", kTrfcBlockSinceDirection),
+        trfcMember<&B::m_upVector>(L"up vector", 1),
+        trfcMember<&B::m_topPoint>(L"top point", 1),
+        {L"user parameters: count, then key and value of each in wcscmp order",
+         AcDbFilerItem::kInt32, kTrfcBlockSinceUserParams,
+         [](const B& b, AcDbDwgFiler* f) {
+             trfcWriteCount(f, AcDbFilerItem::kInt32, b.m_userParams.size());
+             for (const auto& param : b.m_userParams) {
+                 f->writeString(param.first.GetString());
+                 f->writeString(param.second.GetString());
+             }
+         },
+         [](B& b, AcDbDwgFiler* f) {
+             b.m_userParams.clear();
+             Adesk::UInt32 count = 0;
+             const Acad::ErrorStatus es = trfcReadCount(f, AcDbFilerItem::kInt32, 2, &count);
+             if (es != Acad::eOk) return es;
+             for (Adesk::UInt32 i = 0; i < count; ++i) {
+                 AcString name, value;
+                 f->readString(name);
+                 f->readString(value);
+                 if (f->filerStatus() != Acad::eOk) break;
+                 b.m_userParams[CString(name.kACharPtr())] = CString(value.kACharPtr());
+             }
+             return f->filerStatus();
+         },
+         [](B& b) { b.m_userParams.clear(); }},
+        {L"attributes: count, then definition id and text of each", AcDbFilerItem::kInt32, 1,
+         [](const B& b, AcDbDwgFiler* f) {
+             trfcWriteCount(f, AcDbFilerItem::kInt32, b.m_attributes.size());
+             for (size_t i = 0; i < b.m_attributes.size(); ++i) {
+                 f->writeHardPointerId(b.m_attributeDefIds[i]);
+                 f->writeString(b.m_attributes[i]->textStringConst());
+             }
+         },
+         [](B& b, AcDbDwgFiler* f) { return b.readAttributes(f); }, nullptr},
+        trfcMember<&B::m_externalId>(L"external id", kTrfcBlockSinceExternalId),
+    };
+    static const TrfcRecordPart<B> part = trfcRecordPart(L"TrfcBlock", fields);
+    return part;
 }
 
-Acad::ErrorStatus TrfcBlock::dwgInFields(AcDbDwgFiler* filer) {
-    assertWriteEnabled();
-    Adesk::UInt32 version = 0;
-    filer->readUInt32(&version);
-    if (version > kTrfcRecordVersion) return Acad::eMakeMeProxy;
-    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    m_modifiedFlag = filer->filerType() != AcDb::kFileFiler;
-    if (version == 0) return filer->filerStatus();
-
-    // A part that refuses its record ends the read.
-    const Acad::ErrorStatus es = m_blockRef.dwgInFields(filer);
-    if (es != Acad::eOk) return es;
-    AcGePoint3d position;
-    double rotation = 0.0;
-    AcGeScale3d scale(1.0, 1.0, 1.0);
-    filer->readPoint3d(&position);
-    filer->readDouble(&rotation);
-    filer->readScale3d(&scale);
-    m_blockRef.setPosition(position);
-    m_blockRef.setRotation(rotation);
-    // The reference never holds a scale it refuses: such a record is not one this writes.
-    const Acad::ErrorStatus scaled = m_blockRef.setScaleFactors(scale);
-    if (scaled != Acad::eOk) return scaled;
-
-    AcString key, path, stamp;
-    filer->readString(key);
-    filer->readString(path);
-    filer->readString(stamp);
-    m_descriptor.blockKey = key.kACharPtr();
-    m_descriptor.libraryPath = path.kACharPtr();
-    m_descriptor.sourceStamp = stamp.kACharPtr();
-    filer->readDouble(&m_width);
-    filer->readDouble(&m_height);
-    m_uniqueScale = 1.0;
-    if (version >= kTrfcBlockSinceUniqueScale) {
-        double unique = 1.0;
-        filer->readDouble(&unique);
-        // The next change divides by it: a record that holds no usable multiplier is
-        // read as a block without one; its drawn scale is the reference's all the same.
-        if (unique > 0.0 && std::isfinite(unique)) m_uniqueScale = unique;
-    }
-    if (version >= kTrfcBlockSinceDirection) filer->readInt16(&m_direction);
-    filer->readVector3d(&m_upVector);
-    filer->readPoint3d(&m_topPoint);
-
-    m_userParams.clear();
-    if (version >= kTrfcBlockSinceUserParams) {
-        Adesk::Int32 count = 0;
-        if (!readCount(filer, count, 2)) return filer->filerStatus();
-        for (Adesk::Int32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
-            AcString name, value;
-            filer->readString(name);
-            filer->readString(value);
-            if (filer->filerStatus() == Acad::eOk)
-                m_userParams[CString(name.kACharPtr())] = CString(value.kACharPtr());
-        }
-    }
-
+Acad::ErrorStatus TrfcBlock::readAttributes(AcDbDwgFiler* filer) {
     clearAttributes();
-    Adesk::Int32 count = 0;
-    if (!readCount(filer, count, 2)) return filer->filerStatus();
+    Adesk::UInt32 count = 0;
+    const Acad::ErrorStatus es = trfcReadCount(filer, AcDbFilerItem::kInt32, 2, &count);
+    if (es != Acad::eOk) return es;
     const AcGeMatrix3d xform = m_blockRef.blockTransform();
-    for (Adesk::Int32 i = 0; i < count && filer->filerStatus() == Acad::eOk; ++i) {
+    for (Adesk::UInt32 i = 0; i < count; ++i) {
         AcDbHardPointerId definitionId;
         AcString text;
         filer->readHardPointerId(&definitionId);
@@ -419,7 +399,19 @@ Acad::ErrorStatus TrfcBlock::dwgInFields(AcDbDwgFiler* filer) {
         m_attributes.push_back(attribute);
         m_attributeDefIds.push_back(definitionId);
     }
-
-    if (version >= kTrfcBlockSinceExternalId) filer->readUInt32(&m_externalId);
     return filer->filerStatus();
+}
+
+Acad::ErrorStatus TrfcBlock::dwgOutFields(AcDbDwgFiler* filer) const {
+    assertReadEnabled();
+    return trfcWritePart(recordPart(), *this, filer);
+}
+
+Acad::ErrorStatus TrfcBlock::dwgInFields(AcDbDwgFiler* filer) {
+    assertWriteEnabled();
+    Adesk::UInt32 version = 0;
+    const Acad::ErrorStatus es = trfcReadVersion(filer, &version);
+    if (es != Acad::eOk) return es;
+    m_modifiedFlag = filer->filerType() != AcDb::kFileFiler;
+    return trfcReadFields(recordPart(), *this, filer, version);
 }

@@ -7,24 +7,8 @@
 #include <vector>
 
 #include "BlockDescriptor.h"
+#include "RecordFields.h"
 #include "StdAfx.h"
-
-// The record version written by every record-writing class of the module.
-constexpr Adesk::UInt32 kTrfcRecordVersion = 7;
-
-// One field of a record: the filer item type and the oldest record version that holds it.
-// Writers write every field; readers skip the fields that an older record lacks. The tests walk
-// the same table to write records of older versions by hand.
-struct TrfcRecordField {
-    const wchar_t* name;
-    AcDbFilerItem::Type type;  // kNone: a nested part of its own layout (the block reference)
-    Adesk::UInt32 since;
-    bool repeated;  // written once per entry of the count field before it
-};
-
-// The inline record of a block, in filing order.
-extern const TrfcRecordField kTrfcBlockRecord[];
-extern const int kTrfcBlockRecordCount;
 
 // Versions from which the reader takes a field that version 1 lacked.
 constexpr Adesk::UInt32 kTrfcBlockSinceDirection = 2;
@@ -65,6 +49,9 @@ public:
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* draw) override;
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+
+    // The block's part of every record: its fields in filing order.
+    static const TrfcRecordPart<TrfcBlock>& recordPart();
 
     virtual void init(const S_BLOCK_DESCRIPTOR& descriptor, const AcGePoint3d& position,
                       double rotation, double scale);
@@ -127,6 +114,7 @@ protected:
     // The block reference's current transform applied to every attribute again, texts kept.
     void refitAttributes();
     void clearAttributes();
+    Acad::ErrorStatus readAttributes(AcDbDwgFiler* filer);
 
     bool m_modifiedFlag = true;
     Adesk::UInt32 m_externalId = 0;

@@ -29,21 +29,22 @@ TrfcLamp::TrfcLamp(const S_BLOCK_DESCRIPTOR& descriptor)
 
 TrfcLamp::~TrfcLamp() = default;
 
+const TrfcRecordPart<TrfcLamp>& TrfcLamp::recordPart() {
+    // The version word alone.
+    static const TrfcRecordPart<TrfcLamp> part = {L"TrfcLamp", nullptr, 0, kTrfcLampSinceOwnPart};
+    return part;
+}
+
 Acad::ErrorStatus TrfcLamp::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     TrfcTypedBlock::dwgOutFields(filer);
-    filer->writeUInt32(kTrfcRecordVersion);
-    return filer->filerStatus();
+    return trfcWritePart(recordPart(), *this, filer);
 }
 
 Acad::ErrorStatus TrfcLamp::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
     const Acad::ErrorStatus es = TrfcTypedBlock::dwgInFields(filer);
     if (es != Acad::eOk) return es;
-    if (recordVersionRead() >= kTrfcLampSinceOwnPart) {
-        Adesk::UInt32 version = 0;
-        filer->readUInt32(&version);
-        if (version > kTrfcRecordVersion) return Acad::eMakeMeProxy;
-    }
-    return filer->filerStatus();
+    if (!recordPart().presentAfter(recordVersionRead())) return filer->filerStatus();
+    return trfcReadPart(recordPart(), *this, filer);
 }

@@ -15,6 +15,8 @@ public:
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    // The part behind the typed-block part, filed from typed-block version 2 on.
+    static const TrfcRecordPart<TrfcLamp>& recordPart();
 
 private:
     struct Sizes {

@@ -38,12 +38,20 @@ void TrfcTable::setComplementaryIndex(Adesk::Int16 index) {
     m_complIndex = index;
 }
 
+const TrfcRecordPart<TrfcTable>& TrfcTable::recordPart() {
+    // The index is read whatever the part's own version word holds, 0 included.
+    static const TrfcRecordField<TrfcTable> fields[] = {
+        trfcMember<&TrfcTable::m_complIndex>(L"complementary index", 0),
+    };
+    static const TrfcRecordPart<TrfcTable> part =
+        trfcRecordPart(L"TrfcTable", fields, kTrfcTableSinceOwnPart);
+    return part;
+}
+
 Acad::ErrorStatus TrfcTable::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     TrfcTypedBlock::dwgOutFields(filer);
-    filer->writeUInt32(kTrfcRecordVersion);
-    filer->writeInt16(m_complIndex);
-    return filer->filerStatus();
+    return trfcWritePart(recordPart(), *this, filer);
 }
 
 Acad::ErrorStatus TrfcTable::dwgInFields(AcDbDwgFiler* filer) {
@@ -51,12 +59,6 @@ Acad::ErrorStatus TrfcTable::dwgInFields(AcDbDwgFiler* filer) {
     // A typed-block part that refuses its record leaves nothing readable behind it.
     const Acad::ErrorStatus es = TrfcTypedBlock::dwgInFields(filer);
     if (es != Acad::eOk) return es;
-    if (recordVersionRead() >= kTrfcTableSinceOwnPart) {
-        Adesk::UInt32 version = 0;
-        filer->readUInt32(&version);
-        if (version > kTrfcRecordVersion) return Acad::eMakeMeProxy;
-        Adesk::Int16 index = kTrfcMainTable;
-        if (filer->readInt16(&index) == Acad::eOk) m_complIndex = index;
-    }
-    return filer->filerStatus();
+    if (!recordPart().presentAfter(recordVersionRead())) return filer->filerStatus();
+    return trfcReadPart(recordPart(), *this, filer);
 }

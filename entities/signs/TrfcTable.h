@@ -19,6 +19,8 @@ public:
 
     Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    // The part behind the typed-block part, filed from typed-block version 2 on.
+    static const TrfcRecordPart<TrfcTable>& recordPart();
 
     // -1 for a main table; 0 or more, the up-list index of the main table a plate belongs to.
     Adesk::Int16 complementaryIndex() const { return m_complIndex; }

@@ -111,41 +111,48 @@ Acad::ErrorStatus TrfcTypedBlock::subExplode(AcDbVoidPtrArray& entities) const {
     return Acad::eOk;
 }
 
+const TrfcRecordPart<TrfcTypedBlock>& TrfcTypedBlock::recordPart() {
+    using B = TrfcTypedBlock;
+    static const TrfcRecordField<B> fields[] = {
+        trfcMember<&B::m_hasOverlay>(L"overlay flag", 1),
+        {L"overlay reference, when the flag is set", AcDbFilerItem::kNone, 1,
+         [](const B& b, AcDbDwgFiler* f) {
+             if (b.m_hasOverlay) b.m_overlay.dwgOutFields(f);
+         },
+         [](B& b, AcDbDwgFiler* f) {
+             if (!b.m_hasOverlay) return Acad::eOk;
+             const Acad::ErrorStatus es = b.m_overlay.dwgInFields(f);
+             // Filed wherever it stood: it is laid on the block as read.
+             if (es == Acad::eOk) b.placeOverlay();
+             return es;
+         },
+         nullptr},
+        {L"state", AcDbFilerItem::kUInt16, 1,
+         [](const B& b, AcDbDwgFiler* f) { f->writeUInt16(static_cast<Adesk::UInt16>(b.m_type)); },
+         [](B& b, AcDbDwgFiler* f) {
+             Adesk::UInt16 state = 0;
+             const Acad::ErrorStatus es = f->readUInt16(&state);
+             if (es == Acad::eOk) b.m_type = static_cast<TRFC_BLOCK_TYPE>(state);
+             return es;
+         },
+         nullptr},
+        trfcMember<&B::m_existingScale>(L"existing scale", 1),
+        trfcMember<&B::m_plannedScale>(L"planned scale", 1),
+    };
+    static const TrfcRecordPart<B> part = trfcRecordPart(L"TrfcTypedBlock", fields);
+    return part;
+}
+
 Acad::ErrorStatus TrfcTypedBlock::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
     TrfcBlock::dwgOutFields(filer);
-    filer->writeUInt32(kTrfcRecordVersion);
-    filer->writeBool(m_hasOverlay);
-    if (m_hasOverlay) m_overlay.dwgOutFields(filer);
-    filer->writeUInt16(static_cast<Adesk::UInt16>(m_type));
-    filer->writeDouble(m_existingScale);
-    filer->writeDouble(m_plannedScale);
-    return filer->filerStatus();
+    return trfcWritePart(recordPart(), *this, filer);
 }
 
 Acad::ErrorStatus TrfcTypedBlock::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
     // A base part that refuses its record ends the read: what follows is not this part.
-    Acad::ErrorStatus es = TrfcBlock::dwgInFields(filer);
+    const Acad::ErrorStatus es = TrfcBlock::dwgInFields(filer);
     if (es != Acad::eOk) return es;
-    Adesk::UInt32 version = 0;
-    filer->readUInt32(&version);
-    m_versionRead = version;
-    if (version > kTrfcRecordVersion) return Acad::eMakeMeProxy;
-    if (filer->filerStatus() != Acad::eOk || version == 0) return filer->filerStatus();
-
-    bool hasOverlay = false;
-    filer->readBool(&hasOverlay);
-    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    m_hasOverlay = hasOverlay;
-    if (m_hasOverlay) {
-        es = m_overlay.dwgInFields(filer);
-        if (es != Acad::eOk) return es;
-        placeOverlay();
-    }
-    Adesk::UInt16 state = 0;
-    if (filer->readUInt16(&state) == Acad::eOk) m_type = static_cast<TRFC_BLOCK_TYPE>(state);
-    filer->readDouble(&m_existingScale);
-    filer->readDouble(&m_plannedScale);
-    return filer->filerStatus();
+    return trfcReadPart(recordPart(), *this, filer, &m_versionRead);
 }

@@ -27,6 +27,9 @@ public:
     Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
     void regen() override;
 
+    // The typed-block part behind the block's part of every record.
+    static const TrfcRecordPart<TrfcTypedBlock>& recordPart();
+
     virtual void setType(TRFC_BLOCK_TYPE type);
     virtual void setOverlayBlock(AcDbObjectId blockId);
     virtual void eraseOverlayBlock();

@@ -1,6 +1,8 @@
 // Dialogs: template loading, the modal loop with its idle hook, modeless dialogs, DLGINIT.
 #include "CDialog.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 #include "DataExchange.h"
@@ -84,6 +86,13 @@ BOOL CDialog::Create(LPCWSTR templateName, CWnd* parent) {
 
 BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEW dialogTemplate, CWnd* parent, HINSTANCE instance) {
     if (m_hWnd) return FALSE;
+    // As MFC does before a dialog is made: its template may name any common control, whose
+    // window class exists only once comctl32 has registered it.
+    static const bool commonControls = [] {
+        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+        return ::InitCommonControlsEx(&icc) != FALSE;
+    }();
+    (void)commonControls;
     if (!instance) instance = AfxGetResourceHandle();
     m_pParentWnd = parent;
     HWND owner = parent->GetSafeHwnd();

@@ -379,6 +379,23 @@ bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error) {
             return choose(control, step, error) && doubleClick(control, error);
         case K::ClickCell:
             return clickCell(control, step, error);
+        case K::Hover:
+        case K::ClickAt: {
+            // Posted, as the mouse's messages come.
+            const LPARAM at = MAKELPARAM(step.value, step.y);
+            ::PostMessageW(control, WM_MOUSEMOVE, 0, at);
+            if (step.kind == K::ClickAt) {
+                ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+                ::PostMessageW(control, WM_LBUTTONUP, 0, at);
+            }
+            return true;
+        }
+        case K::Scroll: {
+            const UINT message = step.value == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
+            ::SendMessageW(control, message, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+            ::SendMessageW(control, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+            return true;
+        }
         case K::Check:
             if ((::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) == (step.value != 0))
                 return true;
@@ -763,9 +780,9 @@ bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep*
         return false;
     };
     int id = 0, v = 0;
-    static const wchar_t* const verbs[] = {L"ok",    L"cancel", L"key",      L"picture",
-                                           L"focus", L"click",  L"text",     L"choose",
-                                           L"index", L"check",  L"dblclick", L"cell"};
+    static const wchar_t* const verbs[] = {
+        L"ok",    L"cancel", L"key",      L"picture", L"focus",  L"click", L"text",   L"choose",
+        L"index", L"check",  L"dblclick", L"cell",    L"scroll", L"hover", L"clickat"};
     if (std::none_of(std::begin(verbs), std::end(verbs),
                      [&](const wchar_t* k) { return verb == k; }))
         return *error = L"unknown step \"" + words[0] + L"\"", false;
@@ -806,6 +823,22 @@ bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep*
         *step = verb == L"text"     ? DialogStep::setText(id, text)
                 : verb == L"choose" ? DialogStep::choose(id, text)
                                     : DialogStep::doubleClick(id, text);
+        return true;
+    }
+    if (verb == L"hover" || verb == L"clickat") {
+        if (!want(4)) return false;
+        int x = 0, y = 0;
+        if (!number(2, &x) || !number(3, &y))
+            return *error = L"step \"" + words[0] + L"\" needs a point X Y", false;
+        *step = verb == L"hover" ? DialogStep::hover(id, x, y) : DialogStep::clickAt(id, x, y);
+        return true;
+    }
+    if (verb == L"scroll") {
+        if (!want(3)) return false;
+        CString bar(words[2].c_str());
+        if (bar.CompareNoCase(L"V") != 0 && bar.CompareNoCase(L"H") != 0)
+            return *error = L"step \"scroll\" needs V or H", false;
+        *step = DialogStep::scroll(id, bar.CompareNoCase(L"H") == 0 ? SB_HORZ : SB_VERT);
         return true;
     }
     if (verb == L"cell") {

@@ -20,6 +20,9 @@ struct DialogStep {
         Check,
         Click,
         Key,
+        Scroll,
+        Hover,
+        ClickAt,
         Ok,
         Cancel,
         Picture
@@ -28,6 +31,7 @@ struct DialogStep {
     int controlId = 0;
     CString text;
     int value = 0;
+    int y = 0;  // with value as x: a point in the control's client area
 
     // Moves the focus to the control the way the dialog manager does (kill-focus included).
     static DialogStep focus(int id) { return {Kind::Focus, id, {}, 0}; }
@@ -52,6 +56,13 @@ struct DialogStep {
     static DialogStep click(int id) { return {Kind::Click, id, {}, 0}; }
     // Presses a key (VK_RETURN, VK_ESCAPE, VK_TAB...) on the window that has the focus.
     static DialogStep key(int virtualKey) { return {Kind::Key, 0, {}, virtualKey}; }
+    // One click on the down (right) arrow of the control's own scroll bar (SB_VERT or
+    // SB_HORZ): the control gets the scroll messages that the bar sends it.
+    static DialogStep scroll(int id, int bar = SB_VERT) { return {Kind::Scroll, id, {}, bar}; }
+    // The mouse moves to the point of the control's client area.
+    static DialogStep hover(int id, int x, int y) { return {Kind::Hover, id, {}, x, y}; }
+    // The mouse moves to the point and clicks there.
+    static DialogStep clickAt(int id, int x, int y) { return {Kind::ClickAt, id, {}, x, y}; }
     static DialogStep ok() { return {Kind::Ok, IDOK, {}, 0}; }
     static DialogStep cancel() { return {Kind::Cancel, IDCANCEL, {}, 0}; }
     // Saves a PNG picture of the dialog.
@@ -85,7 +96,8 @@ int runModelessSteps();
 void setNoteSink(void (*sink)(const CString& line));
 
 // Script words: "focus ID", "text ID TEXT", "choose ID TEXT", "index ID N", "dblclick ID TEXT",
-// "cell ID TEXT COLUMN", "check ID 0|1",
+// "cell ID TEXT COLUMN", "check ID 0|1", "scroll ID V|H",
+// "hover ID X Y", "clickat ID X Y",
 // "click ID", "key ENTER|ESC|TAB|SPACE|UP|DOWN|...", "ok", "cancel", "picture PATH".
 bool parseStep(const std::vector<std::wstring>& words, DialogStep* step, std::wstring* error);
 // "OK", "CANCEL", "YES", "NO", "ABORT", "RETRY", "IGNORE" (case ignored) or a number.

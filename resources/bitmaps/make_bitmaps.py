@@ -103,6 +103,48 @@ def folder(opened):
     return p
 
 
+def post_measures():
+    """A sketch of a sign post's measures on black: the base circle D, the post leg A-B at the
+    angle alpha, the leader C-D and the stack of tables at D."""
+    black, white, yellow, cyan = (0, 0, 0), (255, 255, 255), (255, 220, 0), (0, 200, 255)
+    p = [[black] * 160 for _ in range(223)]
+    ax, ay, bx, by = 40, 190, 40, 120
+    for y in range(223):
+        for x in range(160):
+            if abs(math.hypot(x - ax, y - ay) - 9) <= 0.9:
+                p[y][x] = white
+    line(p, ax, ay, bx, by, white, 2.0)
+    line(p, bx, by, 110, 60, white, 1.6)
+    for cy in (30, 52):
+        for y in range(cy - 10, cy + 11):
+            for x in range(100, 121):
+                if abs(math.hypot(x - 110, y - cy) - 10) <= 0.9:
+                    p[y][x] = white
+    line(p, 22, ay, 22, by, cyan, 1.0)
+    line(p, 18, by, 26, by, cyan, 1.0)
+    line(p, 18, ay, 26, ay, cyan, 1.0)
+    line(p, 60, 125, 98, 92, cyan, 1.0)
+    for t in range(0, 40):
+        a = math.radians(90 - t)
+        x, y = bx + 26 * math.cos(a) * 0 + 26 * math.sin(math.radians(t)), by - 26 * math.cos(math.radians(t))
+        if 0 <= int(y) < 223 and 0 <= int(x) < 160:
+            p[int(y)][int(x)] = yellow
+    line(p, ax - 9, ay + 14, ax + 9, ay + 14, yellow, 1.0)
+    return p
+
+
+def button(tick):
+    """18 x 18: a green tick or a red cross in a black square."""
+    p = [[(0, 0, 0)] * 18 for _ in range(18)]
+    if tick:
+        line(p, 4, 9, 7.5, 13, (0, 200, 0), 2.4)
+        line(p, 7.5, 13, 14, 4.5, (0, 200, 0), 2.4)
+    else:
+        line(p, 4.5, 4.5, 13.5, 13.5, (230, 0, 0), 2.4)
+        line(p, 13.5, 4.5, 4.5, 13.5, (230, 0, 0), 2.4)
+    return p
+
+
 write_bmp('state_done.bmp', done())
 write_bmp('state_current.bmp', current())
 write_bmp('state_cancelled.bmp', cancelled())
@@ -110,3 +152,6 @@ write_bmp('state_pending.bmp', pending())
 write_bmp('report_row.bmp', warning())
 write_bmp('folder_closed.bmp', folder(False))
 write_bmp('folder_open.bmp', folder(True))
+write_bmp('post_measures.bmp', post_measures())
+write_bmp('butt_all.bmp', button(True))
+write_bmp('butt_non.bmp', button(False))

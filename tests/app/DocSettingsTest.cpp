@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "AcEdHost.h"
 #include "AcEdCommandLine.h"
 #include "DocSettings.h"
 #include "SettingsStore.h"

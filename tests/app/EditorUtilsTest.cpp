@@ -2,6 +2,7 @@
 // that they run and the layer that they add.
 #include <gtest/gtest.h>
 
+#include "AcEdHost.h"
 #include "AcEdSelection.h"
 #include "AppUtils.h"
 

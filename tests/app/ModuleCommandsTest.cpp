@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "AcEdHost.h"
 #include "AcEdSysVar.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"
@@ -11,13 +12,6 @@
 #include "arx.h"
 
 namespace {
-std::wstring exeFolder() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder = exe;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 std::wstring trustedPaths() {
     std::wstring text;
     acedHostSysVarText(L"TRUSTEDPATHS", text);
@@ -49,10 +43,10 @@ protected:
     }
     void load() {
         std::wstring error;
-        ASSERT_TRUE(hostLoadModule(exeFolder() + L"Morvane.arx", error)) << error;
+        ASSERT_TRUE(hostLoadModule(programFolder() + L"Morvane.arx", error)) << error;
     }
 
-    UserSettingsFolderLock m_lock;
+    UserSettingsFolderScope m_userFolder;
 };
 }  // namespace
 
@@ -76,7 +70,7 @@ TEST_F(ModuleCommandsTest, TrustedPath_AddedByTheFirstCommandWithThePrologueOnly
 
     DialogDriver::queueStep(221, DialogStep::click(IDOK));
     EXPECT_EQ(acedHostRunCommand(L"MVN"), AcEdRunResult::kRan);
-    EXPECT_EQ(trustedPaths(), L"C:\\other;" + exeFolder());
+    EXPECT_EQ(trustedPaths(), L"C:\\other;" + programFolder());
 
     // Found there now: a later change of the variable is left alone.
     setTrustedPaths(L"C:\\other");
@@ -86,7 +80,7 @@ TEST_F(ModuleCommandsTest, TrustedPath_AddedByTheFirstCommandWithThePrologueOnly
 }
 
 TEST_F(ModuleCommandsTest, TrustedPath_PresentInOtherCaseIsNotAddedAgain) {
-    std::wstring upper = exeFolder();
+    std::wstring upper = programFolder();
     CharUpperW(&upper[0]);
     setTrustedPaths(L"D:\\x;" + upper);
     load();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "AcEdHost.h"
 #include "AppUtils.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"
@@ -12,13 +13,6 @@
 #include "arx.h"
 
 namespace {
-std::wstring exeFolder() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder = exe;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 SettingsMap readIni(const std::wstring& path) {
     std::string bytes;
     SettingsMap map;
@@ -44,7 +38,9 @@ protected:
         DialogDriver::setScripted(false);
         DialogDriver::reset();
     }
-    bool load(std::wstring* error) { return hostLoadModule(exeFolder() + L"Morvane.arx", *error); }
+    bool load(std::wstring* error) {
+        return hostLoadModule(programFolder() + L"Morvane.arx", *error);
+    }
     std::wstring userFile(const wchar_t* name) const { return getLocalAppDataFolder() + name; }
     void writeUserSettings(const std::string& defaultsLine) {
         CreateDirectoryW(getLocalAppDataFolder().c_str(), nullptr);
@@ -57,7 +53,7 @@ protected:
         return false;
     }
 
-    UserSettingsFolderLock m_lock;
+    UserSettingsFolderScope m_userFolder;
     ScratchFolder m_scratch{L"mv_startup"};
 };
 }  // namespace
@@ -77,19 +73,25 @@ TEST_F(ModuleStartupTest, FirstRun_MakesTheFolderRegistersAndStoresTheDefaultsPa
         const wchar_t* local;
         const wchar_t* global;
         const wchar_t* group;
+        Adesk::Int32 flags = ACRX_CMD_TRANSPARENT;
     };
-    const Row rows[] = {{L"MVSCALEOFF", L"TrfcScaleOFF", L"KerblinesARX"},
-                        {L"MVSCALEON", L"TrfcScaleON", L"KerblinesARX"},
-                        {L"MVS", L"TrfcHelp", L"KerblinesARX"},
-                        {L"MVN", L"TrfcAbout", L"KerblinesARX"},
-                        {L"MVG", L"TrfcCrossWalk", L"TrfcMorvane2007"}};
+    // The commands that act on the pre-selected object also keep the pick-first set.
+    const Row rows[] = {
+        {L"MVSCALEOFF", L"TrfcScaleOFF", L"KerblinesARX"},
+        {L"MVSCALEON", L"TrfcScaleON", L"KerblinesARX"},
+        {L"MVS", L"TrfcHelp", L"KerblinesARX"},
+        {L"MVN", L"TrfcAbout", L"KerblinesARX"},
+        {L"MVT", L"TrfcPostSettings", L"KerblinesARX", ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET},
+        {L"MVTS", L"TrfcCrossWalkSettings", L"KerblinesARX",
+         ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET},
+        {L"MVG", L"TrfcCrossWalk", L"TrfcMorvane2007"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.local);
         AcEdCommand* command = acedHostCommandStack()->lookupLocalCmd(row.local);
         ASSERT_NE(command, nullptr);
         EXPECT_STREQ(command->globalName(), row.global);
         EXPECT_STREQ(command->groupName(), row.group);
-        EXPECT_EQ(command->commandFlags(), ACRX_CMD_TRANSPARENT);
+        EXPECT_EQ(command->commandFlags(), row.flags);
     }
     EXPECT_TRUE(DialogDriver::takeLog().empty());
 }

@@ -121,7 +121,7 @@ protected:
     }
     void TearDown() override { setApplicationFolder(m_previousFolder); }
 
-    UserSettingsFolderLock m_lock;
+    UserSettingsFolderScope m_userFolder;
     ScratchFolder m_module{L"mv_module"};
     std::wstring m_previousFolder;
 };
@@ -155,4 +155,17 @@ TEST_F(UserFolderTest, LocalAppDataFolder_EndsInProductFolder) {
     const std::wstring tail = L"\\Morvane 2018\\";
     ASSERT_GT(user.size(), tail.size());
     EXPECT_EQ(user.substr(user.size() - tail.size()), tail);
+}
+
+TEST_F(UserFolderTest, LocalAppDataFolder_FromTheEnvironmentElseTheShell) {
+    EXPECT_EQ(getLocalAppDataFolder(), processLocalAppDataFolder() + L"Morvane 2018\\");
+
+    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", nullptr));
+    wchar_t shell[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(
+        SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, shell)));
+    const std::wstring fromShell = getLocalAppDataFolder();
+    const std::wstring own = processLocalAppDataFolder();
+    SetEnvironmentVariableW(L"LOCALAPPDATA", own.substr(0, own.size() - 1).c_str());
+    EXPECT_EQ(fromShell, std::wstring(shell) + L"\\Morvane 2018\\");
 }

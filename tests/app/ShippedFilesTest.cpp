@@ -4,14 +4,10 @@
 #include <windows.h>
 
 #include "IniFile.h"
+#include "TestFolders.h"
 
 namespace {
-std::wstring shippedFolder() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder = exe;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + L"bin\\";
-}
+std::wstring shippedFolder() { return programFolder() + L"bin\\"; }
 
 SettingsMap readShipped(const wchar_t* name) {
     std::string bytes;

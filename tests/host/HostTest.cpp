@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <fstream>
+#include <iterator>
 
+#include "AcEdHost.h"
 #include "HostExtensions.h"
 #include "ed.h"
 #include "rx.h"
@@ -204,6 +206,12 @@ TEST_F(Host, BadInput_ClearMessageAndExitStatus) {
          L"TSTHELLO\n",
          0,
          L"Command: TSTHELLO\nYour name: *Cancel*\n"},
+        // Once swallowed the rest of the script, QUIT included, and ended well.
+        {"a parenthesis left open at the end",
+         {L"/ld", L"tstmodule.arx"},
+         L"(setq a\nTSTHELLO\nBéla\nQUIT\n",
+         1,
+         L"Error: the expression \"(setq a\" on line 1 is not closed at the end of the input.\n"},
         {"over-long answer",
          {L"/ld", L"tstmodule.arx"},
          L"TSTHELLO\n0123456789abcdefXYZ\n",
@@ -219,13 +227,25 @@ TEST_F(Host, BadInput_ClearMessageAndExitStatus) {
     }
 }
 
-TEST_F(Host, ScriptEncoding_Utf8WithBomOrTheAnsiCodePage) {
+TEST_F(Host, ScriptEncoding_Utf16Utf8OrTheAnsiCodePage_AndNothingElse) {
+    const std::string utf16le("\xFF\xFET\0S\0T\0H\0E\0L\0L\0O\0\r\0\n\0B\0\xE9\0l\0a\0\r\0\n\0",
+                              32);
+    std::string utf16be = utf16le;
+    for (size_t i = 0; i + 1 < utf16be.size(); i += 2) std::swap(utf16be[i], utf16be[i + 1]);
     struct Row {
         const char* name;
         std::string bytes;
+        int status;
+        std::wstring message;
     } rows[] = {
-        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFTSTHELLO\r\nB\xC3\xA9la\r\n"},
-        {"ANSI (not valid UTF-8)", "TSTHELLO\r\nB\xE9la\r\n"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFTSTHELLO\r\nB\xC3\xA9la\r\n", 0,
+         L"Hello, Béla!\n"},
+        {"ANSI (not valid UTF-8)", "TSTHELLO\r\nB\xE9la\r\n", 0, L"Hello, Béla!\n"},
+        // Once run as nothing at all, without a word.
+        {"UTF-16, little-endian, with its byte-order mark", utf16le, 0, L"Hello, Béla!\n"},
+        {"UTF-16, big-endian, with its byte-order mark", utf16be, 0, L"Hello, Béla!\n"},
+        {"UTF-16 without a byte-order mark", utf16le.substr(2), 1, L"is not text"},
+        {"bytes that are no text", std::string("\x00\x01\x02MZ", 5), 1, L"is not text"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -234,8 +254,8 @@ TEST_F(Host, ScriptEncoding_Utf8WithBomOrTheAnsiCodePage) {
         GetTempFileNameW(dir, L"scr", 0, path);
         scripts.push_back(path);
         std::ofstream(path, std::ios::binary) << r.bytes;
-        EXPECT_EQ(run({L"/ld", L"tstmodule.arx", L"/s", path}, L""), 0);
-        EXPECT_TRUE(has(L"Hello, Béla!\n")) << narrow(transcript);
+        EXPECT_EQ(run({L"/ld", L"tstmodule.arx", L"/s", path}, L""), r.status);
+        EXPECT_TRUE(has(r.message)) << narrow(transcript);
     }
 }
 
@@ -329,3 +349,37 @@ TEST_F(Host, Drawings_HooksAndLoadDrawingMessages) {
     EXPECT_TRUE(has(L"Drawings loaded: 2\n"));
     EXPECT_TRUE(has(L"Cannot save \"out.dwg\": disk full\n"));
 }
+
+namespace {
+
+// Wine's MoveFileEx replaces a read-only file, where Windows refuses.
+TEST_F(Host, ReadOnlyDrawing_SaveRefusedAndTheFileLeftAsItIs) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring file = std::wstring(dir) + L"host_read_only.dwg";
+    struct Row {
+        const char* name;
+        std::vector<std::wstring> args;
+        std::wstring script;
+        int status;
+    } rows[] = {
+        {"SAVEAS", {}, L"SAVEAS\n" + file + L"\nQUIT\n", 0},
+        {"/o", {L"/o", file}, L"QUIT\n", 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::ofstream(file.c_str(), std::ios::binary) << "old";
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+        EXPECT_EQ(run(r.args, r.script), r.status);
+        EXPECT_TRUE(has(L"Cannot save \"" + file + L"\": " + file + L" is read-only\n"))
+            << narrow(transcript);
+        std::ifstream in(file.c_str(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+        EXPECT_NE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    }
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(file.c_str());
+}
+
+}  // namespace

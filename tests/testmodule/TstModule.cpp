@@ -6,6 +6,7 @@
 // locked, TSTMODULE_SELFUNLOAD=1 makes TSTINFO ask the host to unload the module itself.
 #include <windows.h>
 
+#include "AcEdHost.h"
 #include "arx.h"
 
 class TstThing : public AcRxObject {

@@ -147,6 +147,15 @@ Acad::ErrorStatus Document::structure(Error& err) {
         if (wk.atEnd() || wk.cur().code != 2) return wk.fail(L"a section without its name");
         std::string_view name = wk.cur().text();
         ++wk.index();
+        // A record starts only at a group 0: another pair here would become a record of its
+        // own value's type. (THUMBNAILIMAGE and the like hold bare pairs, which are skipped.)
+        const bool ofRecords = name == "CLASSES" || name == "TABLES" || name == "BLOCKS" ||
+                               name == "ENTITIES" || name == "OBJECTS";
+        if (ofRecords && !wk.atEnd() && wk.cur().code != 0)
+            return wk.fail(L"group " + std::to_wstring(wk.cur().code) +
+                           L" after the name of the "
+                           L"section " +
+                           w(name) + L", where a record must begin");
         if (name == "HEADER") {
             while (!wk.atEnd() && wk.cur().code == 9) {
                 HeaderVariable v;

@@ -1,5 +1,5 @@
-// Between the standard entity classes of the database and their DXF records: the one place that
-// knows both the entities' accessors and the records' fields.
+// Between the standard entity classes of the database and their DXF records, through the unit
+// of each kind (entities/, listed in DxfEntityKinds.cpp).
 #pragma once
 #include <functional>
 #include <string>

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,6 +19,7 @@
 #include "AcDbProxyEntity.h"
 #include "AcDbSymbolTables.h"
 #include "AcDbXrecord.h"
+#include "AdsResbuf.h"
 #include "DxfEntityMap.h"
 #include "DxfFile.h"
 #include "DxfItems.h"
@@ -32,6 +34,21 @@ const wchar_t* const kMadeOnSave[] = {
     L"ACAD_LAYOUT",      L"ACAD_PLOTSTYLENAME", L"ACAD_SCALELIST",    L"ACAD_MATERIAL",
     L"ACAD_MLINESTYLE",  L"ACAD_MLEADERSTYLE",  L"ACAD_PLOTSETTINGS", L"ACAD_TABLESTYLE",
     L"ACAD_VISUALSTYLE", L"ACAD_COLOR",         L"EZDXF_META",        L"AcDbVariableDictionary"};
+
+// What the drawing keeps has handles up to the first; saving gives what it makes the handles
+// above the drawing's, which a file may hold up to the second; the reader's own objects go
+// above those without wrapping round.
+const uint64_t kHighestKeptHandle = 0x7FFFFFFFFFFFFFFFull;
+const uint64_t kHighestFileHandle = 0xFFFFFFFF00000000ull;
+// Dictionaries are filled depth first, a few hundred bytes of stack a level; real drawings
+// nest a handful deep.
+const size_t kMaxDictionaryDepth = 256;
+
+std::wstring hexText(uint64_t h) {
+    wchar_t buf[24];
+    swprintf(buf, 24, L"%llX", static_cast<unsigned long long>(h));
+    return buf;
+}
 
 bool isMadeOnSave(const std::wstring& name) {
     return std::find(std::begin(kMadeOnSave), std::end(kMadeOnSave), name) != std::end(kMadeOnSave);
@@ -115,6 +132,14 @@ private:
     void built(uint64_t h) { m_maxBuilt = std::max(m_maxBuilt, h); }
     bool customOf(const Record& r, bool entity, CustomRecord& out);
     Acad::ErrorStatus checkEntity(const Record& r, bool* paperSpace = nullptr);
+    Acad::ErrorStatus checkDictionaryNesting();
+    Acad::ErrorStatus checkKeptHandles();
+    Acad::ErrorStatus checkXData(const std::vector<XDataItem>& xdata, const Record& r);
+    void keep(uint64_t h, const Record& r) {
+        if (h <= m_keptMax) return;
+        m_keptMax = h;
+        m_keptLine = pair(r.begin).line;
+    }
 
     AcDbObjectId lookup(AcDbObjectId tableId, const std::wstring& name);
     void noteRecord(AcDbObjectId tableId, const wchar_t* name, AcDbObjectId id);
@@ -128,7 +153,8 @@ private:
     Acad::ErrorStatus blocks();
     Acad::ErrorStatus entities(AcDbObjectId btrId, const std::vector<const EntityRecord*>& list);
     Acad::ErrorStatus entity(AcDbBlockTableRecord* btr, const EntityRecord& er);
-    AcDbEntity* makeEntity(const Record& r, EntityData& e, bool& isProxy);
+    AcDbEntity* makeEntity(const Record& r, EntityData& e, bool& isProxy,
+                           const RecordSpan* followers = nullptr);
     void applyCommon(AcDbEntity* ent, const EntityCommon& c);
     Acad::ErrorStatus applyXData(AcDbObject* obj, const std::vector<XDataItem>& xdata);
     AcDbObject* makeCustom(const Record& r, const CustomRecord& c);
@@ -149,7 +175,16 @@ private:
     std::vector<std::pair<uint64_t, int>> m_handles;
     HandleSet m_handleSet;
     uint64_t m_maxHandle = 0;
+    // The highest handle of what the database keeps (not what saving makes again).
+    uint64_t m_keptMax = 0;
+    int m_keptLine = 0;
+    std::vector<uint64_t> m_extensionRoots;                    // of kept entities
+    std::unordered_map<uint64_t, uint64_t> m_objectExtension;  // object to its own
+    std::unordered_set<uint64_t> m_scaleHandles;
+    std::vector<ObjectData::Entry> m_rootEntries;
     std::unordered_map<uint64_t, const Record*> m_objectByHandle;
+    // The entries of every dictionary, by its handle.
+    std::unordered_map<uint64_t, std::vector<uint64_t>> m_dictionaryEntries;
     std::unordered_map<size_t, CustomRecord> m_custom;              // by the record's first pair
     std::unordered_map<std::string, std::string> m_classOfDxfName;  // from CLASSES
     // CLASS records by class name, and by "\x01" and DXF name.
@@ -158,6 +193,12 @@ private:
     std::vector<std::pair<std::wstring, size_t>> m_inserts;  // block name key, record start
     std::unordered_set<std::wstring> m_blockNames;
     std::vector<std::pair<AcDbObjectId, uint64_t>> m_extensionDictionaries;
+    struct RecordXData {
+        AcDbObjectId id;
+        const Record* record;
+        std::vector<XDataItem> xdata;
+    };
+    std::vector<RecordXData> m_recordXData;
     std::vector<bool> m_paperSpace;  // of the ENTITIES section's records, in their order
     std::vector<ObjectData> m_scaleDicts;
     std::unordered_map<AcDbObjectId, std::unordered_map<std::wstring, AcDbObjectId>> m_records;
@@ -167,6 +208,11 @@ private:
 
 Acad::ErrorStatus Loader::noteHandle(uint64_t h, const Record& r) {
     if (h == 0) return Acad::eOk;
+    if (h > kHighestFileHandle)
+        return m_err.set(Acad::eBadDxfSequence, pair(r.begin).line,
+                         L"the handle " + hexText(h) +
+                             L" leaves no room for new objects (the highest read is " +
+                             hexText(kHighestFileHandle) + L")");
     m_handles.emplace_back(h, pair(r.begin).line);
     m_maxHandle = std::max(m_maxHandle, h);
     return Acad::eOk;
@@ -205,15 +251,43 @@ Acad::ErrorStatus Loader::checkEntity(const Record& r, bool* paperSpace) {
     if (parseEntity(m_doc, r, e, m_err) != Acad::eOk) return m_err.status;
     if (paperSpace) *paperSpace = e.common.paperSpace;
     if (noteHandle(e.common.handle, r) != Acad::eOk) return m_err.status;
-    if (e.kind == EntityData::kInsert) m_inserts.emplace_back(acdbNameKey(e.name.c_str()), r.begin);
-    if (e.kind == EntityData::kBlockBegin) m_blockNames.insert(acdbNameKey(e.name.c_str()));
-    if (e.kind != EntityData::kOther) return Acad::eOk;
+    const bool madeOnSave = e.kind == EntityData::kBlockBegin || e.kind == EntityData::kBlockEnd ||
+                            e.kind == EntityData::kSeqEnd || e.kind == EntityData::kVertex;
+    if (!madeOnSave) {
+        keep(e.common.handle, r);
+        if (e.common.extensionDictionary) m_extensionRoots.push_back(e.common.extensionDictionary);
+    }
+    if (e.kind == EntityData::kInsert)
+        m_inserts.emplace_back(acdbNameKey(e.as<InsertData>().name.c_str()), r.begin);
+    if (e.kind == EntityData::kBlockBegin) {
+        const std::wstring& name = e.as<BlockData>().name;
+        if (!AcDbSymbolTable::isValidName(name.c_str()))
+            return fail(r, L"a block without a name it can have (\"" + name + L"\")");
+        m_blockNames.insert(acdbNameKey(name.c_str()));
+    }
+    if (e.kind != EntityData::kOther) return madeOnSave ? Acad::eOk : checkXData(e.common.xdata, r);
     CustomRecord c;
     if (customOf(r, true, c)) {
         std::vector<AcDbFilerItem> items;
         if (parseItems(m_doc, c.itemsBegin, c.itemsEnd, items, m_err) != Acad::eOk)
             return m_err.status;
         m_custom[r.begin] = c;
+        return checkXData(e.common.xdata, r);
+    }
+    return Acad::eOk;  // a proxy keeps its extended data as it was read
+}
+
+Acad::ErrorStatus Loader::checkXData(const std::vector<XDataItem>& xdata, const Record& r) {
+    // What the database would refuse, refused before it changes.
+    if (xdata.empty()) return Acad::eOk;
+    if (xdata.front().code != 1001)
+        return fail(r, L"extended data that does not begin with its application (group 1001)");
+    for (const XDataItem& x : xdata) {
+        if (acutValueKind(x.code) == AdsValueKind::kNone)
+            return fail(r, L"group " + std::to_wstring(x.code) + L" in extended data");
+        if (x.code == 1001 && !AcDbSymbolTable::isValidName(x.text.c_str()))
+            return fail(r, L"extended data of an application named \"" + x.text +
+                               L"\", which no application can be");
     }
     return Acad::eOk;
 }
@@ -240,13 +314,23 @@ Acad::ErrorStatus Loader::check() {
         if (parseCommon(m_doc, t.head, head, nullptr, false, m_err) != Acad::eOk ||
             noteHandle(head.handle, t.head) != Acad::eOk)
             return m_err.status;
+        if (t.name == "BLOCK_RECORD" || t.name == "LAYER" || t.name == "LTYPE" ||
+            t.name == "STYLE" || t.name == "APPID")
+            keep(head.handle, t.head);
+        std::unordered_set<std::wstring> names;
         for (const Record& r : t.entries) {
             TableEntryData e;
             if (parseTableEntry(m_doc, r, e, m_err) != Acad::eOk ||
                 noteHandle(e.common.handle, r) != Acad::eOk)
                 return m_err.status;
-            if (e.kind != TableEntryData::kOther && e.name.empty())
-                return fail(r, L"a table record without its name");
+            if (e.kind == TableEntryData::kOther) continue;
+            keep(e.common.handle, r);
+            if (checkXData(e.common.xdata, r) != Acad::eOk) return m_err.status;
+            if (e.name.empty()) return fail(r, L"a table record without its name");
+            if (!AcDbSymbolTable::isValidName(e.name.c_str()))
+                return fail(r, L"a table record named \"" + e.name + L"\", which no record can be");
+            if (!names.insert(acdbNameKey(e.name.c_str())).second)
+                return fail(r, L"a second table record named \"" + e.name + L"\"");
         }
     }
     for (const BlockRecords& b : m_doc.blocks) {
@@ -276,6 +360,17 @@ Acad::ErrorStatus Loader::check() {
             noteHandle(o.common.handle, r) != Acad::eOk)
             return m_err.status;
         if (o.common.handle) m_objectByHandle[o.common.handle] = &r;
+        if (&r == &m_doc.objects.front()) {
+            keep(o.common.handle, r);
+            m_rootEntries = o.entries;
+        }
+        if (o.common.extensionDictionary)
+            m_objectExtension[o.common.handle] = o.common.extensionDictionary;
+        if (o.kind == ObjectData::kScale) m_scaleHandles.insert(o.common.handle);
+        if (o.kind == ObjectData::kDictionary && o.common.handle) {
+            std::vector<uint64_t>& entries = m_dictionaryEntries[o.common.handle];
+            for (const ObjectData::Entry& e : o.entries) entries.push_back(e.handle);
+        }
         CustomRecord c;
         if (o.kind == ObjectData::kOther && customOf(r, false, c)) {
             std::vector<AcDbFilerItem> items;
@@ -283,7 +378,11 @@ Acad::ErrorStatus Loader::check() {
                 return m_err.status;
             m_custom[r.begin] = c;
         }
+        const bool proxy = o.kind == ObjectData::kOther && !m_custom.count(r.begin);
+        if (!proxy && checkXData(o.common.xdata, r) != Acad::eOk) return m_err.status;
     }
+    if (checkDictionaryNesting() != Acad::eOk || checkKeptHandles() != Acad::eOk)
+        return m_err.status;
     // A reference to a block that the file does not define would draw nothing and be lost.
     for (const auto& [name, at] : m_inserts)
         if (!m_blockNames.count(name))
@@ -300,6 +399,85 @@ Acad::ErrorStatus Loader::check() {
             return fail(m_doc.objects.front(),
                         L"the OBJECTS section does not begin with the "
                         L"named-object dictionary");
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Loader::checkDictionaryNesting() {
+    // Without recursion: the depth-first walk keeps its path in a vector. The height of a
+    // dictionary is the longest chain of dictionaries below it, itself included.
+    std::unordered_map<uint64_t, size_t> height;  // 0 while on the path
+    struct Step {
+        uint64_t handle;
+        size_t next;
+        size_t height;
+    };
+    std::vector<Step> path;
+    auto refuse = [&](uint64_t h, const std::wstring& what) {
+        return m_err.set(Acad::eBadDxfSequence, pair(m_objectByHandle[h]->begin).line, what);
+    };
+    for (const auto& start : m_dictionaryEntries) {
+        if (height.count(start.first)) continue;
+        height[start.first] = 0;
+        path.push_back({start.first, 0, 1});
+        while (!path.empty()) {
+            Step& s = path.back();
+            const std::vector<uint64_t>& entries = m_dictionaryEntries[s.handle];
+            if (s.next == entries.size()) {
+                const size_t done = s.height;
+                height[s.handle] = done;
+                path.pop_back();
+                if (!path.empty()) path.back().height = std::max(path.back().height, done + 1);
+                continue;
+            }
+            uint64_t h = entries[s.next++];
+            if (!m_dictionaryEntries.count(h)) continue;
+            auto known = height.find(h);
+            if (known != height.end() && known->second == 0)
+                return refuse(h, L"the dictionary " + hexText(h) + L" contains itself");
+            size_t below = known != height.end() ? known->second : 1;
+            if (path.size() + below > kMaxDictionaryDepth)
+                return refuse(h, L"dictionaries nested more than " +
+                                     std::to_wstring(kMaxDictionaryDepth) + L" deep");
+            if (known != height.end()) {
+                s.height = std::max(s.height, below + 1);
+            } else {
+                height[h] = 0;
+                path.push_back({h, 0, 1});
+            }
+        }
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Loader::checkKeptHandles() {
+    // The objects that building reaches: entries of the named-object dictionary but those
+    // that saving makes again, whatever lies in them, and extension dictionaries.
+    std::vector<uint64_t> todo = m_extensionRoots;
+    for (const ObjectData::Entry& e : m_rootEntries) {
+        auto entries = m_dictionaryEntries.find(e.handle);
+        const bool emptyGroups = e.name == L"ACAD_GROUP" && entries != m_dictionaryEntries.end() &&
+                                 entries->second.empty();
+        if (!isMadeOnSave(e.name) && !emptyGroups) todo.push_back(e.handle);
+    }
+    std::unordered_set<uint64_t> seen;
+    while (!todo.empty()) {
+        const uint64_t h = todo.back();
+        todo.pop_back();
+        auto r = m_objectByHandle.find(h);
+        if (!seen.insert(h).second || r == m_objectByHandle.end() || m_scaleHandles.count(h))
+            continue;
+        keep(h, *r->second);
+        auto entries = m_dictionaryEntries.find(h);
+        if (entries != m_dictionaryEntries.end())
+            todo.insert(todo.end(), entries->second.begin(), entries->second.end());
+        auto extension = m_objectExtension.find(h);
+        if (extension != m_objectExtension.end()) todo.push_back(extension->second);
+    }
+    if (m_keptMax > kHighestKeptHandle)
+        return m_err.set(Acad::eBadDxfSequence, m_keptLine,
+                         L"the handle " + hexText(m_keptMax) +
+                             L" leaves no room for new objects (the highest kept is " +
+                             hexText(kHighestKeptHandle) + L")");
     return Acad::eOk;
 }
 
@@ -406,9 +584,10 @@ Acad::ErrorStatus Loader::addRecord(AcDbObjectId tableId, AcDbSymbolTableRecord*
                              std::to_wstring(static_cast<int>(es)) + L")");
     }
     built(t.common.handle);
-    es = applyXData(rec, t.common.xdata);
+    // Extended data names applications of the APPID table, which may come later in the file.
+    if (!t.common.xdata.empty()) m_recordXData.push_back({id, &r, t.common.xdata});
     rec->close();
-    return done(es, r, L"the extended data of a table record is refused");
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus Loader::tables() {
@@ -491,6 +670,15 @@ Acad::ErrorStatus Loader::tables() {
                 if (es != Acad::eOk) return es;
             }
         }
+    }
+    for (const RecordXData& x : m_recordXData) {
+        AcDbObject* rec = nullptr;
+        Acad::ErrorStatus es = acdbOpenObject(rec, x.id, AcDb::kForWrite);
+        if (es == Acad::eOk) {
+            es = applyXData(rec, x.xdata);
+            rec->close();
+        }
+        if (es != Acad::eOk) return done(es, *x.record, L"the extended data of a table record");
     }
     return Acad::eOk;
 }
@@ -638,9 +826,19 @@ AcDbObject* Loader::makeCustom(const Record& r, const CustomRecord& c) {
     return obj;
 }
 
-AcDbEntity* Loader::makeEntity(const Record& r, EntityData& e, bool& isProxy) {
+AcDbEntity* Loader::makeEntity(const Record& r, EntityData& e, bool& isProxy,
+                               const RecordSpan* followers) {
     isProxy = false;
     parseEntity(m_doc, r, e, m_err);
+    if (e.kind == EntityData::kPolyline && followers) {
+        // The vertices are records of their own.
+        std::vector<VertexData>& vertices = e.as<PolylineData>().vertices;
+        for (const Record& f : *followers) {
+            EntityData v;
+            parseEntity(m_doc, f, v, m_err);
+            if (v.kind == EntityData::kVertex) vertices.push_back(v.as<VertexData>());
+        }
+    }
     AcDbEntity* ent = nullptr;
     if (e.kind != EntityData::kOther) {
         ent = entityFromData(e, m_ctx);
@@ -664,7 +862,7 @@ AcDbEntity* Loader::makeEntity(const Record& r, EntityData& e, bool& isProxy) {
 Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& er) {
     EntityData e;
     bool proxy = false;
-    AcDbEntity* ent = makeEntity(er.main, e, proxy);
+    AcDbEntity* ent = makeEntity(er.main, e, proxy, &er.followers);
     AcDbObjectId id;
     Acad::ErrorStatus es = e.common.handle
                                ? m_db->addAcDbObject(id, ent, AcDbHandle(e.common.handle))
@@ -686,7 +884,10 @@ Acad::ErrorStatus Loader::entity(AcDbBlockTableRecord* btr, const EntityRecord& 
     }
     if (e.common.extensionDictionary)
         m_extensionDictionaries.emplace_back(id, e.common.extensionDictionary);
+    // Attributes of a block reference; a polyline took its vertices already.
+    const bool attributes = e.kind != EntityData::kPolyline;
     for (const Record& f : er.followers) {
+        if (!attributes) break;
         EntityData fe;
         bool fproxy = false;
         AcDbEntity* att = makeEntity(f, fe, fproxy);
@@ -728,10 +929,12 @@ Acad::ErrorStatus Loader::entities(AcDbObjectId btrId,
 }
 
 Acad::ErrorStatus Loader::blocks() {
-    std::vector<const EntityRecord*> list;
+    // Every block first, then their content: a block may insert one that comes after it.
+    std::vector<AcDbObjectId> ids;
     for (const BlockRecords& b : m_doc.blocks) {
-        EntityData begin;
-        parseEntity(m_doc, b.begin, begin, m_err);
+        EntityData record;
+        parseEntity(m_doc, b.begin, record, m_err);
+        const BlockData& begin = record.as<BlockData>();
         AcDbObjectId btrId = lookup(m_db->blockTableId(), begin.name);
         if (btrId.isNull()) {
             // A block without its BLOCK_RECORD entry: the record is made here.
@@ -758,9 +961,13 @@ Acad::ErrorStatus Loader::blocks() {
             btr->close();
             if (es != Acad::eOk) return done(es, b.begin, L"the block refuses a value of the file");
         }
+        ids.push_back(btrId);
+    }
+    std::vector<const EntityRecord*> list;
+    for (size_t i = 0; i < m_doc.blocks.size(); ++i) {
         list.clear();
-        for (const EntityRecord& er : b.entities) list.push_back(&er);
-        if (entities(btrId, list) != Acad::eOk) return m_err.status;
+        for (const EntityRecord& er : m_doc.blocks[i].entities) list.push_back(&er);
+        if (entities(ids[i], list) != Acad::eOk) return m_err.status;
     }
     std::vector<const EntityRecord*> model, paper;
     model.reserve(m_doc.entities.size());
@@ -962,9 +1169,10 @@ Acad::ErrorStatus Loader::build() {
     // The next handle: above everything built; where the file's own made-on-save objects lie
     // above that, at the first of them, so that saving again gives the same handles.
     uint64_t next = m_maxBuilt + 1;
-    if (uint64_t above = m_handleSet.firstAbove(m_maxBuilt)) next = above;
-    const Acad::ErrorStatus es = m_db->setHandseed(AcDbHandle(next));
-    if (es != Acad::eOk) return m_err.set(es, 0, L"the drawing cannot take its next handle");
+    uint64_t above = m_handleSet.firstAbove(m_maxBuilt);
+    if (above && above <= kHighestKeptHandle + 1) next = above;
+    // Refused while a handle in use lies above: the next handle then stays above that one.
+    (void)m_db->setHandseed(AcDbHandle(next));
     return Acad::eOk;
 }
 

@@ -74,6 +74,7 @@ private:
     Acad::ErrorStatus custom(Writer& w, const AcDbObject* obj, bool isEntity);
     Acad::ErrorStatus objects();
     Acad::ErrorStatus object(AcDbObjectId id);
+    Acad::ErrorStatus objectOnly(AcDbObjectId id, std::vector<AcDbObjectId>& children);
     void madeObjects(uint64_t nod);
     void noteClass(const AcRxClass* c, bool isEntity);
     void noteProxyClass(const AcDbProxyRecord& r);
@@ -366,8 +367,10 @@ Acad::ErrorStatus Saver::entity(Writer& w, AcDbObjectId id) {
     if (ent && entityToData(ent, e, m_ctx)) {
         entityCommon(ent, e.common);
         std::vector<AcDbObjectId> attributes;
-        if (e.kind == EntityData::kInsert) attributesOf(ent, attributes);
-        e.attributesFollow = !attributes.empty();
+        if (e.kind == EntityData::kInsert) {
+            attributesOf(ent, attributes);
+            e.as<InsertData>().attributesFollow = !attributes.empty();
+        }
         writeEntity(w, e);
         for (AcDbObjectId a : attributes)
             if (!a.isErased() && (es = entity(w, a)) != Acad::eOk) break;
@@ -402,20 +405,20 @@ Acad::ErrorStatus Saver::blocks() {
         if (open(obj, rid) != Acad::eOk) return m_err.status;
         const AcDbBlockTableRecord* btr = AcDbBlockTableRecord::cast(obj);
         EntityData begin;
-        begin.kind = EntityData::kBlockBegin;
+        BlockData& b = begin.make<BlockData>(EntityData::kBlockBegin);
         begin.common.handle = made();
         begin.common.owner = btr->handle().value();
-        begin.name = btr->name();
-        begin.flags = btr->isAnonymous() ? 1 : 0;
+        b.name = btr->name();
+        b.flags = btr->isAnonymous() ? 1 : 0;
         AcGePoint3d o = btr->origin();
-        begin.position = {o.x, o.y, o.z};
+        b.position = {o.x, o.y, o.z};
         ACHAR* comments = nullptr;
         if (btr->comments(comments) == Acad::eOk && comments) {
-            begin.description = comments;
+            b.description = comments;
             acutDelString(comments);
         }
         writeEntity(m_blocks, begin);
-        bool model = begin.name == ACDB_MODEL_SPACE;
+        bool model = b.name == ACDB_MODEL_SPACE;
         Writer& target = model ? m_entities : m_blocks;
         std::vector<AcDbObjectId> ents = btr->entityIds();
         obj->close();
@@ -432,10 +435,25 @@ Acad::ErrorStatus Saver::blocks() {
 }
 
 Acad::ErrorStatus Saver::object(AcDbObjectId id) {
+    // Each object, then its dictionary's entries in order; without recursion, however deep
+    // the dictionaries nest.
+    std::vector<AcDbObjectId> stack{id}, children;
+    while (!stack.empty()) {
+        AcDbObjectId next = stack.back();
+        stack.pop_back();
+        children.clear();
+        Acad::ErrorStatus es = objectOnly(next, children);
+        if (es != Acad::eOk) return es;
+        for (auto c = children.rbegin(); c != children.rend(); ++c)
+            if (!c->isErased()) stack.push_back(*c);
+    }
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus Saver::objectOnly(AcDbObjectId id, std::vector<AcDbObjectId>& children) {
     AcDbObject* obj = nullptr;
     if (open(obj, id) != Acad::eOk) return m_err.status;
     Acad::ErrorStatus es = Acad::eOk;
-    std::vector<AcDbObjectId> children;
     if (const AcDbDictionary* d = AcDbDictionary::cast(obj)) {
         ObjectData o;
         o.kind = ObjectData::kDictionary;
@@ -486,8 +504,6 @@ Acad::ErrorStatus Saver::object(AcDbObjectId id) {
         es = custom(m_objects, obj, false);
     }
     obj->close();
-    for (AcDbObjectId c : children)
-        if (es == Acad::eOk && !c.isErased()) es = object(c);
     return es;
 }
 

@@ -225,6 +225,12 @@ void Writer::angle(int c, double radians) {
     // The text is checked the way angleOf reads it: the shortest form of the nearest double
     // when that reads back, else more digits.
     long double degrees = radians * 180.0L / kPiL;
+    if (std::isfinite(radians) && !std::isfinite(static_cast<double>(degrees))) {
+        // More degrees than a double holds would not read back: the same direction within
+        // one turn is written instead.
+        radians = std::fmod(radians, static_cast<double>(2 * kPiL));
+        degrees = radians * 180.0L / kPiL;
+    }
     auto readsBack = [&](const char* text) {
         return static_cast<double>(strtold(text, nullptr) * kPiL / 180.0L) == radians;
     };
@@ -292,8 +298,42 @@ void Writer::point2d(int c, double x, double y) {
     real(c + 10, y);
 }
 
+namespace {
+
+// "<file>.~<process id>.tmp" of saves that were killed part way: those whose process is gone.
+// A save in progress keeps its file open without sharing, so it could not be removed anyway.
+void removeStaleTemporaries(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+    const std::wstring name = path.substr(folder.size()) + L".~";
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((path + L".~*.tmp").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring file = found.cFileName;
+        if (file.size() <= name.size() + 4 || file.compare(0, name.size(), name) != 0) continue;
+        std::wstring pid = file.substr(name.size(), file.size() - name.size() - 4);
+        if (pid.find_first_not_of(L"0123456789") != std::wstring::npos || pid.size() > 10) continue;
+        const DWORD id = static_cast<DWORD>(std::wcstoul(pid.c_str(), nullptr, 10));
+        if (id == GetCurrentProcessId()) continue;
+        if (HANDLE running = OpenProcess(SYNCHRONIZE, FALSE, id)) {
+            const bool alive = WaitForSingleObject(running, 0) == WAIT_TIMEOUT;
+            CloseHandle(running);
+            if (alive) continue;
+        }
+        DeleteFileW((folder + file).c_str());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
+}  // namespace
+
 Acad::ErrorStatus replaceFileAtomically(const std::wstring& path,
                                         const std::vector<std::string_view>& parts, Error& err) {
+    // Wine's MoveFileEx replaces a read-only file, which Windows refuses.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return err.set(Acad::eFileAccessErr, 0, path + L" is read-only");
     std::wstring tmp = path + L".~" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
     HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -320,6 +360,7 @@ Acad::ErrorStatus replaceFileAtomically(const std::wstring& path,
         DeleteFileW(tmp.c_str());
         return err.set(Acad::eFileAccessErr, 0, L"cannot replace " + path);
     }
+    removeStaleTemporaries(path);
     return Acad::eOk;
 }
 

@@ -12,6 +12,7 @@
 #include "AcDbAnnotationScale.h"
 #include "AcDbDatabase.h"
 #include "AcEdCommandLine.h"
+#include "AcEdHost.h"
 #include "AcEdInput.h"
 #include "AcRxClass.h"
 

@@ -93,9 +93,3 @@ inline AcApDocument* curDoc() { return acDocManager->curDocument(); }
 unsigned long acedGetRGB(int color);
 // The status's name ("eOk", "eInvalidInput"...); "Unknown error status N" for another number.
 const ACHAR* acadErrorStatusText(Acad::ErrorStatus es);
-
-// --- For the host: the drawing that becomes current (the working database) under its name,
-// and one that closes. Making a drawing current tells the annotation-scale reactors of its
-// current scale with the initialising flag (CANNOSCALE reads the working drawing's scale).
-AcApDocument* acedHostActivateDocument(AcDbDatabase* db, const std::wstring& name);
-void acedHostCloseDocument(AcDbDatabase* db);

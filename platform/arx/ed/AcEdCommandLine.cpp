@@ -11,6 +11,7 @@
 #include <map>
 
 #include "AcEdCommandStack.h"
+#include "AcEdHost.h"
 #include "AcEdInput.h"
 #include "AcEdSysVar.h"
 #include "AcRxDynamicLinker.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "AcEdHost.h"
 #include "AcRxClass.h"
 #include "AcRxDynamicLinker.h"
 

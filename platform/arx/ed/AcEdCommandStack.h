@@ -76,9 +76,4 @@ private:
     std::vector<Group> m_groups;  // top of the stack first
 };
 
-// The command stack of the process.
-AcEdCommandStack* acedHostCommandStack();
 #define acedRegCmds AcEdCommandStack::cast(acrxSysRegistry()->at(ACRX_COMMAND_DOCK))
-
-// Case-insensitive comparison of command, keyword and variable names (any script).
-bool acedHostSameName(const std::wstring& a, const std::wstring& b);

@@ -6,6 +6,7 @@
 
 #include "AcEdCommandLine.h"
 #include "AcEdCommandStack.h"
+#include "AcEdHost.h"
 #include "AcEdInput.h"
 #include "AcEdSysVar.h"
 

@@ -7,6 +7,7 @@
 
 #include "AcEdCommandLine.h"
 #include "AcEdCommandStack.h"
+#include "AcEdHost.h"
 #include "AcEdInput.h"
 #include "AcRxDynamicLinker.h"
 #include "acedads.h"

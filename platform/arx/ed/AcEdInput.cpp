@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "AcEdCommandLine.h"
+#include "AcEdHost.h"
 #include "adscodes.h"
 
 namespace {
@@ -42,11 +43,19 @@ bool AcEdScriptInput::fill() {
     if (!m_more) return false;
     std::wstring chunk;
     if (!m_more(chunk)) return false;
+    lineAt(m_pos);
+    m_counted = 0;
     m_text.erase(0, m_pos);
     m_pos = 0;
     for (wchar_t c : chunk)
         if (c != L'\r') m_text += c;
     return true;
+}
+
+int AcEdScriptInput::lineAt(size_t pos) {
+    for (; m_counted < pos; ++m_counted)
+        if (m_text[m_counted] == L'\n') ++m_line;
+    return m_line;
 }
 
 bool AcEdScriptInput::atLineStart() const { return m_pos == 0 || m_text[m_pos - 1] == L'\n'; }
@@ -73,8 +82,16 @@ AcEdInputToken AcEdScriptInput::readExpression() {
     tok.expression = true;
     int depth = 0;
     bool inString = false;
+    const int line = lineAt(m_pos);
     for (;;) {
-        if (m_pos >= m_text.size() && !fill()) return tok;  // unbalanced: the parser says so
+        if (m_pos >= m_text.size() && !fill()) {
+            // What the open expression swallowed (QUIT included) is not run as one expression.
+            std::wstring start = tok.text.substr(0, tok.text.find(L'\n'));
+            if (start.size() > 40) start = start.substr(0, 40) + L"...";
+            m_error = L"Error: the expression \"" + start + L"\" on line " + std::to_wstring(line) +
+                      L" is not closed at the end of the input.";
+            return {};
+        }
         wchar_t c = m_text[m_pos++];
         tok.text += c;
         if (inString) {

@@ -11,6 +11,7 @@
 #include "AcDbEntity.h"
 #include "AcEdCommandLine.h"
 #include "AcEdCommandStack.h"
+#include "AcEdHost.h"
 #include "AcEdInput.h"
 #include "AcGiRecordingWorldDraw.h"
 #include "acedads.h"

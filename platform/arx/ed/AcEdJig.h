@@ -142,19 +142,3 @@ private:
     bool m_acquiredPoint = false;
     AcGePoint3d m_lastAcquiredPoint;
 };
-
-// --- Drag input as the host reads it. "(cursor P)" in the input is the cursor moving to P (a
-// point as typed, "@" relative to the previous cursor position); any other answer ends the drag.
-struct AcEdDragInput {
-    enum Kind { kSample, kText, kCancel } kind = kCancel;
-    AcGePoint3d point;
-    std::wstring text;  // kText; empty is Enter
-};
-// Shows the prompt (once) and reads the next event; `previous` is the base of "@" samples.
-AcEdDragInput acedHostReadDragInput(const std::wstring& prompt, const AcGePoint3d& previous);
-// The drag image of the last sample that was drawn: a jig's entity after update, or what a
-// grip drag drew (the moved copy, the rubber band, the dragged grip).
-const std::vector<AcGiRecord>& acedHostLastDragImage();
-void acedHostSetLastDragImage(const std::vector<AcGiRecord>& image);
-// The jig being dragged now, or null.
-AcEdJig* acedHostActiveJig();

@@ -13,6 +13,7 @@
 #include "AcDbExtents.h"
 #include "AcEdCommandLine.h"
 #include "AcEdCommandStack.h"
+#include "AcEdHost.h"
 #include "AcEdInput.h"
 #include "AcEdSysVar.h"
 #include "AcRxClass.h"

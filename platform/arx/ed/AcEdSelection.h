@@ -34,18 +34,3 @@ int acedEntSel(const ACHAR* str, ads_name entres, ads_point ptres);
 int acdbEntLast(ads_name result);
 // The pick-first set's entities (erased ones left out); eOk also when it is empty.
 [[nodiscard]] Acad::ErrorStatus acedGetCurrentSelectionSet(AcDbObjectIdArray& sset);
-
-// --- For the host and tests.
-// "<Entity name: 2A>", as (handent "2A") answers.
-std::wstring acedHostEntityNameText(AcDbObjectId id);
-bool acedHostParseEntityName(const std::wstring& text, AcDbObjectId& id);
-// The entity of a handle (hexadecimal text) in the working drawing.
-bool acedHostEntityByHandle(const std::wstring& handle, AcDbObjectId& id);
-// The view (ZOOM sets it): its corners and the drawing units per pixel of a 1000 pixel screen.
-struct AcEdHostView {
-    AcGePoint3d lowerLeft{0, 0, 0};
-    AcGePoint3d upperRight{1000, 1000, 0};
-};
-const AcEdHostView& acedHostView();
-void acedHostSetView(const AcGePoint3d& corner1, const AcGePoint3d& corner2);
-double acedHostViewUnitSize();

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "AcEdCommandStack.h"
+#include "AcEdHost.h"
 #include "AcEdInput.h"
 #include "acedads.h"
 #include "acutads.h"

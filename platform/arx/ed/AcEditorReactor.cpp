@@ -9,6 +9,7 @@
 #include "AcDbDatabase.h"
 #include "AcEdCommandLine.h"
 #include "AcEdCommandStack.h"
+#include "AcEdHost.h"
 #include "AcEdSysVar.h"
 #include "AcRxClass.h"
 #include "AcRxDictionary.h"

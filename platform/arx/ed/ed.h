@@ -1,10 +1,8 @@
-// The editor layer: command-line input and output, the command stack, system variables,
-// result buffers, running and queuing commands.
+// The editor layer as a module sees it: the command stack, result buffers, input calls,
+// system variables through acedGetVar / acedSetVar, running and queuing commands. The host's
+// own extensions are in host/AcEdHost.h.
 #pragma once
-#include "AcEdCommandLine.h"
 #include "AcEdCommandStack.h"
-#include "AcEdInput.h"
-#include "AcEdSysVar.h"
 #include "accmd.h"
 #include "acedads.h"
 #include "acutads.h"

@@ -315,13 +315,14 @@ AcGiSubEntityTraits& AcGiRecordingWorldDraw::subEntityTraits() const { return *m
 AcGiGeometry* AcGiRecordingWorldDraw::rawGeometry() const { return m_geometry.get(); }
 AcGiWorldGeometry& AcGiRecordingWorldDraw::geometry() const { return *m_geometry; }
 
-Adesk::Boolean AcGiRecordingWorldDraw::drawTopLevel(AcGiDrawable* pDrawable) {
+Adesk::Boolean AcGiRecordingWorldDraw::drawTopLevel(AcGiDrawable* pDrawable, bool skipInvisible) {
     if (pDrawable == nullptr) return true;
     m_traits->m_traits = AcGiRecordTraits();
     m_traits->m_layerColor = AcCmEntityColor(AcCmEntityColor::kForeground);
     m_traits->m_layerId.reset();
     m_traits->m_lineTypeId.reset();
     m_blockRgb = AcCmEntityColor::lookUpRGB(7);
-    pDrawable->setAttributes(m_traits.get());
+    const Adesk::UInt32 flags = pDrawable->setAttributes(m_traits.get());
+    if (skipInvisible && (flags & AcGiDrawable::kDrawableIsInvisible) != 0) return true;
     return pDrawable->worldDraw(this);
 }

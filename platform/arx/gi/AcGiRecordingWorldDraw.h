@@ -115,8 +115,9 @@ public:
 
     void setDragging(bool dragging) { m_dragging = dragging; }
     void setRegenType(AcGiRegenType type) { m_regenType = type; }
-    // Draws a top-level drawable (its setAttributes, then its worldDraw) as the host does.
-    Adesk::Boolean drawTopLevel(AcGiDrawable* pDrawable);
+    // Draws a top-level drawable (its setAttributes, then its worldDraw) as the host does;
+    // with skipInvisible, one whose attributes say invisible draws nothing, as on screen.
+    Adesk::Boolean drawTopLevel(AcGiDrawable* pDrawable, bool skipInvisible = false);
     AcGiRecordingTraits& traits() { return *m_traits; }
 
     const std::vector<AcGiRecord>& records() const { return m_records; }

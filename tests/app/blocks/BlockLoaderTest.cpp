@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 
+#include "AcEdHost.h"
 #include "BlockLoader.h"
 #include "BlockTestSupport.h"
 #include "SettingsKeys.h"

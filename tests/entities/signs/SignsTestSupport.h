@@ -32,6 +32,12 @@ enum CompareIds { kIdsExactly, kIdsByHandle };
 std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<AcDbFilerItem>& b,
                          CompareIds ids = kIdsExactly);
 
+// The items as text, one line each (type, integer, reals, text, id by handle), for comparing
+// records with the committed ones byte for byte.
+std::string itemsText(const std::vector<AcDbFilerItem>& items);
+// The text of a file beside the tests (tests/entities/signs/<name>); empty when missing.
+std::string fixtureText(const char* name);
+
 // One field value for the hand-made records.
 AcDbFilerItem item(AcDbFilerItem::Type type);
 AcDbFilerItem uint32Item(Adesk::UInt32 value);
@@ -57,8 +63,8 @@ struct HandBlockRecord {
     std::vector<std::pair<AcDbObjectId, std::wstring>> attributes;
     Adesk::UInt32 externalId = 77;
 };
-// The record of that version, walking the block's record table: the fields that the version
-// lacks are left out.
+// The record of that version, written through the block's record declaration: the fields that
+// the version lacks are left out.
 std::vector<AcDbFilerItem> handBlockRecord(const HandBlockRecord& r);
 
 // A fresh working drawing, the classes registered, document defaults for 1 : 1000 and the
@@ -75,6 +81,11 @@ protected:
     AcDbObjectId uprightBlock();
     // Hanging: a 1 x 2 rectangle below the insertion point (x -0.5..0.5, y -2..0).
     AcDbObjectId hangingBlock();
+    // Saves the drawing under the name in the scratch folder, reads it into `into` and gives the
+    // ids of its model space (empty when either fails, with the failure reported).
+    std::vector<AcDbObjectId> saveAndReopen(const wchar_t* name, AcDbDatabase& into);
+    // build/pictures/<name>.svg and .png (the PNG when the machine has the converter).
+    void writePicture(const std::vector<AcGiRecord>& records, const wchar_t* name);
     // A library drawing loaded as a block.
     S_BLOCK_DESCRIPTOR libraryBlock(const wchar_t* base, const wchar_t* path);
 

@@ -3,6 +3,7 @@
 // following, the click on the properties grip and the glyphs.
 #include <cmath>
 
+#include "AcEdHost.h"
 #include "EditDriver.h"
 #include "GripAppData.h"
 #include "GripRecord.h"

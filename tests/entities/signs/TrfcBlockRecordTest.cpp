@@ -1,6 +1,7 @@
 // Records of blocks, typed blocks, tables and lamps: round trips through every filer kind and
 // through a drawing file, hand-made records of older versions, newer versions, truncated
 // records and corrupt counts.
+#include <cstdio>
 #include <iterator>
 
 #include "BlockLoader.h"
@@ -71,6 +72,21 @@ protected:
         block->setExternalId(4242);
         return block;
     }
+
+    // A hand-made record of the version: two parameters, one attribute bound to NAME.
+    HandBlockRecord oldRecord(AcDbObjectId block, Adesk::UInt32 version) {
+        AcDbBlockTableRecord* record = nullptr;
+        EXPECT_EQ(Acad::eOk, acdbOpenObject(record, block, AcDb::kForRead));
+        HandBlockRecord hand;
+        hand.version = version;
+        hand.block = block;
+        hand.params = {{L"K", L"V"}, {L"L", L"W"}};
+        if (record != nullptr) {
+            hand.attributes = {{record->entityIds()[1], L"R\u00e9gi"}};
+            record->close();
+        }
+        return hand;
+    }
 };
 }  // namespace
 
@@ -106,6 +122,90 @@ TEST_F(SignsRecordTest, RoundTrip_EveryClassStateAndFilerKind) {
     }
 }
 
+// Every record that this module writes, and the hand-made block records of every version, as
+// committed in records.golden: a change of layout shows here first.
+TEST_F(SignsRecordTest, RecordItems_AreTheCommittedOnes) {
+    std::string actual =
+        "# What the sign entities file, item by item (type, integer, reals, [text], bytes, #id "
+        "handle); test RecordItems_AreTheCommittedOnes.\n";
+    for (const ClassAndState& row : kEveryClassAndState) {
+        std::unique_ptr<TrfcBlock> source(build(row.kind, row.state));
+        actual += std::string("# ") + row.name + "\n" + itemsText(filedItems(source.get()));
+    }
+    const AcDbObjectId block = uprightBlock();
+    for (Adesk::UInt32 version = 0; version <= kTrfcRecordVersion; ++version) {
+        const HandBlockRecord hand = oldRecord(block, version);
+        actual += "# hand-made block record of version " + std::to_string(version) + "\n" +
+                  itemsText(handBlockRecord(hand));
+    }
+    const std::string expected = fixtureText("records.golden");
+    if (actual != expected) {
+        std::FILE* f = std::fopen(MV_PICTURE_DIR "/records.actual", "wb");
+        if (f != nullptr) {
+            std::fwrite(actual.data(), 1, actual.size(), f);
+            std::fclose(f);
+        }
+    }
+    EXPECT_TRUE(actual == expected) << "the records differ from records.golden; what was "
+                                       "written is in " MV_PICTURE_DIR "/records.actual";
+}
+
+namespace {
+// Each field's first item has the declared type (a list's: its count); nested parts are free.
+template <class T>
+std::string declaredTypes(const TrfcRecordPart<T>& part, const T& object) {
+    for (const TrfcRecordField<T>& field : part) {
+        AcDbMemoryFiler filer;
+        field.write(object, &filer);
+        if (field.type == AcDbFilerItem::kNone) continue;
+        if (filer.items().empty() || filer.items()[0].type != field.type)
+            return "field " + std::string(CW2A(field.name)) + " is not of its declared type";
+    }
+    return "";
+}
+
+// The record of the object with every part written at the version, as an older module wrote it.
+std::vector<AcDbFilerItem> recordOfVersion(const TrfcBlock* block, Adesk::UInt32 version) {
+    AcDbMemoryFiler filer(AcDb::kFileFiler);
+    trfcWritePart(TrfcBlock::recordPart(), *block, &filer, version);
+    if (auto* typed = TrfcTypedBlock::cast(block)) {
+        trfcWritePart(TrfcTypedBlock::recordPart(), *typed, &filer, version);
+        if (auto* table = TrfcTable::cast(block))
+            if (TrfcTable::recordPart().presentAfter(version))
+                trfcWritePart(TrfcTable::recordPart(), *table, &filer, version);
+        if (auto* lamp = TrfcLamp::cast(block))
+            if (TrfcLamp::recordPart().presentAfter(version))
+                trfcWritePart(TrfcLamp::recordPart(), *lamp, &filer, version);
+    }
+    return filer.items();
+}
+}  // namespace
+
+TEST_F(SignsRecordTest, Declarations_HoldTheirTypesAndReadBackEveryVersion) {
+    for (Kind kind : {kBlock, kTyped, kTable, kLamp}) {
+        std::unique_ptr<TrfcBlock> source(build(kind, 3));
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        EXPECT_EQ("", declaredTypes(TrfcBlock::recordPart(), *source));
+        if (auto* typed = TrfcTypedBlock::cast(source.get())) {
+            EXPECT_EQ("", declaredTypes(TrfcTypedBlock::recordPart(), *typed));
+        }
+        if (auto* table = TrfcTable::cast(source.get())) {
+            EXPECT_EQ("", declaredTypes(TrfcTable::recordPart(), *table));
+        }
+        EXPECT_EQ("", compareItems(filedItems(source.get(), AcDb::kFileFiler),
+                                   recordOfVersion(source.get(), kTrfcRecordVersion)));
+        for (Adesk::UInt32 version = 0; version <= kTrfcRecordVersion; ++version) {
+            SCOPED_TRACE(testing::Message() << "version " << version);
+            const std::vector<AcDbFilerItem> items = recordOfVersion(source.get(), version);
+            std::unique_ptr<TrfcBlock> copy(makeDefault(kind));
+            size_t consumed = 0;
+            ASSERT_EQ(Acad::eOk, readItems(copy.get(), items, AcDb::kFileFiler, &consumed));
+            EXPECT_EQ(consumed, items.size());
+            EXPECT_EQ("", compareItems(items, recordOfVersion(copy.get(), version)));
+        }
+    }
+}
+
 TEST_F(SignsRecordTest, UserParams_AreWrittenInWcscmpOrder) {
     std::unique_ptr<TrfcBlock> block(build(kBlock, 0));
     block->setUserParam(L"a", L"x");
@@ -132,15 +232,8 @@ TEST_F(SignsRecordTest, DrawingFile_KeepsEveryClassAndState) {
         block.release()->close();
     }
     ms->close();
-    const std::wstring path = folder.file(L"t\u00e1bl\u00e1k.dxf");
-    ASSERT_EQ(Acad::eOk, db->saveAs(path.c_str()));
-
     AcDbDatabase reread(false, true);
-    ASSERT_EQ(Acad::eOk, reread.readDwgFile(path.c_str()));
-    AcDbBlockTableRecord* space = nullptr;
-    ASSERT_EQ(Acad::eOk, acdbOpenObject(space, reread.modelSpaceId(), AcDb::kForRead));
-    const std::vector<AcDbObjectId> ids = space->entityIds();
-    space->close();
+    const std::vector<AcDbObjectId> ids = saveAndReopen(L"t\u00e1bl\u00e1k.dxf", reread);
     ASSERT_EQ(ids.size(), std::size(rows));
     for (size_t i = 0; i < ids.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
@@ -168,17 +261,9 @@ TEST_F(SignsRecordTest, DrawingFile_KeepsEveryClassAndState) {
 
 TEST_F(SignsRecordTest, OlderBlockRecords_ReadAsTheirVersionHolds) {
     const AcDbObjectId block = uprightBlock();
-    AcDbBlockTableRecord* record = nullptr;
-    ASSERT_EQ(Acad::eOk, acdbOpenObject(record, block, AcDb::kForRead));
-    const AcDbObjectId nameDef = record->entityIds()[1];
-    record->close();
     for (Adesk::UInt32 version = 0; version <= kTrfcRecordVersion; ++version) {
         SCOPED_TRACE(testing::Message() << "version " << version);
-        HandBlockRecord hand;
-        hand.version = version;
-        hand.block = block;
-        hand.params = {{L"K", L"V"}, {L"L", L"W"}};
-        hand.attributes = {{nameDef, L"R\u00e9gi"}};
+        const HandBlockRecord hand = oldRecord(block, version);
         const std::vector<AcDbFilerItem> items = handBlockRecord(hand);
         TrfcBlock read;
         size_t consumed = 0;
@@ -394,9 +479,18 @@ TEST_F(SignsRecordTest, LampRecord_IsTheTypedRecordAndOneVersionWord) {
 TEST_F(SignsRecordTest, ScaleThatTheReferenceRefuses_EndsTheRead) {
     HandBlockRecord hand;
     hand.block = uprightBlock();
-    hand.scale = 0.0;
+    // The writer's reference never holds such a scale: the record's item is spoilt by hand.
+    std::vector<AcDbFilerItem> items = handBlockRecord(hand);
+    bool spoilt = false;
+    for (AcDbFilerItem& it : items) {
+        if (it.type != AcDbFilerItem::kScale3d) continue;
+        it.real[0] = it.real[1] = it.real[2] = 0.0;
+        spoilt = true;
+        break;
+    }
+    ASSERT_TRUE(spoilt);
     TrfcBlock read;
-    EXPECT_NE(Acad::eOk, readItems(&read, handBlockRecord(hand), AcDb::kFileFiler));
+    EXPECT_NE(Acad::eOk, readItems(&read, items, AcDb::kFileFiler));
 }
 
 TEST_F(SignsRecordTest, UnusableUniqueScale_ReadsAsNone) {

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <memory>
 
+#include "AcEdHost.h"
 #include "ClassTable.h"
 #include "SignsTestSupport.h"
 #include "TrfcBlock.h"
+#include "TrfcBlockChain.h"
 #include "TrfcLamp.h"
 #include "TrfcTable.h"
 
@@ -241,6 +243,10 @@ TEST(SignsClasses, Registration_AsTheDrawingFilesNameThem) {
         {TrfcLamp::desc(), L"TrfcLamp", L"TrfcTypedBlock", L"TrfcLamp",
          L"KERBLINEARXAPP |Product Desc: Traffic Lamp Custom Entity |Company: Brantovia Ltd "
          L"|WEB Address: " +
+             web},
+        {TrfcBlockChain::desc(), L"TrfcBlockChain", L"AcDbEntity", L"TrfcBlockChain",
+         L"KERBLINEARXAPP |Product Desc: Traffic Block Chain Custom Entity |Company: "
+         L"Brantovia Ltd |WEB Address: " +
              web},
     };
     for (const Row& row : rows) {

@@ -220,13 +220,6 @@ TEST_F(SignsTypedTest, Picture_LibraryTablesAndALampInEachStateAndColourSetting)
                 wd.drawTopLevel(block.get());
             }
         }
-        const std::wstring path = dir + L"\\" + setting.file;
-        AcGiSvgOptions options;
-        options.background = 0x303030;
-        EXPECT_EQ(Acad::eOk, acgiWriteSvgFile(wd.records(), (path + L".svg").c_str(), options));
-        // The PNG needs the machine's converter; without it the SVG is the picture.
-        const Acad::ErrorStatus png =
-            acgiWritePngFile(wd.records(), (path + L".png").c_str(), options);
-        EXPECT_TRUE(png == Acad::eOk || png == Acad::eNotAvailable);
+        writePicture(wd.records(), setting.file);
     }
 }

@@ -2,6 +2,7 @@
 // flags, the pick-first set, acedCommandS and queued expressions.
 #include <gtest/gtest.h>
 
+#include "AcEdHost.h"
 #include "EdScript.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "AcEdHost.h"
 #include "ed.h"
 
 namespace {

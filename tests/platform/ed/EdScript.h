@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "AcEdHost.h"
 #include "ed.h"
 
 inline std::wstring runScript(const std::wstring& script) {

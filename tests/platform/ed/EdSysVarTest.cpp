@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "AcEdHost.h"
 #include "EdScript.h"
 
 TEST(EdSysVar, Table_TheVariablesTheModuleReads) {

@@ -2,6 +2,7 @@
 // is aborted, a fresh copy for every drag sample, hot-grip clicks and grip drawing.
 #include <gtest/gtest.h>
 
+#include "AcEdHost.h"
 #include "EditDriver.h"
 #include "EditTestEntity.h"
 

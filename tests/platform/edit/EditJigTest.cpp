@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "AcEdHost.h"
 #include "EditDriver.h"
 #include "EditTestEntity.h"
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "AcEdHost.h"
 #include "EditDriver.h"
 #include "EditTestEntity.h"
 

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "AcEdHost.h"
+
 ACRX_DXF_DEFINE_MEMBERS(EditTestEntity, AcDbEntity, 31, 125, 0, EDIT_TEST_ENTITY, EDITTEST)
 
 namespace {

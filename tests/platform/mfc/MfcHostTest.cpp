@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "AcEdHost.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"
 #include "MfcTestResource.h"

@@ -20,14 +20,22 @@
 ACRX_DXF_DEFINE_MEMBERS(AcDbBlockReference, AcDbEntity, 0, 0, 0, INSERT, AcDb)
 
 namespace {
-// A block that inserts itself, directly or not, would never end.
+// The blocks being drawn or measured, outermost first. A block that inserts itself, directly
+// or through others, is not entered again inside itself: otherwise two references to itself
+// would already mean 2^depth copies.
 constexpr int kMaxNesting = 32;
+thread_local AcDbObjectId g_path[kMaxNesting];
 thread_local int g_nesting = 0;
 
 struct NestingGuard {
     bool ok;
-    NestingGuard() : ok(g_nesting < kMaxNesting) { ++g_nesting; }
-    ~NestingGuard() { --g_nesting; }
+    explicit NestingGuard(AcDbObjectId block) : ok(g_nesting < kMaxNesting) {
+        for (int i = 0; ok && i < g_nesting; ++i) ok = !(g_path[i] == block);
+        if (ok) g_path[g_nesting++] = block;
+    }
+    ~NestingGuard() {
+        if (ok) --g_nesting;
+    }
 };
 
 // Visits the live entities of a block, open for read, in order.
@@ -388,7 +396,7 @@ Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* filer) {
 
 Adesk::Boolean AcDbBlockReference::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
-    NestingGuard guard;
+    NestingGuard guard(m_block);
     if (!guard.ok) return true;
     AcGiWorldGeometry& geometry = mode->geometry();
     const AcGeMatrix3d xf = blockTransform();
@@ -457,7 +465,7 @@ Acad::ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& xform) 
 
 Acad::ErrorStatus AcDbBlockReference::subExplode(AcDbVoidPtrArray& entitySet) const {
     assertReadEnabled();
-    NestingGuard guard;
+    NestingGuard guard(m_block);
     if (!guard.ok) return Acad::eSelfReference;
     const AcGeMatrix3d xf = blockTransform();
     Acad::ErrorStatus first = Acad::eOk;
@@ -472,7 +480,7 @@ Acad::ErrorStatus AcDbBlockReference::subExplode(AcDbVoidPtrArray& entitySet) co
 Acad::ErrorStatus AcDbBlockReference::geomExtentsBestFit(AcDbExtents& extents,
                                                          const AcGeMatrix3d& parentXform) const {
     assertReadEnabled();
-    NestingGuard guard;
+    NestingGuard guard(m_block);
     if (!guard.ok) return Acad::eSelfReference;
     const AcGeMatrix3d xf = parentXform * blockTransform();
     AcDbExtents box;

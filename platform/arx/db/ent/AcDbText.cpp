@@ -250,11 +250,12 @@ Acad::ErrorStatus AcDbText::adjustAlignment(const AcDbDatabase*) {
         const AcGeVector3d inPlane = base - m_normal * base.dotProduct(m_normal);
         const double len = inPlane.length();
         if (n == 0 || !(len > 1e-12)) return Acad::eOk;
+        // Sizes beyond what a double holds leave the text as it was.
+        const double size = len / (n * kAcDbTextCharWidth *
+                                   (m_hmode == AcDb::kTextAlign ? m_widthFactor : m_height));
+        if (!std::isfinite(size) || !(size > 0)) return Acad::eOk;
         m_rotation = dbent::angleInPlane(inPlane, m_normal);
-        if (m_hmode == AcDb::kTextAlign)
-            m_height = len / (n * kAcDbTextCharWidth * m_widthFactor);
-        else
-            m_widthFactor = len / (n * kAcDbTextCharWidth * m_height);
+        (m_hmode == AcDb::kTextAlign ? m_height : m_widthFactor) = size;
         return Acad::eOk;
     }
     const double w = n * kAcDbTextCharWidth * m_height * m_widthFactor;
@@ -291,7 +292,9 @@ Acad::ErrorStatus AcDbText::adjustAlignment(const AcDbDatabase*) {
     if (m_mirrorY) dy = -dy;
     const AcGeVector3d d = direction();
     const AcGeVector3d up = m_normal.crossProduct(d);
-    m_position = m_alignment - d * dx - up * dy;
+    const AcGePoint3d placed = m_alignment - d * dx - up * dy;
+    if (std::isfinite(placed.x) && std::isfinite(placed.y) && std::isfinite(placed.z))
+        m_position = placed;
     return Acad::eOk;
 }
 

@@ -1,0 +1,5 @@
+// MVB: the settings dialog.
+#include "CKerblinesARXApp.h"
+#include "CTrfcSettingsDlg.h"
+
+void CKerblinesARXApp::OnTrfcSettings() { showSettingsDialog(); }

@@ -1,0 +1,82 @@
+// Resource ids of the settings dialog and its panes.
+#pragma once
+
+#define IDD_SETTINGS_DLG 203
+#define IDD_SETTINGS_UI 322
+#define IDD_SETTINGS_GENERAL 214
+#define IDD_SETTINGS_DOC 218
+#define IDD_SETTINGS_POST 215
+#define IDD_SETTINGS_POST_ANNO 146
+#define IDD_SETTINGS_TABLES 216
+#define IDD_SETTINGS_CROSSWALK 252
+
+#define IDB_POST_MEASURES 214
+
+// The settings dialog.
+#define IDC_SETTINGS_TREE 201
+#define IDC_SETTINGS_FRAME 241
+#define IDC_SETTINGS_BORDER 274
+#define IDC_SETTINGS_HELP 240
+
+// User interface pane.
+#define IDC_UI_RIBBON 323
+#define IDC_UI_TOOLBAR 324
+#define IDC_UI_BLOCK_VIEW 374
+
+// Library folders pane.
+#define IDC_DIR_SYMBOLS 202
+#define IDC_DIR_POSTS 370
+#define IDC_DIR_TABLES 201
+#define IDC_DIR_TEMP 203
+#define IDC_DIR_COMPL 305
+#define IDC_DIR_UNIQ 306
+#define IDC_DIR_LAMPS 205
+#define IDC_DIR_MARKINGS 206
+#define IDC_BROWSE_SYMBOLS 246
+#define IDC_BROWSE_POSTS 371
+#define IDC_BROWSE_TABLES 244
+#define IDC_BROWSE_TEMP 248
+#define IDC_BROWSE_LAMPS 245
+#define IDC_BROWSE_MARKINGS 247
+
+// Document defaults file pane.
+#define IDC_DOC_INI_PATH 254
+#define IDC_DOC_SAVE 247
+#define IDC_DOC_LOAD 246
+
+// Post measures pane.
+#define IDC_POST_PICTURE_FRAME 242
+#define IDC_POST_BASE_D 246
+#define IDC_POST_MIN_AB 248
+#define IDC_POST_MIN_CD 203
+#define IDC_POST_ALPHA 204
+#define IDC_POST_OVERLAP 247
+#define IDC_POST_TYPE 212
+#define IDC_POST_DWG 375
+#define IDC_POST_DWG_CHOOSE 376
+#define IDC_POST_ALIEN_DWG 377
+#define IDC_POST_ALIEN_CHOOSE 378
+
+// Post annotation pane.
+#define IDC_ANNO_HEIGHT 328
+#define IDC_ANNO_COLOR 329
+#define IDC_ANNO_STYLE 330
+#define IDC_ANNO_DIST 331
+#define IDC_ANNO_LINE_COLOR 332
+#define IDC_ANNO_LINE_WEIGHT 333
+#define IDC_ANNO_LINE_TYPE 334
+
+// Tables, lamps and road markings pane.
+#define IDC_TABLE_EXISTING_D 249
+#define IDC_TABLE_PLANNED_D 250
+#define IDC_LAMP_EXISTING_D 206
+#define IDC_LAMP_PLANNED_D 202
+#define IDC_TABLE_TYPE 212
+#define IDC_TABLE_OTHER_COLORS 326
+#define IDC_TABLE_GRAY 296
+#define IDC_TABLE_WHITE 325
+#define IDC_TABLE_AUTO_ORDER 302
+#define IDC_MARKING_TYPE 219
+
+// Crossing pane.
+#define IDC_CROSSWALK_TYPE 212

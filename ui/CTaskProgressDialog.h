@@ -1,0 +1,63 @@
+// The modeless progress window of a long operation: its phases with a state each, a bar with
+// its percent for the current phase, and Cancel, which the operation polls between objects.
+// The position and cancel calls pump the thread's messages so that the editor keeps painting.
+#pragma once
+#include "ProgressResource.h"
+#include "StdAfx.h"
+
+class CTaskProgressDialog : public CDialog {
+public:
+    CTaskProgressDialog();
+    ~CTaskProgressDialog() override;
+
+    void SetTasks(const CStringArray& names);
+    void SetSelectCurrentRow(BOOL select) { m_selectCurrentRow = select != FALSE; }
+    BOOL GetSelectCurrentRow() const { return m_selectCurrentRow; }
+    // Disables the owner (the safe owner of the parent) and makes the hidden window.
+    BOOL Create(CWnd* parent);
+    void SetCurrentTask(int task);
+    void SetRange(int lower, int upper);
+    void SetStep(int step);
+    int SetPos(int position);
+    int StepIt();
+    // Whether Cancel was pressed since the last call.
+    BOOL CheckCancelButton();
+    void Finish();
+    void Abort();
+
+    BOOL DestroyWindow() override;
+    int currentTask() const { return m_currentTask; }
+    bool isFinished() const { return m_finished; }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override;
+    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    DECLARE_MESSAGE_MAP()
+
+    void FillTaskList();
+    void UpdateTaskRows();
+    void UpdatePercent(int position);
+    void PumpMessages();
+    void EnableOwner();
+    void setRow(int row, int image, const wchar_t* state);
+    void markCurrentRow(bool current);
+    void end(int image, const wchar_t* state);
+
+    CListCtrl m_taskList;
+    CProgressCtrl m_progress;
+    int m_currentTask = 0;
+    int m_lower = 0;
+    int m_upper = 100;
+    int m_step = 10;
+    bool m_cancelRequested = false;
+    bool m_ownerDisabled = false;
+    bool m_selectCurrentRow = true;
+    bool m_finished = false;
+    CStringArray m_taskNames;
+    CImageList m_images;
+    HWND m_owner = nullptr;
+    HBRUSH m_whiteBrush = nullptr;
+};

@@ -1,0 +1,20 @@
+// The property dialogs of the module, by the class of the entity they edit.
+#include "PropertyDialogRegistration.h"
+
+#include "CCrossWalkPropertiesDlg.h"
+#include "PropertyDialogs.h"
+#include "TrfcCrossWalk.h"
+
+namespace {
+INT_PTR runCrossWalkDialog(AcDbEntity* copy, int tab) {
+    CCrossWalkPropertiesDlg dialog(static_cast<TrfcCrossWalk*>(copy), static_cast<UINT>(tab),
+                                   nullptr);
+    const INT_PTR result = dialog.DoModal();
+    dialog.ClosePage();
+    return result;
+}
+}  // namespace
+
+void registerModulePropertyDialogs() {
+    registerPropertyDialog(L"TrfcCrossWalk", &runCrossWalkDialog);
+}
