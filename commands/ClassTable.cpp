@@ -39,7 +39,8 @@ void unregisterCustomClasses() {
     for (const wchar_t* name : kCustomClassDeleteOrder) {
         for (const CustomClassRow& row : kCustomClasses) {
             if (std::wcscmp(row.name, name) != 0 || row.desc == nullptr) continue;
-            if (AcRxClass* cls = row.desc()) deleteAcRxClass(cls);
+            // A class that cannot go now the host removes, and says so, before the unmapping.
+            if (AcRxClass* cls = row.desc()) (void)deleteAcRxClass(cls);
         }
     }
 }

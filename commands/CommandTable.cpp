@@ -45,12 +45,17 @@ const CommandRow kCommandRows[kCommandCount] = {
 void registerCommands(HINSTANCE resources) {
     for (const CommandRow& row : kCommandRows) {
         if (row.handler == nullptr) continue;
-        acedRegCmds->addCommand(row.group, row.globalName, row.localName, row.flags,
-                                commandDispatcher(row), nullptr, -1, resources);
+        const Acad::ErrorStatus es =
+            acedRegCmds->addCommand(row.group, row.globalName, row.localName, row.flags,
+                                    commandDispatcher(row), nullptr, -1, resources);
+        if (es != Acad::eOk)
+            acutPrintf(L"A parancs nem regisztr\u00e1lhat\u00f3: %ls (%ls)\n", row.localName,
+                       acadErrorStatusText(es));
     }
 }
 
 void unregisterCommands() {
-    acedRegCmds->removeGroup(kCommandGroupMain);
-    acedRegCmds->removeGroup(kCommandGroup2007);
+    // A group that holds no command (none registered) is none to remove.
+    (void)acedRegCmds->removeGroup(kCommandGroupMain);
+    (void)acedRegCmds->removeGroup(kCommandGroup2007);
 }

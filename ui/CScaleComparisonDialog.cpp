@@ -109,10 +109,11 @@ void CScaleComparisonDialog::OnOK() {
             const AcString name(static_cast<const wchar_t*>(item->scaleName));
             if (scales->hasContext(name)) continue;
             AcDbAnnotationScale scale;
-            scale.setName(name);
-            scale.setPaperUnits(item->paperUnits);
-            scale.setDrawingUnits(item->drawingUnits);
-            // Units of 0 are refused by the drawing; the row is then simply not added.
+            // Units of 0 are refused by the scale or the drawing; the row is then not added.
+            if (scale.setName(name) != Acad::eOk ||
+                scale.setPaperUnits(item->paperUnits) != Acad::eOk ||
+                scale.setDrawingUnits(item->drawingUnits) != Acad::eOk)
+                continue;
             (void)scales->addContext(&scale);
         }
     }
