@@ -306,3 +306,27 @@ TEST_F(BlockEntTest, StateChanges_OneStepAndTheErasureQuestion) {
         EXPECT_EQ(asked, row.answer != 0);
     }
 }
+
+// For a person to look at: the example library's markings in each state, one row a marking,
+// one column a state (existing, planned, to be removed).
+TEST_F(BlockEntTest, Picture_LibraryMarkingsInEachState) {
+    const wchar_t* const paths[] = {L"Nyilak\\Egyenes ny\u00edl.dwg",
+                                    L"Nyilak\\Jobbra kanyarod\u00f3 ny\u00edl.dwg",
+                                    L"Jelek\\C\u00e1pafog.dwg", L"Jelek\\Buszs\u00e1v felirat.dwg"};
+    const std::wstring dir = winePath(MV_PICTURE_DIR);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    AcGiRecordingWorldDraw wd;
+    int row = 0;
+    for (const wchar_t* path : paths) {
+        const S_BLOCK_DESCRIPTOR d = libraryBlock(kMarkings, path);
+        for (int state = 0; state < 3; ++state) {
+            TrfcBlockEnt m(d, AcGePoint3d(state * 9.0, -row * 7.0, 0), 0.0, 1.0);
+            m.setType(static_cast<TRFC_BLOCK_ENT_TYPE>(state));
+            EXPECT_EQ(m.hasOverlay(), state == kTrfcBlockEntEliminate);
+            wd.drawTopLevel(&m);
+        }
+        ++row;
+    }
+    EXPECT_FALSE(wd.records().empty());
+    writePicture(wd.records(), L"markings_states");
+}
