@@ -1,5 +1,6 @@
-// Shared routines that work on the editor and the working drawing: zooming to an object,
-// making sure a layer exists, and the module folder in TRUSTEDPATHS.
+// Shared routines that work on the editor and the working drawing: zooming to an object, the
+// erase question of the state change, making sure a layer exists, and the module folder in
+// TRUSTEDPATHS.
 #include "AppUtils.h"
 #include "SettingsStore.h"
 
@@ -36,6 +37,17 @@ void zoomToExtents(const AcDbExtents& extents) {
     acedCommandS(RTSTR, L"_zoom", RTSTR, low.c_str(), RTSTR, high.c_str(), RTNONE);
 }
 
+bool confirmErase(const AcDbEntity* entity, const wchar_t* question) {
+    entity->highlight();
+    AcDbExtents extents;
+    if (entity->getGeomExtents(extents) == Acad::eOk) zoomToExtents(extents);
+    const bool ok =
+        afxMessageBox(nullptr, question, L"Morvane - T\u00f6rl\u00e9s meger\u0151s\u00edt\u00e9se",
+                      MB_OKCANCEL) == IDOK;
+    entity->unhighlight();
+    return ok;
+}
+
 void ensureLayer(const wchar_t* name) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (db == nullptr || name == nullptr || *name == 0) return;
@@ -64,14 +76,4 @@ void ensureLayer(const wchar_t* name) {
             delete layer;
     }
     layers->close();
-}
-
-bool confirmEntityErase(AcDbEntity* entity, const wchar_t* question) {
-    entity->highlight();
-    AcDbExtents extents;
-    if (entity->getGeomExtents(extents) == Acad::eOk) zoomToExtents(extents);
-    const int answer = ::MessageBoxW(
-        nullptr, question, L"Morvane - T\u00f6rl\u00e9s meger\u0151s\u00edt\u00e9se", MB_OKCANCEL);
-    entity->unhighlight();
-    return answer == IDOK;
 }

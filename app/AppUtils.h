@@ -23,10 +23,9 @@ void addTrustedPath();
 // Runs the editor's "_zoom" with the two corners ("%f,%f", the minimum first); extents that
 // were not computed change nothing.
 void zoomToExtents(const AcDbExtents& extents);
-// The question before the state change erases an entity (open for write): highlighted, zoomed
-// to, asked in an OK/Cancel box without owner with the deletion caption, unhighlighted; true
-// for OK.
-bool confirmEntityErase(AcDbEntity* entity, const wchar_t* question);
+// The question before the state change erases an object: highlighted, zoomed to, asked in a
+// message box without owner (OK, Cancel), highlight removed; true on OK.
+bool confirmErase(const AcDbEntity* entity, const wchar_t* question);
 // Adds a layer of that name to the working drawing when it has none: on, thawed, unlocked,
 // colour index 0, linetype CONTINUOUS.
 void ensureLayer(const wchar_t* name);

@@ -19,6 +19,10 @@ public:
     static void OnTrfcHelp();
     static void OnTrfcAbout();
     static void OnTrfcSettings();
+    static void OnTrfcStateChange();
+    static void OnTrfcPostSettings();
+    static void OnTrfcCheck();
+    static void OnTrfcCrossWalkSettings();
     static void OnTrfcCrossWalk2007();
     static void OnTrfcCrossWalk();
     static void OnTrfcBlock();

@@ -8,6 +8,7 @@
 #include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcLamp.h"
+#include "TrfcPost.h"
 #include "TrfcScalable.h"
 #include "TrfcTable.h"
 
@@ -16,7 +17,7 @@ const CustomClassRow kCustomClasses[kCustomClassCount] = {
     {L"TrfcTable", L"TrfcTypedBlock", &TrfcTable::rxInit, &TrfcTable::desc},
     {L"TrfcBlockEnt", L"TrfcBlock", &TrfcBlockEnt::rxInit, &TrfcBlockEnt::desc},
     {L"TrfcLamp", L"TrfcTypedBlock", &TrfcLamp::rxInit, &TrfcLamp::desc},
-    {L"TrfcPost", L"TrfcScalable", nullptr, nullptr},
+    {L"TrfcPost", L"TrfcScalable", &TrfcPost::rxInit, &TrfcPost::desc},
     {L"TrfcBlockChain", L"AcDbEntity", &TrfcBlockChain::rxInit, &TrfcBlockChain::desc},
     {L"TrfcBlock", L"AcDbEntity", &TrfcBlock::rxInit, &TrfcBlock::desc},
     {L"TrfcPostPair", L"TrfcScalable", nullptr, nullptr},

@@ -5,6 +5,8 @@
 
 namespace {
 constexpr Adesk::Int32 kFlags = ACRX_CMD_TRANSPARENT;
+// The commands that act on the pre-selected object keep the pick-first set.
+constexpr Adesk::Int32 kPickFirst = kFlags | ACRX_CMD_USEPICKSET;
 // The prologue column.
 constexpr CommandPrologue kNone = CommandPrologue::kNone;
 constexpr CommandPrologue kA = CommandPrologue::kAutoScale;
@@ -27,12 +29,15 @@ const CommandRow kCommandRows[kCommandCount] = {
     {kCommandGroupMain, L"TrfcExport", L"MVEXP", kFlags, nullptr, kA},
     {kCommandGroupMain, L"TrfcQuantityExport", L"MVQ", kFlags, nullptr, kNone},
     {kCommandGroupMain, L"TrfcXMLExport", L"MVSDF", kFlags, nullptr, kA},
-    {kCommandGroupMain, L"TrfcStateChange", L"MVST", kFlags, nullptr, kAT},
-    {kCommandGroupMain, L"TrfcCheck", L"MVELL", kFlags, nullptr, kA},
+    {kCommandGroupMain, L"TrfcStateChange", L"MVST", kFlags, &CKerblinesARXApp::OnTrfcStateChange,
+     kAT},
+    {kCommandGroupMain, L"TrfcCheck", L"MVELL", kFlags, &CKerblinesARXApp::OnTrfcCheck, kA},
     {kCommandGroupMain, L"TrfcBlock", L"MVBLOKK", kFlags, &CKerblinesARXApp::OnTrfcBlock, kAT},
     {kCommandGroupMain, L"TrfcImport", L"MVIMP", kFlags, nullptr, kA},
-    {kCommandGroupMain, L"TrfcPostSettings", L"MVT", kFlags, nullptr, kA},
-    {kCommandGroupMain, L"TrfcCrossWalkSettings", L"MVTS", kFlags, nullptr, kA},
+    {kCommandGroupMain, L"TrfcPostSettings", L"MVT", kPickFirst,
+     &CKerblinesARXApp::OnTrfcPostSettings, kA},
+    {kCommandGroupMain, L"TrfcCrossWalkSettings", L"MVTS", kPickFirst,
+     &CKerblinesARXApp::OnTrfcCrossWalkSettings, kA},
     {kCommandGroup2007, L"TrfcCrossWalk", L"MVG", kFlags, &CKerblinesARXApp::OnTrfcCrossWalk2007,
      kNone},
 };

@@ -49,8 +49,7 @@
 #define IDB_STATE_PENDING 238
 #define IDB_REPORT_ROW 245
 
-// The property dialogs of posts and post pairs, and the block picker (their strings and the
-// folder images live in AppPropertyDialogs.rc, which the module links).
+// The property dialogs of posts and post pairs, and the block picker (AppPropertyDialogs.rc).
 #define IDD_SELECT_TABLE 103
 #define IDD_PPAIR_PROPERTIES 208
 #define IDD_POST_PROPERTIES 210

@@ -148,6 +148,12 @@ void CGsPreviewCtrl::ShowEntities(const std::vector<TrfcBlock*>& blocks) {
     draw();
 }
 
+void CGsPreviewCtrl::ShowChain(const TrfcBlockChain& chain) {
+    std::vector<TrfcBlock*> blocks;
+    for (int i = 0; i < chain.size(); ++i) blocks.push_back(chain.getAt(i));
+    ShowEntities(blocks);
+}
+
 void CGsPreviewCtrl::ShowBlockEntity(TrfcBlock* block) {
     reset();
     if (block == nullptr) return;

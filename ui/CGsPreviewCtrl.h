@@ -6,6 +6,7 @@
 
 #include "StdAfx.h"
 #include "TrfcBlock.h"
+#include "TrfcBlockChain.h"
 
 class CGsPreviewCtrl : public CStatic {
     DECLARE_DYNAMIC(CGsPreviewCtrl)
@@ -21,6 +22,8 @@ public:
     void SetSelectCallback(SelectCallback callback) { m_selectCallback = callback; }
     // Several blocks, fitted and pickable; the select callback hears their indices.
     void ShowEntities(const std::vector<TrfcBlock*>& blocks);
+    // The blocks of the chain in its order (upward ones first), as ShowEntities.
+    void ShowChain(const TrfcBlockChain& chain);
     // One block, fitted, not pickable.
     void ShowBlockEntity(TrfcBlock* block);
     // One entity about the centre, the view size wide.

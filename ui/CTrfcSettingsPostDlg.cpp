@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "CSelectTableDlg.h"
 #include "CTrfcSettingsDlg.h"
 #include "DocSettings.h"
 #include "DrawingUtils.h"
@@ -135,9 +136,10 @@ void CTrfcSettingsPostDlg::OnMinCDKillFocus() {
 }
 
 void CTrfcSettingsPostDlg::choosePost(CEdit& edit) {
-    // The block picker of the library arrives with the property dialogs; until then the
-    // buttons leave the names as typed.
-    (void)edit;
+    CSelectTableDlg picker(getSetting(APP_POSTS_BASE_PATH), nullptr);
+    picker.DoModal();
+    // The block is not loaded here: the path, relative to the post folder, is all that is kept.
+    if (!picker.selectedPath.IsEmpty()) edit.SetWindowText(picker.selectedPath);
 }
 
 void CTrfcSettingsPostDlg::OnChooseDefaultPost() { choosePost(m_postDwg); }

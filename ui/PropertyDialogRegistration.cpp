@@ -3,14 +3,23 @@
 
 #include "CBlockPropertiesDlg.h"
 #include "CCrossWalkPropertiesDlg.h"
+#include "CPostPropertiesDlg.h"
 #include "PropertyDialogs.h"
 #include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
+#include "TrfcPost.h"
 
 namespace {
 INT_PTR runCrossWalkDialog(AcDbEntity* copy, int tab) {
     CCrossWalkPropertiesDlg dialog(static_cast<TrfcCrossWalk*>(copy), static_cast<UINT>(tab),
                                    nullptr);
+    const INT_PTR result = dialog.DoModal();
+    dialog.ClosePage();
+    return result;
+}
+
+INT_PTR runPostDialog(AcDbEntity* copy, int tab) {
+    CPostPropertiesDlg dialog(static_cast<TrfcPost*>(copy), tab, nullptr);
     const INT_PTR result = dialog.DoModal();
     dialog.ClosePage();
     return result;
@@ -25,6 +34,7 @@ INT_PTR runBlockEntDialog(AcDbEntity* copy, int tab) {
 }  // namespace
 
 void registerModulePropertyDialogs() {
+    registerPropertyDialog(L"TrfcPost", &runPostDialog);
     registerPropertyDialog(L"TrfcCrossWalk", &runCrossWalkDialog);
     registerPropertyDialog(L"TrfcBlockEnt", &runBlockEntDialog);
 }

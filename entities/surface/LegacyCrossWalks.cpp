@@ -1,6 +1,7 @@
 // Older crossings: the extended data, the state-change step and the conversion.
 #include "LegacyCrossWalks.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -24,6 +25,14 @@ struct LegacyGroup {
 
 // A group can be rebuilt from the corners of at least four whole stripes.
 constexpr int kMinRebuiltStripes = 4;
+
+// Ids are unsigned 32-bit values held in an int: a real from 2^31 up keeps its bits, one that
+// no 32-bit id can be reads as none, rather than overflowing.
+int externalIdOfReal(double value) {
+    const double whole = std::trunc(value);
+    if (!(whole > -2147483649.0 && whole < 4294967296.0)) return 0;
+    return static_cast<int>(static_cast<Adesk::UInt32>(static_cast<long long>(whole)));
+}
 
 bool sameApp(const resbuf* rb, const wchar_t* name) {
     return rb->restype == 1001 && rb->resval.rstring != nullptr &&
@@ -109,7 +118,7 @@ bool readCrossWalkXData(const AcDbEntity* entity, CWData& data) {
                 if (item == 4) data.m_length = rb->resval.rreal;
                 if (item == 5) data.m_width = rb->resval.rreal;
                 if (item == 7) data.m_rotation = rb->resval.rreal;
-                if (item == 8) data.m_externalId = static_cast<int>(rb->resval.rreal);
+                if (item == 8) data.m_externalId = externalIdOfReal(rb->resval.rreal);
                 break;
         }
     }
@@ -127,7 +136,8 @@ void writeCrossWalkXData(AcDbEntity* entity, const CWData& data) {
     resbuf* chain =
         acutBuildList(1001, kCrossWalkXDataApp, 1000, group.GetString(), 1001, kCrossWalkParamsApp,
                       1000, type.GetString(), 1040, data.m_length, 1040, data.m_width, 1010, base,
-                      1040, data.m_rotation, 1040, static_cast<double>(data.m_externalId), 0);
+                      1040, data.m_rotation, 1040,
+                      static_cast<double>(static_cast<Adesk::UInt32>(data.m_externalId)), 0);
     if (chain == nullptr) return;
     entity->setXData(chain);
     acutRelRb(chain);

@@ -110,7 +110,7 @@ void TrfcBlockEnt::stateChanges() {
             erase();
             return;
         }
-        if (confirmEntityErase(this,
+        if (confirmErase(this,
                                L"Biztosan t\u00f6r\u00f6lni akarja a kiemelt burkolati jelet?"))
             erase();
     }

@@ -238,7 +238,7 @@ void TrfcCrossWalk::changeState() {
             erase();
             return;
         }
-        if (confirmEntityErase(
+        if (confirmErase(
                 this, L"Biztosan t\u00f6r\u00f6lni akarja a gyalog\u00e1tkel\u0151helyet?"))
             erase();
     }

@@ -133,6 +133,18 @@ def post_measures():
     return p
 
 
+def button(tick):
+    """18 x 18: a green tick or a red cross in a black square."""
+    p = [[(0, 0, 0)] * 18 for _ in range(18)]
+    if tick:
+        line(p, 4, 9, 7.5, 13, (0, 200, 0), 2.4)
+        line(p, 7.5, 13, 14, 4.5, (0, 200, 0), 2.4)
+    else:
+        line(p, 4.5, 4.5, 13.5, 13.5, (230, 0, 0), 2.4)
+        line(p, 13.5, 4.5, 4.5, 13.5, (230, 0, 0), 2.4)
+    return p
+
+
 write_bmp('state_done.bmp', done())
 write_bmp('state_current.bmp', current())
 write_bmp('state_cancelled.bmp', cancelled())
@@ -141,3 +153,5 @@ write_bmp('report_row.bmp', warning())
 write_bmp('folder_closed.bmp', folder(False))
 write_bmp('folder_open.bmp', folder(True))
 write_bmp('post_measures.bmp', post_measures())
+write_bmp('butt_all.bmp', button(True))
+write_bmp('butt_non.bmp', button(False))

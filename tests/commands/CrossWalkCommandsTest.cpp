@@ -23,6 +23,24 @@ const wchar_t* const kDrags[] = {L"(cursor 1,1)\n(cursor 0.5,0.5)\n0,0\n", L"(cu
                                  L"(cursor 1,3)\n0,3\n", L"(cursor 2,0)\n3\n",
                                  L"(cursor 1,0)\n0,0\n"};
 
+// Live heap blocks of a crossing's size in every heap of the process: a crossing that a command
+// forgets to delete stays among them.
+size_t crossingSizedBlocks() {
+    HANDLE heaps[64];
+    const DWORD n = GetProcessHeaps(64, heaps);
+    size_t count = 0;
+    for (DWORD h = 0; h < n && h < 64; ++h) {
+        PROCESS_HEAP_ENTRY entry = {};
+        HeapLock(heaps[h]);
+        while (HeapWalk(heaps[h], &entry))
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0 &&
+                entry.cbData >= sizeof(TrfcCrossWalk) && entry.cbData < sizeof(TrfcCrossWalk) + 64)
+                ++count;
+        HeapUnlock(heaps[h]);
+    }
+    return count;
+}
+
 class CrossWalkCommandsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -105,7 +123,49 @@ TEST_F(CrossWalkCommandsTest, MVZ_TypeQuestionFiveDragsAppendedAfterTheFifth) {
     }
 }
 
+TEST_F(CrossWalkCommandsTest, MVZ_DragsReachTheCrossing) {
+    struct Row {
+        const char* name;
+        std::wstring script;
+        AcGePoint3d end, place;
+        double width;
+    };
+    const Row rows[] = {
+        {"a cycle path's end point too close goes to 0.3",
+         L"MVZ\nk\n0,0\n0.1,0\n0,3\n2\n0,0\n",
+         {0.3, 0, 0},
+         {0, 0, 0},
+         2.0},
+        {"the width follows the distance in any direction",
+         L"MVZ\n\n0,0\n6,0\n0,3\n(cursor 1,1)\n0,-2.5\n0,0\n",
+         {6, 0, 0},
+         {0, 0, 0},
+         2.5},
+        // The place drag starts on the point where the width drag ended: still a change.
+        {"a stage's first sample reaches the crossing",
+         L"MVZ\n\n0,0\n6,0\n0,3\n2\n(cursor 2,0)\n2,0\n",
+         {6, 0, 0},
+         {2, 0, 0},
+         2.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::wstring out = run(row.script);
+        const std::vector<AcDbObjectId> ids = entities();
+        ASSERT_FALSE(ids.empty()) << out;
+        TrfcCrossWalk* c = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(c, ids.back(), AcDb::kForRead));
+        EXPECT_TRUE(c->endPoint().isEqualTo(row.end)) << out;
+        EXPECT_TRUE(c->placePoint().isEqualTo(row.place)) << out;
+        EXPECT_NEAR(c->crossingWidth(), row.width, 1e-9) << out;
+        c->close();
+    }
+}
+
 TEST_F(CrossWalkCommandsTest, MVZ_EscapeAtTheQuestionOrAnyDragAppendsNothing) {
+    // A first placement fills whatever the module keeps once (prompt texts, blocks).
+    run(L"MVZ\n\n^C\n");
+    const size_t live = crossingSizedBlocks();
     for (int stage = -1; stage < 5; ++stage) {
         SCOPED_TRACE(stage);
         std::wstring script = L"MVZ\n";
@@ -117,6 +177,7 @@ TEST_F(CrossWalkCommandsTest, MVZ_EscapeAtTheQuestionOrAnyDragAppendsNothing) {
         if (stage < 0)
             EXPECT_EQ(out.find(L"kezd\u0151pontot"), std::wstring::npos) << "no prompt of the jig";
     }
+    EXPECT_EQ(crossingSizedBlocks(), live) << "every crossing not appended is deleted";
 }
 
 TEST_F(CrossWalkCommandsTest, MVTF_ConvertsTheOlderCrossingsOfTheDrawing) {

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "CGsPreviewCtrl.h"
 #include "DialogDriver.h"
 #include "SignsTestSupport.h"
+#include "TrfcBlockChain.h"
 #include "TrfcTable.h"
 #include "UiTestResource.h"
 #include "UiTestSupport.h"
@@ -51,10 +53,21 @@ protected:
         g_selected.clear();
     }
     void TearDown() override {
-        for (TrfcBlock* b : stack) delete b;
+        if (owned)
+            for (TrfcBlock* b : stack) delete b;
+        chain.reset();
         DialogDriver::setScripted(false);
         DialogDriver::reset();
         SignsTest::TearDown();
+    }
+    // Three example tables standing on one another, edges touching, in a post's table chain.
+    void makeChain() {
+        chain = std::make_unique<TrfcBlockChain>(AcGePoint3d::kOrigin, 0.0, kTrfcChainPostTables);
+        makeStack();
+        for (TrfcBlock* b : stack) ASSERT_EQ(chain->appendBlockUpward(b), Acad::eOk);
+        stack.clear();
+        for (int i = 0; i < chain->size(); ++i) stack.push_back(chain->getAt(i));
+        owned = false;
     }
     // Three example tables standing on one another, edges touching.
     void makeStack() {
@@ -80,12 +93,14 @@ protected:
         return dialog.DoModal();
     }
     std::vector<TrfcBlock*> stack;
+    std::unique_ptr<TrfcBlockChain> chain;
+    bool owned = true;
 };
 
 }  // namespace
 
-TEST_F(Preview, AStackFitsTheControlAndTheMousePicksOneBlock) {
-    makeStack();
+TEST_F(Preview, AChainFitsTheControlAndTheMousePicksOneBlock) {
+    makeChain();
     ASSERT_EQ(stack.size(), 3u);
     double maxWidth = 0, maxHeight = 0;
     for (TrfcBlock* b : stack) {
@@ -98,7 +113,7 @@ TEST_F(Preview, AStackFitsTheControlAndTheMousePicksOneBlock) {
     ASSERT_LT(maxWidth * 1.2, boxHeight * 1.2 * kWidth / kHeight);
     PreviewDialog dialog;
     dialog.onOpen = [&](PreviewDialog& d) {
-        d.preview.ShowEntities(stack);
+        d.preview.ShowChain(*chain);
         // The mouse goes over block 0, then clicks block 1 twice, as a person aims at them.
         const CPoint lower = pixelOf(d.preview, stack[0]->centroid());
         const CPoint middle = pixelOf(d.preview, stack[1]->centroid());

@@ -9,12 +9,14 @@
 #include "CTrfcSettingsDlg.h"
 #include "CTrfcSettingsGeneralDlg.h"
 #include "CTrfcSettingsPostDlg.h"
+#include "ClassTable.h"
 #include "DialogDriver.h"
 #include "DocSettings.h"
 #include "SettingsKeys.h"
 #include "SettingsStore.h"
 #include "StdAfx.h"
 #include "TestFolders.h"
+#include "TrfcPost.h"
 #include "resource.h"
 
 namespace {
@@ -400,4 +402,42 @@ TEST_F(SettingsDialogTest, DefaultsFile_SavedThenLoaded_AndABadFileChangesNothin
     EXPECT_TRUE(logHas(L"bet\u00f6lt\u00e9se sikeres"));
     EXPECT_NEAR(getDocReal(DOC_POST_ALPHA0), 3 * kPi / 4, 1e-6);
     (void)before;
+}
+
+TEST_F(SettingsDialogTest, PostPane_BlockPickerChoosesTheNewPostsBlock) {
+    DialogDriver::queueSteps(
+        IDD_SELECT_TABLE, {DialogStep::choose(IDC_FILE_LIST, L"Cs\u0151oszlop"), DialogStep::ok()});
+    EXPECT_EQ(run({DialogStep::choose(IDC_SETTINGS_TREE, kPanes[3]),
+                   DialogStep::click(IDC_POST_DWG_CHOOSE), DialogStep::ok()}),
+              IDOK);
+    EXPECT_STREQ(getDocString(DOC_POST_DEFAULT_DWG), L"Oszlopok\\Cs\u0151oszlop.dwg");
+    // A cancelled picker leaves the name as it was.
+    DialogDriver::queueStep(IDD_SELECT_TABLE, DialogStep::cancel());
+    EXPECT_EQ(run({DialogStep::choose(IDC_SETTINGS_TREE, kPanes[3]),
+                   DialogStep::click(IDC_POST_ALIEN_CHOOSE), DialogStep::ok()}),
+              IDOK);
+    EXPECT_STREQ(getDocString(DOC_POST_ALIEN_DWG), L"Oszlopok\\Idegen oszlop.dwg");
+}
+
+TEST_F(SettingsDialogTest, Ok_RecomputesThePostsOfModelSpace) {
+    static const bool registered = [] {
+        registerCustomClasses();
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(space, m_db->modelSpaceId(), AcDb::kForWrite));
+    auto* post = new TrfcPost();
+    AcDbObjectId id;
+    ASSERT_EQ(Acad::eOk, space->appendAcDbEntity(id, post));
+    post->close();
+    space->close();
+    EXPECT_EQ(run({DialogStep::choose(IDC_SETTINGS_TREE, kPanes[3]),
+                   DialogStep::setText(IDC_POST_BASE_D, L"4"), DialogStep::ok()}),
+              IDOK);
+    TrfcPost* read = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(read, id, AcDb::kForRead));
+    EXPECT_NEAR(read->baseSize(), 0.004 * getDocInt(DOC_CURRENT_SCALE), 1e-9)
+        << "the post took the new base size at OK";
+    read->close();
 }

@@ -9,3 +9,5 @@
 
 #define IDD_TEST_PREVIEW 9002
 #define IDC_TEST_PREVIEW 203
+
+#define IDD_TEST_PAGE 9003

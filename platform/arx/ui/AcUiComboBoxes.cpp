@@ -108,3 +108,22 @@ void CAcUiLineTypeComboBox::Refill() {
     }
     table->close();
 }
+
+IMPLEMENT_DYNAMIC(CAdUiBitmapButton, CButton)
+
+CAdUiBitmapButton::~CAdUiBitmapButton() {
+    if (m_bitmap != nullptr) ::DeleteObject(m_bitmap);
+}
+
+BOOL CAdUiBitmapButton::AutoLoad() {
+    CString name;
+    GetWindowText(name);
+    if (name.IsEmpty()) return FALSE;
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        ::LoadImageW(AfxGetResourceHandle(), name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    if (bitmap == nullptr) return FALSE;
+    if (m_bitmap != nullptr) ::DeleteObject(m_bitmap);
+    m_bitmap = bitmap;
+    SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_bitmap));
+    return TRUE;
+}

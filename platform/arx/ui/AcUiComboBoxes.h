@@ -1,5 +1,6 @@
-// The editor's list controls of colours, lineweights, linetypes and symbol names, as the
-// module's dialogs use them: each fills itself when it is bound to its dialog's combo box.
+// The editor's list controls of colours, lineweights, linetypes and symbol names, and its bitmap
+// button, as the module's dialogs use them: each list fills itself when it is bound to its
+// dialog's combo box.
 #pragma once
 #include "afxwin.h"
 
@@ -46,4 +47,16 @@ public:
 
 protected:
     void PreSubclassWindow() override;
+};
+
+// A push button showing the bitmap resource that its window text names.
+class CAdUiBitmapButton : public CButton {
+    DECLARE_DYNAMIC(CAdUiBitmapButton)
+public:
+    ~CAdUiBitmapButton() override;
+    // Loads the bitmap named by the button's text from the resource module; false without one.
+    BOOL AutoLoad();
+
+private:
+    HBITMAP m_bitmap = nullptr;
 };

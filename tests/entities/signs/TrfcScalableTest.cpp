@@ -1,9 +1,10 @@
 // Per-scale snapshots: switching scales stores, restores and derives layouts; transforms forget
 // them; the record carries them in ascending order and is read whole or not at all.
-#include "ClassTable.h"
+#include "ClassAppName.h"
 #include "DocSettings.h"
 #include "SettingsKeys.h"
 #include "SignsTestSupport.h"
+#include "TrfcPost.h"
 #include "TrfcScalable.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST_F(ScalableTest, Record_SnapshotsAscendingTheSameBytesEveryTime) {
 
     ScaleProbe copy;
     copy.setScale(4000);  // a snapshot of its own, which the read replaces
-    setDocInt(DOC_CURRENT_SCALE, 500);
+    ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 500));
     ASSERT_EQ(Acad::eOk, readItems(&copy, first, AcDb::kFileFiler));
     EXPECT_EQ(copy.currentScale(), 500) << "the drawing's scale, not the writer's";
     EXPECT_EQ(copy.snapshotScales(), (std::vector<int>{250, 500, 1000, 2000}));
@@ -190,16 +191,32 @@ TEST_F(ScalableTest, Record_EmptyOldNewerAndCorrupt) {
     }
 }
 
-TEST_F(ScalableTest, Registration) {
-    AcRxClass* cls = TrfcScalable::desc();
-    ASSERT_NE(cls, nullptr);
-    EXPECT_STREQ(cls->myParent()->name(), L"AcDbEntity");
-    EXPECT_STREQ(cls->dxfName(), L"TrfcScalable");
-    EXPECT_EQ(std::wstring(cls->appName()),
-              std::wstring(L"KERBLINEARXAPP |Product Desc: Scalable Custom Entity |Company: "
-                           L"Brantovia Ltd |WEB Address: ") +
-                  customClassWebAddress());
-    std::unique_ptr<AcRxObject> made(cls->create());
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->isA(), cls);
+TEST_F(ScalableTest, Registration_OfTheScalableBaseAndThePost) {
+    struct Row {
+        AcRxClass* cls;
+        const wchar_t* parent;
+        const wchar_t* dxfName;
+        const wchar_t* description;
+    };
+    const Row rows[] = {
+        {TrfcScalable::desc(), L"AcDbEntity", L"TrfcScalable", L"Scalable Custom Entity"},
+        {TrfcPost::desc(), L"TrfcScalable", L"Morvane Oszlop", L"Traffic Sign Custom Entity"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.dxfName);
+        ASSERT_NE(row.cls, nullptr);
+        EXPECT_STREQ(row.cls->myParent()->name(), row.parent);
+        EXPECT_STREQ(row.cls->dxfName(), row.dxfName);
+        EXPECT_EQ(std::wstring(row.cls->appName()),
+                  std::wstring(L"KERBLINEARXAPP |Product Desc: ") + row.description +
+                      L" |Company: Brantovia Ltd |WEB Address: " + customClassWebAddress());
+        int dwg = 0, maintenance = 0;
+        ASSERT_EQ(Acad::eOk, row.cls->getClassVersion(dwg, maintenance));
+        EXPECT_EQ(dwg, 31);
+        EXPECT_EQ(maintenance, 125);
+        EXPECT_EQ(row.cls->proxyFlags(), 0);
+        std::unique_ptr<AcRxObject> made(row.cls->create());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->isA(), row.cls);
+    }
 }

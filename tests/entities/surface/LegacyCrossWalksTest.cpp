@@ -117,6 +117,11 @@ TEST_F(LegacyCrossWalksTest, XData_ReadAndWrittenBack) {
     EXPECT_DOUBLE_EQ(back.m_width, 4.0);
     EXPECT_DOUBLE_EQ(back.m_rotation, 0.25);
     EXPECT_EQ(back.m_externalId, 977);
+    // An id from 2^31 up keeps its 32 bits through the real it is written as.
+    written.m_externalId = static_cast<int>(3000000000u);
+    writeCrossWalkXData(fresh, written);
+    ASSERT_TRUE(readCrossWalkXData(fresh, back));
+    EXPECT_EQ(static_cast<Adesk::UInt32>(back.m_externalId), 3000000000u);
     delete fresh;
 }
 

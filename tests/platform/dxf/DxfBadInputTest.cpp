@@ -17,13 +17,7 @@
 
 namespace {
 
-std::wstring tempPath(const wchar_t* name) {
-    wchar_t buf[MAX_PATH];
-    GetTempPathW(MAX_PATH, buf);
-    std::wstring dir = std::wstring(buf) + L"dxf_bad_input_test";
-    CreateDirectoryW(dir.c_str(), nullptr);
-    return dir + L"\\" + name;
-}
+std::wstring tempPath(const wchar_t* name) { return testFolderFile(L"dxf_bad_input_test", name); }
 
 void writeText(const std::wstring& path, const std::string& text) {
     ASSERT_TRUE(writeFileText(path, text));
@@ -79,6 +73,17 @@ std::string nestedDictionaries(int depth) {
     return p.end().eof();
 }
 
+// Opens the one entity of model space as a T for `look`.
+template <class T, class F>
+void onlyEntity(AcDbDatabase& db, F look) {
+    std::vector<AcDbObjectId> ids = modelSpace(&db);
+    ASSERT_EQ(ids.size(), 1u);
+    T* e = nullptr;
+    ASSERT_EQ(acdbOpenObject(e, ids[0], AcDb::kForRead), Acad::eOk);
+    look(e);
+    e->close();
+}
+
 TEST(DxfBadInput, RefusedFiles_CleanStatusMessageAndNothingRead) {
     struct Case {
         const char* name;
@@ -108,6 +113,26 @@ TEST(DxfBadInput, RefusedFiles_CleanStatusMessageAndNothingRead) {
         {"a section name given twice",
          Pairs().section("ENTITIES")(2, "ENTITIES").line(0).end().eof(), Acad::eBadDxfSequence,
          L"where a record must begin"},
+        // Found by the mutation test: each once failed halfway through building the drawing.
+        {"a block without its name",
+         Pairs()
+             .section("BLOCKS")(0, "BLOCK")(8, "0")(70, "0")(10, "0")(20, "0")(0, "ENDBLK")
+             .end()
+             .eof(),
+         Acad::eBadDxfSequence, L"a block without a name"},
+        {"two layers of one name",
+         Pairs()
+             .section("TABLES")(0, "TABLE")(2, "LAYER")(70, "2")(0, "LAYER")(2, "JEL")(70, "0")(
+                 0, "LAYER")(2, "jel")(70, "0")(0, "ENDTAB")
+             .end()
+             .eof(),
+         Acad::eBadDxfSequence, L"a second table record named \"jel\""},
+        {"extended data without its application",
+         Pairs().section("ENTITIES").line(0)(1000, "x").end().eof(), Acad::eBadDxfSequence,
+         L"does not begin with its application"},
+        {"extended data of an application no table can hold",
+         Pairs().section("ENTITIES").line(0)(1001, "A<B")(1000, "x").end().eof(),
+         Acad::eBadDxfSequence, L"which no application can be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +146,25 @@ TEST(DxfBadInput, RefusedFiles_CleanStatusMessageAndNothingRead) {
         EXPECT_NE(message.find(L"refused.dxf"), std::wstring::npos) << message;
         EXPECT_EQ(db.numberOfObjects(), before);
     }
+}
+
+// A whole drawing as saving writes it, with one line of the given handle.
+std::string drawingWithLine(const char* handle) {
+    AcDbDatabase db;
+    AcDbBlockTableRecord* ms = nullptr;
+    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+    auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0));
+    ms->appendAcDbEntity(line);
+    const std::string was = "\nLINE\n5\n" + hex(line->handle().value()) + "\n";
+    line->close();
+    ms->close();
+    const std::wstring file = tempPath(L"line.dxf");
+    db.saveAs(file.c_str());
+    std::string text = fileText(file);
+    const size_t at = text.find(was);
+    if (at != std::string::npos)
+        text.replace(at, was.size(), "\nLINE\n5\n" + std::string(handle) + "\n");
+    return text;
 }
 
 TEST(DxfBadInput, AcceptedFiles_ReadSaveReadBackAndSaveTheSame) {
@@ -141,22 +185,16 @@ TEST(DxfBadInput, AcceptedFiles_ReadSaveReadBackAndSaveTheSame) {
              .end()
              .eof(),
          [](AcDbDatabase& db) {
-             std::vector<AcDbObjectId> ids = modelSpace(&db);
-             ASSERT_EQ(ids.size(), 1u);
-             AcDbMText* m = nullptr;
-             ASSERT_EQ(acdbOpenObject(m, ids[0], AcDb::kForRead), Acad::eOk);
+             onlyEntity<AcDbMText>(db, [](const AcDbMText* m) {
              EXPECT_EQ(std::wstring(m->contentsConst()), L"K\u00e9t\\Psor");
              EXPECT_EQ(m->location(), AcGePoint3d(1, 2, 0));
              EXPECT_EQ(m->textHeight(), 2.5);
-             m->close();
+             });
          }},
         {"a polyline with its vertices as VERTEX records",
          oldPolyline(Pairs().section("ENTITIES"), 1).end().eof(),
          [](AcDbDatabase& db) {
-             std::vector<AcDbObjectId> ids = modelSpace(&db);
-             ASSERT_EQ(ids.size(), 1u);
-             AcDbPolyline* l = nullptr;
-             ASSERT_EQ(acdbOpenObject(l, ids[0], AcDb::kForRead), Acad::eOk);
+             onlyEntity<AcDbPolyline>(db, [](const AcDbPolyline* l) {
              EXPECT_EQ(l->numVerts(), 3u);
              EXPECT_TRUE(l->isClosed());
              double bulge = 0;
@@ -165,7 +203,7 @@ TEST(DxfBadInput, AcceptedFiles_ReadSaveReadBackAndSaveTheSame) {
              AcGePoint2d last;
              l->getPointAt(2, last);
              EXPECT_EQ(last, AcGePoint2d(4, 3));
-             l->close();
+             });
          }},
         {"extended data on a layer, its application in a later table",
          Pairs()
@@ -193,6 +231,34 @@ TEST(DxfBadInput, AcceptedFiles_ReadSaveReadBackAndSaveTheSame) {
              EXPECT_EQ(std::wstring(x->rbnext->resval.rstring), L"jel");
              acutRelRb(x);
          }},
+        // Found by the mutation test: the first saved a handle above those kept, the others
+        // a second save that differed from the first, or a position of -inf.
+        {"a handle at the top of those kept", drawingWithLine("7FFFFFFFFFFFFFFF"),
+         [](AcDbDatabase& db) {
+             AcDbObjectId id;
+             EXPECT_EQ(db.getAcDbObjectId(id, false, AcDbHandle(0x7FFFFFFFFFFFFFFFull)), Acad::eOk);
+         }},
+        {"a centred text without its alignment point",
+         Pairs()
+             .section("ENTITIES")(0, "TEXT")(8, "0")(10, "1")(20, "2")(40, "1")(1, "AB")(72, "1")
+             .end()
+             .eof(),
+         [](AcDbDatabase& db) {
+             onlyEntity<AcDbText>(db, [](const AcDbText* t) {
+             EXPECT_EQ(t->alignmentPoint(), AcGePoint3d(1, 2, 0));
+             });
+         }},
+        {"a centred text higher than any width can be",
+         Pairs()
+             .section("ENTITIES")(0, "TEXT")(8, "0")(10, "1")(20, "2")(40, "1.79e308")(1, "AB")(
+                 72, "1")(11, "1")(21, "2")
+             .end()
+             .eof(),
+         [](AcDbDatabase& db) {
+             onlyEntity<AcDbText>(db, [](const AcDbText* t) {
+             EXPECT_TRUE(std::isfinite(t->position().x));
+             });
+         }},
         // Once saved as degrees above the largest double, which no reader takes.
         {"a text rotated by 1.79e308 degrees",
          Pairs()
@@ -201,12 +267,9 @@ TEST(DxfBadInput, AcceptedFiles_ReadSaveReadBackAndSaveTheSame) {
              .end()
              .eof(),
          [](AcDbDatabase& db) {
-             std::vector<AcDbObjectId> ids = modelSpace(&db);
-             ASSERT_EQ(ids.size(), 1u);
-             AcDbText* t = nullptr;
-             ASSERT_EQ(acdbOpenObject(t, ids[0], AcDb::kForRead), Acad::eOk);
+             onlyEntity<AcDbText>(db, [](const AcDbText* t) {
              EXPECT_TRUE(std::isfinite(t->rotation()));
-             t->close();
+             });
          }},
     };
     for (const Case& c : cases) {

@@ -29,23 +29,6 @@ void writeText(const std::wstring& path, const std::string& text) {
     ASSERT_TRUE(writeFileText(path, text));
 }
 
-// Compares two drawing texts line by line, reporting the first difference only.
-::testing::AssertionResult sameText(const std::string& a, const std::string& b) {
-    size_t line = 1, i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i]) {
-        if (a[i] == '\n') ++line;
-        ++i;
-    }
-    if (i == a.size() && i == b.size()) return ::testing::AssertionSuccess();
-    auto around = [&](const std::string& s) {
-        size_t from = s.rfind('\n', i > 0 ? i - 1 : 0);
-        from = from == std::string::npos ? 0 : from + 1;
-        return s.substr(from, 60);
-    };
-    return ::testing::AssertionFailure() << "first difference at line " << line << ": \""
-                                         << around(a) << "\" against \"" << around(b) << "\"";
-}
-
 AcDbObjectId addToModelSpace(AcDbDatabase* db, AcDbEntity* ent) {
     AcDbBlockTableRecord* ms = nullptr;
     EXPECT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
@@ -377,8 +360,10 @@ TEST_F(DxfDatabase, ExtendedDataThatTheObjectRefuses_FailsTheRead) {
     text.insert(at, "\n1000\nalone");
     writeText(file, text);
     AcDbDatabase target(false, true);
-    EXPECT_EQ(target.readDwgFile(file.c_str()), Acad::eInvalidResBuf);
-    EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage()).find(L"extended data of an entity"),
+    // Refused while the file is checked, before anything is built, with the line to look at.
+    EXPECT_NE(target.readDwgFile(file.c_str()), Acad::eOk);
+    EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage())
+                  .find(L"extended data that does not begin with its application"),
               std::wstring::npos)
         << acdbDrawingFileErrorMessage();
 }

@@ -147,7 +147,10 @@ void textFromData(AcDbText* t, const TextData& d, const MapContext& ctx) {
     if (d.vAlign >= 0 && d.vAlign <= 3)
         t->setVerticalMode(static_cast<AcDb::TextVertMode>(d.vAlign));
     t->setPosition(point3d(d.position));
-    if (d.hasAlignment) t->setAlignmentPoint(point3d(d.alignment));
+    // A justified text without its alignment point is placed by its position, as saving it
+    // (with both points) and reading it again places it.
+    const bool aligned = d.hasAlignment || !t->isDefaultAlignment();
+    if (aligned) t->setAlignmentPoint(point3d(d.hasAlignment ? d.alignment : d.position));
     t->setThickness(d.thickness);
     if (d.height > 0) t->setHeight(d.height);
     t->setTextString(d.text.c_str());
@@ -162,7 +165,7 @@ void textFromData(AcDbText* t, const TextData& d, const MapContext& ctx) {
     // alignment point into the position as well. Aligned and fitted texts keep the file's
     // height and width factor, which our width model must not overrule.
     const AcDb::TextHorzMode h = t->horizontalMode();
-    if (d.hasAlignment && !t->isDefaultAlignment() && h != AcDb::kTextAlign && h != AcDb::kTextFit)
+    if (aligned && !t->isDefaultAlignment() && h != AcDb::kTextAlign && h != AcDb::kTextFit)
         t->adjustAlignment();
 }
 

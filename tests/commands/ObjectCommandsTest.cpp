@@ -1,0 +1,168 @@
+// The commands over placed objects from a host script with the module loaded: MVST with its
+// options dialog answered as a person would (one transition per pass, the erase question both
+// ways, Cancel and an empty selection changing nothing), and MVT and MVTS on the pre-selected
+// object.
+#include <gtest/gtest.h>
+
+#include "AcEdHost.h"
+#include "AcEdInput.h"
+#include "DialogDriver.h"
+#include "HostExtensions.h"
+#include "StateChangeResource.h"
+#include "TestFolders.h"
+#include "TrfcCrossWalk.h"
+#include "arx.h"
+#include "resource.h"
+
+namespace {
+std::wstring exeFolder() {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring folder = exe;
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+// The five answers of a placement: start, end, angle point, width, place point.
+const wchar_t* const kDrags[] = {L"(cursor 1,1)\n(cursor 0.5,0.5)\n0,0\n", L"(cursor 3,0)\n6,0\n",
+                                 L"(cursor 1,3)\n0,3\n", L"(cursor 2,0)\n3\n",
+                                 L"(cursor 1,0)\n0,0\n"};
+
+class ObjectCommandsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        DialogDriver::reset();
+        DialogDriver::setScripted(true);
+        acedHostSetOutputSink([](const std::string&) {});
+        previous = acdbHostApplicationServices()->workingDatabase();
+        db = new AcDbDatabase(true, false);
+        acdbHostApplicationServices()->setWorkingDatabase(db);
+        acedHostActivateDocument(db, L"Zebra.dwg");
+        std::wstring error;
+        ASSERT_TRUE(hostLoadModule(exeFolder() + L"Morvane.arx", error)) << error;
+    }
+    void TearDown() override {
+        // The crossings' code lives in the module: the drawing goes before the module does.
+        acedHostCloseDocument(db);
+        acdbHostApplicationServices()->setWorkingDatabase(previous);
+        delete db;
+        std::wstring error;
+        hostUnloadModule(L"Morvane.arx", error);
+        DialogDriver::setScripted(false);
+        DialogDriver::reset();
+    }
+    std::wstring run(const std::wstring& script) {
+        acedHostClearTranscript();
+        AcEdScriptInput input(script);
+        acedHostRunCommandLoop(input);
+        return acedHostTranscript();
+    }
+    std::vector<AcDbObjectId> entities() {
+        AcDbBlockTableRecord* ms = nullptr;
+        EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead));
+        std::vector<AcDbObjectId> ids = ms->entityIds();
+        ms->close();
+        return ids;
+    }
+
+    // A crossing placed by MVZ (the shipped default state: planned).
+    AcDbObjectId placeCrossing() {
+        std::wstring script = L"MVZ\n\n";
+        for (const wchar_t* drag : kDrags) script += drag;
+        run(script);
+        return entities().back();
+    }
+    // The state of the crossing, or -1 when it was erased.
+    int stateOf(AcDbObjectId id) {
+        TrfcCrossWalk* c = nullptr;
+        if (acdbOpenObject(c, id, AcDb::kForRead) != Acad::eOk) return -1;
+        const int state = static_cast<int>(c->state());
+        c->close();
+        return state;
+    }
+    void pass(std::vector<DialogStep> steps) {
+        DialogDriver::queueSteps(IDD_STATE_CHANGE, steps);
+        run(L"MVST\n");
+    }
+
+    AcDbDatabase* db = nullptr;
+    AcDbDatabase* previous = nullptr;
+    UserSettingsFolderLock m_lock;
+};
+}  // namespace
+
+TEST_F(ObjectCommandsTest, MVST_OneTransitionPerPassThenTheEraseQuestion) {
+    const AcDbObjectId id = placeCrossing();
+    ASSERT_EQ(stateOf(id), kCrossWalkPlanned);
+    // Every crossing transition on: a pass takes one of them.
+    const std::vector<DialogStep> all = {DialogStep::check(359, true), DialogStep::check(360, true),
+                                         DialogStep::check(361, true), DialogStep::ok()};
+    pass(all);
+    EXPECT_EQ(stateOf(id), kCrossWalkExisting);
+    pass({DialogStep::ok()});
+    EXPECT_EQ(stateOf(id), kCrossWalkRemoved) << "the choices of the last opening are shown";
+    DialogDriver::queueMessageBoxAnswer(IDCANCEL);
+    pass({DialogStep::ok()});
+    EXPECT_EQ(stateOf(id), kCrossWalkRemoved) << "Cancel at the question keeps it";
+    DialogDriver::queueMessageBoxAnswer(IDOK);
+    pass({DialogStep::ok()});
+    EXPECT_EQ(stateOf(id), -1);
+}
+
+TEST_F(ObjectCommandsTest, MVST_CancelRunsNoPass_AnEmptySelectionChangesNothing) {
+    const AcDbObjectId id = placeCrossing();
+    pass({DialogStep::check(359, true), DialogStep::cancel()});
+    EXPECT_EQ(stateOf(id), kCrossWalkPlanned);
+    // The cancelled choices stay: OK now runs them, here on a selection that picks nothing.
+    DialogDriver::queueSteps(IDD_STATE_CHANGE,
+                             {DialogStep::click(IDC_STATE_SELECTED), DialogStep::ok()});
+    run(L"MVST\n100,100\n\n");
+    EXPECT_EQ(stateOf(id), kCrossWalkPlanned);
+    DialogDriver::queueSteps(
+        IDD_STATE_CHANGE, {DialogStep::click(IDC_STATE_ALL_OBJECTS), DialogStep::key(VK_RETURN)});
+    run(L"MVST\n");
+    EXPECT_EQ(stateOf(id), kCrossWalkExisting);
+}
+
+TEST_F(ObjectCommandsTest, OptionsDialog_CheckAllNoneAndTheExclusiveTableBoxes) {
+    const AcDbObjectId id = placeCrossing();
+    // Check all ticks everything but "existing to covered"; ticking that clears "to be removed".
+    pass({DialogStep::click(IDC_STATE_CHECK_ALL), DialogStep::check(354, true),
+          DialogStep::picture(L"..\\pictures\\state_change_options.png"), DialogStep::ok()});
+    EXPECT_EQ(stateOf(id), kCrossWalkExisting);
+    // Escape stores nothing: the next opening still shows check all's choices.
+    pass({DialogStep::click(IDC_STATE_CHECK_NONE), DialogStep::key(VK_ESCAPE)});
+    EXPECT_EQ(stateOf(id), kCrossWalkExisting);
+    pass({DialogStep::ok()});
+    EXPECT_EQ(stateOf(id), kCrossWalkRemoved);
+    pass({DialogStep::click(IDC_STATE_CHECK_NONE), DialogStep::ok()});
+    EXPECT_EQ(stateOf(id), kCrossWalkRemoved);
+}
+
+TEST_F(ObjectCommandsTest, MVTandMVTS_ActOnTheOnePreSelectedCrossing) {
+    const AcDbObjectId id = placeCrossing();
+    const auto perStripe = [&] {
+        TrfcCrossWalk* c = nullptr;
+        EXPECT_EQ(Acad::eOk, acdbOpenObject(c, id, AcDb::kForRead));
+        const bool on = c && c->perStripeGrips();
+        if (c) c->close();
+        return on;
+    };
+    run(L"(sssetfirst nil (ssget \"L\"))\nMVTS\n");
+    EXPECT_TRUE(perStripe());
+    run(L"(sssetfirst nil (ssget \"L\"))\nMVTS\n");
+    EXPECT_FALSE(perStripe()) << "a second MVTS turns them off";
+    run(L"MVTS\n");
+    EXPECT_FALSE(perStripe()) << "nothing selected: nothing happens";
+
+    DialogDriver::takeLog();
+    run(L"MVT\n");
+    for (const CString& line : DialogDriver::takeLog())
+        EXPECT_EQ(line.Find(L"opened"), -1) << "nothing selected opens nothing";
+    DialogDriver::queueStep(IDD_CROSSWALK_PROPERTIES, DialogStep::cancel());
+    run(L"(sssetfirst nil (ssget \"L\"))\nMVT\n");
+    bool opened = false;
+    for (const CString& line : DialogDriver::takeLog())
+        if (line.Find(L"opened") >= 0) opened = true;
+    EXPECT_TRUE(opened) << "the crossing's properties dialog";
+    EXPECT_EQ(stateOf(id), kCrossWalkPlanned) << "Cancel changes nothing";
+}
