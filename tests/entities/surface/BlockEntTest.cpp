@@ -101,6 +101,19 @@ TEST_F(BlockEntTest, Overlay_PlacedByTheBlockShape) {
     }
 }
 
+TEST_F(BlockEntTest, Overlay_BlockWithoutHeightHasNoRatio) {
+    // A flat line: no width-to-height ratio; the overlay is laid on as an ordinary block and
+    // the reference keeps its size rather than a zero or undefined one.
+    auto* line = new AcDbLine(AcGePoint3d(-1, 0, 0), AcGePoint3d(1, 0, 0));
+    TrfcBlockEnt m(descriptorOf(makeBlock(L"FLAT", {line})), AcGePoint3d(1, 2, 0), 0.0, 1.0);
+    ASSERT_DOUBLE_EQ(m.height(), 0.0);
+    m.setType(kTrfcBlockEntEliminate);
+    const AcGePoint3d at = m.overlayReference().position();
+    const AcGeScale3d s = m.overlayReference().scaleFactors();
+    EXPECT_TRUE(pointNear(AcGePoint3d(1, 2, 0), at));
+    EXPECT_FALSE(std::isnan(s.sx) || std::isnan(s.sy) || s.sx == 0.0 || s.sy == 0.0);
+}
+
 TEST_F(BlockEntTest, SetType_ShowsHidesAndReplacesTheOverlay) {
     auto m = marking(3.0, 1.0);
     EXPECT_FALSE(m->hasOverlay());
