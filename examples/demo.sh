@@ -10,7 +10,8 @@ export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 "$here/tools/winrun" cmd /c exit 0 >/dev/null 2>&1 || true
 user_folder="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Local/Morvane 2018"
 mkdir -p "$build/demo"
-rm -f "$build/demo/MVN-about.png" "$build/demo/MVB-post-measures.png" "$build/demo/startup-warning.png"
+rm -f "$build/demo/MVN-about.png" "$build/demo/MVB-post-measures.png" "$build/demo/startup-warning.png" \
+      "$build/demo/MVBLOKK-properties.png"
 
 echo "== First run: the user settings folder is removed"
 rm -rf "$user_folder"
@@ -28,6 +29,8 @@ echo "== Picture of the about box: $build/demo/MVN-about.png"
 [ -s "$build/demo/MVN-about.png" ]
 echo "== Picture of the settings dialog's post measures pane: $build/demo/MVB-post-measures.png"
 [ -s "$build/demo/MVB-post-measures.png" ]
+echo "== Picture of the road marking's properties dialog: $build/demo/MVBLOKK-properties.png"
+[ -s "$build/demo/MVBLOKK-properties.png" ]
 
 echo "== A settings.ini that cannot be read (a folder in its place): the module does not load"
 rm -rf "$user_folder"
