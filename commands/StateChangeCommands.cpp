@@ -8,6 +8,7 @@
 #include "LegacyCrossWalks.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcPost.h"
+#include "TrfcPostPair.h"
 #include "TrfcStateChangeData.h"
 
 namespace {
@@ -48,6 +49,8 @@ void runStateChange() {
             if (counts) {
                 if (TrfcPost* post = TrfcPost::cast(entity))
                     post->stateChanges();
+                else if (TrfcPostPair* pair = TrfcPostPair::cast(entity))
+                    pair->stateChanges();
                 else if (TrfcCrossWalk* crossing = TrfcCrossWalk::cast(entity))
                     crossing->changeState();
             }

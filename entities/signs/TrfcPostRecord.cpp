@@ -12,26 +12,6 @@ namespace {
 // A chain's record takes at least its host part and its version word.
 constexpr size_t kItemsPerChain = 2;
 
-// The relative post file of an older record's post state; a foreign post becomes existing.
-std::wstring oldPostFile(int& state) {
-    std::wstring file = getDocString(DOC_POST_DEFAULT_DWG).GetString();
-    const size_t slash = file.rfind(L'\\');
-    const size_t at = slash == std::wstring::npos ? 0 : slash + 1;
-    switch (state) {
-        case kTrfcPostExisting:
-            return file;
-        case kTrfcPostPlanned:
-            return file.insert(at, L"$");
-        case kTrfcPostEliminate:
-            return file.insert(at, L"$$");
-        case kTrfcPostAlien:
-            state = kTrfcPostExisting;
-            return getDocString(DOC_POST_ALIEN_DWG).GetString();
-        default:
-            return L"Error.dwg";
-    }
-}
-
 // One item of the type copied from one filer to the other.
 void copyItem(AcDbFilerItem::Type type, AcDbDwgFiler* from, AcDbDwgFiler* to) {
     switch (type) {
@@ -182,7 +162,7 @@ Acad::ErrorStatus TrfcPost::dwgInFields(AcDbDwgFiler* filer) {
 
 void TrfcPost::rebuildPostBlock() {
     int state = m_postData.state;
-    const std::wstring file = oldPostFile(state);
+    const std::wstring file = trfcOldPostFile(state);
     m_postData.state = state;
     const S_BLOCK_DESCRIPTOR descriptor =
         loadBlockDefinition(getSetting(APP_POSTS_BASE_PATH).GetString(), file.c_str());
@@ -224,4 +204,23 @@ void TrfcPost::createNewScale(int oldScale, int newScale) {
     m_ptD = m_ptC + cd;
     m_ptE = m_ptA + ae;
     m_abVector *= f;
+}
+
+std::wstring trfcOldPostFile(int& state) {
+    std::wstring file = getDocString(DOC_POST_DEFAULT_DWG).GetString();
+    const size_t slash = file.rfind(L'\\');
+    const size_t at = slash == std::wstring::npos ? 0 : slash + 1;
+    switch (state) {
+        case kTrfcPostExisting:
+            return file;
+        case kTrfcPostPlanned:
+            return file.insert(at, L"$");
+        case kTrfcPostEliminate:
+            return file.insert(at, L"$$");
+        case kTrfcPostAlien:
+            state = kTrfcPostExisting;
+            return getDocString(DOC_POST_ALIEN_DWG).GetString();
+        default:
+            return L"Error.dwg";
+    }
 }
