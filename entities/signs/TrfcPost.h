@@ -238,6 +238,12 @@ std::wstring trfcPostVariantFile(const std::wstring& libraryPath, int state);
 // The relative post file of an older record's post state; a foreign post becomes existing.
 std::wstring trfcOldPostFile(int& state);
 
+// The leader and underline of an annotation as plain lines in the owner's display properties
+// with the drawing's annotation line colour, weight and linetype.
+void trfcAppendAnnotationLines(const AcDbEntity* owner, const AcGePoint3d& anchor,
+                               const AcGePoint3d& point, const AcGePoint3d& end,
+                               AcDbVoidPtrArray& entities);
+
 // The grip callbacks of posts.
 AcDbGripOperations::ReturnValue postHotGrip(AcDbGripData* grip, const AcDbObjectId& entityId,
                                             int contextFlags);

@@ -138,7 +138,6 @@ private:
     double radius() const { return m_baseSize / 2.0; }
     // The post blocks of an older record, rebuilt from the post states.
     void rebuildPostBlocks();
-    void clearChains() { m_chains.clear(); }
     // The lines between the posts: the beam, or the console's arms and end bar.
     std::vector<std::pair<AcGePoint3d, AcGePoint3d>> spanLines() const;
     // The annotation's text entity of the post (the caller deletes it); the shown one stands

@@ -141,25 +141,13 @@ Adesk::Boolean TrfcPostPair::subWorldDraw(AcGiWorldDraw* draw) {
 
 Acad::ErrorStatus TrfcPostPair::subExplode(AcDbVoidPtrArray& entities) const {
     assertReadEnabled();
-    const CString linetype = getDocString(DOC_ANNO_LINE_TYPE);
     for (int post = 0; post < 2; ++post) {
         if (isMissing(post)) continue;
         m_postBlocks[index(post)]->explode(entities);
         if (annotationText(post).IsEmpty()) continue;
         const AcGePoint3d p = annotationPoint(post);
-        const AcGePoint3d shelf[3] = {annotationAnchorPoint(post), p,
-                                      p + annotationTextOffset(post)};
-        for (int i = 0; i < 2; ++i) {
-            auto* line = new AcDbLine(shelf[i], shelf[i + 1]);
-            copyDisplayProperties(this, line);
-            line->setColor(
-                colorWithIndex(line, static_cast<Adesk::UInt16>(getDocInt(DOC_ANNO_LINE_COLOR))),
-                true);
-            line->setLineWeight(static_cast<AcDb::LineWeight>(getDocInt(DOC_ANNO_LINE_WEIGHT)),
-                                true);
-            line->setLinetype(linetype.GetString(), true);
-            entities.append(line);
-        }
+        trfcAppendAnnotationLines(this, annotationAnchorPoint(post), p,
+                                  p + annotationTextOffset(post), entities);
         entities.append(shownAnnotationText(post));
     }
     for (const auto& span : spanLines()) {

@@ -9,9 +9,6 @@
 #include "TrfcPostPair.h"
 
 namespace {
-// A chain's record takes at least its host part and its version word.
-constexpr size_t kItemsPerChain = 2;
-
 template <int TrfcPostPair::*Member>
 TrfcRecordField<TrfcPostPair> uint16Field(const wchar_t* name, Adesk::UInt32 since) {
     using P = TrfcPostPair;
@@ -84,24 +81,10 @@ const TrfcRecordPart<TrfcPostPair>& TrfcPostPair::recordPart() {
          },
          nullptr},
         {L"chains: count, then each chain's record", AcDbFilerItem::kInt16, 1,
-         [](const P& p, AcDbDwgFiler* f) {
-             trfcWriteCount(f, AcDbFilerItem::kInt16, p.m_chains.size());
-             for (const auto& chain : p.m_chains) chain->dwgOutFields(f);
-         },
+         [](const P& p, AcDbDwgFiler* f) { trfcWriteChains(p.m_chains, f); },
          [](P& p, AcDbDwgFiler* f) {
              p.m_hotGrip = nullptr;
-             p.clearChains();
-             Adesk::UInt32 count = 0;
-             const Acad::ErrorStatus es =
-                 trfcReadCount(f, AcDbFilerItem::kInt16, kItemsPerChain, &count);
-             if (es != Acad::eOk) return es;
-             for (Adesk::UInt32 i = 0; i < count; ++i) {
-                 auto chain = std::make_unique<TrfcBlockChain>();
-                 const Acad::ErrorStatus chainStatus = chain->dwgInFields(f);
-                 if (chainStatus != Acad::eOk) return chainStatus;
-                 p.m_chains.push_back(std::move(chain));
-             }
-             return f->filerStatus();
+             return trfcReadChains(p.m_chains, f);
          },
          nullptr},
         trfcMember<&P::m_externalId>(L"external id", kTrfcPairSinceExternalId),
