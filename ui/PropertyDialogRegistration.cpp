@@ -2,8 +2,10 @@
 #include "PropertyDialogRegistration.h"
 
 #include "CCrossWalkPropertiesDlg.h"
+#include "CPostPropertiesDlg.h"
 #include "PropertyDialogs.h"
 #include "TrfcCrossWalk.h"
+#include "TrfcPost.h"
 
 namespace {
 INT_PTR runCrossWalkDialog(AcDbEntity* copy, int tab) {
@@ -13,8 +15,16 @@ INT_PTR runCrossWalkDialog(AcDbEntity* copy, int tab) {
     dialog.ClosePage();
     return result;
 }
+
+INT_PTR runPostDialog(AcDbEntity* copy, int tab) {
+    CPostPropertiesDlg dialog(static_cast<TrfcPost*>(copy), tab, nullptr);
+    const INT_PTR result = dialog.DoModal();
+    dialog.ClosePage();
+    return result;
+}
 }  // namespace
 
 void registerModulePropertyDialogs() {
     registerPropertyDialog(L"TrfcCrossWalk", &runCrossWalkDialog);
+    registerPropertyDialog(L"TrfcPost", &runPostDialog);
 }
