@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the module's small bitmaps (state icons, folder images) as 24-bit BMP files; white is
-the transparent colour (with the chain page's buttons). Run it again after changing a drawing: python3 make_bitmaps.py"""
+"""Draws the module's small bitmaps (state icons, folder images, the chain page's buttons) as
+24-bit BMP files; white is the transparent colour. Run it again after changing a drawing:
+python3 make_bitmaps.py"""
 import math
 import os
 import struct

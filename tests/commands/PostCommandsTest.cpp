@@ -5,6 +5,7 @@
 
 #include "AcEdHost.h"
 #include "AcEdInput.h"
+#include "CEditBlockChainDlg.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"
 #include "PostResource.h"
@@ -167,4 +168,114 @@ TEST_F(PostCommandsTest, MVO_EscapeAtAnyPromptOrCancelInTheDialogAppendsNothing)
         EXPECT_TRUE(entities().empty()) << out;
     }
     EXPECT_EQ(postSizedBlocks(), live) << "every post not appended is deleted";
+}
+
+TEST_F(PostCommandsTest, TablesPage_ScaleBoxTakesOnlyAFactorAboveZero) {
+    struct Row {
+        const char* name;
+        const wchar_t* typed;
+        double factor;
+    };
+    const Row rows[] = {
+        {"a number scales the table", L"2", 2.0},
+        {"a leading number is read", L"1.5x", 1.5},
+        {"zero is refused", L"0", 1.0},
+        {"a negative factor is refused", L"-3", 1.0},
+        {"a text without a number is refused", L"abc", 1.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::click(IDC_CHAIN_ADD_TABLE));
+        DialogDriver::queueSteps(IDD_SELECT_TABLE,
+                                 pick(L"Tilalmi t\u00e1bl\u00e1k", L"T01 Behajtani tilos"));
+        DialogDriver::queueSteps(IDD_POST_PROPERTIES,
+                                 {DialogStep::setText(IDC_CHAIN_SCALE, row.typed),
+                                  DialogStep::focus(IDC_PAGE_STATE), DialogStep::ok()});
+        const std::wstring out = run(placement());
+        const std::vector<AcDbObjectId> ids = entities();
+        ASSERT_FALSE(ids.empty()) << out;
+        TrfcPost* post = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(post, ids.back(), AcDb::kForRead));
+        ASSERT_EQ(post->tableChain().size(), 1);
+        EXPECT_DOUBLE_EQ(post->tableChain().getAt(0)->uniqueScaleFactor(), row.factor);
+        post->close();
+    }
+}
+
+TEST_F(PostCommandsTest, TablesPage_AddMoveMarkAndDeleteAsAPersonWould) {
+    const CString prohibitory = L"Tilalmi t\u00e1bl\u00e1k";
+    const CString t01 = L"T01 Behajtani tilos", t03 = L"T03 Sebess\u00e9gkorl\u00e1toz\u00e1s";
+    const CString p01 = prohibitory + L"\\" + t01 + L".dwg";
+    const CString p03 = prohibitory + L"\\" + t03 + L".dwg";
+    // Each step: a button of the page, and for the add button the table to pick.
+    struct Step {
+        int button;
+        CString table;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<CString> paths;  // the chain from the bottom up
+        std::vector<bool> supplementary;
+    };
+    const int add = IDC_CHAIN_ADD_TABLE, up = IDC_CHAIN_UP, down = IDC_CHAIN_DOWN,
+              del = IDC_CHAIN_DELETE, mark = IDC_CHAIN_SUPPLEMENTARY;
+    const Row rows[] = {
+        {"the automatic order puts the later path under",
+         {{add, t01}, {add, t03}},
+         {p03, p01},
+         {false, false}},
+        {"moved up over the table above",
+         {{add, t01}, {add, t03}, {up, {}}},
+         {p01, p03},
+         {false, false}},
+        {"moved down again",
+         {{add, t01}, {add, t03}, {up, {}}, {down, {}}},
+         {p03, p01},
+         {false, false}},
+        {"the selected lower table marked supplementary",
+         {{add, t01}, {add, t03}, {mark, {}}},
+         {p03, p01},
+         {true, false}},
+        {"marked and unmarked again",
+         {{add, t01}, {add, t03}, {mark, {}}, {mark, {}}},
+         {p03, p01},
+         {false, false}},
+        {"deleting the selected table", {{add, t01}, {add, t03}, {del, {}}}, {p01}, {false}},
+        {"deleting the only table, then again", {{add, t01}, {del, {}}, {del, {}}}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const Step& step : row.steps) {
+            DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::click(step.button));
+            if (step.button == add)
+                DialogDriver::queueSteps(IDD_SELECT_TABLE, pick(prohibitory, step.table));
+        }
+        DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::ok());
+        const std::wstring out = run(placement());
+        const std::vector<AcDbObjectId> ids = entities();
+        ASSERT_FALSE(ids.empty()) << out;
+        TrfcPost* post = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(post, ids.back(), AcDb::kForRead));
+        const TrfcBlockChain& chain = post->tableChain();
+        ASSERT_EQ(chain.size(), static_cast<int>(row.paths.size()));
+        for (int i = 0; i < chain.size(); ++i) {
+            EXPECT_EQ(chain.getAt(i)->descriptor().libraryPath, row.paths[i]) << i;
+            const TrfcTable* table = TrfcTable::cast(chain.getAt(i));
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->isComplementary(), row.supplementary[i]) << i;
+        }
+        post->close();
+    }
+}
+
+TEST(CustomTableName, NamedAfterThePointWithACounterWhileTheNameIsTaken) {
+    ScratchFolder folder(L"mvo-custom");
+    const CString path = folder.path().substr(0, folder.path().size() - 1).c_str();
+    const AcGePoint3d a(12.345, -3.0, 0);
+    EXPECT_EQ(customTableFileName(path, a), CString(L"12.35_-3.00_Morvane.dwg"));
+    writeBytes(folder.file(L"12.35_-3.00_Morvane.dwg"), "x");
+    EXPECT_EQ(customTableFileName(path, a), CString(L"12.35_-3.00_Morvane (2).dwg"));
+    writeBytes(folder.file(L"12.35_-3.00_Morvane (2).dwg"), "x");
+    EXPECT_EQ(customTableFileName(path, a), CString(L"12.35_-3.00_Morvane (3).dwg"));
 }
