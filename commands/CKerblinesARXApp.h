@@ -21,9 +21,13 @@ public:
     static void OnTrfcSettings();
     static void OnTrfcStateChange();
     static void OnTrfcPostSettings();
+    static void OnTrfcCheck();
+    static void OnTrfcExport();
+    static void OnTrfcImport();
     static void OnTrfcCrossWalkSettings();
     static void OnTrfcCrossWalk2007();
     static void OnTrfcCrossWalk();
+    static void OnTrfcBlock();
     static void OnTrfcSzerkeszt();
     static void OnTrfcPost();
 
