@@ -14,7 +14,7 @@ constexpr CommandPrologue kAT = CommandPrologue::kAutoScaleTrustedPath;
 }  // namespace
 
 const CommandRow kCommandRows[kCommandCount] = {
-    {kCommandGroupMain, L"TrfcPost", L"MVO", kFlags, nullptr, kAT},
+    {kCommandGroupMain, L"TrfcPost", L"MVO", kFlags, &CKerblinesARXApp::OnTrfcPost, kAT},
     {kCommandGroupMain, L"TrfcScaleOFF", L"MVSCALEOFF", kFlags, &CKerblinesARXApp::OnTrfcScaleOFF,
      kNone},
     {kCommandGroupMain, L"TrfcScaleON", L"MVSCALEON", kFlags, &CKerblinesARXApp::OnTrfcScaleON,
