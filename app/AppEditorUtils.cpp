@@ -38,13 +38,14 @@ void zoomToExtents(const AcDbExtents& extents) {
 }
 
 bool confirmErase(const AcDbEntity* entity, const wchar_t* question) {
-    entity->highlight();
+    // A highlight that fails only leaves the view as it was; the question is asked all the same.
+    static_cast<void>(entity->highlight());
     AcDbExtents extents;
     if (entity->getGeomExtents(extents) == Acad::eOk) zoomToExtents(extents);
     const bool ok =
         afxMessageBox(nullptr, question, L"Morvane - T\u00f6rl\u00e9s meger\u0151s\u00edt\u00e9se",
                       MB_OKCANCEL) == IDOK;
-    entity->unhighlight();
+    static_cast<void>(entity->unhighlight());
     return ok;
 }
 
