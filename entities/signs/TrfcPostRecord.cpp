@@ -85,8 +85,8 @@ const TrfcRecordPart<TrfcPost>& TrfcPost::recordPart() {
              if (p.m_versionRead >= kTrfcPostSinceOwnBlock) return p.m_postBlock->dwgInFields(f);
              if (p.m_postData.state != kTrfcPostNone) {
                  AcDbBlockReference dropped;
-                 dropped.dwgInFields(f);
-                 if (f->filerStatus() != Acad::eOk) return f->filerStatus();
+                 const Acad::ErrorStatus es = dropped.dwgInFields(f);
+                 if (es != Acad::eOk) return es;
              }
              p.rebuildPostBlock();
              return Acad::eOk;
