@@ -14,6 +14,9 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
+// What the module prints for a drawing once it has started.
+const char* const kLoaded = "MorvaneRibbon.dll";
+
 const wchar_t* const kHostKey = L"Software\\Wine\\AppDefaults\\arxhost.exe\\X11 Driver";
 
 // The per-program value for arxhost.exe: "Y", "N", or none (empty) for the prefix's own.
@@ -107,8 +110,8 @@ int main() {
     bool failed = false;
     for (Mode& mode : modes) {
         setHostManaged(mode.value);
-        runHost(quitScript, "");  // warm-up: the first run fills the user settings folder
-        mode.quit = medianRun(quitScript, "", kRounds);
+        runHost(quitScript, kLoaded);  // warm-up: the first run fills the user settings folder
+        mode.quit = medianRun(quitScript, kLoaded, kRounds);
         mode.mvn = medianRun(mvnScript, "dialog 221 opened", kRounds);
         failed = failed || mode.quit < 0 || mode.mvn < 0;
     }

@@ -73,19 +73,25 @@ TEST_F(ModuleStartupTest, FirstRun_MakesTheFolderRegistersAndStoresTheDefaultsPa
         const wchar_t* local;
         const wchar_t* global;
         const wchar_t* group;
+        Adesk::Int32 flags = ACRX_CMD_TRANSPARENT;
     };
-    const Row rows[] = {{L"MVSCALEOFF", L"TrfcScaleOFF", L"KerblinesARX"},
-                        {L"MVSCALEON", L"TrfcScaleON", L"KerblinesARX"},
-                        {L"MVS", L"TrfcHelp", L"KerblinesARX"},
-                        {L"MVN", L"TrfcAbout", L"KerblinesARX"},
-                        {L"MVG", L"TrfcCrossWalk", L"TrfcMorvane2007"}};
+    // The commands that act on the pre-selected object also keep the pick-first set.
+    const Row rows[] = {
+        {L"MVSCALEOFF", L"TrfcScaleOFF", L"KerblinesARX"},
+        {L"MVSCALEON", L"TrfcScaleON", L"KerblinesARX"},
+        {L"MVS", L"TrfcHelp", L"KerblinesARX"},
+        {L"MVN", L"TrfcAbout", L"KerblinesARX"},
+        {L"MVT", L"TrfcPostSettings", L"KerblinesARX", ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET},
+        {L"MVTS", L"TrfcCrossWalkSettings", L"KerblinesARX",
+         ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET},
+        {L"MVG", L"TrfcCrossWalk", L"TrfcMorvane2007"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.local);
         AcEdCommand* command = acedHostCommandStack()->lookupLocalCmd(row.local);
         ASSERT_NE(command, nullptr);
         EXPECT_STREQ(command->globalName(), row.global);
         EXPECT_STREQ(command->groupName(), row.group);
-        EXPECT_EQ(command->commandFlags(), ACRX_CMD_TRANSPARENT);
+        EXPECT_EQ(command->commandFlags(), row.flags);
     }
     EXPECT_TRUE(DialogDriver::takeLog().empty());
 }

@@ -23,6 +23,24 @@ const wchar_t* const kDrags[] = {L"(cursor 1,1)\n(cursor 0.5,0.5)\n0,0\n", L"(cu
                                  L"(cursor 1,3)\n0,3\n", L"(cursor 2,0)\n3\n",
                                  L"(cursor 1,0)\n0,0\n"};
 
+// Live heap blocks of a crossing's size in every heap of the process: a crossing that a command
+// forgets to delete stays among them.
+size_t crossingSizedBlocks() {
+    HANDLE heaps[64];
+    const DWORD n = GetProcessHeaps(64, heaps);
+    size_t count = 0;
+    for (DWORD h = 0; h < n && h < 64; ++h) {
+        PROCESS_HEAP_ENTRY entry = {};
+        HeapLock(heaps[h]);
+        while (HeapWalk(heaps[h], &entry))
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0 &&
+                entry.cbData >= sizeof(TrfcCrossWalk) && entry.cbData < sizeof(TrfcCrossWalk) + 64)
+                ++count;
+        HeapUnlock(heaps[h]);
+    }
+    return count;
+}
+
 class CrossWalkCommandsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -145,6 +163,9 @@ TEST_F(CrossWalkCommandsTest, MVZ_DragsReachTheCrossing) {
 }
 
 TEST_F(CrossWalkCommandsTest, MVZ_EscapeAtTheQuestionOrAnyDragAppendsNothing) {
+    // A first placement fills whatever the module keeps once (prompt texts, blocks).
+    run(L"MVZ\n\n^C\n");
+    const size_t live = crossingSizedBlocks();
     for (int stage = -1; stage < 5; ++stage) {
         SCOPED_TRACE(stage);
         std::wstring script = L"MVZ\n";
@@ -156,6 +177,7 @@ TEST_F(CrossWalkCommandsTest, MVZ_EscapeAtTheQuestionOrAnyDragAppendsNothing) {
         if (stage < 0)
             EXPECT_EQ(out.find(L"kezd\u0151pontot"), std::wstring::npos) << "no prompt of the jig";
     }
+    EXPECT_EQ(crossingSizedBlocks(), live) << "every crossing not appended is deleted";
 }
 
 TEST_F(CrossWalkCommandsTest, MVTF_ConvertsTheOlderCrossingsOfTheDrawing) {

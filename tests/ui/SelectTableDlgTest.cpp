@@ -47,6 +47,11 @@ class BlockPicker : public ScriptedDialogTest {
 protected:
     void SetUp() override {
         ScriptedDialogTest::SetUp();
+        // A profile of this program's own, empty at the start of each test: other programs
+        // of the suite store their own placements under the default one.
+        static CWinApp app(L"test_ui_picker");
+        app.m_strProfileName = L"test_ui_picker";
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\ArxHost\\test_ui_picker");
         CSelectTableDlg::lastFolder.Empty();
         setSetting(BLOCK_VIEW_SIZE, L"3");
     }

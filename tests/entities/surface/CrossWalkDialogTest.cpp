@@ -48,9 +48,9 @@ public:
 
 TEST_F(CrossWalkDialogTest, KindText_FootwayOrCyclePath) {
     for (bool cycle : {false, true}) {
-        CrossingSpec spec;
-        spec.cyclePath = cycle;
-        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(spec));
+        CrossingPlan plan;
+        plan.cyclePath = cycle;
+        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(plan));
         DialogDriver::queueStep(IDD_CROSSWALK_PROPERTIES, DialogStep::ok());
         InspectedHost host(c.get(), 0, nullptr);
         EXPECT_EQ(host.DoModal(), IDOK);
@@ -90,7 +90,7 @@ TEST_F(CrossWalkDialogTest, EditProperties_StateListWithOkCancelEnterEscape) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(CrossingSpec()));
+        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(CrossingPlan()));
         c->setPerStripeGrips(true);
         c->setModifiedFlag(false);
         DialogDriver::queueSteps(IDD_CROSSWALK_PROPERTIES, row.steps);

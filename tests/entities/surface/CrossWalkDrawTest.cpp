@@ -65,10 +65,10 @@ TEST_F(CrossWalkDrawTest, Draw_StripesByStateWithTheirAreas) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CrossingSpec spec;
-        spec.angle.set(row.angleX, 3, 0);
-        spec.state = row.state;
-        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(spec));
+        CrossingPlan plan;
+        plan.angle.set(row.angleX, 3, 0);
+        plan.state = row.state;
+        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(plan));
         const std::vector<AcGiRecord> records = drawn(c.get());
         EXPECT_TRUE(c->isComplete());
         EXPECT_EQ(countOf(records, AcGiRecord::kPolyline, 0), row.outlines);
@@ -97,7 +97,7 @@ TEST_F(CrossWalkDrawTest, Draw_StripesByStateWithTheirAreas) {
 }
 
 TEST_F(CrossWalkDrawTest, Corrections_CornerDraggedOntoAnotherIsPushedApart) {
-    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(CrossingSpec()));
+    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(CrossingPlan()));
     // Corner 3 of stripe 0 (0, 3) dragged exactly onto corner 0 (0, 0).
     c->setCornerOffset(3, AcGeVector3d(0, -3, 0));
     drawn(c.get());
@@ -111,7 +111,7 @@ TEST_F(CrossWalkDrawTest, Corrections_CornerDraggedOntoAnotherIsPushedApart) {
 }
 
 TEST_F(CrossWalkDrawTest, Corrections_CollapsedStripeIsSpread) {
-    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(CrossingSpec()));
+    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(CrossingPlan()));
     // All four corners of stripe 1 onto one point (1, 0).
     c->setCornerOffset(5, AcGeVector3d(-0.5, 0, 0));
     c->setCornerOffset(6, AcGeVector3d(-0.5, -3, 0));
@@ -127,9 +127,9 @@ TEST_F(CrossWalkDrawTest, Corrections_CollapsedStripeIsSpread) {
 }
 
 TEST_F(CrossWalkDrawTest, Twisted_LongEdgesCrossingAreDrawnUncrossed) {
-    CrossingSpec spec;
-    spec.state = kCrossWalkExisting;
-    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(spec));
+    CrossingPlan plan;
+    plan.state = kCrossWalkExisting;
+    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(plan));
     // Corner 0 of stripe 0 pulled past corner 1: the long edges 0-3 and 1-2 cross.
     c->setCornerOffset(0, AcGeVector3d(1.0, 0, 0));
     const std::vector<AcGiRecord> records = drawn(c.get());
@@ -154,9 +154,9 @@ TEST_F(CrossWalkDrawTest, Explode_PolylinesOrSolidHatchesByState) {
                         {"to be removed: no strike symbol", kCrossWalkRemoved, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CrossingSpec spec;
-        spec.state = row.state;
-        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(spec));
+        CrossingPlan plan;
+        plan.state = row.state;
+        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(plan));
         AcDbVoidPtrArray pieces;
         ASSERT_EQ(Acad::eOk, c->explode(pieces));
         ASSERT_EQ(pieces.length(), 6);
@@ -175,8 +175,8 @@ TEST_F(CrossWalkDrawTest, Explode_PolylinesOrSolidHatchesByState) {
                 EXPECT_EQ(outline->numVerts(), 5u);
                 EXPECT_FALSE(outline->isClosed());
                 AcGePoint3d p0, p4;
-                outline->getPointAt(0, p0);
-                outline->getPointAt(4, p4);
+                EXPECT_EQ(Acad::eOk, outline->getPointAt(0, p0));
+                EXPECT_EQ(Acad::eOk, outline->getPointAt(4, p4));
                 EXPECT_TRUE(pointNear({1.0 * i, 0, 0}, p0));
                 EXPECT_TRUE(pointNear(p0, p4));
             }
@@ -186,9 +186,9 @@ TEST_F(CrossWalkDrawTest, Explode_PolylinesOrSolidHatchesByState) {
 }
 
 TEST_F(CrossWalkDrawTest, TransformAndExtents) {
-    CrossingSpec spec;
-    spec.end.set(10, 0, 0);
-    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(spec));
+    CrossingPlan plan;
+    plan.end.set(10, 0, 0);
+    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(plan));
     AcDbExtents box;
     ASSERT_EQ(Acad::eOk, c->getGeomExtents(box));
     EXPECT_TRUE(pointNear({0, 0, 0}, box.minPoint()));
@@ -206,12 +206,12 @@ TEST_F(CrossWalkDrawTest, TransformAndExtents) {
 
 TEST_F(CrossWalkDrawTest, Picture_PlainSkewedCyclePathRemovedAndDraggedCorners) {
     AcGiRecordingWorldDraw wd;
-    auto add = [&wd](CrossingSpec spec, double x, bool bend) {
-        spec.start.x += x;
-        spec.end.x += x;
-        spec.angle.x += x;
-        spec.place.x += x;
-        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(spec));
+    auto add = [&wd](CrossingPlan plan, double x, bool bend) {
+        plan.start.x += x;
+        plan.end.x += x;
+        plan.angle.x += x;
+        plan.place.x += x;
+        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(plan));
         if (bend) {
             c->setCornerOffset(2, AcGeVector3d(0.3, 0.6, 0));
             c->setCornerOffset(7, AcGeVector3d(-0.4, -0.5, 0));
@@ -219,20 +219,20 @@ TEST_F(CrossWalkDrawTest, Picture_PlainSkewedCyclePathRemovedAndDraggedCorners) 
         }
         EXPECT_TRUE(wd.drawTopLevel(c.get()));
     };
-    CrossingSpec plain;
+    CrossingPlan plain;
     plain.state = kCrossWalkPlanned;
     add(plain, 0, false);
-    CrossingSpec skewed = plain;
+    CrossingPlan skewed = plain;
     skewed.angle.set(1.5, 3, 0);
     add(skewed, 9, false);
-    CrossingSpec cycle = plain;
+    CrossingPlan cycle = plain;
     cycle.cyclePath = true;
     add(cycle, 18, false);
-    CrossingSpec removed;
+    CrossingPlan removed;
     removed.state = kCrossWalkRemoved;
     add(removed, 27, false);
     add(plain, 36, true);
-    CrossingSpec existing;
+    CrossingPlan existing;
     add(existing, 45, true);
 
     const std::wstring dir = winePath(MV_PICTURE_DIR);

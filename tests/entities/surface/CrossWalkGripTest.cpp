@@ -28,7 +28,7 @@ protected:
     }
     // The square crossing (0,0)-(6,0), 3 wide, drawn once, modified flag clear.
     AcDbObjectId add(bool perStripe) {
-        TrfcCrossWalk* c = placeCrossing(CrossingSpec());
+        TrfcCrossWalk* c = placeCrossing(CrossingPlan());
         AcGiRecordingWorldDraw wd;
         wd.drawTopLevel(c);
         c->setPerStripeGrips(perStripe);
@@ -229,4 +229,45 @@ TEST_F(CrossWalkGripTest, Click_OnTheEditGripOpensTheProperties) {
     EXPECT_TRUE(o.c->strikeFlag());
     DialogDriver::setScripted(false);
     DialogDriver::reset();
+}
+
+TEST_F(CrossWalkGripTest, Glyphs_DrawnByTheCallbacksExceptTheTwoStandardGrips) {
+    const AcDbObjectId id = add(true);
+    // Per-stripe grips first: corner 0 (a circle), axis point 0 (an arrow); then the six.
+    struct Row {
+        int index;
+        bool own;
+    };
+    const Row rows[] = {{0, true},   {24, true}, {36, false}, {37, true},
+                        {38, false}, {39, true}, {40, true},  {41, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index);
+        AcGiRecordingWorldDraw wd;
+        std::wstring error;
+        EXPECT_EQ(hostDrawGrip(id, row.index, AcDbGripOperations::kWarmGrip, wd, error), row.own)
+            << error;
+        EXPECT_FALSE(wd.records().empty());
+    }
+}
+
+TEST_F(CrossWalkGripTest, Osnap_EndAtTheWidthPointCentreAtTheStart) {
+    const AcDbObjectId id = add(false);
+    Opened o(id);
+    ASSERT_NE(o.c, nullptr);
+    struct Row {
+        AcDb::OsnapMode mode;
+        int count;
+        AcGePoint3d point;
+    };
+    const Row rows[] = {{AcDb::kOsModeEnd, 1, {0, 3, 0}},
+                        {AcDb::kOsModeCen, 1, {0, 0, 0}},
+                        {AcDb::kOsModeMid, 0, {0, 0, 0}}};
+    for (const Row& row : rows) {
+        AcGePoint3dArray points;
+        AcDbIntArray ids;
+        EXPECT_EQ(Acad::eOk,
+                  o.c->subGetOsnapPoints(row.mode, 0, {}, {}, AcGeMatrix3d(), points, ids));
+        ASSERT_EQ(points.length(), row.count);
+        if (row.count) EXPECT_TRUE(pointNear(row.point, points[0]));
+    }
 }

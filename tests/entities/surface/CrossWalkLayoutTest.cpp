@@ -40,11 +40,11 @@ TEST_F(CrossWalkLayoutTest, Layout_StripeCountsAndPlaces) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CrossingSpec spec;
-        spec.end.set(row.length, 0, 0);
-        spec.cyclePath = row.cyclePath;
-        spec.place.set(row.placeX, 0, 0);
-        TrfcCrossWalk* c = placeCrossing(spec);
+        CrossingPlan plan;
+        plan.end.set(row.length, 0, 0);
+        plan.cyclePath = row.cyclePath;
+        plan.place.set(row.placeX, 0, 0);
+        TrfcCrossWalk* c = placeCrossing(plan);
         ASSERT_EQ(stripeCount(*c), row.stripes);
         const double w = row.cyclePath ? 0.3 : 0.5;
         EXPECT_DOUBLE_EQ(c->halfStep(), w / 2);
@@ -58,9 +58,9 @@ TEST_F(CrossWalkLayoutTest, Layout_StripeCountsAndPlaces) {
 }
 
 TEST_F(CrossWalkLayoutTest, Layout_SkewedStepAndAnExactCount) {
-    CrossingSpec spec;
-    spec.angle.set(std::cos(kPi / 3), kSin60, 0);
-    TrfcCrossWalk* probe = placeCrossing(spec);
+    CrossingPlan plan;
+    plan.angle.set(std::cos(kPi / 3), kSin60, 0);
+    TrfcCrossWalk* probe = placeCrossing(plan);
     const double skew = probe->skewAngle();
     EXPECT_NEAR(skew, kPi / 3, 1e-12);
     EXPECT_NEAR(probe->sideVector().length(), 3.0 / kSin60, 1e-12);
@@ -69,9 +69,9 @@ TEST_F(CrossWalkLayoutTest, Layout_SkewedStepAndAnExactCount) {
 
     // Seven whole steps divide to 6.999...: still seven, raised to eight, four stripes.
     const double step = 0.5 / std::sin(skew);
-    spec.end.set(7 * step, 0, 0);
-    ASSERT_EQ(static_cast<int>(spec.end.x / step), 6) << "the length must show the rounding";
-    TrfcCrossWalk* c = placeCrossing(spec);
+    plan.end.set(7 * step, 0, 0);
+    ASSERT_EQ(static_cast<int>(plan.end.x / step), 6) << "the length must show the rounding";
+    TrfcCrossWalk* c = placeCrossing(plan);
     EXPECT_NEAR(c->skewAngle(), skew, 1e-15);
     EXPECT_EQ(stripeCount(*c), 4);
     EXPECT_TRUE(pointNear({7 * step, 0, 0}, c->stripeCorners()[13], 1e-9));
@@ -85,7 +85,7 @@ TEST_F(CrossWalkLayoutTest, Setters_EachStage) {
     EXPECT_DOUBLE_EQ(c->skewAngle(), kPi / 2);
     EXPECT_DOUBLE_EQ(c->crossingWidth(), 3.0);
 
-    setDocInt(DOC_CROSSWALK_DEFAULT_TYPE, 1);
+    EXPECT_EQ(Acad::eOk, setDocInt(DOC_CROSSWALK_DEFAULT_TYPE, 1));
     c->setStartPoint({1, 1, 0});
     EXPECT_EQ(c->state(), kCrossWalkPlanned) << "the drawing's default state";
     EXPECT_EQ(c->inputStep(), 1);
@@ -150,10 +150,10 @@ TEST_F(CrossWalkLayoutTest, Setters_EachStage) {
 }
 
 TEST_F(CrossWalkLayoutTest, Setters_CompleteCrossingKeepsItsSideAndWidth) {
-    CrossingSpec spec;
-    spec.angle.set(1, 3, 0);
-    spec.width = 4.0;
-    TrfcCrossWalk* c = placeCrossing(spec);
+    CrossingPlan plan;
+    plan.angle.set(1, 3, 0);
+    plan.width = 4.0;
+    TrfcCrossWalk* c = placeCrossing(plan);
     AcGiRecordingWorldDraw wd;
     wd.drawTopLevel(c);
     ASSERT_TRUE(c->isComplete());

@@ -9,14 +9,14 @@ class CrossWalkRecordTest : public SignsTest {
 protected:
     // A crossing off the defaults: skewed, on a cycle path, one corner offset, an external id.
     std::unique_ptr<TrfcCrossWalk> sample(Adesk::UInt32 state = kCrossWalkPlanned) {
-        CrossingSpec spec;
-        spec.end.set(8, 2, 0);
-        spec.angle.set(1, 4, 0);
-        spec.width = 2.5;
-        spec.place.set(1, 0.25, 0);
-        spec.cyclePath = true;
-        spec.state = state;
-        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(spec));
+        CrossingPlan plan;
+        plan.end.set(8, 2, 0);
+        plan.angle.set(1, 4, 0);
+        plan.width = 2.5;
+        plan.place.set(1, 0.25, 0);
+        plan.cyclePath = true;
+        plan.state = state;
+        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(plan));
         c->setCornerOffset(5, AcGeVector3d(0.1, -0.2, 0));
         c->setCornerOffset(499, AcGeVector3d(0, 0, 1));
         c->setExternalId(4000000000u);
@@ -30,7 +30,7 @@ protected:
 size_t entityItemCount() {
     TrfcCrossWalk plain;
     AcDbMemoryFiler filer(AcDb::kCopyFiler);
-    plain.AcDbEntity::dwgOutFields(&filer);
+    EXPECT_EQ(Acad::eOk, plain.AcDbEntity::dwgOutFields(&filer));
     return filer.items().size();
 }
 }  // namespace
@@ -188,12 +188,12 @@ TEST_F(CrossWalkRecordTest, ShortRecord_WrittenReadAndCopiedAlike) {
 }
 
 TEST_F(CrossWalkRecordTest, CreateNewScale_ScalesAboutTheStart) {
-    CrossingSpec spec;
-    spec.start.set(1, 1, 0);
-    spec.end.set(7, 1, 0);
-    spec.angle.set(1, 4, 0);
-    spec.place.set(2, 1, 0);
-    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(spec));
+    CrossingPlan plan;
+    plan.start.set(1, 1, 0);
+    plan.end.set(7, 1, 0);
+    plan.angle.set(1, 4, 0);
+    plan.place.set(2, 1, 0);
+    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(plan));
     c->createNewScale(500, 1000);
     EXPECT_TRUE(pointNear({13, 1, 0}, c->endPoint()));
     EXPECT_TRUE(pointNear({3, 1, 0}, c->placePoint()));

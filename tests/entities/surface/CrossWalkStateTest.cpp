@@ -23,12 +23,12 @@ protected:
 }  // namespace
 
 TEST_F(CrossWalkStateTest, SetState_BindsAndReleasesTheStrikeReference) {
-    CrossingSpec spec;
-    spec.start.set(2, 1, 0);
-    spec.end.set(2, 7, 0);
-    spec.angle.set(-1, 1, 0);
-    spec.place = spec.start;
-    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(spec));
+    CrossingPlan plan;
+    plan.start.set(2, 1, 0);
+    plan.end.set(2, 7, 0);
+    plan.angle.set(-1, 1, 0);
+    plan.place = plan.start;
+    std::unique_ptr<TrfcCrossWalk> c(placeCrossing(plan));
     EXPECT_FALSE(c->strikeFlag());
     c->setState(kCrossWalkRemoved);
     EXPECT_TRUE(c->strikeFlag());
@@ -70,9 +70,9 @@ TEST_F(CrossWalkStateTest, ChangeState_OneStepPerPassAndTheErasure) {
         DialogDriver::reset();
         DialogDriver::setScripted(true);
         if (row.answer != 0) DialogDriver::queueMessageBoxAnswer(row.answer);
-        CrossingSpec spec;
-        spec.state = row.state;
-        const AcDbObjectId id = appendCrossing(db, placeCrossing(spec));
+        CrossingPlan plan;
+        plan.state = row.state;
+        const AcDbObjectId id = appendCrossing(db, placeCrossing(plan));
         TrfcCrossWalk* c = nullptr;
         ASSERT_EQ(Acad::eOk, acdbOpenObject(c, id, AcDb::kForWrite));
         c->changeState();

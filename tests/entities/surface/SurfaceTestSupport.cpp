@@ -1,15 +1,15 @@
 // Helpers of the crossing tests.
 #include "SurfaceTestSupport.h"
 
-TrfcCrossWalk* placeCrossing(const CrossingSpec& spec) {
+TrfcCrossWalk* placeCrossing(const CrossingPlan& plan) {
     auto* c = new TrfcCrossWalk();
-    c->setOnCyclePath(spec.cyclePath);
-    c->setStartPoint(spec.start);
-    c->setEndPoint(spec.end);
-    c->setAnglePoint(spec.angle);
-    c->setWidthPoint(spec.start + (spec.end - spec.start).normal() * spec.width);
-    c->setPlacePoint(spec.place);
-    c->setState(spec.state);
+    c->setOnCyclePath(plan.cyclePath);
+    c->setStartPoint(plan.start);
+    c->setEndPoint(plan.end);
+    c->setAnglePoint(plan.angle);
+    c->setWidthPoint(plan.start + (plan.end - plan.start).normal() * plan.width);
+    c->setPlacePoint(plan.place);
+    c->setState(plan.state);
     c->setInputStep(kCrossWalkPlaced);
     c->computeStripes();
     return c;

@@ -3,7 +3,7 @@
 #include "SignsTestSupport.h"
 #include "TrfcCrossWalk.h"
 
-struct CrossingSpec {
+struct CrossingPlan {
     AcGePoint3d start{0, 0, 0};
     AcGePoint3d end{6, 0, 0};
     AcGePoint3d angle{0, 3, 0};
@@ -14,7 +14,7 @@ struct CrossingSpec {
 };
 
 // A new crossing through the five setters, the state set, input step 6; in no database.
-TrfcCrossWalk* placeCrossing(const CrossingSpec& spec);
+TrfcCrossWalk* placeCrossing(const CrossingPlan& plan);
 // Appended to the model space of the working drawing and closed; its id.
 AcDbObjectId appendCrossing(AcDbDatabase* db, TrfcCrossWalk* crossing);
 // The stripe count of the crossing's last layout.

@@ -360,8 +360,10 @@ TEST_F(DxfDatabase, ExtendedDataThatTheObjectRefuses_FailsTheRead) {
     text.insert(at, "\n1000\nalone");
     writeText(file, text);
     AcDbDatabase target(false, true);
-    EXPECT_EQ(target.readDwgFile(file.c_str()), Acad::eInvalidResBuf);
-    EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage()).find(L"extended data of an entity"),
+    // Refused while the file is checked, before anything is built, with the line to look at.
+    EXPECT_NE(target.readDwgFile(file.c_str()), Acad::eOk);
+    EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage())
+                  .find(L"extended data that does not begin with its application"),
               std::wstring::npos)
         << acdbDrawingFileErrorMessage();
 }

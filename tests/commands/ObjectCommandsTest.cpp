@@ -1,6 +1,7 @@
-// MVST from a host script with the module loaded: the options dialog answered as a person would,
-// one transition per pass, the erase question answered both ways, Cancel and an empty selection
-// changing nothing.
+// The commands over placed objects from a host script with the module loaded: MVST with its
+// options dialog answered as a person would (one transition per pass, the erase question both
+// ways, Cancel and an empty selection changing nothing), and MVT and MVTS on the pre-selected
+// object.
 #include <gtest/gtest.h>
 
 #include "AcEdHost.h"
@@ -11,6 +12,7 @@
 #include "TestFolders.h"
 #include "TrfcCrossWalk.h"
 #include "arx.h"
+#include "resource.h"
 
 namespace {
 std::wstring exeFolder() {
@@ -25,7 +27,7 @@ const wchar_t* const kDrags[] = {L"(cursor 1,1)\n(cursor 0.5,0.5)\n0,0\n", L"(cu
                                  L"(cursor 1,3)\n0,3\n", L"(cursor 2,0)\n3\n",
                                  L"(cursor 1,0)\n0,0\n"};
 
-class StateChangeCommandsTest : public testing::Test {
+class ObjectCommandsTest : public testing::Test {
 protected:
     void SetUp() override {
         DialogDriver::reset();
@@ -88,7 +90,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(StateChangeCommandsTest, MVST_OneTransitionPerPassThenTheEraseQuestion) {
+TEST_F(ObjectCommandsTest, MVST_OneTransitionPerPassThenTheEraseQuestion) {
     const AcDbObjectId id = placeCrossing();
     ASSERT_EQ(stateOf(id), kCrossWalkPlanned);
     // Every crossing transition on: a pass takes one of them.
@@ -106,7 +108,7 @@ TEST_F(StateChangeCommandsTest, MVST_OneTransitionPerPassThenTheEraseQuestion) {
     EXPECT_EQ(stateOf(id), -1);
 }
 
-TEST_F(StateChangeCommandsTest, MVST_CancelRunsNoPass_AnEmptySelectionChangesNothing) {
+TEST_F(ObjectCommandsTest, MVST_CancelRunsNoPass_AnEmptySelectionChangesNothing) {
     const AcDbObjectId id = placeCrossing();
     pass({DialogStep::check(359, true), DialogStep::cancel()});
     EXPECT_EQ(stateOf(id), kCrossWalkPlanned);
@@ -121,7 +123,7 @@ TEST_F(StateChangeCommandsTest, MVST_CancelRunsNoPass_AnEmptySelectionChangesNot
     EXPECT_EQ(stateOf(id), kCrossWalkExisting);
 }
 
-TEST_F(StateChangeCommandsTest, OptionsDialog_CheckAllNoneAndTheExclusiveTableBoxes) {
+TEST_F(ObjectCommandsTest, OptionsDialog_CheckAllNoneAndTheExclusiveTableBoxes) {
     const AcDbObjectId id = placeCrossing();
     // Check all ticks everything but "existing to covered"; ticking that clears "to be removed".
     pass({DialogStep::click(IDC_STATE_CHECK_ALL), DialogStep::check(354, true),
@@ -134,4 +136,40 @@ TEST_F(StateChangeCommandsTest, OptionsDialog_CheckAllNoneAndTheExclusiveTableBo
     EXPECT_EQ(stateOf(id), kCrossWalkRemoved);
     pass({DialogStep::click(IDC_STATE_CHECK_NONE), DialogStep::ok()});
     EXPECT_EQ(stateOf(id), kCrossWalkRemoved);
+}
+
+TEST_F(ObjectCommandsTest, MVTandMVTS_ActOnTheOnePreSelectedCrossing) {
+    const AcDbObjectId id = placeCrossing();
+    const auto perStripe = [&] {
+        TrfcCrossWalk* c = nullptr;
+        EXPECT_EQ(Acad::eOk, acdbOpenObject(c, id, AcDb::kForRead));
+        const bool on = c && c->perStripeGrips();
+        if (c) c->close();
+        return on;
+    };
+    run(L"(sssetfirst nil (ssget \"L\"))\nMVTS\n");
+    EXPECT_TRUE(perStripe());
+    run(L"(sssetfirst nil (ssget \"L\"))\nMVTS\n");
+    EXPECT_FALSE(perStripe()) << "a second MVTS turns them off";
+    run(L"MVTS\n");
+    EXPECT_FALSE(perStripe()) << "nothing selected: nothing happens";
+
+    DialogDriver::takeLog();
+    run(L"MVT\n");
+    for (const CString& line : DialogDriver::takeLog())
+        EXPECT_EQ(line.Find(L"opened"), -1) << "nothing selected opens nothing";
+    DialogDriver::queueStep(IDD_CROSSWALK_PROPERTIES, DialogStep::cancel());
+    run(L"(sssetfirst nil (ssget \"L\"))\nMVT\n");
+    bool opened = false;
+    for (const CString& line : DialogDriver::takeLog())
+        if (line.Find(L"opened") >= 0) opened = true;
+    EXPECT_TRUE(opened) << "the crossing's properties dialog";
+    EXPECT_EQ(stateOf(id), kCrossWalkPlanned) << "Cancel changes nothing";
+}
+
+TEST_F(ObjectCommandsTest, DatabaseExchangeCommands_SayTheyAreNotAvailableYet) {
+    for (const wchar_t* command : {L"MVEXP\n", L"MVIMP\n"}) {
+        const std::wstring out = run(command);
+        EXPECT_NE(out.find(L"m\u00e9g nem \u00e9rhet\u0151 el"), std::wstring::npos) << command;
+    }
 }
