@@ -128,11 +128,11 @@ TEST(DxfBadInput, RefusedFiles_CleanStatusMessageAndNothingRead) {
              .eof(),
          Acad::eBadDxfSequence, L"a second table record named \"jel\""},
         {"extended data without its application",
-         Pairs().section("ENTITIES").line(0)(1000, "x").end().eof(), Acad::eBadDxfSequence,
+         Pairs().section("ENTITIES").line(0)(1000, "x").end().eof(), Acad::eInvalidResBuf,
          L"does not begin with its application"},
         {"extended data of an application no table can hold",
          Pairs().section("ENTITIES").line(0)(1001, "A<B")(1000, "x").end().eof(),
-         Acad::eBadDxfSequence, L"which no application can be"},
+         Acad::eInvalidResBuf, L"which none can be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
