@@ -21,9 +21,11 @@ public:
     static void OnTrfcSettings();
     static void OnTrfcStateChange();
     static void OnTrfcPostSettings();
+    static void OnTrfcCheck();
     static void OnTrfcCrossWalkSettings();
     static void OnTrfcCrossWalk2007();
     static void OnTrfcCrossWalk();
+    static void OnTrfcBlock();
     static void OnTrfcSzerkeszt();
 
 private:

@@ -5,6 +5,7 @@
 
 #include "StdAfx.h"
 #include "TrfcBlockChain.h"
+#include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcLamp.h"
 #include "TrfcPost.h"
@@ -14,7 +15,7 @@
 const CustomClassRow kCustomClasses[kCustomClassCount] = {
     {L"TrfcCrossWalk", L"AcDbEntity", &TrfcCrossWalk::rxInit, &TrfcCrossWalk::desc},
     {L"TrfcTable", L"TrfcTypedBlock", &TrfcTable::rxInit, &TrfcTable::desc},
-    {L"TrfcBlockEnt", L"TrfcBlock", nullptr, nullptr},
+    {L"TrfcBlockEnt", L"TrfcBlock", &TrfcBlockEnt::rxInit, &TrfcBlockEnt::desc},
     {L"TrfcLamp", L"TrfcTypedBlock", &TrfcLamp::rxInit, &TrfcLamp::desc},
     {L"TrfcPost", L"TrfcScalable", &TrfcPost::rxInit, &TrfcPost::desc},
     {L"TrfcBlockChain", L"AcDbEntity", &TrfcBlockChain::rxInit, &TrfcBlockChain::desc},

@@ -6,6 +6,7 @@
 #include "CTrfcStateChangeDlg.h"
 #include "DrawingUtils.h"
 #include "LegacyCrossWalks.h"
+#include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcPost.h"
 #include "TrfcStateChangeData.h"
@@ -48,6 +49,8 @@ void runStateChange() {
             if (counts) {
                 if (TrfcPost* post = TrfcPost::cast(entity))
                     post->stateChanges();
+                else if (TrfcBlockEnt* marking = TrfcBlockEnt::cast(entity))
+                    marking->stateChanges();
                 else if (TrfcCrossWalk* crossing = TrfcCrossWalk::cast(entity))
                     crossing->changeState();
             }

@@ -1,9 +1,13 @@
 // The property dialogs of the module, by the class of the entity they edit.
 #include "PropertyDialogRegistration.h"
 
+#include "CBlockPropertiesDlg.h"
 #include "CCrossWalkPropertiesDlg.h"
+#include "CPostPropertiesDlg.h"
 #include "PropertyDialogs.h"
+#include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
+#include "TrfcPost.h"
 
 namespace {
 INT_PTR runCrossWalkDialog(AcDbEntity* copy, int tab) {
@@ -13,8 +17,24 @@ INT_PTR runCrossWalkDialog(AcDbEntity* copy, int tab) {
     dialog.ClosePage();
     return result;
 }
+
+INT_PTR runPostDialog(AcDbEntity* copy, int tab) {
+    CPostPropertiesDlg dialog(static_cast<TrfcPost*>(copy), tab, nullptr);
+    const INT_PTR result = dialog.DoModal();
+    dialog.ClosePage();
+    return result;
+}
+
+INT_PTR runBlockEntDialog(AcDbEntity* copy, int tab) {
+    CBlockPropertiesDlg dialog(static_cast<TrfcBlockEnt*>(copy), static_cast<UINT>(tab), nullptr);
+    const INT_PTR result = dialog.DoModal();
+    dialog.ClosePage();
+    return result;
+}
 }  // namespace
 
 void registerModulePropertyDialogs() {
+    registerPropertyDialog(L"TrfcPost", &runPostDialog);
     registerPropertyDialog(L"TrfcCrossWalk", &runCrossWalkDialog);
+    registerPropertyDialog(L"TrfcBlockEnt", &runBlockEntDialog);
 }

@@ -1171,7 +1171,8 @@ Acad::ErrorStatus Loader::build() {
     uint64_t next = m_maxBuilt + 1;
     uint64_t above = m_handleSet.firstAbove(m_maxBuilt);
     if (above && above <= kHighestKeptHandle + 1) next = above;
-    // Refused while a handle in use lies above: the next handle then stays above that one.
+    // A seed below a handle in use is refused, and the drawing keeps its own, which lies above
+    // every handle it holds: no object can be given a handle twice either way.
     (void)m_db->setHandseed(AcDbHandle(next));
     return Acad::eOk;
 }

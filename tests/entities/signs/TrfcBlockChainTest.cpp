@@ -142,7 +142,7 @@ TEST_F(ChainTest, Stacking_AfterEveryOperationThatRestacks) {
         {"regen after the existing table size changed",
          kTrfcChainPostTables,
          [](ChainTest&, TrfcBlockChain& c) {
-             EXPECT_EQ(Acad::eOk, setDocReal(DOC_EXISTING_TABLE_D, 0.006));
+             ASSERT_EQ(Acad::eOk, setDocReal(DOC_EXISTING_TABLE_D, 0.006));
              c.regen();
          },
          p,
@@ -152,7 +152,7 @@ TEST_F(ChainTest, Stacking_AfterEveryOperationThatRestacks) {
         {"regen at a scale of 0 divides nothing: the sizes stay",
          kTrfcChainPostTables,
          [](ChainTest&, TrfcBlockChain& c) {
-             EXPECT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 0));
+             ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 0));
              c.regen();
          },
          p,
@@ -218,8 +218,8 @@ TEST_F(ChainTest, Stacking_AfterEveryOperationThatRestacks) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Acad::eOk, setDocReal(DOC_EXISTING_TABLE_D, 0.004));
-        EXPECT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 1000));
+        ASSERT_EQ(Acad::eOk, setDocReal(DOC_EXISTING_TABLE_D, 0.004));
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 1000));
         TrfcBlockChain chain(p, 0.0, row.type);
         ASSERT_EQ(0, chain.appendBlockUpward(table(kTrfcBlockPlanned)));
         ASSERT_EQ(0, chain.appendBlockUpward(table(kTrfcBlockExisting)));

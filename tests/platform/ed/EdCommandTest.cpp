@@ -230,9 +230,14 @@ TEST_F(EdCommands, Expressions_TypedInTheScript) {
     EXPECT_NE(t.find(L"\nabab\n"), std::wstring::npos);
     EXPECT_NE(t.find(L"; error: tst-twice takes one argument\n"), std::wstring::npos);
     EXPECT_NE(t.find(L"; error: no function definition: nosuch\n"), std::wstring::npos);
-    EXPECT_NE(t.find(L"; error: malformed list on input\n"), std::wstring::npos);
+    // An expression still open at the end of the script swallowed the rest: the input ends
+    // with an error instead of running what it swallowed.
+    AcEdScriptInput open(L"(unclosed\nQUIT\n");
+    acedHostRunCommandLoop(open);
+    EXPECT_NE(open.error().find(L"is not closed at the end of the input"), std::wstring::npos);
 
-    const std::wstring deep = runScript(L"(princ " + std::wstring(100000, L'(') + L"\n");
+    const std::wstring deep = runScript(L"(princ " + std::wstring(100000, L'(') +
+                                        std::wstring(100000, L')') + L")\n");
     EXPECT_NE(deep.find(L"; error: expression nested too deeply\n"), std::wstring::npos);
 }
 
