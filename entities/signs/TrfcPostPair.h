@@ -35,6 +35,13 @@ constexpr const wchar_t* kPairGripTrackInit = L"gripTrackInit";
 constexpr const wchar_t* kPairGripTrack1 = L"gripTrack1";
 constexpr const wchar_t* kPairGripTrack2 = L"gripTrack2";
 constexpr const wchar_t* kPairGripAdd = L"gripAdd";
+constexpr const wchar_t* kPairGripReset1 = L"grip5";
+constexpr const wchar_t* kPairGripReset2 = L"grip6";
+constexpr const wchar_t* kPairGripPropsA = L"gripPropsA";
+constexpr const wchar_t* kPairGripPropsB = L"gripPropsB";
+constexpr const wchar_t* kPairGripLampPos = L"gripLampPos";
+constexpr const wchar_t* kPairGripLampRot = L"gripLampRot";
+constexpr const wchar_t* kPairGripLampEdit = L"gripLampEd";
 
 // The questions before the state change erases a pair.
 constexpr const wchar_t* kPairEraseQuestion =
@@ -91,6 +98,30 @@ public:
     void setMissingPost(int value);
     void stateChanges();
 
+    // Property editing on a copy: tab 0 general, 1 + i post i, 3 + i chain i.
+    void editProperties(int post);
+    void editLampChain(int chain);
+    // A new chain where the add grip was dropped, edited on a copy; always true.
+    bool addLampChainAndEdit();
+
+    // Grip edits of the current layout.
+    void movePointA(const AcGeVector3d& offset);
+    void movePointB(const AcGeVector3d& offset);
+    void moveAnnotationPoint(const AcGeVector3d& offset, int post);
+    void rotateTrack(double angle);
+    void repositionChains(const AcGePoint3d& oldA, const AcGePoint3d& oldB, const AcGePoint3d& newA,
+                          const AcGePoint3d& newB);
+
+    // Chain positions for the end-point snap, A and B for the centre snap. Its int marker makes
+    // it the pair's own operation, which the editor does not call.
+    using AcDbEntity::subGetOsnapPoints;
+    virtual Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode mode, int gsSelectionMark,
+                                                const AcGePoint3d& pickPoint,
+                                                const AcGePoint3d& lastPoint,
+                                                const AcGeMatrix3d& viewXform,
+                                                AcGePoint3dArray& snapPoints,
+                                                AcDbIntArray& geomIds) const;
+
     // What the dialogs, the data exchange and the tests read and set.
     int inputStep() const { return m_inputStep; }
     void setInputStep(int step) { m_inputStep = step; }
@@ -131,8 +162,22 @@ protected:
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
     Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entities) const override;
     Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    Acad::ErrorStatus subGetGripPoints(AcDbGripDataPtrArray& grips, const double curViewUnitSize,
+                                       const int gripSize, const AcGeVector3d& curViewDir,
+                                       const int bitflags) const override;
+    Acad::ErrorStatus subMoveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
+                                          const AcGeVector3d& offset, const int bitflags) override;
+    using AcDbEntity::subGetGripPoints;
+    using AcDbEntity::subMoveGripPointsAt;
 
 private:
+    // The dialog on a copy opened on the tab; the copy comes back only on OK.
+    void editOnCopy(int tab, bool addChain);
+    // A post moved by the offset with its annotation point, undone when it would fall on the
+    // other post.
+    void movePost(int post, const AcGeVector3d& offset);
+    void dragChainAlongSpan(const GripAppData& grip, const AcGeVector3d& offset);
+    void dragChainTurn(const GripAppData& grip, const AcGeVector3d& offset);
     static size_t index(int post) { return post == 0 ? 0 : 1; }
     bool isMissing(int post) const { return m_missingPost == post + 1; }
     double radius() const { return m_baseSize / 2.0; }
@@ -170,3 +215,12 @@ private:
 // traits stay as this leaves them.
 void drawTrackLine(AcGiWorldDraw* draw, int type, const AcGePoint3d& from, const AcGePoint3d& to,
                    double arrowSize);
+
+// The grip callbacks of post pairs.
+AcDbGripOperations::ReturnValue postPairHotGrip(AcDbGripData* grip, const AcDbObjectId& entityId,
+                                                int contextFlags);
+void postPairGripOpStatus(AcDbGripData* grip, const AcDbObjectId& entityId,
+                          AcDbGripOperations::GripStatus status);
+bool postPairGripWorldDraw(AcDbGripData* grip, AcGiWorldDraw* draw, const AcDbObjectId& entityId,
+                           AcDbGripOperations::DrawType type, AcGePoint3d* imageGripPoint,
+                           double gripSize);
