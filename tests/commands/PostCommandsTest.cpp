@@ -279,3 +279,104 @@ TEST(CustomTableName, NamedAfterThePointWithACounterWhileTheNameIsTaken) {
     writeBytes(folder.file(L"12.35_-3.00_Morvane (2).dwg"), "x");
     EXPECT_EQ(customTableFileName(path, a), CString(L"12.35_-3.00_Morvane (3).dwg"));
 }
+
+TEST_F(PostCommandsTest, PostPage_EditsReachThePost) {
+    using S = DialogStep;
+    const CString general = L"\u00c1ltal\u00e1nos";
+    struct Row {
+        const char* name;
+        std::vector<DialogStep> steps;
+        int state;
+        CString postFile, text, material;
+        double length;
+        bool follow;
+    };
+    const CString plain = L"Oszlopok\\Jelz\u0151oszlop.dwg";
+    const Row rows[] = {
+        {"the shipped default is planned: its $ variant",
+         {},
+         1,
+         L"Oszlopok\\$Jelz\u0151oszlop.dwg",
+         L"",
+         L"",
+         0.0,
+         true},
+        {"existing: the plain file",
+         {S::choose(IDC_PAGE_STATE, L"Megl\u00e9v\u0151")},
+         0,
+         plain,
+         L"",
+         L"",
+         0.0,
+         true},
+        {"to be removed: the $$ variant",
+         {S::choose(IDC_PAGE_STATE, L"Megsz\u00fcntetend\u0151")},
+         2,
+         L"Oszlopok\\$$Jelz\u0151oszlop.dwg",
+         L"",
+         L"",
+         0.0,
+         true},
+        {"the three fixed rows",
+         {S::clickCell(IDC_PAGE_PARAMETERS, L"Felirat", 1),
+          S::setText(CListCtrlEd::kEditorId, L"F\u0151 utca 12"), S::key(VK_RETURN),
+          S::clickCell(IDC_PAGE_PARAMETERS, L"Anyag", 1),
+          S::setText(CListCtrlEd::kEditorId, L"Ac\u00e9l"), S::key(VK_RETURN),
+          S::clickCell(IDC_PAGE_PARAMETERS, L"Magass\u00e1g", 1),
+          S::setText(CListCtrlEd::kEditorId, L"3.5m"), S::key(VK_RETURN)},
+         1,
+         L"Oszlopok\\$Jelz\u0151oszlop.dwg",
+         L"F\u0151 utca 12",
+         L"Ac\u00e9l",
+         3.5,
+         true},
+        {"a length without a number is 0",
+         {S::clickCell(IDC_PAGE_PARAMETERS, L"Magass\u00e1g", 1),
+          S::setText(CListCtrlEd::kEditorId, L"magas"), S::key(VK_RETURN)},
+         1,
+         L"Oszlopok\\$Jelz\u0151oszlop.dwg",
+         L"",
+         L"",
+         0.0,
+         true},
+        {"follow rotation off",
+         {S::check(IDC_POSTPAGE_FOLLOW, false)},
+         1,
+         L"Oszlopok\\$Jelz\u0151oszlop.dwg",
+         L"",
+         L"",
+         0.0,
+         false},
+        {"another post block from the chooser",
+         {S::click(IDC_POSTPAGE_CHOOSE)},
+         1,
+         L"Oszlopok\\Cs\u0151oszlop.dwg",
+         L"",
+         L"",
+         0.0,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogDriver::queueStep(IDD_POST_PROPERTIES, S::choose(IDC_PROPERTY_TABS, general));
+        DialogDriver::queueSteps(IDD_POST_PROPERTIES, row.steps);
+        DialogDriver::queueStep(IDD_POST_PROPERTIES, S::ok());
+        DialogDriver::queueSteps(IDD_SELECT_TABLE,
+                                 {S::choose(IDC_FOLDER_TREE, L"Oszlopok"),
+                                  S::choose(IDC_FILE_LIST, L"Cs\u0151oszlop"), S::ok()});
+        const std::wstring out = run(placement());
+        DialogDriver::reset();
+        DialogDriver::setScripted(true);
+        const std::vector<AcDbObjectId> ids = entities();
+        ASSERT_FALSE(ids.empty()) << out;
+        TrfcPost* post = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(post, ids.back(), AcDb::kForRead));
+        EXPECT_EQ(post->state(), row.state);
+        EXPECT_EQ(post->postBlock()->descriptor().libraryPath, row.postFile);
+        EXPECT_EQ(post->annotationText(), row.text);
+        EXPECT_EQ(post->postData().material, row.material);
+        EXPECT_DOUBLE_EQ(post->postData().length, row.length);
+        EXPECT_EQ(post->followRotation(), row.follow);
+        post->close();
+    }
+}
