@@ -7,6 +7,7 @@
 #include "AcEdInput.h"
 #include "CEditBlockChainDlg.h"
 #include "DialogDriver.h"
+#include "EditDriver.h"
 #include "HostExtensions.h"
 #include "PostResource.h"
 #include "TestFolders.h"
@@ -379,4 +380,59 @@ TEST_F(PostCommandsTest, PostPage_EditsReachThePost) {
         EXPECT_EQ(post->followRotation(), row.follow);
         post->close();
     }
+}
+
+TEST_F(PostCommandsTest, Grips_OpenTheTablesThePropertiesAndTheLampPages) {
+    DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::click(IDC_CHAIN_ADD_TABLE));
+    DialogDriver::queueSteps(IDD_SELECT_TABLE,
+                             pick(L"Tilalmi t\u00e1bl\u00e1k", L"T01 Behajtani tilos"));
+    DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::ok());
+    run(placement());
+    const std::vector<AcDbObjectId> ids = entities();
+    ASSERT_EQ(ids.size(), 1u);
+    const AcDbObjectId id = ids[0];
+    // The grips of a post with tables and no annotation, in their order.
+    constexpr int kTablesGrip = 5, kPropertiesGrip = 6, kAddLampGrip = 7, kLampEditGrip = 9;
+    auto read = [&](auto check) {
+        TrfcPost* post = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(post, id, AcDb::kForRead));
+        check(*post);
+        post->close();
+    };
+
+    // Cancel on the tables page keeps the post; OK takes the added table.
+    for (const DialogStep& end : {DialogStep::cancel(), DialogStep::ok()}) {
+        DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::click(IDC_CHAIN_ADD_TABLE));
+        DialogDriver::queueSteps(IDD_SELECT_TABLE, pick(L"Tilalmi t\u00e1bl\u00e1k",
+                                                        L"T03 Sebess\u00e9gkorl\u00e1toz\u00e1s"));
+        DialogDriver::queueStep(IDD_POST_PROPERTIES, end);
+        const std::wstring out = run(editGripClick(id, kTablesGrip));
+        read([&](TrfcPost& post) {
+            EXPECT_EQ(post.tableChain().size(), end.kind == DialogStep::Kind::Ok ? 2 : 1) << out;
+        });
+    }
+
+    DialogDriver::queueSteps(
+        IDD_POST_PROPERTIES,
+        {DialogStep::choose(IDC_PAGE_STATE, L"Megl\u00e9v\u0151"), DialogStep::ok()});
+    run(editGripClick(id, kPropertiesGrip));
+    read([](TrfcPost& post) { EXPECT_EQ(post.state(), 0) << "the general page opened"; });
+
+    // The add grip dropped beside the post opens the new lamp chain's page.
+    DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::click(IDC_CHAIN_ADD_LAMP));
+    DialogDriver::queueSteps(IDD_SELECT_TABLE,
+                             pick(L"L\u00e1mp\u00e1k", L"S\u00e1rga villog\u00f3"));
+    DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::ok());
+    std::wstring out =
+        run(editGripDrag(id, kAddLampGrip) + editDrag({{-1, -1, 0}}, AcGePoint3d(-2, -1, 0)));
+    read([&](TrfcPost& post) {
+        ASSERT_EQ(post.lampChainCount(), 1) << out;
+        EXPECT_EQ(post.lampChainAt(0)->size(), 1);
+    });
+
+    // Its edit grip opens that page: the lamp deleted, the empty chain leaves the post.
+    DialogDriver::queueSteps(IDD_POST_PROPERTIES,
+                             {DialogStep::click(IDC_CHAIN_DELETE), DialogStep::ok()});
+    out = run(editGripClick(id, kLampEditGrip));
+    read([&](TrfcPost& post) { EXPECT_EQ(post.lampChainCount(), 0) << out; });
 }
