@@ -7,6 +7,7 @@
 #include "AcEdInput.h"
 #include "CEditBlockChainDlg.h"
 #include "DialogDriver.h"
+#include "EditDriver.h"
 #include "HostExtensions.h"
 #include "PostResource.h"
 #include "TestFolders.h"
@@ -278,4 +279,160 @@ TEST(CustomTableName, NamedAfterThePointWithACounterWhileTheNameIsTaken) {
     EXPECT_EQ(customTableFileName(path, a), CString(L"12.35_-3.00_Morvane (2).dwg"));
     writeBytes(folder.file(L"12.35_-3.00_Morvane (2).dwg"), "x");
     EXPECT_EQ(customTableFileName(path, a), CString(L"12.35_-3.00_Morvane (3).dwg"));
+}
+
+TEST_F(PostCommandsTest, PostPage_EditsReachThePost) {
+    using S = DialogStep;
+    const CString general = L"\u00c1ltal\u00e1nos";
+    struct Row {
+        const char* name;
+        std::vector<DialogStep> steps;
+        int state;
+        CString postFile, text, material;
+        double length;
+        bool follow;
+    };
+    const CString plain = L"Oszlopok\\Jelz\u0151oszlop.dwg";
+    const Row rows[] = {
+        {"the shipped default is planned: its $ variant",
+         {},
+         1,
+         L"Oszlopok\\$Jelz\u0151oszlop.dwg",
+         L"",
+         L"",
+         0.0,
+         true},
+        {"existing: the plain file",
+         {S::choose(IDC_PAGE_STATE, L"Megl\u00e9v\u0151")},
+         0,
+         plain,
+         L"",
+         L"",
+         0.0,
+         true},
+        {"to be removed: the $$ variant",
+         {S::choose(IDC_PAGE_STATE, L"Megsz\u00fcntetend\u0151")},
+         2,
+         L"Oszlopok\\$$Jelz\u0151oszlop.dwg",
+         L"",
+         L"",
+         0.0,
+         true},
+        {"the three fixed rows",
+         {S::clickCell(IDC_PAGE_PARAMETERS, L"Felirat", 1),
+          S::setText(CListCtrlEd::kEditorId, L"F\u0151 utca 12"), S::key(VK_RETURN),
+          S::clickCell(IDC_PAGE_PARAMETERS, L"Anyag", 1),
+          S::setText(CListCtrlEd::kEditorId, L"Ac\u00e9l"), S::key(VK_RETURN),
+          S::clickCell(IDC_PAGE_PARAMETERS, L"Magass\u00e1g", 1),
+          S::setText(CListCtrlEd::kEditorId, L"3.5m"), S::key(VK_RETURN)},
+         1,
+         L"Oszlopok\\$Jelz\u0151oszlop.dwg",
+         L"F\u0151 utca 12",
+         L"Ac\u00e9l",
+         3.5,
+         true},
+        {"a length without a number is 0",
+         {S::clickCell(IDC_PAGE_PARAMETERS, L"Magass\u00e1g", 1),
+          S::setText(CListCtrlEd::kEditorId, L"magas"), S::key(VK_RETURN)},
+         1,
+         L"Oszlopok\\$Jelz\u0151oszlop.dwg",
+         L"",
+         L"",
+         0.0,
+         true},
+        {"follow rotation off",
+         {S::check(IDC_POSTPAGE_FOLLOW, false)},
+         1,
+         L"Oszlopok\\$Jelz\u0151oszlop.dwg",
+         L"",
+         L"",
+         0.0,
+         false},
+        {"another post block from the chooser",
+         {S::click(IDC_POSTPAGE_CHOOSE)},
+         1,
+         L"Oszlopok\\Cs\u0151oszlop.dwg",
+         L"",
+         L"",
+         0.0,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogDriver::queueStep(IDD_POST_PROPERTIES, S::choose(IDC_PROPERTY_TABS, general));
+        DialogDriver::queueSteps(IDD_POST_PROPERTIES, row.steps);
+        DialogDriver::queueStep(IDD_POST_PROPERTIES, S::ok());
+        DialogDriver::queueSteps(IDD_SELECT_TABLE,
+                                 {S::choose(IDC_FOLDER_TREE, L"Oszlopok"),
+                                  S::choose(IDC_FILE_LIST, L"Cs\u0151oszlop"), S::ok()});
+        const std::wstring out = run(placement());
+        DialogDriver::reset();
+        DialogDriver::setScripted(true);
+        const std::vector<AcDbObjectId> ids = entities();
+        ASSERT_FALSE(ids.empty()) << out;
+        TrfcPost* post = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(post, ids.back(), AcDb::kForRead));
+        EXPECT_EQ(post->state(), row.state);
+        EXPECT_EQ(post->postBlock()->descriptor().libraryPath, row.postFile);
+        EXPECT_EQ(post->annotationText(), row.text);
+        EXPECT_EQ(post->postData().material, row.material);
+        EXPECT_DOUBLE_EQ(post->postData().length, row.length);
+        EXPECT_EQ(post->followRotation(), row.follow);
+        post->close();
+    }
+}
+
+TEST_F(PostCommandsTest, Grips_OpenTheTablesThePropertiesAndTheLampPages) {
+    DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::click(IDC_CHAIN_ADD_TABLE));
+    DialogDriver::queueSteps(IDD_SELECT_TABLE,
+                             pick(L"Tilalmi t\u00e1bl\u00e1k", L"T01 Behajtani tilos"));
+    DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::ok());
+    run(placement());
+    const std::vector<AcDbObjectId> ids = entities();
+    ASSERT_EQ(ids.size(), 1u);
+    const AcDbObjectId id = ids[0];
+    // The grips of a post with tables and no annotation, in their order.
+    constexpr int kTablesGrip = 5, kPropertiesGrip = 6, kAddLampGrip = 7, kLampEditGrip = 9;
+    auto read = [&](auto check) {
+        TrfcPost* post = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(post, id, AcDb::kForRead));
+        check(*post);
+        post->close();
+    };
+
+    // Cancel on the tables page keeps the post; OK takes the added table.
+    for (const DialogStep& end : {DialogStep::cancel(), DialogStep::ok()}) {
+        DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::click(IDC_CHAIN_ADD_TABLE));
+        DialogDriver::queueSteps(IDD_SELECT_TABLE, pick(L"Tilalmi t\u00e1bl\u00e1k",
+                                                        L"T03 Sebess\u00e9gkorl\u00e1toz\u00e1s"));
+        DialogDriver::queueStep(IDD_POST_PROPERTIES, end);
+        const std::wstring out = run(editGripClick(id, kTablesGrip));
+        read([&](TrfcPost& post) {
+            EXPECT_EQ(post.tableChain().size(), end.kind == DialogStep::Kind::Ok ? 2 : 1) << out;
+        });
+    }
+
+    DialogDriver::queueSteps(
+        IDD_POST_PROPERTIES,
+        {DialogStep::choose(IDC_PAGE_STATE, L"Megl\u00e9v\u0151"), DialogStep::ok()});
+    run(editGripClick(id, kPropertiesGrip));
+    read([](TrfcPost& post) { EXPECT_EQ(post.state(), 0) << "the general page opened"; });
+
+    // The add grip dropped beside the post opens the new lamp chain's page.
+    DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::click(IDC_CHAIN_ADD_LAMP));
+    DialogDriver::queueSteps(IDD_SELECT_TABLE,
+                             pick(L"L\u00e1mp\u00e1k", L"S\u00e1rga villog\u00f3"));
+    DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::ok());
+    std::wstring out =
+        run(editGripDrag(id, kAddLampGrip) + editDrag({{-1, -1, 0}}, AcGePoint3d(-2, -1, 0)));
+    read([&](TrfcPost& post) {
+        ASSERT_EQ(post.lampChainCount(), 1) << out;
+        EXPECT_EQ(post.lampChainAt(0)->size(), 1);
+    });
+
+    // Its edit grip opens that page: the lamp deleted, the empty chain leaves the post.
+    DialogDriver::queueSteps(IDD_POST_PROPERTIES,
+                             {DialogStep::click(IDC_CHAIN_DELETE), DialogStep::ok()});
+    out = run(editGripClick(id, kLampEditGrip));
+    read([&](TrfcPost& post) { EXPECT_EQ(post.lampChainCount(), 0) << out; });
 }
