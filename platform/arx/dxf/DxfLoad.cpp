@@ -283,17 +283,17 @@ Acad::ErrorStatus Loader::checkXData(const std::vector<XDataItem>& xdata, const 
                                      const wchar_t* of) {
     // What the database would refuse, refused (with its status) before it changes.
     if (xdata.empty()) return Acad::eOk;
-    const std::wstring what = std::wstring(L"the extended data of ") + of;
-    auto refuse = [&](const std::wstring& why) {
-        return m_err.set(Acad::eInvalidResBuf, pair(r.begin).line, what + why);
+    auto refuse = [&](const std::wstring& what) {
+        return m_err.set(Acad::eInvalidResBuf, pair(r.begin).line, what + L", on " + of);
     };
     if (xdata.front().code != 1001)
-        return refuse(L" does not begin with its application (group 1001)");
+        return refuse(L"extended data that does not begin with its application (group 1001)");
     for (const XDataItem& x : xdata) {
         if (acutValueKind(x.code) == AdsValueKind::kNone)
-            return refuse(L" holds a group " + std::to_wstring(x.code));
+            return refuse(L"group " + std::to_wstring(x.code) + L" in extended data");
         if (x.code == 1001 && !AcDbSymbolTable::isValidName(x.text.c_str()))
-            return refuse(L" names the application \"" + x.text + L"\", which none can be");
+            return refuse(L"extended data of the application \"" + x.text +
+                          L"\", which none can be");
     }
     return Acad::eOk;
 }
