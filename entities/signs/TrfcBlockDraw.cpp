@@ -195,11 +195,12 @@ bool blockGripWorldDraw(AcDbGripData* grip, AcGiWorldDraw* draw, const AcDbObjec
 
 AcDbGripOperations::ReturnValue blockHotGrip(AcDbGripData* grip, const AcDbObjectId& entityId,
                                              int) {
-    // Only road markings stand in the drawing by themselves; their property editing arrives
-    // with them. Until then the click marks the block for redrawing and nothing more.
+    // Only blocks that stand in the drawing by themselves (road markings) have a dialog.
     TrfcBlock* block = nullptr;
     if (acdbOpenObject(block, entityId, AcDb::kForWrite) != Acad::eOk)
         return AcDbGripOperations::eGripHotToWarm;
+    const GripAppData* data = gripAppDataOf(grip);
+    if (data != nullptr && data->m_name == kTrfcBlockGripEdit) block->editProperties();
     block->recordGraphicsModified();
     block->close();
     return AcDbGripOperations::eGripHotToWarm;

@@ -271,8 +271,16 @@ void TrfcPost::setState(int state) {
     // Only the three planning states have variant files; another value would name none.
     if (state < kTrfcPostExisting || state > kTrfcPostEliminate) return;
     m_postData.state = state;
-    const std::wstring path = m_postBlock->descriptor().libraryPath.GetString();
-    if (path.empty()) return;
+    const std::wstring relative =
+        trfcPostVariantFile(m_postBlock->descriptor().libraryPath.GetString(), state);
+    if (relative.empty()) return;
+    const S_BLOCK_DESCRIPTOR descriptor =
+        loadBlockDefinition(getSetting(APP_POSTS_BASE_PATH).GetString(), relative.c_str());
+    m_postBlock->init(descriptor, m_ptA, m_rotation, m_baseSize);
+}
+
+std::wstring trfcPostVariantFile(const std::wstring& path, int state) {
+    if (path.empty()) return std::wstring();
     const std::wstring folder = pathDirectory(path);
     std::wstring name = pathFileName(path);
     const size_t first = name.find_first_not_of(L'$');
@@ -281,15 +289,10 @@ void TrfcPost::setState(int state) {
                : name.substr(first, name.find_last_not_of(L'$') - first + 1);
     const std::wstring prefix = folder.empty() ? std::wstring() : folder + L"\\";
     const std::wstring plain = prefix + name;
-    std::wstring relative = plain;
-    const CString base = getSetting(APP_POSTS_BASE_PATH);
-    if (state != kTrfcPostExisting) {
-        relative = prefix + (state == kTrfcPostPlanned ? L"$" : L"$$") + name;
-        if (!fileExists((std::wstring(base.GetString()) + L"\\" + relative).c_str()))
-            relative = plain;
-    }
-    const S_BLOCK_DESCRIPTOR descriptor = loadBlockDefinition(base.GetString(), relative.c_str());
-    m_postBlock->init(descriptor, m_ptA, m_rotation, m_baseSize);
+    if (state == kTrfcPostExisting) return plain;
+    const std::wstring relative = prefix + (state == kTrfcPostPlanned ? L"$" : L"$$") + name;
+    const std::wstring base = getSetting(APP_POSTS_BASE_PATH).GetString();
+    return fileExists((base + L"\\" + relative).c_str()) ? relative : plain;
 }
 
 void TrfcPost::setPostBlock(const S_BLOCK_DESCRIPTOR& descriptor) {

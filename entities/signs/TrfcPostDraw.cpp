@@ -77,20 +77,8 @@ Acad::ErrorStatus TrfcPost::subExplode(AcDbVoidPtrArray& entities) const {
         entities.append(line);
     }
     if (!m_postText.text.IsEmpty()) {
-        const AcGePoint3d shelf[3] = {annotationAnchorPoint(), m_ptE,
-                                      m_ptE + annotationTextOffset()};
-        const CString linetype = getDocString(DOC_ANNO_LINE_TYPE);
-        for (int i = 0; i < 2; ++i) {
-            auto* line = new AcDbLine(shelf[i], shelf[i + 1]);
-            copyDisplayProperties(this, line);
-            line->setColor(
-                colorWithIndex(line, static_cast<Adesk::UInt16>(getDocInt(DOC_ANNO_LINE_COLOR))),
-                true);
-            line->setLineWeight(static_cast<AcDb::LineWeight>(getDocInt(DOC_ANNO_LINE_WEIGHT)),
-                                true);
-            line->setLinetype(linetype.GetString(), true);
-            entities.append(line);
-        }
+        trfcAppendAnnotationLines(this, annotationAnchorPoint(), m_ptE,
+                                  m_ptE + annotationTextOffset(), entities);
         entities.append(shownAnnotationText());
     }
     static_cast<void>(m_tableChain.explode(entities));
@@ -139,4 +127,20 @@ Acad::ErrorStatus TrfcPost::subGetGeomExtents(AcDbExtents& extents) const {
         extents.addPoint(block.maxPoint());
     }
     return Acad::eOk;
+}
+
+void trfcAppendAnnotationLines(const AcDbEntity* owner, const AcGePoint3d& anchor,
+                               const AcGePoint3d& point, const AcGePoint3d& end,
+                               AcDbVoidPtrArray& entities) {
+    const AcGePoint3d shelf[3] = {anchor, point, end};
+    const CString linetype = getDocString(DOC_ANNO_LINE_TYPE);
+    for (int i = 0; i < 2; ++i) {
+        auto* line = new AcDbLine(shelf[i], shelf[i + 1]);
+        copyDisplayProperties(owner, line);
+        line->setColor(
+            colorWithIndex(line, static_cast<Adesk::UInt16>(getDocInt(DOC_ANNO_LINE_COLOR))), true);
+        line->setLineWeight(static_cast<AcDb::LineWeight>(getDocInt(DOC_ANNO_LINE_WEIGHT)), true);
+        line->setLinetype(linetype.GetString(), true);
+        entities.append(line);
+    }
 }

@@ -238,26 +238,15 @@ void TrfcCrossWalk::changeState() {
             erase();
             return;
         }
-        highlight();
-        AcDbExtents extents;
-        if (getGeomExtents(extents) == Acad::eOk) zoomToExtents(extents);
-        const int answer = ::MessageBoxW(
-            nullptr, L"Biztosan t\u00f6r\u00f6lni akarja a gyalog\u00e1tkel\u0151helyet?",
-            L"Morvane - T\u00f6rl\u00e9s meger\u0151s\u00edt\u00e9se", MB_OKCANCEL);
-        unhighlight();
-        if (answer == IDOK) erase();
+        if (confirmErase(
+                this, L"Biztosan t\u00f6r\u00f6lni akarja a gyalog\u00e1tkel\u0151helyet?"))
+            erase();
     }
 }
 
 bool TrfcCrossWalk::editProperties() {
     assertWriteEnabled();
-    auto* copy = static_cast<TrfcCrossWalk*>(cloneViaFiler(this));
-    if (copy == nullptr) return false;
-    const INT_PTR result = runPropertyDialog(copy, 0);
-    bool taken = false;
-    if (result == IDOK) taken = copyViaFiler(this, copy) == Acad::eOk;
-    delete copy;
-    return taken;
+    return editPropertiesOnCopy(this, 0);
 }
 
 // --- The record.

@@ -30,26 +30,6 @@ protected:
     }
 };
 
-// The rows a part of the post draws by itself, as expected rows of kind, points and text.
-void drawnBy(AcDbEntity* part, std::vector<AcGiExpected>& out, bool dragging = false) {
-    AcGiRecordingWorldDraw wd;
-    wd.setDragging(dragging);
-    part->worldDraw(&wd);
-    for (const AcGiRecord& r : wd.records()) {
-        AcGiExpected e;
-        e.kind = r.kind;
-        e.points = r.points;
-        if (r.kind == AcGiRecord::kText) e.text = r.text;
-        out.push_back(e);
-    }
-}
-
-AcGiExpected segment(const AcGePoint3d& a, const AcGePoint3d& b) {
-    AcGiExpected e;
-    e.kind = AcGiRecord::kPolyline;
-    e.points = {a, b};
-    return e;
-}
 }  // namespace
 
 TEST_F(PostDrawTest, Draw_FollowsTheInputStepTablesAndText) {
