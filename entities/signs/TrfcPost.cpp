@@ -252,13 +252,14 @@ AcGePoint3d TrfcPost::annotationTextPoint() const {
 
 AcDbText* TrfcPost::newAnnotationText(const AcGePoint3d& at, double rotation) const {
     auto* text = new AcDbText();
-    text->setPosition(at);
-    text->setTextString(m_postText.text.GetString());
+    // The post's own values; one the text refuses (a height of 0) leaves the text's default.
+    (void)text->setPosition(at);
+    (void)text->setTextString(m_postText.text.GetString());
     AcDbObjectId style;
     if (getTextStyleId(getDocString(DOC_ANNO_TYPE).GetString(), style) == Acad::eOk)
-        text->setTextStyle(style);
-    text->setHeight(m_annoHeight);
-    text->setRotation(rotation);
+        (void)text->setTextStyle(style);
+    (void)text->setHeight(m_annoHeight);
+    (void)text->setRotation(rotation);
     return text;
 }
 
@@ -310,7 +311,12 @@ void TrfcPost::stateChanges() {
     } else if (state == kTrfcPostExisting && options.postExistingToRemoved) {
         setState(kTrfcPostEliminate);
     } else if (state == kTrfcPostEliminate && options.postRemovedToErased) {
-        if (!options.confirmDelete || confirmErase(this, kPostEraseQuestion)) erase();
+        if (!options.confirmDelete || confirmErase(this, kPostEraseQuestion)) {
+            const Acad::ErrorStatus es = erase();
+            if (es != Acad::eOk)
+                acutPrintf(L"Az oszlop nem t\u00f6r\u00f6lhet\u0151: %ls\n",
+                           acadErrorStatusText(es));
+        }
     }
 }
 

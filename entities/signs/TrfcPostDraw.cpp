@@ -67,7 +67,8 @@ Adesk::Boolean TrfcPost::subWorldDraw(AcGiWorldDraw* draw) {
 
 Acad::ErrorStatus TrfcPost::subExplode(AcDbVoidPtrArray& entities) const {
     assertReadEnabled();
-    m_postBlock->explode(entities);
+    Acad::ErrorStatus es = m_postBlock->explode(entities);
+    if (es != Acad::eOk) return es;
     const AcGePoint3d leader[4] = {m_ptA + (m_ptB - m_ptA).normal() * radius(), m_ptB, m_ptC,
                                    m_ptD};
     for (int i = 0; i < 3; ++i) {
@@ -92,10 +93,13 @@ Acad::ErrorStatus TrfcPost::subExplode(AcDbVoidPtrArray& entities) const {
         }
         entities.append(shownAnnotationText());
     }
-    m_tableChain.explode(entities);
-    for (const auto& chain : m_lampChains) chain->explode(entities);
+    es = m_tableChain.explode(entities);
+    for (const auto& chain : m_lampChains)
+        if (es == Acad::eOk) es = chain->explode(entities);
+    if (es != Acad::eOk) return es;
     AcString ownLinetype;
-    linetype(ownLinetype);
+    // Without a linetype of its own the pieces keep theirs.
+    if (linetype(ownLinetype) != Acad::eOk) ownLinetype = L"";
     applyByBlockProperties(entities, layerId(), color(), lineWeight(), ownLinetype.kACharPtr());
     return Acad::eOk;
 }
@@ -111,12 +115,17 @@ Acad::ErrorStatus TrfcPost::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     TrfcScalable::subTransformBy(xform);
     for (AcGePoint3d* p : {&m_ptA, &m_ptB, &m_ptC, &m_ptD, &m_ptE}) p->transformBy(xform);
-    m_postBlock->transformBy(xform);
+    // Every part follows; the first that refuses is the answer.
+    Acad::ErrorStatus es = m_postBlock->transformBy(xform);
     m_abVector.transformBy(xform);
     m_rotation = -m_abVector.angleTo(AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
-    m_tableChain.transformBy(xform);
-    for (const auto& chain : m_lampChains) chain->transformBy(xform);
-    return Acad::eOk;
+    const Acad::ErrorStatus tables = m_tableChain.transformBy(xform);
+    if (es == Acad::eOk) es = tables;
+    for (const auto& chain : m_lampChains) {
+        const Acad::ErrorStatus lamps = chain->transformBy(xform);
+        if (es == Acad::eOk) es = lamps;
+    }
+    return es;
 }
 
 Acad::ErrorStatus TrfcPost::subGetGeomExtents(AcDbExtents& extents) const {
