@@ -311,12 +311,7 @@ void TrfcPost::stateChanges() {
     } else if (state == kTrfcPostExisting && options.postExistingToRemoved) {
         setState(kTrfcPostEliminate);
     } else if (state == kTrfcPostEliminate && options.postRemovedToErased) {
-        if (!options.confirmDelete || confirmErase(this, kPostEraseQuestion)) {
-            const Acad::ErrorStatus es = erase();
-            if (es != Acad::eOk)
-                acutPrintf(L"Az oszlop nem t\u00f6r\u00f6lhet\u0151: %ls\n",
-                           acadErrorStatusText(es));
-        }
+        if (!options.confirmDelete || confirmErase(this, kPostEraseQuestion)) eraseOrSay(this);
     }
 }
 
