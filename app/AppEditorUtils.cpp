@@ -37,6 +37,12 @@ void zoomToExtents(const AcDbExtents& extents) {
     acedCommandS(RTSTR, L"_zoom", RTSTR, low.c_str(), RTSTR, high.c_str(), RTNONE);
 }
 
+void eraseOrSay(AcDbObject* object) {
+    const Acad::ErrorStatus es = object->erase();
+    if (es != Acad::eOk)
+        acutPrintf(L"Az objektum nem t\u00f6r\u00f6lhet\u0151: %ls\n", acadErrorStatusText(es));
+}
+
 bool confirmErase(const AcDbEntity* entity, const wchar_t* question) {
     // Highlighting only shows which entity is meant; the question stands without it.
     (void)entity->highlight();

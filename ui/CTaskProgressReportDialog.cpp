@@ -109,7 +109,8 @@ void CTaskProgressReportDialog::ZoomToReportObject(NMHDR* header, LRESULT* resul
     if (db->getAcDbObjectId(objectId, false, AcDbHandle(value)) != Acad::eOk) return;
     AcDbEntity* entity = nullptr;
     if (acdbOpenObject(entity, objectId, AcDb::kForRead) != Acad::eOk) return;
-    entity->highlight();
+    // Highlighting only helps to find the object; the zoom below shows it all the same.
+    (void)entity->highlight();
     AcDbExtents extents;
     const Acad::ErrorStatus es = entity->getGeomExtents(extents);
     entity->close();

@@ -66,14 +66,16 @@ void TrfcBlockEnt::placeOverlay() {
         at = m_topPoint - up * (m_height / 2.0 - m_width);
         factors = AcGeScale3d(m_width, 2.0 * m_width, 1.0);
     }
-    m_overlay.setPosition(at);
-    m_overlay.setScaleFactors(factors);
-    m_overlay.setRotation(m_blockRef.rotation());
+    // Placed from the marking's own measures; a zero size keeps the overlay's previous one.
+    (void)m_overlay.setPosition(at);
+    (void)m_overlay.setScaleFactors(factors);
+    (void)m_overlay.setRotation(m_blockRef.rotation());
 }
 
 void TrfcBlockEnt::setOverlayBlock(AcDbObjectId blockId) {
     assertWriteEnabled();
-    m_overlay.setBlockTableRecord(blockId);
+    // A null symbol (said by the loader) leaves an overlay that draws nothing.
+    (void)m_overlay.setBlockTableRecord(blockId);
     placeOverlay();
     m_hasOverlay = true;
 }
@@ -107,11 +109,12 @@ void TrfcBlockEnt::stateChanges() {
         setType(kTrfcBlockEntEliminate);
     } else if (m_type == kTrfcBlockEntEliminate && options.markingRemovedToErased) {
         if (!options.confirmDelete) {
-            erase();
+            eraseOrSay(this);
             return;
         }
-        if (confirmErase(this, L"Biztosan t\u00f6r\u00f6lni akarja a kiemelt burkolati jelet?"))
-            erase();
+        if (confirmErase(this,
+                               L"Biztosan t\u00f6r\u00f6lni akarja a kiemelt burkolati jelet?"))
+            eraseOrSay(this);
     }
 }
 
@@ -133,15 +136,15 @@ Adesk::Boolean TrfcBlockEnt::subWorldDraw(AcGiWorldDraw* draw) {
 
 Acad::ErrorStatus TrfcBlockEnt::subExplode(AcDbVoidPtrArray& entities) const {
     assertReadEnabled();
-    PlusExplode(entities, false, false, otherColourMode());
-    if (m_hasOverlay) m_overlay.explode(entities);
-    return Acad::eOk;
+    Acad::ErrorStatus es = PlusExplode(entities, false, false, otherColourMode());
+    if (es == Acad::eOk && m_hasOverlay) es = m_overlay.explode(entities);
+    return es;
 }
 
 Acad::ErrorStatus TrfcBlockEnt::subTransformBy(const AcGeMatrix3d& xform) {
     const Acad::ErrorStatus es = PlusTransformBy(xform);
     // A transform the block refuses leaves the overlay where it lies on it.
-    if (es == Acad::eOk && m_hasOverlay) m_overlay.transformBy(xform);
+    if (es == Acad::eOk && m_hasOverlay) return m_overlay.transformBy(xform);
     return Acad::eOk;
 }
 
@@ -160,7 +163,8 @@ const TrfcRecordPart<TrfcBlockEnt>& TrfcBlockEnt::recordPart() {
         trfcMember<&B::m_hasOverlay>(L"overlay flag", kTrfcBlockEntSinceState),
         {L"overlay reference, when the flag is set", AcDbFilerItem::kNone, kTrfcBlockEntSinceState,
          [](const B& b, AcDbDwgFiler* f) {
-             if (b.m_hasOverlay) b.m_overlay.dwgOutFields(f);
+             // The filer keeps the first failure, and the record's writer answers it.
+             if (b.m_hasOverlay) (void)b.m_overlay.dwgOutFields(f);
          },
          [](B& b, AcDbDwgFiler* f) {
              if (!b.m_hasOverlay) return Acad::eOk;
@@ -186,8 +190,9 @@ const TrfcRecordPart<TrfcBlockEnt>& TrfcBlockEnt::recordPart() {
 
 Acad::ErrorStatus TrfcBlockEnt::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
-    AcDbEntity::dwgOutFields(filer);
-    TrfcBlock::dwgOutFields(filer);
+    Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer);
+    if (es == Acad::eOk) es = TrfcBlock::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
     return trfcWritePart(recordPart(), *this, filer);
 }
 

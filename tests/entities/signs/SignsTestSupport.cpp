@@ -24,10 +24,10 @@ const char kDefaults[] =
 
 AcDbPolyline* rectangle(double x0, double y0, double x1, double y1) {
     auto* p = new AcDbPolyline();
-    p->addVertexAt(0, AcGePoint2d(x0, y0));
-    p->addVertexAt(1, AcGePoint2d(x1, y0));
-    p->addVertexAt(2, AcGePoint2d(x1, y1));
-    p->addVertexAt(3, AcGePoint2d(x0, y1));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(0, AcGePoint2d(x0, y0)));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(1, AcGePoint2d(x1, y0)));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(2, AcGePoint2d(x1, y1)));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(3, AcGePoint2d(x0, y1)));
     p->setClosed(true);
     return p;
 }
@@ -241,7 +241,8 @@ AcDbObjectId SignsTest::makeBlock(const ACHAR* name, const std::vector<AcDbEntit
     auto* record = new AcDbBlockTableRecord();
     // A test may build the same block more than once.
     static int serial = 0;
-    record->setName((std::wstring(name) + L"_" + std::to_wstring(++serial)).c_str());
+    EXPECT_EQ(Acad::eOk,
+              record->setName((std::wstring(name) + L"_" + std::to_wstring(++serial)).c_str()));
     AcDbObjectId id;
     EXPECT_EQ(Acad::eOk, table->add(id, record));
     table->close();
@@ -265,11 +266,11 @@ S_BLOCK_DESCRIPTOR SignsTest::descriptorOf(AcDbObjectId block, const wchar_t* pa
 
 AcDbObjectId SignsTest::uprightBlock() {
     auto* name = new AcDbAttributeDefinition(AcGePoint3d(0, 1, 0), L"Alpha", L"NAME", L"N?");
-    name->setHeight(0.5);
+    EXPECT_EQ(Acad::eOk, name->setHeight(0.5));
     auto* code = new AcDbAttributeDefinition(AcGePoint3d(0, 2, 0), L"T03", L"CODE", L"C?");
-    code->setInvisible(true);
+    EXPECT_EQ(Acad::eOk, code->setInvisible(true));
     auto* lower = new AcDbAttributeDefinition(AcGePoint3d(0, 3, 0), L"beta", L"name", L"n?");
-    lower->setHeight(0.5);
+    EXPECT_EQ(Acad::eOk, lower->setHeight(0.5));
     auto* rim = rectangle(-1, 0, 1, 4);
     rim->setColorIndex(1);
     return makeBlock(L"UPRIGHT", {rim, name, code, lower});

@@ -407,8 +407,8 @@ class HandTypedBlock : public TrfcTypedBlock {
 public:
     explicit HandTypedBlock(bool overlay) {
         m_hasOverlay = overlay;
-        m_overlay.setBlockTableRecord(getSystemBlock(kSystemTableCovered));
-        m_overlay.setPosition(AcGePoint3d(99, 99, 0));
+        EXPECT_EQ(Acad::eOk, m_overlay.setBlockTableRecord(getSystemBlock(kSystemTableCovered)));
+        EXPECT_EQ(Acad::eOk, m_overlay.setPosition(AcGePoint3d(99, 99, 0)));
         m_type = kTrfcBlockCovered;
         m_existingScale = 4.0;
         m_plannedScale = 5.0;

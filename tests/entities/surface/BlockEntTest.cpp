@@ -17,10 +17,10 @@ const wchar_t* const kMarkings = L"Burkolati jelek";
 
 AcDbPolyline* box(double width, double height) {
     auto* p = new AcDbPolyline();
-    p->addVertexAt(0, AcGePoint2d(-width / 2, 0));
-    p->addVertexAt(1, AcGePoint2d(width / 2, 0));
-    p->addVertexAt(2, AcGePoint2d(width / 2, height));
-    p->addVertexAt(3, AcGePoint2d(-width / 2, height));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(0, AcGePoint2d(-width / 2, 0)));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(1, AcGePoint2d(width / 2, 0)));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(2, AcGePoint2d(width / 2, height)));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(3, AcGePoint2d(-width / 2, height)));
     p->setClosed(true);
     return p;
 }
@@ -159,11 +159,14 @@ TEST_F(BlockEntTest, Overlay_FollowsMovesTurnsScalesAndTransforms) {
         {"scaled", [](TrfcBlockEnt& m) { m.setScaleFactor(2.5); }},
         {"transformed",
          [](TrfcBlockEnt& m) {
-             m.transformBy(AcGeMatrix3d::translation(AcGeVector3d(3, -1, 0)) *
-                           AcGeMatrix3d::rotation(0.7, AcGeVector3d::kZAxis, AcGePoint3d(1, 1, 0)));
+             EXPECT_EQ(Acad::eOk, m.transformBy(AcGeMatrix3d::translation(AcGeVector3d(3, -1, 0)) *
+                                                AcGeMatrix3d::rotation(0.7, AcGeVector3d::kZAxis,
+                                                                       AcGePoint3d(1, 1, 0))));
          }},
         {"transformed with a scale",
-         [](TrfcBlockEnt& m) { m.transformBy(AcGeMatrix3d::scaling(2.0, AcGePoint3d::kOrigin)); }},
+         [](TrfcBlockEnt& m) {
+             EXPECT_EQ(Acad::eOk, m.transformBy(AcGeMatrix3d::scaling(2.0, AcGePoint3d::kOrigin)));
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
