@@ -25,6 +25,7 @@ public:
     static void OnTrfcCrossWalk2007();
     static void OnTrfcCrossWalk();
     static void OnTrfcSzerkeszt();
+    static void OnTrfcPPair();
 
 private:
     // Start-up steps 2 to 8: the module folder and both settings files; false ends start-up.
