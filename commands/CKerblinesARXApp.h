@@ -31,6 +31,7 @@ public:
     static void OnTrfcSzerkeszt();
     static void OnTrfcPost();
     static void OnTrfcQuantityExport();
+    static void OnTrfcPPair();
 
 private:
     // Start-up steps 2 to 8: the module folder and both settings files; false ends start-up.

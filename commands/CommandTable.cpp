@@ -23,7 +23,7 @@ const CommandRow kCommandRows[kCommandCount] = {
     {kCommandGroupMain, L"TrfcSzerkeszt", L"MVTF", kFlags, &CKerblinesARXApp::OnTrfcSzerkeszt,
      kNone},
     {kCommandGroupMain, L"TrfcSettings", L"MVB", kFlags, &CKerblinesARXApp::OnTrfcSettings, kAT},
-    {kCommandGroupMain, L"TrfcPPair", L"MVK", kFlags, nullptr, kAT},
+    {kCommandGroupMain, L"TrfcPPair", L"MVK", kFlags, &CKerblinesARXApp::OnTrfcPPair, kAT},
     {kCommandGroupMain, L"TrfcHelp", L"MVS", kFlags, &CKerblinesARXApp::OnTrfcHelp, kAT},
     {kCommandGroupMain, L"TrfcAbout", L"MVN", kFlags, &CKerblinesARXApp::OnTrfcAbout, kAT},
     {kCommandGroupMain, L"TrfcExport", L"MVEXP", kFlags, &CKerblinesARXApp::OnTrfcExport, kA},

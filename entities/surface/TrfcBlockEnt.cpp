@@ -112,8 +112,7 @@ void TrfcBlockEnt::stateChanges() {
             eraseOrSay(this);
             return;
         }
-        if (confirmErase(this,
-                               L"Biztosan t\u00f6r\u00f6lni akarja a kiemelt burkolati jelet?"))
+        if (confirmErase(this, L"Biztosan t\u00f6r\u00f6lni akarja a kiemelt burkolati jelet?"))
             eraseOrSay(this);
     }
 }

@@ -1,0 +1,26 @@
+// A fixture for the module's commands run from a host script: a fresh drawing made current in
+// the host, the module loaded as arxhost.exe loads it, and dialogs answered from a script.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestFolders.h"
+#include "arx.h"
+
+// The folder of the test executable, where the module is built.
+std::wstring exeFolderOfTest();
+
+class ModuleCommandTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The transcript of the command loop run on the script.
+    std::wstring run(const std::wstring& script);
+    std::vector<AcDbObjectId> entities();
+
+    AcDbDatabase* db = nullptr;
+    AcDbDatabase* previous = nullptr;
+    UserSettingsFolderLock m_lock;
+};
