@@ -212,12 +212,15 @@ TEST_F(PostCommandsTest, TablesPage_ScaleBoxTakesOnlyAFactorAboveZero) {
 TEST_F(PostCommandsTest, TablesPage_AddMoveMarkAndDeleteAsAPersonWould) {
     const CString prohibitory = L"Tilalmi t\u00e1bl\u00e1k";
     const CString t01 = L"T01 Behajtani tilos", t03 = L"T03 Sebess\u00e9gkorl\u00e1toz\u00e1s";
+    const CString e01 = L"E01 Els\u0151bbs\u00e9gad\u00e1s k\u00f6telez\u0151",
+                  k01 = L"K01 T\u00e1vols\u00e1g";
     const CString p01 = prohibitory + L"\\" + t01 + L".dwg";
     const CString p03 = prohibitory + L"\\" + t03 + L".dwg";
     // Each step: a button of the page, and for the add button the table to pick.
     struct Step {
         int button;
         CString table;
+        CString folder = L"Tilalmi t\u00e1bl\u00e1k";
     };
     struct Row {
         const char* name;
@@ -250,13 +253,19 @@ TEST_F(PostCommandsTest, TablesPage_AddMoveMarkAndDeleteAsAPersonWould) {
          {false, false}},
         {"deleting the selected table", {{add, t01}, {add, t03}, {del, {}}}, {p01}, {false}},
         {"deleting the only table, then again", {{add, t01}, {del, {}}, {del, {}}}, {}, {}},
+        {"a table of the supplementary folder ordered under a main table is marked",
+         {{add, e01, L"Els\u0151bbs\u00e9gi t\u00e1bl\u00e1k"},
+          {add, k01, L"Kieg\u00e9sz\u00edt\u0151 t\u00e1bl\u00e1k"}},
+         {L"Kieg\u00e9sz\u00edt\u0151 t\u00e1bl\u00e1k\\" + k01 + L".dwg",
+          L"Els\u0151bbs\u00e9gi t\u00e1bl\u00e1k\\" + e01 + L".dwg"},
+         {true, false}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         for (const Step& step : row.steps) {
             DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::click(step.button));
             if (step.button == add)
-                DialogDriver::queueSteps(IDD_SELECT_TABLE, pick(prohibitory, step.table));
+                DialogDriver::queueSteps(IDD_SELECT_TABLE, pick(step.folder, step.table));
         }
         DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::ok());
         const std::wstring out = run(placement());
