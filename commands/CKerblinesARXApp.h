@@ -30,6 +30,7 @@ public:
     static void OnTrfcBlock();
     static void OnTrfcSzerkeszt();
     static void OnTrfcPost();
+    static void OnTrfcQuantityExport();
 
 private:
     // Start-up steps 2 to 8: the module folder and both settings files; false ends start-up.

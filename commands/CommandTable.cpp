@@ -27,7 +27,8 @@ const CommandRow kCommandRows[kCommandCount] = {
     {kCommandGroupMain, L"TrfcHelp", L"MVS", kFlags, &CKerblinesARXApp::OnTrfcHelp, kAT},
     {kCommandGroupMain, L"TrfcAbout", L"MVN", kFlags, &CKerblinesARXApp::OnTrfcAbout, kAT},
     {kCommandGroupMain, L"TrfcExport", L"MVEXP", kFlags, &CKerblinesARXApp::OnTrfcExport, kA},
-    {kCommandGroupMain, L"TrfcQuantityExport", L"MVQ", kFlags, nullptr, kNone},
+    {kCommandGroupMain, L"TrfcQuantityExport", L"MVQ", kFlags,
+     &CKerblinesARXApp::OnTrfcQuantityExport, kNone},
     {kCommandGroupMain, L"TrfcXMLExport", L"MVSDF", kFlags, nullptr, kA},
     {kCommandGroupMain, L"TrfcStateChange", L"MVST", kFlags, &CKerblinesARXApp::OnTrfcStateChange,
      kAT},
@@ -45,12 +46,17 @@ const CommandRow kCommandRows[kCommandCount] = {
 void registerCommands(HINSTANCE resources) {
     for (const CommandRow& row : kCommandRows) {
         if (row.handler == nullptr) continue;
-        acedRegCmds->addCommand(row.group, row.globalName, row.localName, row.flags,
-                                commandDispatcher(row), nullptr, -1, resources);
+        const Acad::ErrorStatus es =
+            acedRegCmds->addCommand(row.group, row.globalName, row.localName, row.flags,
+                                    commandDispatcher(row), nullptr, -1, resources);
+        if (es != Acad::eOk)
+            acutPrintf(L"A parancs nem regisztr\u00e1lhat\u00f3: %ls (%ls)\n", row.localName,
+                       acadErrorStatusText(es));
     }
 }
 
 void unregisterCommands() {
-    acedRegCmds->removeGroup(kCommandGroupMain);
-    acedRegCmds->removeGroup(kCommandGroup2007);
+    // A group that holds no command (none registered) is none to remove.
+    (void)acedRegCmds->removeGroup(kCommandGroupMain);
+    (void)acedRegCmds->removeGroup(kCommandGroup2007);
 }

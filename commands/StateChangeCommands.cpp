@@ -9,6 +9,7 @@
 #include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcPost.h"
+#include "TrfcPostPair.h"
 #include "TrfcStateChangeData.h"
 
 namespace {
@@ -49,6 +50,8 @@ void runStateChange() {
             if (counts) {
                 if (TrfcPost* post = TrfcPost::cast(entity))
                     post->stateChanges();
+                else if (TrfcPostPair* pair = TrfcPostPair::cast(entity))
+                    pair->stateChanges();
                 else if (TrfcBlockEnt* marking = TrfcBlockEnt::cast(entity))
                     marking->stateChanges();
                 else if (TrfcCrossWalk* crossing = TrfcCrossWalk::cast(entity))

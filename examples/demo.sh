@@ -11,7 +11,8 @@ export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 "$here/tools/winrun" cmd /c exit 0 >/dev/null 2>&1 || true
 user_folder="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Local/Morvane 2018"
 mkdir -p "$build/demo"
-rm -f "$build/demo/MVN-about.png" "$build/demo/MVB-post-measures.png" "$build/demo/startup-warning.png"
+rm -f "$build/demo/MVN-about.png" "$build/demo/MVB-post-measures.png" "$build/demo/startup-warning.png" \
+      "$build/demo/MVBLOKK-properties.png"
 rm -f "$build/demo/MVO-tables.png" "$build/demo/demo.dwg" "$build/demo/demo.svg" "$build/demo/demo.png"
 
 echo "== First run: the user settings folder is removed"
@@ -30,6 +31,8 @@ echo "== Picture of the about box: $build/demo/MVN-about.png"
 [ -s "$build/demo/MVN-about.png" ]
 echo "== Picture of the settings dialog's post measures pane: $build/demo/MVB-post-measures.png"
 [ -s "$build/demo/MVB-post-measures.png" ]
+echo "== Picture of the road marking's properties dialog: $build/demo/MVBLOKK-properties.png"
+[ -s "$build/demo/MVBLOKK-properties.png" ]
 echo "== Picture of the tables page of a new sign post: $build/demo/MVO-tables.png"
 [ -s "$build/demo/MVO-tables.png" ]
 echo "== The drawing with two sign posts placed by MVO: $build/demo/demo.dwg, its picture demo.svg/png"
