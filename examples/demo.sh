@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo: the host loads the module Morvane.arx on a first run (no user settings folder yet),
 # runs the example script and saves a picture of the about box in BUILD_DIR/demo/, places two sign
-# posts by MVO and saves that drawing as BUILD_DIR/demo/demo.dwg with its picture; then a start
+# posts by MVO (one given a lamp by its grips) and saves that drawing as BUILD_DIR/demo/demo.dwg with its picture; then a start
 # with an unreadable settings file, which the module refuses with its warning.
 #   examples/demo.sh BUILD_DIR
 set -euo pipefail

@@ -3,15 +3,21 @@
 // back; Escape at every prompt and Cancel in the dialog append nothing and leak nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AcEdHost.h"
 #include "AcEdInput.h"
 #include "CEditBlockChainDlg.h"
 #include "DialogDriver.h"
+#include "DocSettings.h"
 #include "EditDriver.h"
 #include "HostExtensions.h"
 #include "PostResource.h"
+#include "SettingsKeys.h"
+#include "SettingsStore.h"
 #include "TestFolders.h"
 #include "TrfcPost.h"
+#include "TrfcPostJig.h"
 #include "TrfcTable.h"
 #include "arx.h"
 #include "resource.h"
@@ -206,12 +212,15 @@ TEST_F(PostCommandsTest, TablesPage_ScaleBoxTakesOnlyAFactorAboveZero) {
 TEST_F(PostCommandsTest, TablesPage_AddMoveMarkAndDeleteAsAPersonWould) {
     const CString prohibitory = L"Tilalmi t\u00e1bl\u00e1k";
     const CString t01 = L"T01 Behajtani tilos", t03 = L"T03 Sebess\u00e9gkorl\u00e1toz\u00e1s";
+    const CString e01 = L"E01 Els\u0151bbs\u00e9gad\u00e1s k\u00f6telez\u0151",
+                  k01 = L"K01 T\u00e1vols\u00e1g";
     const CString p01 = prohibitory + L"\\" + t01 + L".dwg";
     const CString p03 = prohibitory + L"\\" + t03 + L".dwg";
     // Each step: a button of the page, and for the add button the table to pick.
     struct Step {
         int button;
         CString table;
+        CString folder = L"Tilalmi t\u00e1bl\u00e1k";
     };
     struct Row {
         const char* name;
@@ -244,13 +253,19 @@ TEST_F(PostCommandsTest, TablesPage_AddMoveMarkAndDeleteAsAPersonWould) {
          {false, false}},
         {"deleting the selected table", {{add, t01}, {add, t03}, {del, {}}}, {p01}, {false}},
         {"deleting the only table, then again", {{add, t01}, {del, {}}, {del, {}}}, {}, {}},
+        {"a table of the supplementary folder ordered under a main table is marked",
+         {{add, e01, L"Els\u0151bbs\u00e9gi t\u00e1bl\u00e1k"},
+          {add, k01, L"Kieg\u00e9sz\u00edt\u0151 t\u00e1bl\u00e1k"}},
+         {L"Kieg\u00e9sz\u00edt\u0151 t\u00e1bl\u00e1k\\" + k01 + L".dwg",
+          L"Els\u0151bbs\u00e9gi t\u00e1bl\u00e1k\\" + e01 + L".dwg"},
+         {true, false}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         for (const Step& step : row.steps) {
             DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::click(step.button));
             if (step.button == add)
-                DialogDriver::queueSteps(IDD_SELECT_TABLE, pick(prohibitory, step.table));
+                DialogDriver::queueSteps(IDD_SELECT_TABLE, pick(step.folder, step.table));
         }
         DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::ok());
         const std::wstring out = run(placement());
@@ -435,4 +450,49 @@ TEST_F(PostCommandsTest, Grips_OpenTheTablesThePropertiesAndTheLampPages) {
                              {DialogStep::click(IDC_CHAIN_DELETE), DialogStep::ok()});
     out = run(editGripClick(id, kLampEditGrip));
     read([&](TrfcPost& post) { EXPECT_EQ(post.lampChainCount(), 0) << out; });
+}
+
+TEST_F(PostCommandsTest, MVO_TheFirstSampleOfAStageReachesThePostOnTheLastPoint) {
+    // D typed where B was last sampled, and a second run starting where the first ended.
+    for (int runs = 0; runs < 2; ++runs) {
+        SCOPED_TRACE(runs);
+        DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::ok());
+        const std::wstring out = run(L"MVO\n" + std::wstring(runs == 0 ? L"0,0\n" : L"0,10\n") +
+                                     L"(cursor 0,10)\n0,10\n0,10\n");
+        const std::vector<AcDbObjectId> ids = entities();
+        ASSERT_EQ(ids.size(), static_cast<size_t>(runs + 1)) << out;
+        TrfcPost* post = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(post, ids.back(), AcDb::kForRead));
+        EXPECT_TRUE(
+            post->ptA().isEqualTo(runs == 0 ? AcGePoint3d(0, 0, 0) : AcGePoint3d(0, 10, 0)));
+        // Without the update D would have stayed at the origin.
+        if (runs == 0)
+            EXPECT_TRUE(std::abs(post->ptD().x) < 1e-9 && post->ptD().y > 10.0)
+                << "D beyond B on a straight leader";
+        post->close();
+    }
+}
+
+TEST_F(PostCommandsTest, Jig_ADefaultPostWithAMultiLineAttributeIsRefused) {
+    ScratchFolder posts(L"mv_post_library");
+    std::wstring source = L"Z:";
+    for (const char* c = MV_DRAWINGS_DIR; *c; ++c) source += *c == '/' ? L'\\' : wchar_t(*c);
+    source += L"\\T\u00f6bbsoros_felirat.dwg";
+    ASSERT_TRUE(CopyFileW(source.c_str(), posts.file(L"Oszlop.dwg").c_str(), FALSE));
+    // The jig of this program's own copy of the module's code, on its own settings.
+    setSetting(APP_POSTS_BASE_PATH,
+               CString(posts.path().c_str()).Left(static_cast<int>(posts.path().size()) - 1));
+    ASSERT_EQ(Acad::eOk, setDocString(DOC_POST_DEFAULT_DWG, L"Oszlop.dwg"));
+    acedHostClearTranscript();
+    TrfcPostJig jig;
+    TrfcPost post;
+    EXPECT_EQ(jig.doIt(&post), AcEdJig::kCancel);
+    const std::wstring out = acedHostTranscript();
+    EXPECT_NE(
+        out.find(L"T\u00f6bbsoros attrib\u00fatumdefin\u00edci\u00f3t tartalmaz\u00f3 blokkot "
+                 L"nem lehet besz\u00farni!"),
+        std::wstring::npos)
+        << out;
+    EXPECT_EQ(out.find(L"beilleszt\u00e9si pontot"), std::wstring::npos) << "no prompt";
+    EXPECT_TRUE(post.objectId().isNull());
 }
