@@ -28,6 +28,7 @@ public:
     static void OnTrfcBlock();
     static void OnTrfcSzerkeszt();
     static void OnTrfcQuantityExport();
+    static void OnTrfcXMLExport();
 
 private:
     // Start-up steps 2 to 8: the module folder and both settings files; false ends start-up.
