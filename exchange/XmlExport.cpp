@@ -346,25 +346,6 @@ private:
     PostOverlapResults m_results;
 };
 
-std::unique_ptr<CTaskProgressDialog> makeProgress() {
-    auto dialog = std::make_unique<CTaskProgressDialog>();
-    CStringArray tasks;
-    tasks.Add(L"Modellt\u00e9r analiz\u00e1l\u00e1sa");
-    tasks.Add(L"\"Morvane Blokk\" -ok export\u00e1l\u00e1sa");
-    tasks.Add(L"Oszlop egyez\u00e9sek keres\u00e9se");
-    tasks.Add(L"\"Morvane Oszlop\" -ok export\u00e1l\u00e1sa");
-    tasks.Add(L"\"Morvane Bef\u00fcggeszt\u00e9s / Konzol\" -ok export\u00e1l\u00e1sa");
-    dialog->SetTasks(tasks);
-    dialog->SetSelectCurrentRow(FALSE);
-    dialog->SetStep(1);
-    {
-        CAcModuleResourceOverride resources;
-        dialog->Create(nullptr);
-    }
-    dialog->ShowWindow(SW_SHOW);
-    return dialog;
-}
-
 // The bytes of a memory stream written to the file, every write checked; a partial file is
 // deleted.
 bool saveStream(IStream* stream, const std::wstring& path) {
@@ -416,7 +397,10 @@ bool dbXMLExport() {
     Writer w(xml);
     w.lineFeed();
 
-    std::unique_ptr<CTaskProgressDialog> progress = makeProgress();
+    std::unique_ptr<CTaskProgressDialog> progress = makeExportProgress(
+        {L"Modellt\u00e9r analiz\u00e1l\u00e1sa", L"\"Morvane Blokk\" -ok export\u00e1l\u00e1sa",
+         L"Oszlop egyez\u00e9sek keres\u00e9se", L"\"Morvane Oszlop\" -ok export\u00e1l\u00e1sa",
+         L"\"Morvane Bef\u00fcggeszt\u00e9s / Konzol\" -ok export\u00e1l\u00e1sa"});
     XmlRun run(w, answer == ExportScopeAnswer::kSelection ? &selection : nullptr, *progress);
     const bool finished = run.run(tolerance);
     bool saved = false;
