@@ -22,11 +22,14 @@ public:
     static void OnTrfcStateChange();
     static void OnTrfcPostSettings();
     static void OnTrfcCheck();
+    static void OnTrfcExport();
+    static void OnTrfcImport();
     static void OnTrfcCrossWalkSettings();
     static void OnTrfcCrossWalk2007();
     static void OnTrfcCrossWalk();
     static void OnTrfcBlock();
     static void OnTrfcSzerkeszt();
+    static void OnTrfcPost();
     static void OnTrfcQuantityExport();
     static void OnTrfcXMLExport();
 

@@ -6,15 +6,24 @@
 #include "CTaskProgressReportDialog.h"
 #include "DrawingUtils.h"
 #include "TrfcPost.h"
+#include "TrfcPostPair.h"
 
 namespace {
 // Whether the entity takes part in the check; counted without being examined.
-bool isChecked(const AcDbEntity* entity) { return TrfcPost::cast(entity) != nullptr; }
+bool isChecked(const AcDbEntity* entity) {
+    return TrfcPost::cast(entity) != nullptr || TrfcPostPair::cast(entity) != nullptr;
+}
 
 // False when a chain of the object stands out of order.
 bool tablesInOrder(const AcDbEntity* entity) {
     bool inOrder = true;
-    if (const TrfcPost* post = TrfcPost::cast(entity)) post->tableChain().checkTableOrder(&inOrder);
+    if (const TrfcPost* post = TrfcPost::cast(entity)) {
+        post->tableChain().checkTableOrder(&inOrder);
+    } else if (const TrfcPostPair* pair = TrfcPostPair::cast(entity)) {
+        // The chains are asked in order until one fails: one row for the pair at most.
+        for (int i = 0; i < pair->chainCount() && inOrder; ++i)
+            if (const TrfcBlockChain* chain = pair->chainAt(i)) chain->checkTableOrder(&inOrder);
+    }
     return inOrder;
 }
 

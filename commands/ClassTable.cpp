@@ -9,6 +9,7 @@
 #include "TrfcCrossWalk.h"
 #include "TrfcLamp.h"
 #include "TrfcPost.h"
+#include "TrfcPostPair.h"
 #include "TrfcScalable.h"
 #include "TrfcTable.h"
 
@@ -20,7 +21,7 @@ const CustomClassRow kCustomClasses[kCustomClassCount] = {
     {L"TrfcPost", L"TrfcScalable", &TrfcPost::rxInit, &TrfcPost::desc},
     {L"TrfcBlockChain", L"AcDbEntity", &TrfcBlockChain::rxInit, &TrfcBlockChain::desc},
     {L"TrfcBlock", L"AcDbEntity", &TrfcBlock::rxInit, &TrfcBlock::desc},
-    {L"TrfcPostPair", L"TrfcScalable", nullptr, nullptr},
+    {L"TrfcPostPair", L"TrfcScalable", &TrfcPostPair::rxInit, &TrfcPostPair::desc},
     {L"TrfcTypedBlock", L"TrfcBlock", &TrfcTypedBlock::rxInit, &TrfcTypedBlock::desc},
     {L"TrfcScalable", L"AcDbEntity", &TrfcScalable::rxInit, &TrfcScalable::desc},
 };
@@ -39,7 +40,8 @@ void unregisterCustomClasses() {
     for (const wchar_t* name : kCustomClassDeleteOrder) {
         for (const CustomClassRow& row : kCustomClasses) {
             if (std::wcscmp(row.name, name) != 0 || row.desc == nullptr) continue;
-            if (AcRxClass* cls = row.desc()) deleteAcRxClass(cls);
+            // A class that cannot go now the host removes, and says so, before the unmapping.
+            if (AcRxClass* cls = row.desc()) (void)deleteAcRxClass(cls);
         }
     }
 }

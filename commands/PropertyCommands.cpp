@@ -1,6 +1,7 @@
 // MVT and MVTS act on the one object selected before the command: MVT opens its property
 // dialog, MVTS switches the per-stripe grips of a crossing. Anything else ends silently.
 #include "CKerblinesARXApp.h"
+#include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcPost.h"
 
@@ -21,6 +22,8 @@ void CKerblinesARXApp::OnTrfcPostSettings() {
     bool matched = true;
     if (TrfcPost* post = TrfcPost::cast(entity))
         post->editProperties();
+    else if (TrfcBlockEnt* marking = TrfcBlockEnt::cast(entity))
+        marking->editProperties();
     else if (TrfcCrossWalk* crossing = TrfcCrossWalk::cast(entity))
         crossing->editProperties();
     else

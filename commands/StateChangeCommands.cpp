@@ -6,8 +6,10 @@
 #include "CTrfcStateChangeDlg.h"
 #include "DrawingUtils.h"
 #include "LegacyCrossWalks.h"
+#include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcPost.h"
+#include "TrfcPostPair.h"
 #include "TrfcStateChangeData.h"
 
 namespace {
@@ -48,6 +50,10 @@ void runStateChange() {
             if (counts) {
                 if (TrfcPost* post = TrfcPost::cast(entity))
                     post->stateChanges();
+                else if (TrfcPostPair* pair = TrfcPostPair::cast(entity))
+                    pair->stateChanges();
+                else if (TrfcBlockEnt* marking = TrfcBlockEnt::cast(entity))
+                    marking->stateChanges();
                 else if (TrfcCrossWalk* crossing = TrfcCrossWalk::cast(entity))
                     crossing->changeState();
             }

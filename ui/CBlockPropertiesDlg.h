@@ -64,6 +64,7 @@ public:
 
     const CGsPreviewCtrl& preview() const { return m_preview; }
     const CListCtrlEd& parameterList() const { return m_params; }
+    const CTreeCtrl& pathTree() const { return m_tree; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -19,7 +19,6 @@ CTaskProgressDialog::CTaskProgressDialog(UINT templateId)
 
 CTaskProgressDialog::~CTaskProgressDialog() {
     if (m_hWnd != nullptr) DestroyWindow();
-    if (m_whiteBrush != nullptr) ::DeleteObject(m_whiteBrush);
 }
 
 void CTaskProgressDialog::SetTasks(const CStringArray& names) {
@@ -235,15 +234,7 @@ void CTaskProgressDialog::Finish() { finishRun(true); }
 void CTaskProgressDialog::Abort() { abortRun(true); }
 
 HBRUSH CTaskProgressDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
-    wchar_t className[16] = {};
-    if (wnd != nullptr) ::GetClassNameW(wnd->GetSafeHwnd(), className, 16);
-    if (_wcsicmp(className, L"Static") == 0 || _wcsicmp(className, L"Button") == 0) {
-        if (m_whiteBrush == nullptr) m_whiteBrush = ::CreateSolidBrush(RGB(255, 255, 255));
-        dc->SetBkColor(RGB(255, 255, 255));
-        return m_whiteBrush;
-    }
-    return brush;
+    return m_white.forControl(dc, wnd, CDialog::OnCtlColor(dc, wnd, ctlColor));
 }
 
 BEGIN_MESSAGE_MAP(CTaskProgressDialog, CDialog)

@@ -4,6 +4,7 @@
 #pragma once
 #include "ProgressResource.h"
 #include "StdAfx.h"
+#include "WhitePanel.h"
 
 class CTaskProgressDialog : public CDialog {
 public:
@@ -69,5 +70,5 @@ protected:
     CStringArray m_taskNames;
     CImageList m_images;
     HWND m_owner = nullptr;
-    HBRUSH m_whiteBrush = nullptr;
+    WhitePanelBrush m_white;
 };

@@ -3,6 +3,8 @@
 
 #include "CBlockPropertiesDlg.h"
 #include "CCrossWalkPropertiesDlg.h"
+#include "CEditBlockChainDlg.h"
+#include "CEditPostDlg.h"
 #include "CPostPropertiesDlg.h"
 #include "PropertyDialogs.h"
 #include "TrfcBlockEnt.h"
@@ -16,6 +18,13 @@ INT_PTR runCrossWalkDialog(AcDbEntity* copy, int tab) {
     const INT_PTR result = dialog.DoModal();
     dialog.ClosePage();
     return result;
+}
+
+CPropertyPageDlg* makePostPage(CPostPropertiesDlg* host, TrfcPost* post, int tab) {
+    if (tab == 0) return new CEditPostDlg(post, host);
+    TrfcBlockChain* chain = tab == 1 ? &post->tableChain() : post->lampChainAt(tab - 2);
+    if (chain == nullptr) return nullptr;
+    return new CEditBlockChainDlg(chain, post->ptA(), host);
 }
 
 INT_PTR runPostDialog(AcDbEntity* copy, int tab) {
@@ -34,6 +43,7 @@ INT_PTR runBlockEntDialog(AcDbEntity* copy, int tab) {
 }  // namespace
 
 void registerModulePropertyDialogs() {
+    CPostPropertiesDlg::pageFactory = &makePostPage;
     registerPropertyDialog(L"TrfcPost", &runPostDialog);
     registerPropertyDialog(L"TrfcCrossWalk", &runCrossWalkDialog);
     registerPropertyDialog(L"TrfcBlockEnt", &runBlockEntDialog);

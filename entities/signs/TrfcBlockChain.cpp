@@ -567,3 +567,25 @@ Acad::ErrorStatus TrfcBlockChain::dwgInFields(AcDbDwgFiler* filer) {
     if (es != Acad::eOk) return es;
     return trfcReadPart(recordPart(), *this, filer);
 }
+
+void trfcWriteChains(const TrfcChainList& chains, AcDbDwgFiler* filer) {
+    trfcWriteCount(filer, AcDbFilerItem::kInt16, chains.size());
+    for (const auto& chain : chains) chain->dwgOutFields(filer);
+}
+
+Acad::ErrorStatus trfcReadChains(TrfcChainList& chains, AcDbDwgFiler* filer) {
+    // A chain's record takes at least its host part and its version word.
+    constexpr size_t kItemsPerChain = 2;
+    chains.clear();
+    Adesk::UInt32 count = 0;
+    const Acad::ErrorStatus es =
+        trfcReadCount(filer, AcDbFilerItem::kInt16, kItemsPerChain, &count);
+    if (es != Acad::eOk) return es;
+    for (Adesk::UInt32 i = 0; i < count; ++i) {
+        auto chain = std::make_unique<TrfcBlockChain>();
+        const Acad::ErrorStatus chainStatus = chain->dwgInFields(filer);
+        if (chainStatus != Acad::eOk) return chainStatus;
+        chains.push_back(std::move(chain));
+    }
+    return filer->filerStatus();
+}

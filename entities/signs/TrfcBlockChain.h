@@ -2,6 +2,7 @@
 // list and lamps hanging in the down list. Posts and post pairs own, file and draw their chains;
 // a chain is never in the drawing by itself.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "RecordFields.h"
@@ -104,3 +105,9 @@ private:
     List m_up;
     List m_down;
 };
+
+// The chains an owner hangs on itself, filed as an Int16 count and each chain's record.
+typedef std::vector<std::unique_ptr<TrfcBlockChain>> TrfcChainList;
+void trfcWriteChains(const TrfcChainList& chains, AcDbDwgFiler* filer);
+// Replaces the list with the filed chains; stops at the first chain that does not read.
+Acad::ErrorStatus trfcReadChains(TrfcChainList& chains, AcDbDwgFiler* filer);

@@ -252,13 +252,14 @@ AcGePoint3d TrfcPost::annotationTextPoint() const {
 
 AcDbText* TrfcPost::newAnnotationText(const AcGePoint3d& at, double rotation) const {
     auto* text = new AcDbText();
-    text->setPosition(at);
-    text->setTextString(m_postText.text.GetString());
+    // A value the text refuses (a height of 0 at a scale of 0) leaves the text's own.
+    static_cast<void>(text->setPosition(at));
+    static_cast<void>(text->setTextString(m_postText.text.GetString()));
     AcDbObjectId style;
     if (getTextStyleId(getDocString(DOC_ANNO_TYPE).GetString(), style) == Acad::eOk)
-        text->setTextStyle(style);
-    text->setHeight(m_annoHeight);
-    text->setRotation(rotation);
+        static_cast<void>(text->setTextStyle(style));
+    static_cast<void>(text->setHeight(m_annoHeight));
+    static_cast<void>(text->setRotation(rotation));
     return text;
 }
 
@@ -270,8 +271,16 @@ void TrfcPost::setState(int state) {
     // Only the three planning states have variant files; another value would name none.
     if (state < kTrfcPostExisting || state > kTrfcPostEliminate) return;
     m_postData.state = state;
-    const std::wstring path = m_postBlock->descriptor().libraryPath.GetString();
-    if (path.empty()) return;
+    const std::wstring relative =
+        trfcPostVariantFile(m_postBlock->descriptor().libraryPath.GetString(), state);
+    if (relative.empty()) return;
+    const S_BLOCK_DESCRIPTOR descriptor =
+        loadBlockDefinition(getSetting(APP_POSTS_BASE_PATH).GetString(), relative.c_str());
+    m_postBlock->init(descriptor, m_ptA, m_rotation, m_baseSize);
+}
+
+std::wstring trfcPostVariantFile(const std::wstring& path, int state) {
+    if (path.empty()) return std::wstring();
     const std::wstring folder = pathDirectory(path);
     std::wstring name = pathFileName(path);
     const size_t first = name.find_first_not_of(L'$');
@@ -280,15 +289,10 @@ void TrfcPost::setState(int state) {
                : name.substr(first, name.find_last_not_of(L'$') - first + 1);
     const std::wstring prefix = folder.empty() ? std::wstring() : folder + L"\\";
     const std::wstring plain = prefix + name;
-    std::wstring relative = plain;
-    const CString base = getSetting(APP_POSTS_BASE_PATH);
-    if (state != kTrfcPostExisting) {
-        relative = prefix + (state == kTrfcPostPlanned ? L"$" : L"$$") + name;
-        if (!fileExists((std::wstring(base.GetString()) + L"\\" + relative).c_str()))
-            relative = plain;
-    }
-    const S_BLOCK_DESCRIPTOR descriptor = loadBlockDefinition(base.GetString(), relative.c_str());
-    m_postBlock->init(descriptor, m_ptA, m_rotation, m_baseSize);
+    if (state == kTrfcPostExisting) return plain;
+    const std::wstring relative = prefix + (state == kTrfcPostPlanned ? L"$" : L"$$") + name;
+    const std::wstring base = getSetting(APP_POSTS_BASE_PATH).GetString();
+    return fileExists((base + L"\\" + relative).c_str()) ? relative : plain;
 }
 
 void TrfcPost::setPostBlock(const S_BLOCK_DESCRIPTOR& descriptor) {
@@ -310,7 +314,10 @@ void TrfcPost::stateChanges() {
     } else if (state == kTrfcPostExisting && options.postExistingToRemoved) {
         setState(kTrfcPostEliminate);
     } else if (state == kTrfcPostEliminate && options.postRemovedToErased) {
-        if (!options.confirmDelete || confirmErase(this, kPostEraseQuestion)) erase();
+        if (options.confirmDelete && !confirmErase(this, kPostEraseQuestion)) return;
+        const Acad::ErrorStatus es = erase();
+        if (es != Acad::eOk)
+            acutPrintf(L"TrfcPost::stateChanges error: %s\n", acadErrorStatusText(es));
     }
 }
 

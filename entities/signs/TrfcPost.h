@@ -4,6 +4,7 @@
 // annotation scale through the per-scale base.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GripAppData.h"
@@ -229,6 +230,19 @@ private:
     AcGePoint3d m_addDragPoint;
     Adesk::UInt32 m_versionRead = 0;
 };
+
+// The relative post file of the state beside a library path stripped of its "$": "$" before the
+// name for planned, "$$" for to be removed, the plain file when that variant is not under the
+// posts folder; empty for an empty path.
+std::wstring trfcPostVariantFile(const std::wstring& libraryPath, int state);
+// The relative post file of an older record's post state; a foreign post becomes existing.
+std::wstring trfcOldPostFile(int& state);
+
+// The leader and underline of an annotation as plain lines in the owner's display properties
+// with the drawing's annotation line colour, weight and linetype.
+void trfcAppendAnnotationLines(const AcDbEntity* owner, const AcGePoint3d& anchor,
+                               const AcGePoint3d& point, const AcGePoint3d& end,
+                               AcDbVoidPtrArray& entities);
 
 // The grip callbacks of posts.
 AcDbGripOperations::ReturnValue postHotGrip(AcDbGripData* grip, const AcDbObjectId& entityId,

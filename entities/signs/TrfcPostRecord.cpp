@@ -9,29 +9,6 @@
 #include "TrfcPost.h"
 
 namespace {
-// A chain's record takes at least its host part and its version word.
-constexpr size_t kItemsPerChain = 2;
-
-// The relative post file of an older record's post state; a foreign post becomes existing.
-std::wstring oldPostFile(int& state) {
-    std::wstring file = getDocString(DOC_POST_DEFAULT_DWG).GetString();
-    const size_t slash = file.rfind(L'\\');
-    const size_t at = slash == std::wstring::npos ? 0 : slash + 1;
-    switch (state) {
-        case kTrfcPostExisting:
-            return file;
-        case kTrfcPostPlanned:
-            return file.insert(at, L"$");
-        case kTrfcPostEliminate:
-            return file.insert(at, L"$$");
-        case kTrfcPostAlien:
-            state = kTrfcPostExisting;
-            return getDocString(DOC_POST_ALIEN_DWG).GetString();
-        default:
-            return L"Error.dwg";
-    }
-}
-
 // One item of the type copied from one filer to the other.
 void copyItem(AcDbFilerItem::Type type, AcDbDwgFiler* from, AcDbDwgFiler* to) {
     switch (type) {
@@ -108,8 +85,8 @@ const TrfcRecordPart<TrfcPost>& TrfcPost::recordPart() {
              if (p.m_versionRead >= kTrfcPostSinceOwnBlock) return p.m_postBlock->dwgInFields(f);
              if (p.m_postData.state != kTrfcPostNone) {
                  AcDbBlockReference dropped;
-                 dropped.dwgInFields(f);
-                 if (f->filerStatus() != Acad::eOk) return f->filerStatus();
+                 const Acad::ErrorStatus es = dropped.dwgInFields(f);
+                 if (es != Acad::eOk) return es;
              }
              p.rebuildPostBlock();
              return Acad::eOk;
@@ -119,25 +96,8 @@ const TrfcRecordPart<TrfcPost>& TrfcPost::recordPart() {
          [](const P& p, AcDbDwgFiler* f) { p.m_tableChain.dwgOutFields(f); },
          [](P& p, AcDbDwgFiler* f) { return p.m_tableChain.dwgInFields(f); }, nullptr},
         {L"lamp chains: count, then each chain's record", AcDbFilerItem::kInt16, 1,
-         [](const P& p, AcDbDwgFiler* f) {
-             trfcWriteCount(f, AcDbFilerItem::kInt16, p.m_lampChains.size());
-             for (const auto& chain : p.m_lampChains) chain->dwgOutFields(f);
-         },
-         [](P& p, AcDbDwgFiler* f) {
-             p.clearLampChains();
-             Adesk::UInt32 count = 0;
-             const Acad::ErrorStatus es =
-                 trfcReadCount(f, AcDbFilerItem::kInt16, kItemsPerChain, &count);
-             if (es != Acad::eOk) return es;
-             for (Adesk::UInt32 i = 0; i < count; ++i) {
-                 auto chain = std::make_unique<TrfcBlockChain>();
-                 const Acad::ErrorStatus chainStatus = chain->dwgInFields(f);
-                 if (chainStatus != Acad::eOk) return chainStatus;
-                 p.m_lampChains.push_back(std::move(chain));
-             }
-             return f->filerStatus();
-         },
-         nullptr},
+         [](const P& p, AcDbDwgFiler* f) { trfcWriteChains(p.m_lampChains, f); },
+         [](P& p, AcDbDwgFiler* f) { return trfcReadChains(p.m_lampChains, f); }, nullptr},
         trfcMember<&P::m_externalId>(L"external id", kTrfcPostSinceExternalId),
     };
     static const TrfcRecordPart<P> part = trfcRecordPart(L"TrfcPost", fields);
@@ -182,7 +142,7 @@ Acad::ErrorStatus TrfcPost::dwgInFields(AcDbDwgFiler* filer) {
 
 void TrfcPost::rebuildPostBlock() {
     int state = m_postData.state;
-    const std::wstring file = oldPostFile(state);
+    const std::wstring file = trfcOldPostFile(state);
     m_postData.state = state;
     const S_BLOCK_DESCRIPTOR descriptor =
         loadBlockDefinition(getSetting(APP_POSTS_BASE_PATH).GetString(), file.c_str());
@@ -224,4 +184,23 @@ void TrfcPost::createNewScale(int oldScale, int newScale) {
     m_ptD = m_ptC + cd;
     m_ptE = m_ptA + ae;
     m_abVector *= f;
+}
+
+std::wstring trfcOldPostFile(int& state) {
+    std::wstring file = getDocString(DOC_POST_DEFAULT_DWG).GetString();
+    const size_t slash = file.rfind(L'\\');
+    const size_t at = slash == std::wstring::npos ? 0 : slash + 1;
+    switch (state) {
+        case kTrfcPostExisting:
+            return file;
+        case kTrfcPostPlanned:
+            return file.insert(at, L"$");
+        case kTrfcPostEliminate:
+            return file.insert(at, L"$$");
+        case kTrfcPostAlien:
+            state = kTrfcPostExisting;
+            return getDocString(DOC_POST_ALIEN_DWG).GetString();
+        default:
+            return L"Error.dwg";
+    }
 }

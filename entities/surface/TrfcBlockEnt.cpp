@@ -110,8 +110,7 @@ void TrfcBlockEnt::stateChanges() {
             erase();
             return;
         }
-        if (confirmErase(this,
-                               L"Biztosan t\u00f6r\u00f6lni akarja a kiemelt burkolati jelet?"))
+        if (confirmErase(this, L"Biztosan t\u00f6r\u00f6lni akarja a kiemelt burkolati jelet?"))
             erase();
     }
 }

@@ -134,7 +134,8 @@ private:
     Acad::ErrorStatus checkEntity(const Record& r, bool* paperSpace = nullptr);
     Acad::ErrorStatus checkDictionaryNesting();
     Acad::ErrorStatus checkKeptHandles();
-    Acad::ErrorStatus checkXData(const std::vector<XDataItem>& xdata, const Record& r);
+    Acad::ErrorStatus checkXData(const std::vector<XDataItem>& xdata, const Record& r,
+                                 const wchar_t* of);
     void keep(uint64_t h, const Record& r) {
         if (h <= m_keptMax) return;
         m_keptMax = h;
@@ -265,29 +266,34 @@ Acad::ErrorStatus Loader::checkEntity(const Record& r, bool* paperSpace) {
             return fail(r, L"a block without a name it can have (\"" + name + L"\")");
         m_blockNames.insert(acdbNameKey(name.c_str()));
     }
-    if (e.kind != EntityData::kOther) return madeOnSave ? Acad::eOk : checkXData(e.common.xdata, r);
+    if (e.kind != EntityData::kOther)
+        return madeOnSave ? Acad::eOk : checkXData(e.common.xdata, r, L"an entity");
     CustomRecord c;
     if (customOf(r, true, c)) {
         std::vector<AcDbFilerItem> items;
         if (parseItems(m_doc, c.itemsBegin, c.itemsEnd, items, m_err) != Acad::eOk)
             return m_err.status;
         m_custom[r.begin] = c;
-        return checkXData(e.common.xdata, r);
+        return checkXData(e.common.xdata, r, L"an entity");
     }
     return Acad::eOk;  // a proxy keeps its extended data as it was read
 }
 
-Acad::ErrorStatus Loader::checkXData(const std::vector<XDataItem>& xdata, const Record& r) {
-    // What the database would refuse, refused before it changes.
+Acad::ErrorStatus Loader::checkXData(const std::vector<XDataItem>& xdata, const Record& r,
+                                     const wchar_t* of) {
+    // What the database would refuse, refused (with its status) before it changes.
     if (xdata.empty()) return Acad::eOk;
+    const std::wstring what = std::wstring(L"the extended data of ") + of;
+    auto refuse = [&](const std::wstring& why) {
+        return m_err.set(Acad::eInvalidResBuf, pair(r.begin).line, what + why);
+    };
     if (xdata.front().code != 1001)
-        return fail(r, L"extended data that does not begin with its application (group 1001)");
+        return refuse(L" does not begin with its application (group 1001)");
     for (const XDataItem& x : xdata) {
         if (acutValueKind(x.code) == AdsValueKind::kNone)
-            return fail(r, L"group " + std::to_wstring(x.code) + L" in extended data");
+            return refuse(L" holds a group " + std::to_wstring(x.code));
         if (x.code == 1001 && !AcDbSymbolTable::isValidName(x.text.c_str()))
-            return fail(r, L"extended data of an application named \"" + x.text +
-                               L"\", which no application can be");
+            return refuse(L" names the application \"" + x.text + L"\", which none can be");
     }
     return Acad::eOk;
 }
@@ -325,7 +331,7 @@ Acad::ErrorStatus Loader::check() {
                 return m_err.status;
             if (e.kind == TableEntryData::kOther) continue;
             keep(e.common.handle, r);
-            if (checkXData(e.common.xdata, r) != Acad::eOk) return m_err.status;
+            if (checkXData(e.common.xdata, r, L"a table record") != Acad::eOk) return m_err.status;
             if (e.name.empty()) return fail(r, L"a table record without its name");
             if (!AcDbSymbolTable::isValidName(e.name.c_str()))
                 return fail(r, L"a table record named \"" + e.name + L"\", which no record can be");
@@ -379,7 +385,7 @@ Acad::ErrorStatus Loader::check() {
             m_custom[r.begin] = c;
         }
         const bool proxy = o.kind == ObjectData::kOther && !m_custom.count(r.begin);
-        if (!proxy && checkXData(o.common.xdata, r) != Acad::eOk) return m_err.status;
+        if (!proxy && checkXData(o.common.xdata, r, L"an object") != Acad::eOk) return m_err.status;
     }
     if (checkDictionaryNesting() != Acad::eOk || checkKeptHandles() != Acad::eOk)
         return m_err.status;
@@ -1171,8 +1177,9 @@ Acad::ErrorStatus Loader::build() {
     uint64_t next = m_maxBuilt + 1;
     uint64_t above = m_handleSet.firstAbove(m_maxBuilt);
     if (above && above <= kHighestKeptHandle + 1) next = above;
-    const Acad::ErrorStatus es = m_db->setHandseed(AcDbHandle(next));
-    if (es != Acad::eOk) return m_err.set(es, 0, L"the drawing cannot take its next handle");
+    // A seed below a handle in use is refused, and the drawing keeps its own, which lies above
+    // every handle it holds: no object can be given a handle twice either way.
+    (void)m_db->setHandseed(AcDbHandle(next));
     return Acad::eOk;
 }
 

@@ -67,3 +67,23 @@ AcDbObjectId PostTest::append(std::unique_ptr<TrfcPost> post) {
     post.release()->close();
     return id;
 }
+
+void drawnBy(AcDbEntity* part, std::vector<AcGiExpected>& out, bool dragging) {
+    AcGiRecordingWorldDraw wd;
+    wd.setDragging(dragging);
+    part->worldDraw(&wd);
+    for (const AcGiRecord& r : wd.records()) {
+        AcGiExpected e;
+        e.kind = r.kind;
+        e.points = r.points;
+        if (r.kind == AcGiRecord::kText) e.text = r.text;
+        out.push_back(e);
+    }
+}
+
+AcGiExpected segment(const AcGePoint3d& a, const AcGePoint3d& b) {
+    AcGiExpected e;
+    e.kind = AcGiRecord::kPolyline;
+    e.points = {a, b};
+    return e;
+}

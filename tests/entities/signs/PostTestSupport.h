@@ -24,3 +24,7 @@ protected:
     // The model-space id of a post appended to the drawing (closed again).
     AcDbObjectId append(std::unique_ptr<TrfcPost> post);
 };
+
+// The rows a part draws by itself, as expected rows of kind, points and text.
+void drawnBy(AcDbEntity* part, std::vector<AcGiExpected>& out, bool dragging = false);
+AcGiExpected segment(const AcGePoint3d& a, const AcGePoint3d& b);

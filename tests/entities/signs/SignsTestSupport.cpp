@@ -186,10 +186,10 @@ namespace {
 class HandBlock : public TrfcBlock {
 public:
     explicit HandBlock(const HandBlockRecord& r) {
-        m_blockRef.setBlockTableRecord(r.block);
-        m_blockRef.setPosition(r.position);
-        m_blockRef.setRotation(r.rotation);
-        m_blockRef.setScaleFactors(AcGeScale3d(r.scale, r.scale, r.scale));
+        EXPECT_EQ(Acad::eOk, m_blockRef.setBlockTableRecord(r.block));
+        EXPECT_EQ(Acad::eOk, m_blockRef.setPosition(r.position));
+        EXPECT_EQ(Acad::eOk, m_blockRef.setRotation(r.rotation));
+        EXPECT_EQ(Acad::eOk, m_blockRef.setScaleFactors(AcGeScale3d(r.scale, r.scale, r.scale)));
         m_descriptor.blockKey = L"Test_B.dwg";
         m_descriptor.libraryPath = L"Test\\B.dwg";
         m_descriptor.sourceStamp = L"1234 26/12/27 10:00:00";
@@ -204,7 +204,7 @@ public:
         for (const auto& p : r.params) m_userParams[CString(p.first.c_str())] = p.second.c_str();
         for (const auto& a : r.attributes) {
             auto* attribute = new AcDbAttribute();
-            attribute->setTextString(a.second.c_str());
+            EXPECT_EQ(Acad::eOk, attribute->setTextString(a.second.c_str()));
             m_attributes.push_back(attribute);
             m_attributeDefIds.push_back(a.first);
         }

@@ -56,7 +56,7 @@ std::vector<const AcRxClass*> classesOf(const TrfcBlockChain& chain) {
 
 std::vector<AcDbFilerItem> entityPart(const TrfcBlockChain& chain) {
     AcDbMemoryFiler filer;
-    chain.AcDbEntity::dwgOutFields(&filer);
+    EXPECT_EQ(Acad::eOk, chain.AcDbEntity::dwgOutFields(&filer));
     return filer.items();
 }
 
@@ -306,7 +306,7 @@ TEST_F(ChainRecordTest, DrawAndExplode_DownListFirstWhenDrawnUpListFirstWhenExpl
 
         AcDbVoidPtrArray pieces, own;
         EXPECT_EQ(Acad::eOk, chain->explode(pieces));
-        for (int i : {0, 1, 2}) chain->getAt(i)->explode(own);
+        for (int i : {0, 1, 2}) EXPECT_EQ(Acad::eOk, chain->getAt(i)->explode(own));
         EXPECT_EQ(piecesOf(own), piecesOf(pieces));
     }
 }

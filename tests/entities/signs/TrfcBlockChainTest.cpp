@@ -114,7 +114,7 @@ TEST_F(ChainTest, Stacking_AfterEveryOperationThatRestacks) {
         {"a translation",
          kTrfcChainPostTables,
          [](ChainTest&, TrfcBlockChain& c) {
-             c.transformBy(AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0)));
+             EXPECT_EQ(Acad::eOk, c.transformBy(AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0))));
          },
          AcGePoint3d(15, 20, 0),
          0.0,
@@ -123,7 +123,8 @@ TEST_F(ChainTest, Stacking_AfterEveryOperationThatRestacks) {
         {"a rotation about the origin turns the stack",
          kTrfcChainPostTables,
          [](ChainTest&, TrfcBlockChain& c) {
-             c.transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis));
+             EXPECT_EQ(Acad::eOk,
+                       c.transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis)));
          },
          AcGePoint3d(-20, 10, 0),
          kPi / 2,
@@ -131,7 +132,9 @@ TEST_F(ChainTest, Stacking_AfterEveryOperationThatRestacks) {
          {5, 4}},
         {"a scaling moves the stack and keeps the block sizes",
          kTrfcChainPostTables,
-         [](ChainTest&, TrfcBlockChain& c) { c.transformBy(AcGeMatrix3d::scaling(2.0)); },
+         [](ChainTest&, TrfcBlockChain& c) {
+             EXPECT_EQ(Acad::eOk, c.transformBy(AcGeMatrix3d::scaling(2.0)));
+         },
          AcGePoint3d(20, 40, 0),
          0.0,
          {5, 4, 5},

@@ -101,6 +101,19 @@ TEST_F(BlockEntTest, Overlay_PlacedByTheBlockShape) {
     }
 }
 
+TEST_F(BlockEntTest, Overlay_BlockWithoutHeightHasNoRatio) {
+    // A flat line: no width-to-height ratio; the overlay is laid on as an ordinary block and
+    // the reference keeps its size rather than a zero or undefined one.
+    auto* line = new AcDbLine(AcGePoint3d(-1, 0, 0), AcGePoint3d(1, 0, 0));
+    TrfcBlockEnt m(descriptorOf(makeBlock(L"FLAT", {line})), AcGePoint3d(1, 2, 0), 0.0, 1.0);
+    ASSERT_DOUBLE_EQ(m.height(), 0.0);
+    m.setType(kTrfcBlockEntEliminate);
+    const AcGePoint3d at = m.overlayReference().position();
+    const AcGeScale3d s = m.overlayReference().scaleFactors();
+    EXPECT_TRUE(pointNear(AcGePoint3d(1, 2, 0), at));
+    EXPECT_FALSE(std::isnan(s.sx) || std::isnan(s.sy) || s.sx == 0.0 || s.sy == 0.0);
+}
+
 TEST_F(BlockEntTest, SetType_ShowsHidesAndReplacesTheOverlay) {
     auto m = marking(3.0, 1.0);
     EXPECT_FALSE(m->hasOverlay());
@@ -305,4 +318,28 @@ TEST_F(BlockEntTest, StateChanges_OneStepAndTheErasureQuestion) {
         for (const CString& line : log) asked |= line.Find(L"kiemelt burkolati jelet") >= 0;
         EXPECT_EQ(asked, row.answer != 0);
     }
+}
+
+// For a person to look at: the example library's markings in each state, one row a marking,
+// one column a state (existing, planned, to be removed).
+TEST_F(BlockEntTest, Picture_LibraryMarkingsInEachState) {
+    const wchar_t* const paths[] = {L"Nyilak\\Egyenes ny\u00edl.dwg",
+                                    L"Nyilak\\Jobbra kanyarod\u00f3 ny\u00edl.dwg",
+                                    L"Jelek\\C\u00e1pafog.dwg", L"Jelek\\Buszs\u00e1v felirat.dwg"};
+    const std::wstring dir = winePath(MV_PICTURE_DIR);
+    CreateDirectoryW(dir.c_str(), nullptr);
+    AcGiRecordingWorldDraw wd;
+    int row = 0;
+    for (const wchar_t* path : paths) {
+        const S_BLOCK_DESCRIPTOR d = libraryBlock(kMarkings, path);
+        for (int state = 0; state < 3; ++state) {
+            TrfcBlockEnt m(d, AcGePoint3d(state * 9.0, -row * 7.0, 0), 0.0, 1.0);
+            m.setType(static_cast<TRFC_BLOCK_ENT_TYPE>(state));
+            EXPECT_EQ(m.hasOverlay(), state == kTrfcBlockEntEliminate);
+            wd.drawTopLevel(&m);
+        }
+        ++row;
+    }
+    EXPECT_FALSE(wd.records().empty());
+    writePicture(wd.records(), L"markings_states");
 }

@@ -363,7 +363,7 @@ TEST_F(DxfDatabase, ExtendedDataThatTheObjectRefuses_FailsTheRead) {
     // Refused while the file is checked, before anything is built, with the line to look at.
     EXPECT_NE(target.readDwgFile(file.c_str()), Acad::eOk);
     EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage())
-                  .find(L"extended data that does not begin with its application"),
+                  .find(L"does not begin with its application"),
               std::wstring::npos)
         << acdbDrawingFileErrorMessage();
 }

@@ -93,6 +93,12 @@ int make(const wchar_t* out) {
     addTo(ms, hatch);
     auto* text = new AcDbText(AcGePoint3d(1, 8, 0), L"Fő utca", db.textstyle(), 0.5, 0.2);
     addTo(ms, text);
+    auto* mtext = new AcDbMText;
+    mtext->setLocation(AcGePoint3d(1, 12, 0));
+    mtext->setTextHeight(0.5);
+    mtext->setWidth(8);
+    mtext->setContents(L"Két\\Psor");
+    addTo(ms, mtext);
     auto* ref = new AcDbBlockReference(AcGePoint3d(20, 10, 0), block);
     ref->setRotation(0.3);
     AcDbObjectId refId = addTo(ms, ref);
