@@ -32,6 +32,7 @@ public:
     static void OnTrfcPost();
     static void OnTrfcQuantityExport();
     static void OnTrfcPPair();
+    static void OnTrfcXMLExport();
 
 private:
     // Start-up steps 2 to 8: the module folder and both settings files; false ends start-up.

@@ -4,6 +4,7 @@
 
 #include "CKerblinesARXApp.h"
 #include "QuantityReport.h"
+#include "XmlExport.h"
 
 namespace {
 ReportOpener g_opener = nullptr;
@@ -18,4 +19,10 @@ void CKerblinesARXApp::OnTrfcQuantityExport() {
         g_opener(path.c_str());
     else
         ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CKerblinesARXApp::OnTrfcXMLExport() {
+    // The outside command takes whatever the export left, also after a cancel.
+    dbXMLExport();
+    acedCommandS(RTSTR, L"MVSDFEXP", RTNONE);
 }

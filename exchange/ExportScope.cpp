@@ -2,6 +2,7 @@
 #include "ExportScope.h"
 
 #include "AppUtils.h"
+#include "CTaskProgressDialog.h"
 #include "DrawingUtils.h"
 
 ExportSelection::~ExportSelection() {
@@ -75,4 +76,20 @@ std::wstring planningStateText(int state, bool covered) {
             break;
     }
     return L"megl\u00e9v\u0151";
+}
+
+std::unique_ptr<CTaskProgressDialog> makeExportProgress(
+    std::initializer_list<const wchar_t*> tasks) {
+    auto dialog = std::make_unique<CTaskProgressDialog>();
+    CStringArray names;
+    for (const wchar_t* task : tasks) names.Add(task);
+    dialog->SetTasks(names);
+    dialog->SetSelectCurrentRow(FALSE);
+    dialog->SetStep(1);
+    {
+        CAcModuleResourceOverride resources;
+        dialog->Create(nullptr);
+    }
+    dialog->ShowWindow(SW_SHOW);
+    return dialog;
 }

@@ -2,9 +2,13 @@
 // limits them and the walk over model space.
 #pragma once
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "StdAfx.h"
+
+class CTaskProgressDialog;
 
 // The selection set of selection mode, freed however the run ends.
 class ExportSelection {
@@ -38,3 +42,7 @@ std::wstring libraryFolder(const CString& libraryPath);
 
 // "tervezett", "megszüntetendő", "letakart" (only with `covered`), otherwise "meglévő".
 std::wstring planningStateText(int state, bool covered);
+
+// The run's progress dialog with its phases, shown without a parent, stepping by one.
+std::unique_ptr<CTaskProgressDialog> makeExportProgress(
+    std::initializer_list<const wchar_t*> tasks);

@@ -325,24 +325,6 @@ private:
     PostOverlapResults m_results;
 };
 
-std::unique_ptr<CTaskProgressDialog> makeProgress() {
-    auto dialog = std::make_unique<CTaskProgressDialog>();
-    CStringArray tasks;
-    tasks.Add(L"Modellt\u00e9r analiz\u00e1l\u00e1sa");
-    tasks.Add(L"\"Morvane Blokk\" -ok kigy\u0171jt\u00e9se");
-    tasks.Add(L"Oszlop egyez\u00e9sek keres\u00e9se");
-    tasks.Add(L"\"Morvane Oszlop\" -ok kigy\u0171jt\u00e9se");
-    tasks.Add(L"\"Morvane Bef\u00fcggeszt\u00e9s / Konzol\" -ok kigy\u0171jt\u00e9se");
-    dialog->SetTasks(tasks);
-    dialog->SetSelectCurrentRow(FALSE);
-    dialog->SetStep(1);
-    {
-        CAcModuleResourceOverride resources;
-        dialog->Create(nullptr);
-    }
-    dialog->ShowWindow(SW_SHOW);
-    return dialog;
-}
 }  // namespace
 
 void setReportClock(ReportClock clock) { g_clock = clock; }
@@ -367,7 +349,10 @@ std::wstring dbQuantityExport() {
     ReportFile file(g_reportPath);
     if (!file.isOpen()) return L"";
     writeHead(file, wholeDrawing);
-    std::unique_ptr<CTaskProgressDialog> progress = makeProgress();
+    std::unique_ptr<CTaskProgressDialog> progress = makeExportProgress(
+        {L"Modellt\u00e9r analiz\u00e1l\u00e1sa", L"\"Morvane Blokk\" -ok kigy\u0171jt\u00e9se",
+         L"Oszlop egyez\u00e9sek keres\u00e9se", L"\"Morvane Oszlop\" -ok kigy\u0171jt\u00e9se",
+         L"\"Morvane Bef\u00fcggeszt\u00e9s / Konzol\" -ok kigy\u0171jt\u00e9se"});
     ReportRun run(wholeDrawing ? nullptr : &selection, *progress);
     if (!run.run(tolerance)) {
         progress->Abort();
