@@ -38,6 +38,8 @@ echo "== Picture of the tables page of a new sign post: $build/demo/MVO-tables.p
 echo "== The drawing with two sign posts placed by MVO: $build/demo/demo.dwg, its picture demo.svg/png"
 [ -s "$build/demo/demo.dwg" ]
 [ -s "$build/demo/demo.svg" ]
+echo "-- lamps hung by the grip edit (TrfcLamp records in the drawing):"
+grep -a -c "^TrfcLamp$" "$build/demo/demo.dwg"
 
 echo "== A settings.ini that cannot be read (a folder in its place): the module does not load"
 rm -rf "$user_folder"
