@@ -3,6 +3,7 @@
 #include "CKerblinesARXApp.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcPost.h"
+#include "TrfcPostPair.h"
 
 namespace {
 // The one pre-selected object, opened for write; null without exactly one.
@@ -21,6 +22,8 @@ void CKerblinesARXApp::OnTrfcPostSettings() {
     bool matched = true;
     if (TrfcPost* post = TrfcPost::cast(entity))
         post->editProperties();
+    else if (TrfcPostPair* pair = TrfcPostPair::cast(entity))
+        pair->editProperties(-1);
     else if (TrfcCrossWalk* crossing = TrfcCrossWalk::cast(entity))
         crossing->editProperties();
     else
