@@ -37,14 +37,21 @@ void zoomToExtents(const AcDbExtents& extents) {
     acedCommandS(RTSTR, L"_zoom", RTSTR, low.c_str(), RTSTR, high.c_str(), RTNONE);
 }
 
+void eraseOrSay(AcDbObject* object) {
+    const Acad::ErrorStatus es = object->erase();
+    if (es != Acad::eOk)
+        acutPrintf(L"Az objektum nem t\u00f6r\u00f6lhet\u0151: %ls\n", acadErrorStatusText(es));
+}
+
 bool confirmErase(const AcDbEntity* entity, const wchar_t* question) {
-    entity->highlight();
+    // Highlighting only shows which entity is meant; the question stands without it.
+    (void)entity->highlight();
     AcDbExtents extents;
     if (entity->getGeomExtents(extents) == Acad::eOk) zoomToExtents(extents);
     const bool ok =
         afxMessageBox(nullptr, question, L"Morvane - T\u00f6rl\u00e9s meger\u0151s\u00edt\u00e9se",
                       MB_OKCANCEL) == IDOK;
-    entity->unhighlight();
+    (void)entity->unhighlight();
     return ok;
 }
 
@@ -57,23 +64,29 @@ void ensureLayer(const wchar_t* name) {
         AcDbObjectId continuous;
         AcDbLinetypeTable* linetypes = nullptr;
         if (db->getLinetypeTable(linetypes, AcDb::kForRead) == Acad::eOk) {
-            linetypes->getAt(L"CONTINUOUS", continuous);
+            // Without the linetype the layer keeps its own default.
+            if (linetypes->getAt(L"CONTINUOUS", continuous) != Acad::eOk)
+                continuous = AcDbObjectId();
             linetypes->close();
         }
         AcDbLayerTableRecord* layer = new AcDbLayerTableRecord();
-        layer->setName(name);
-        layer->setIsFrozen(false);
+        Acad::ErrorStatus es = layer->setName(name);
+        if (es == Acad::eOk) es = layer->setIsFrozen(false);
         layer->setIsOff(false);
         layer->setVPDFLT(false);
         layer->setIsLocked(false);
         AcCmColor color;
-        color.setColorIndex(0);
+        if (es == Acad::eOk) es = color.setColorIndex(0);
         layer->setColor(color);
-        if (!continuous.isNull()) layer->setLinetypeObjectId(continuous);
-        if (layers->add(layer) == Acad::eOk)
+        if (es == Acad::eOk && !continuous.isNull()) es = layer->setLinetypeObjectId(continuous);
+        if (es == Acad::eOk) es = layers->add(layer);
+        if (es == Acad::eOk) {
             layer->close();
-        else
+        } else {
             delete layer;
+            acutPrintf(L"A r\u00e9teg nem hozhat\u00f3 l\u00e9tre: %ls (%ls)\n", name,
+                       acadErrorStatusText(es));
+        }
     }
     layers->close();
 }

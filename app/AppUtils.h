@@ -26,6 +26,8 @@ void zoomToExtents(const AcDbExtents& extents);
 // The question before the state change erases an object: highlighted, zoomed to, asked in a
 // message box without owner (OK, Cancel), highlight removed; true on OK.
 bool confirmErase(const AcDbEntity* entity, const wchar_t* question);
+// Erases the object (open for write); says on the command line when it cannot be erased.
+void eraseOrSay(AcDbObject* object);
 // Adds a layer of that name to the working drawing when it has none: on, thawed, unlocked,
 // colour index 0, linetype CONTINUOUS.
 void ensureLayer(const wchar_t* name);

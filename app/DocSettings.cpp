@@ -372,6 +372,18 @@ double fromDrawingUnits(double value, const wchar_t* unit) {
     return factor == 0.0 ? 0.0 : value / factor;
 }
 
+void DocSettingsWriter::keep(const wchar_t* key, Acad::ErrorStatus es) {
+    if (es == Acad::eOk || m_status != Acad::eOk) return;
+    m_status = es;
+    m_key = key ? key : L"";
+}
+
+DocSettingsWriter::~DocSettingsWriter() {
+    if (m_status == Acad::eOk) return;
+    acutPrintf(L"A rajzbe\u00e1ll\u00edt\u00e1sok nem menthet\u0151k a rajzba: %ls (%ls).\n",
+               m_key.c_str(), acadErrorStatusText(m_status));
+}
+
 void setDocSettingsCaching(bool enabled) {
     gCaching = enabled;
     cache().forgetAll();

@@ -18,6 +18,27 @@ constexpr const wchar_t* kUnitMmUpper = L"MM";
 [[nodiscard]] Acad::ErrorStatus setDocReal(const wchar_t* key, double value);
 [[nodiscard]] Acad::ErrorStatus setDocString(const wchar_t* key, const CString& value);
 
+// Several values stored together (a settings pane's Apply): the first failure is kept and said
+// on the command line, with its key, when the writer goes.
+class DocSettingsWriter {
+public:
+    DocSettingsWriter() = default;
+    DocSettingsWriter(const DocSettingsWriter&) = delete;
+    DocSettingsWriter& operator=(const DocSettingsWriter&) = delete;
+    ~DocSettingsWriter();
+    void setInt(const wchar_t* key, int value) { keep(key, setDocInt(key, value)); }
+    void setReal(const wchar_t* key, double value) { keep(key, setDocReal(key, value)); }
+    void setString(const wchar_t* key, const CString& value) {
+        keep(key, setDocString(key, value));
+    }
+    Acad::ErrorStatus status() const { return m_status; }
+
+private:
+    void keep(const wchar_t* key, Acad::ErrorStatus es);
+    Acad::ErrorStatus m_status = Acad::eOk;
+    std::wstring m_key;
+};
+
 // The drawing's value, read without opening anything for write (also while someone else holds
 // the settings open for write) and kept per drawing until its settings change. A key that the
 // drawing lacks gets its document default, which is stored in the drawing at this first read;

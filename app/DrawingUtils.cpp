@@ -45,7 +45,7 @@ AcCmColor greyColorOf(const AcDbEntity* entity) {
         m = (color.red() + color.green() + color.blue()) / 3;
     else if (!color.isByLayer() && !color.isByBlock())
         m = paletteBrightness(color.colorIndex());
-    color.setColorIndex(greyIndexOfBrightness(m));
+    (void)color.setColorIndex(greyIndexOfBrightness(m));  // a grey of the palette: always taken
     return color;
 }
 
@@ -59,7 +59,8 @@ AcCmColor colorByEntityKind(const AcDbEntity* entity) {
 
 AcCmColor colorWithIndex(const AcDbEntity* entity, Adesk::UInt16 index) {
     AcCmColor color = entity->color();
-    color.setColorIndex(index);
+    // An index the palette lacks leaves the entity's own colour.
+    (void)color.setColorIndex(index);
     return color;
 }
 
@@ -76,7 +77,8 @@ void copyDisplayProperties(const AcDbEntity* source, AcDbEntity* target) {
     if (!source->layerId().isNull()) target->setLayer(source->layerId(), true);
     const AcDbText* sourceText = AcDbText::cast(source);
     AcDbText* targetText = AcDbText::cast(target);
-    if (sourceText && targetText) targetText->setWidthFactor(sourceText->widthFactor());
+    // The source holds a width factor the target takes as well.
+    if (sourceText && targetText) (void)targetText->setWidthFactor(sourceText->widthFactor());
 }
 
 void setTraitsFromEntity(const AcDbEntity* entity, AcGiWorldDraw* draw) {
@@ -102,6 +104,27 @@ void applyByBlockProperties(AcDbVoidPtrArray& entities, AcDbObjectId layerId,
         if (linetype && entity->linetype(name) == Acad::eOk && isNamed(name, L"ByBlock"))
             entity->setLinetype(linetype, true);
     }
+}
+
+Acad::ErrorStatus forEachModelSpaceEntity(AcDbDatabase* db, AcDb::OpenMode mode,
+                                          const std::function<void(AcDbEntity*)>& visit) {
+    if (db == nullptr) return Acad::eNoDatabase;
+    AcDbBlockTableRecord* space = nullptr;
+    Acad::ErrorStatus es = getBlockTableRecord(db, ACDB_MODEL_SPACE, space, AcDb::kForRead);
+    if (es != Acad::eOk) return es;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    es = space->newIterator(it);
+    if (es == Acad::eOk) {
+        for (; !it->done(); it->step()) {
+            AcDbEntity* entity = nullptr;
+            if (it->getEntity(entity, mode) != Acad::eOk) continue;
+            visit(entity);
+            entity->close();
+        }
+        delete it;
+    }
+    space->close();
+    return es;
 }
 
 Acad::ErrorStatus normalizeToByBlock(AcDbDatabase* db) {
@@ -189,7 +212,12 @@ Acad::ErrorStatus copyViaFiler(AcDbObject* target, const AcDbObject* source) {
     }
     if (es != Acad::eOk) {
         backup.seek(0, AcDb::kSeekFromStart);
-        target->dwgIn(&backup);
+        // The target's own record from a moment ago: what it refuses now is said, the first
+        // failure is the answer all the same.
+        const Acad::ErrorStatus restored = target->dwgIn(&backup);
+        if (restored != Acad::eOk)
+            acutPrintf(L"Az objektum nem \u00e1ll\u00edthat\u00f3 vissza (%ls)\n",
+                       acadErrorStatusText(restored));
     }
     return es;
 }

@@ -3,6 +3,8 @@
 // handling of library symbols, symbol-table lookups, copies through an in-memory filer, a
 // point-in-polygon test and small text and file functions.
 #pragma once
+#include <functional>
+
 #include "StdAfx.h"
 
 // Colours. greyColorOf maps by brightness onto the greys 250 (darkest) to 255 (white); a colour
@@ -35,6 +37,10 @@ void restoreTraits(AcGiWorldDraw* draw);
 // The live record of that name, opened in the mode; the caller closes it.
 Acad::ErrorStatus getBlockTableRecord(AcDbDatabase* db, const ACHAR* name,
                                       AcDbBlockTableRecord*& record, AcDb::OpenMode mode);
+// Every live entity of the drawing's model space, opened in the mode for the call and closed
+// after it; an entity that cannot be opened is passed over.
+Acad::ErrorStatus forEachModelSpaceEntity(AcDbDatabase* db, AcDb::OpenMode mode,
+                                          const std::function<void(AcDbEntity*)>& visit);
 // A new object of the same class filled through a deep-clone filer, in no database; null when
 // the class cannot be created or the copy could not be read back.
 AcDbObject* cloneViaFiler(const AcDbObject* source);

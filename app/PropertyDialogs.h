@@ -10,3 +10,6 @@ void registerPropertyDialog(const wchar_t* className, PropertyDialogRunner runne
 void unregisterPropertyDialogs();
 // The dialog's result, or -1 when no dialog is registered for the copy's class.
 INT_PTR runPropertyDialog(AcDbEntity* copy, int tab);
+// The entity's dialog (the entity open for write) on a deep-cloned copy, which is copied back
+// on OK and deleted; true when it was taken back.
+bool editPropertiesOnCopy(AcDbEntity* entity, int tab);

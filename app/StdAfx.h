@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include "afxdb.h"

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -18,6 +19,12 @@
 #include "dbent.h"
 
 namespace {
+// A step that fails makes the run fail: its figures or its file would be wrong.
+void need(Acad::ErrorStatus es) {
+    if (es == Acad::eOk) return;
+    std::fprintf(stderr, "a step failed with status %d\n", static_cast<int>(es));
+    std::exit(1);
+}
 
 const int kLines = 100000;
 const int kReferences = 10000;
@@ -36,19 +43,19 @@ double peakMegabytes() {
 
 AcDbObjectId makeBlock(AcDbDatabase& db) {
     AcDbBlockTable* t = nullptr;
-    db.getBlockTable(t, AcDb::kForWrite);
+    need(db.getBlockTable(t, AcDb::kForWrite));
     auto* btr = new AcDbBlockTableRecord;
-    btr->setName(L"TABLA");
+    need(btr->setName(L"TABLA"));
     AcDbObjectId id;
-    t->add(id, btr);
+    need(t->add(id, btr));
     t->close();
     auto* c = new AcDbCircle(AcGePoint3d(0, 0.3, 0), AcGeVector3d::kZAxis, 0.3);
-    btr->appendAcDbEntity(c);
+    need(btr->appendAcDbEntity(c));
     c->close();
     for (const wchar_t* tag : {L"SZAM", L"MEGJEGYZES"}) {
         auto* d =
             new AcDbAttributeDefinition(AcGePoint3d(0, -0.1, 0), L"50", tag, L"", db.textstyle());
-        btr->appendAcDbEntity(d);
+        need(btr->appendAcDbEntity(d));
         d->close();
     }
     btr->close();
@@ -58,29 +65,29 @@ AcDbObjectId makeBlock(AcDbDatabase& db) {
 void fill(AcDbDatabase& db) {
     AcDbObjectId block = makeBlock(db);
     AcDbBlockTableRecord* ms = nullptr;
-    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+    need(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
     for (int i = 0; i < kLines; ++i) {
         double x = (i % 1000) * 1.5, y = (i / 1000) * 2.25;
         auto* l = new AcDbLine(AcGePoint3d(x, y, 0), AcGePoint3d(x + 1.25, y + 0.75, 0));
-        ms->appendAcDbEntity(l);
+        need(ms->appendAcDbEntity(l));
         l->close();
     }
     for (int i = 0; i < kReferences; ++i) {
         auto* r = new AcDbBlockReference(AcGePoint3d(i * 3.0, -10, 0), block);
         r->setRotation((i % 360) * 0.0174532925199432957);
         AcDbObjectId rid;
-        ms->appendAcDbEntity(rid, r);
+        need(ms->appendAcDbEntity(rid, r));
         wchar_t value[32];
         swprintf(value, 32, L"%d", 30 + i % 100);
         auto* a1 =
             new AcDbAttribute(AcGePoint3d(i * 3.0, -10.1, 0), value, L"SZAM", db.textstyle());
         a1->setDatabaseDefaults(&db);
-        r->appendAttribute(a1);
+        need(r->appendAttribute(a1));
         a1->close();
         auto* a2 = new AcDbAttribute(AcGePoint3d(i * 3.0, -10.2, 0), L"tábla", L"MEGJEGYZES",
                                      db.textstyle());
         a2->setDatabaseDefaults(&db);
-        r->appendAttribute(a2);
+        need(r->appendAttribute(a2));
         a2->close();
         r->close();
     }

@@ -293,7 +293,8 @@ int wmain(int argc, wchar_t** argv) {
         "annotation\n",
         ids.size());
     std::printf(
-        "  per 1,000 posts: build %.1f ms, draw %.1f ms (%zu primitives in all), save "
+        "  per 1,000 posts: build %.1f ms, draw %.1f ms (%zu primitives in all, into a draw "
+        "that only counts them), save "
         "%.1f ms, open %.1f ms, draw after opening %.1f ms\n",
         (t1 - t0) * per * 1000, (t2 - t1) * per * 1000, drawn, (t3 - t2) * per * 1000,
         (t5 - t4) * per * 1000, (t6 - t5) * per * 1000);

@@ -3,6 +3,7 @@
 // drawing; the dictionary reads counted and the drawing timed.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "ClassTable.h"
@@ -11,6 +12,12 @@
 #include "TrfcTable.h"
 
 namespace {
+// A step that fails makes the run fail: its figures or its file would be wrong.
+void need(Acad::ErrorStatus es) {
+    if (es == Acad::eOk) return;
+    std::fprintf(stderr, "a step failed with status %d\n", static_cast<int>(es));
+    std::exit(1);
+}
 using Clock = std::chrono::steady_clock;
 constexpr int kTables = 10000;
 constexpr int kRounds = 5;
@@ -23,7 +30,7 @@ AcDbObjectId makeSymbol(AcDbDatabase* db) {
     AcDbBlockTable* table = nullptr;
     if (db->getBlockTable(table, AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
     auto* record = new AcDbBlockTableRecord();
-    record->setName(L"BENCH_SIGN");
+    need(record->setName(L"BENCH_SIGN"));
     AcDbObjectId id;
     const Acad::ErrorStatus es = table->add(id, record);
     table->close();

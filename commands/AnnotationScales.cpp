@@ -66,8 +66,8 @@ int scaleDenominator(double paperUnits, double drawingUnits) {
 
 int scaleDenominator(const AcDbAnnotationScale& scale) {
     double paper = 0.0, drawing = 0.0;
-    scale.getPaperUnits(paper);
-    scale.getDrawingUnits(drawing);
+    if (scale.getPaperUnits(paper) != Acad::eOk || scale.getDrawingUnits(drawing) != Acad::eOk)
+        return 0;
     return scaleDenominator(paper, drawing);
 }
 
@@ -116,8 +116,9 @@ void compareScales() {
                 AcString name;
                 scale->getName(name);
                 double paper = 0.0, drawing = 0.0;
-                scale->getPaperUnits(paper);
-                scale->getDrawingUnits(drawing);
+                if (scale->getPaperUnits(paper) != Acad::eOk ||
+                    scale->getDrawingUnits(drawing) != Acad::eOk)
+                    continue;
                 items.push_back(std::make_unique<ScaleComparisonItem>(
                     name == currentName, scaleText(n), CString(name.kACharPtr()), paper, drawing,
                     kScaleOriginBuiltIn));
@@ -134,7 +135,7 @@ void compareScales() {
         CAcModuleResourceOverride resources;
         auto dialog = std::make_unique<CScaleComparisonDialog>(rows, nullptr);
         const INT_PTR r = dialog->DoModal();
-        if (r == IDOK) setDocString(DOC_SCALE_LIST, L"");
+        if (r == IDOK) DocSettingsWriter().setString(DOC_SCALE_LIST, L"");
     }
     if (scales != nullptr) {
         std::unique_ptr<AcDbObjectContext> current(scales->currentContext(nullptr));
@@ -146,21 +147,15 @@ void applyAnnotationScale(const AcDbAnnotationScale* scale) {
     if (scale == nullptr) return;
     const int n = scaleDenominator(*scale);
     if (n <= 0) return;
-    setDocInt(DOC_CURRENT_SCALE, n);
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbBlockTableRecord* modelSpace = nullptr;
-    if (getBlockTableRecord(db, ACDB_MODEL_SPACE, modelSpace, AcDb::kForWrite) != Acad::eOk) return;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    if (modelSpace->newIterator(it) == Acad::eOk) {
-        for (; !it->done(); it->step()) {
-            AcDbEntity* entity = nullptr;
-            if (it->getEntity(entity, AcDb::kForWrite) != Acad::eOk) continue;
-            if (TrfcScalable* scalable = TrfcScalable::cast(entity)) scalable->setScale(n);
-            entity->close();
-        }
-        delete it;
-    }
-    modelSpace->close();
+    DocSettingsWriter writer;
+    writer.setInt(DOC_CURRENT_SCALE, n);
+    if (writer.status() != Acad::eOk) return;
+    // Posts that cannot be opened for write keep their layout; the others switch.
+    (void)forEachModelSpaceEntity(acdbHostApplicationServices()->workingDatabase(), AcDb::kForWrite,
+                                  [n](AcDbEntity* entity) {
+                                      if (TrfcScalable* scalable = TrfcScalable::cast(entity))
+                                          scalable->setScale(n);
+                                  });
 }
 
 void attachEditorReactor() {

@@ -21,11 +21,18 @@ public:
     static void OnTrfcSettings();
     static void OnTrfcStateChange();
     static void OnTrfcPostSettings();
+    static void OnTrfcCheck();
+    static void OnTrfcExport();
+    static void OnTrfcImport();
     static void OnTrfcCrossWalkSettings();
     static void OnTrfcCrossWalk2007();
     static void OnTrfcCrossWalk();
+    static void OnTrfcBlock();
     static void OnTrfcSzerkeszt();
+    static void OnTrfcPost();
+    static void OnTrfcQuantityExport();
     static void OnTrfcPPair();
+    static void OnTrfcXMLExport();
 
 private:
     // Start-up steps 2 to 8: the module folder and both settings files; false ends start-up.

@@ -5,6 +5,7 @@
 
 #include "StdAfx.h"
 #include "TrfcBlockChain.h"
+#include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcLamp.h"
 #include "TrfcPost.h"
@@ -15,7 +16,7 @@
 const CustomClassRow kCustomClasses[kCustomClassCount] = {
     {L"TrfcCrossWalk", L"AcDbEntity", &TrfcCrossWalk::rxInit, &TrfcCrossWalk::desc},
     {L"TrfcTable", L"TrfcTypedBlock", &TrfcTable::rxInit, &TrfcTable::desc},
-    {L"TrfcBlockEnt", L"TrfcBlock", nullptr, nullptr},
+    {L"TrfcBlockEnt", L"TrfcBlock", &TrfcBlockEnt::rxInit, &TrfcBlockEnt::desc},
     {L"TrfcLamp", L"TrfcTypedBlock", &TrfcLamp::rxInit, &TrfcLamp::desc},
     {L"TrfcPost", L"TrfcScalable", &TrfcPost::rxInit, &TrfcPost::desc},
     {L"TrfcBlockChain", L"AcDbEntity", &TrfcBlockChain::rxInit, &TrfcBlockChain::desc},
@@ -39,7 +40,8 @@ void unregisterCustomClasses() {
     for (const wchar_t* name : kCustomClassDeleteOrder) {
         for (const CustomClassRow& row : kCustomClasses) {
             if (std::wcscmp(row.name, name) != 0 || row.desc == nullptr) continue;
-            if (AcRxClass* cls = row.desc()) deleteAcRxClass(cls);
+            // A class that cannot go now the host removes, and says so, before the unmapping.
+            if (AcRxClass* cls = row.desc()) (void)deleteAcRxClass(cls);
         }
     }
 }

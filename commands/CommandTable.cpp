@@ -14,7 +14,7 @@ constexpr CommandPrologue kAT = CommandPrologue::kAutoScaleTrustedPath;
 }  // namespace
 
 const CommandRow kCommandRows[kCommandCount] = {
-    {kCommandGroupMain, L"TrfcPost", L"MVO", kFlags, nullptr, kAT},
+    {kCommandGroupMain, L"TrfcPost", L"MVO", kFlags, &CKerblinesARXApp::OnTrfcPost, kAT},
     {kCommandGroupMain, L"TrfcScaleOFF", L"MVSCALEOFF", kFlags, &CKerblinesARXApp::OnTrfcScaleOFF,
      kNone},
     {kCommandGroupMain, L"TrfcScaleON", L"MVSCALEON", kFlags, &CKerblinesARXApp::OnTrfcScaleON,
@@ -26,14 +26,16 @@ const CommandRow kCommandRows[kCommandCount] = {
     {kCommandGroupMain, L"TrfcPPair", L"MVK", kFlags, &CKerblinesARXApp::OnTrfcPPair, kAT},
     {kCommandGroupMain, L"TrfcHelp", L"MVS", kFlags, &CKerblinesARXApp::OnTrfcHelp, kAT},
     {kCommandGroupMain, L"TrfcAbout", L"MVN", kFlags, &CKerblinesARXApp::OnTrfcAbout, kAT},
-    {kCommandGroupMain, L"TrfcExport", L"MVEXP", kFlags, nullptr, kA},
-    {kCommandGroupMain, L"TrfcQuantityExport", L"MVQ", kFlags, nullptr, kNone},
-    {kCommandGroupMain, L"TrfcXMLExport", L"MVSDF", kFlags, nullptr, kA},
+    {kCommandGroupMain, L"TrfcExport", L"MVEXP", kFlags, &CKerblinesARXApp::OnTrfcExport, kA},
+    {kCommandGroupMain, L"TrfcQuantityExport", L"MVQ", kFlags,
+     &CKerblinesARXApp::OnTrfcQuantityExport, kNone},
+    {kCommandGroupMain, L"TrfcXMLExport", L"MVSDF", kFlags, &CKerblinesARXApp::OnTrfcXMLExport,
+     kA},
     {kCommandGroupMain, L"TrfcStateChange", L"MVST", kFlags, &CKerblinesARXApp::OnTrfcStateChange,
      kAT},
-    {kCommandGroupMain, L"TrfcCheck", L"MVELL", kFlags, nullptr, kA},
-    {kCommandGroupMain, L"TrfcBlock", L"MVBLOKK", kFlags, nullptr, kAT},
-    {kCommandGroupMain, L"TrfcImport", L"MVIMP", kFlags, nullptr, kA},
+    {kCommandGroupMain, L"TrfcCheck", L"MVELL", kFlags, &CKerblinesARXApp::OnTrfcCheck, kA},
+    {kCommandGroupMain, L"TrfcBlock", L"MVBLOKK", kFlags, &CKerblinesARXApp::OnTrfcBlock, kAT},
+    {kCommandGroupMain, L"TrfcImport", L"MVIMP", kFlags, &CKerblinesARXApp::OnTrfcImport, kA},
     {kCommandGroupMain, L"TrfcPostSettings", L"MVT", kPickFirst,
      &CKerblinesARXApp::OnTrfcPostSettings, kA},
     {kCommandGroupMain, L"TrfcCrossWalkSettings", L"MVTS", kPickFirst,
@@ -45,12 +47,17 @@ const CommandRow kCommandRows[kCommandCount] = {
 void registerCommands(HINSTANCE resources) {
     for (const CommandRow& row : kCommandRows) {
         if (row.handler == nullptr) continue;
-        acedRegCmds->addCommand(row.group, row.globalName, row.localName, row.flags,
-                                commandDispatcher(row), nullptr, -1, resources);
+        const Acad::ErrorStatus es =
+            acedRegCmds->addCommand(row.group, row.globalName, row.localName, row.flags,
+                                    commandDispatcher(row), nullptr, -1, resources);
+        if (es != Acad::eOk)
+            acutPrintf(L"A parancs nem regisztr\u00e1lhat\u00f3: %ls (%ls)\n", row.localName,
+                       acadErrorStatusText(es));
     }
 }
 
 void unregisterCommands() {
-    acedRegCmds->removeGroup(kCommandGroupMain);
-    acedRegCmds->removeGroup(kCommandGroup2007);
+    // A group that holds no command (none registered) is none to remove.
+    (void)acedRegCmds->removeGroup(kCommandGroupMain);
+    (void)acedRegCmds->removeGroup(kCommandGroup2007);
 }

@@ -1,6 +1,7 @@
 // MVT and MVTS act on the one object selected before the command: MVT opens its property
 // dialog, MVTS switches the per-stripe grips of a crossing. Anything else ends silently.
 #include "CKerblinesARXApp.h"
+#include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcPost.h"
 #include "TrfcPostPair.h"
@@ -24,6 +25,8 @@ void CKerblinesARXApp::OnTrfcPostSettings() {
         post->editProperties();
     else if (TrfcPostPair* pair = TrfcPostPair::cast(entity))
         pair->editProperties(-1);
+    else if (TrfcBlockEnt* marking = TrfcBlockEnt::cast(entity))
+        marking->editProperties();
     else if (TrfcCrossWalk* crossing = TrfcCrossWalk::cast(entity))
         crossing->editProperties();
     else

@@ -6,6 +6,7 @@
 #include "CTrfcStateChangeDlg.h"
 #include "DrawingUtils.h"
 #include "LegacyCrossWalks.h"
+#include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcPost.h"
 #include "TrfcPostPair.h"
@@ -51,6 +52,8 @@ void runStateChange() {
                     post->stateChanges();
                 else if (TrfcPostPair* pair = TrfcPostPair::cast(entity))
                     pair->stateChanges();
+                else if (TrfcBlockEnt* marking = TrfcBlockEnt::cast(entity))
+                    marking->stateChanges();
                 else if (TrfcCrossWalk* crossing = TrfcCrossWalk::cast(entity))
                     crossing->changeState();
             }

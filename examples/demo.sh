@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo: the host loads the module Morvane.arx on a first run (no user settings folder yet),
-# runs the example script and saves a picture of the about box in BUILD_DIR/demo/; then a start
+# runs the example script and saves a picture of the about box in BUILD_DIR/demo/, places two sign
+# posts by MVO (one given a lamp by its grips) and saves that drawing as BUILD_DIR/demo/demo.dwg with its picture; then a start
 # with an unreadable settings file, which the module refuses with its warning.
 #   examples/demo.sh BUILD_DIR
 set -euo pipefail
@@ -10,7 +11,9 @@ export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 "$here/tools/winrun" cmd /c exit 0 >/dev/null 2>&1 || true
 user_folder="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Local/Morvane 2018"
 mkdir -p "$build/demo"
-rm -f "$build/demo/MVN-about.png" "$build/demo/MVB-post-measures.png" "$build/demo/startup-warning.png"
+rm -f "$build/demo/MVN-about.png" "$build/demo/MVB-post-measures.png" "$build/demo/startup-warning.png" \
+      "$build/demo/MVBLOKK-properties.png"
+rm -f "$build/demo/MVO-tables.png" "$build/demo/demo.dwg" "$build/demo/demo.svg" "$build/demo/demo.png"
 
 echo "== First run: the user settings folder is removed"
 rm -rf "$user_folder"
@@ -28,6 +31,13 @@ echo "== Picture of the about box: $build/demo/MVN-about.png"
 [ -s "$build/demo/MVN-about.png" ]
 echo "== Picture of the settings dialog's post measures pane: $build/demo/MVB-post-measures.png"
 [ -s "$build/demo/MVB-post-measures.png" ]
+echo "== Picture of the road marking's properties dialog: $build/demo/MVBLOKK-properties.png"
+[ -s "$build/demo/MVBLOKK-properties.png" ]
+echo "== Picture of the tables page of a new sign post: $build/demo/MVO-tables.png"
+[ -s "$build/demo/MVO-tables.png" ]
+echo "== The drawing with two sign posts placed by MVO: $build/demo/demo.dwg, its picture demo.svg/png"
+[ -s "$build/demo/demo.dwg" ]
+[ -s "$build/demo/demo.svg" ]
 
 echo "== A settings.ini that cannot be read (a folder in its place): the module does not load"
 rm -rf "$user_folder"

@@ -182,7 +182,8 @@ bool hostGripDrag(AcDbObjectId id, int index, bool& ended, std::wstring& error) 
             AcDbEntity* copy = AcDbEntity::cast(ent->clone());
             ent->close();
             if (copy == nullptr) continue;
-            copy->moveGripPointsAt(appData, p - base, 0);
+            // A copy that refuses the move is drawn where it stands: the image of no change.
+            (void)copy->moveGripPointsAt(appData, p - base, 0);
             drawDragImage(copy, grip, id, base, p);
             delete copy;
             continue;

@@ -74,12 +74,14 @@ void removeLeftovers(AcRxAppRecord* app) {
     std::stable_sort(classes.begin(), classes.end(), [](const AcRxClass* a, const AcRxClass* b) {
         return depthOf(a) > depthOf(b);
     });
-    std::wstring list;
+    std::wstring list, kept;
     for (AcRxClass* c : classes) {
-        list += (list.empty() ? L"" : L", ") + std::wstring(c->name());
-        deleteAcRxClass(c);
+        const std::wstring className = c->name();
+        list += (list.empty() ? L"" : L", ") + className;
+        if (deleteAcRxClass(c) != Acad::eOk) kept += (kept.empty() ? L"" : L", ") + className;
     }
     acedHostWrite(quoted(name) + L" left classes registered (" + list + L"); removed.\n");
+    if (!kept.empty()) acedHostWrite(L"These classes could not be removed: " + kept + L".\n");
 }
 
 void release(AcRxAppRecord* app) {

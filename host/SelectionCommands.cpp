@@ -62,8 +62,11 @@ void annoscale() {
             acedHostWrite(L"The drawing has no annotation scale \"" + answer + L"\".\n");
             continue;
         }
-        c->setCurrentContext(scale);
+        const Acad::ErrorStatus es = c->setCurrentContext(scale);
         delete scale;
+        if (es != Acad::eOk)
+            acedHostWrite(std::wstring(L"The annotation scale cannot be made current: ") +
+                          acadErrorStatusText(es) + L"\n");
         return;
     }
 }

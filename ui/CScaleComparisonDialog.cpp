@@ -19,9 +19,7 @@ CScaleComparisonDialog::CScaleComparisonDialog(std::vector<ScaleComparisonItem*>
                                                CWnd* parent)
     : CDialog(IDD_SCALE_COMPARISON, parent), m_items(std::move(items)) {}
 
-CScaleComparisonDialog::~CScaleComparisonDialog() {
-    if (m_whiteBrush != nullptr) ::DeleteObject(m_whiteBrush);
-}
+CScaleComparisonDialog::~CScaleComparisonDialog() = default;
 
 CString CScaleComparisonDialog::unitText(double value) {
     CString text;
@@ -111,10 +109,11 @@ void CScaleComparisonDialog::OnOK() {
             const AcString name(static_cast<const wchar_t*>(item->scaleName));
             if (scales->hasContext(name)) continue;
             AcDbAnnotationScale scale;
-            scale.setName(name);
-            scale.setPaperUnits(item->paperUnits);
-            scale.setDrawingUnits(item->drawingUnits);
-            // Units of 0 are refused by the drawing; the row is then simply not added.
+            // Units of 0 are refused by the scale or the drawing; the row is then not added.
+            if (scale.setName(name) != Acad::eOk ||
+                scale.setPaperUnits(item->paperUnits) != Acad::eOk ||
+                scale.setDrawingUnits(item->drawingUnits) != Acad::eOk)
+                continue;
             (void)scales->addContext(&scale);
         }
     }
@@ -124,15 +123,7 @@ void CScaleComparisonDialog::OnOK() {
 void CScaleComparisonDialog::OnHelp() { showHelpTopic(m_hWnd, kHelpTopic); }
 
 HBRUSH CScaleComparisonDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
-    wchar_t className[16] = {};
-    if (wnd != nullptr) ::GetClassNameW(wnd->GetSafeHwnd(), className, 16);
-    if (_wcsicmp(className, L"Static") == 0 || _wcsicmp(className, L"Button") == 0) {
-        if (m_whiteBrush == nullptr) m_whiteBrush = ::CreateSolidBrush(RGB(255, 255, 255));
-        dc->SetBkColor(RGB(255, 255, 255));
-        return m_whiteBrush;
-    }
-    return brush;
+    return m_white.forControl(dc, wnd, CDialog::OnCtlColor(dc, wnd, ctlColor));
 }
 
 BEGIN_MESSAGE_MAP(CScaleComparisonDialog, CDialog)

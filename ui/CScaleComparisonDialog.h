@@ -6,6 +6,7 @@
 #include "ScaleComparisonItem.h"
 #include "ScalesResource.h"
 #include "StdAfx.h"
+#include "WhitePanel.h"
 
 class CScaleComparisonDialog : public CDialog {
     DECLARE_DYNAMIC(CScaleComparisonDialog)
@@ -36,7 +37,7 @@ protected:
     CStringArray m_rowTexts;
     CListCtrl m_scaleList;
     CImageList m_images;
-    HBRUSH m_whiteBrush = nullptr;
+    WhitePanelBrush m_white;
     bool m_filling = false;
 };
 

@@ -12,11 +12,13 @@ const wchar_t* const kReady = L"K\u00e9sz";
 const wchar_t* const kAborted = L"Megszak\u00edtva";
 }  // namespace
 
-CTaskProgressDialog::CTaskProgressDialog() : CDialog(IDD_TASK_PROGRESS, nullptr) {}
+CTaskProgressDialog::CTaskProgressDialog() : CTaskProgressDialog(IDD_TASK_PROGRESS) {}
+
+CTaskProgressDialog::CTaskProgressDialog(UINT templateId)
+    : CDialog(templateId, nullptr), m_templateId(templateId) {}
 
 CTaskProgressDialog::~CTaskProgressDialog() {
     if (m_hWnd != nullptr) DestroyWindow();
-    if (m_whiteBrush != nullptr) ::DeleteObject(m_whiteBrush);
 }
 
 void CTaskProgressDialog::SetTasks(const CStringArray& names) {
@@ -33,7 +35,7 @@ BOOL CTaskProgressDialog::Create(CWnd* parent) {
         ::EnableWindow(m_owner, FALSE);
         m_ownerDisabled = true;
     }
-    if (!CDialog::Create(IDD_TASK_PROGRESS, parent)) {
+    if (!CDialog::Create(m_templateId, parent)) {
         EnableOwner();
         return FALSE;
     }
@@ -62,11 +64,7 @@ BOOL CTaskProgressDialog::OnInitDialog() {
     m_progress.SetRange(static_cast<short>(m_lower), static_cast<short>(m_upper));
     m_progress.SetStep(m_step);
     m_progress.SetPos(m_lower);
-    m_images.Create(16, 16, ILC_COLOR16 | ILC_MASK, 4, 3);
-    for (UINT id : {IDB_STATE_DONE, IDB_STATE_CURRENT, IDB_STATE_CANCELLED, IDB_STATE_PENDING}) {
-        CBitmap bitmap;
-        if (bitmap.LoadBitmap(id)) m_images.Add(&bitmap, RGB(255, 255, 255));
-    }
+    loadImages();
     m_taskList.SetImageList(&m_images, LVSIL_SMALL);
     m_taskList.SetTextColor(RGB(0, 0, 0));
     m_taskList.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
@@ -76,6 +74,14 @@ BOOL CTaskProgressDialog::OnInitDialog() {
     FillTaskList();
     UpdateData(FALSE);
     return TRUE;
+}
+
+void CTaskProgressDialog::loadImages() {
+    m_images.Create(16, 16, ILC_COLOR16 | ILC_MASK, 4, 3);
+    for (UINT id : {IDB_STATE_DONE, IDB_STATE_CURRENT, IDB_STATE_CANCELLED, IDB_STATE_PENDING}) {
+        CBitmap bitmap;
+        if (bitmap.LoadBitmap(id)) m_images.Add(&bitmap, RGB(255, 255, 255));
+    }
 }
 
 void CTaskProgressDialog::setRow(int row, int image, const wchar_t* state) {
@@ -203,7 +209,7 @@ void CTaskProgressDialog::OnCancel() {
     if (m_finished) CDialog::OnCancel();
 }
 
-void CTaskProgressDialog::end(int image, const wchar_t* state) {
+void CTaskProgressDialog::end(int image, const wchar_t* state, bool close) {
     if (m_hWnd != nullptr && m_taskNames.GetSize() > 0) {
         setRow(m_currentTask, image, state);
         if (m_selectCurrentRow)
@@ -216,23 +222,19 @@ void CTaskProgressDialog::end(int image, const wchar_t* state) {
     SetDlgItemText(IDCANCEL, L"Bez\u00e1r");
     m_progress.ShowWindow(SW_HIDE);
     if (CWnd* percent = GetDlgItem(IDC_TASK_PERCENT)) percent->ShowWindow(SW_HIDE);
-    EndDialog(IDCANCEL);
+    if (close) EndDialog(IDCANCEL);
 }
 
-void CTaskProgressDialog::Finish() { end(kDone, kReady); }
+void CTaskProgressDialog::finishRun(bool close) { end(kDone, kReady, close); }
 
-void CTaskProgressDialog::Abort() { end(kCancelled, kAborted); }
+void CTaskProgressDialog::abortRun(bool close) { end(kCancelled, kAborted, close); }
+
+void CTaskProgressDialog::Finish() { finishRun(true); }
+
+void CTaskProgressDialog::Abort() { abortRun(true); }
 
 HBRUSH CTaskProgressDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
-    wchar_t className[16] = {};
-    if (wnd != nullptr) ::GetClassNameW(wnd->GetSafeHwnd(), className, 16);
-    if (_wcsicmp(className, L"Static") == 0 || _wcsicmp(className, L"Button") == 0) {
-        if (m_whiteBrush == nullptr) m_whiteBrush = ::CreateSolidBrush(RGB(255, 255, 255));
-        dc->SetBkColor(RGB(255, 255, 255));
-        return m_whiteBrush;
-    }
-    return brush;
+    return m_white.forControl(dc, wnd, CDialog::OnCtlColor(dc, wnd, ctlColor));
 }
 
 BEGIN_MESSAGE_MAP(CTaskProgressDialog, CDialog)

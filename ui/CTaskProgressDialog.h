@@ -4,10 +4,13 @@
 #pragma once
 #include "ProgressResource.h"
 #include "StdAfx.h"
+#include "WhitePanel.h"
 
 class CTaskProgressDialog : public CDialog {
 public:
     CTaskProgressDialog();
+    // The dialogs with a report list share everything else under their own template.
+    explicit CTaskProgressDialog(UINT templateId);
     ~CTaskProgressDialog() override;
 
     void SetTasks(const CStringArray& names);
@@ -22,8 +25,8 @@ public:
     int StepIt();
     // Whether Cancel was pressed since the last call.
     BOOL CheckCancelButton();
-    void Finish();
-    void Abort();
+    virtual void Finish();
+    virtual void Abort();
 
     BOOL DestroyWindow() override;
     int currentTask() const { return m_currentTask; }
@@ -44,8 +47,16 @@ protected:
     void EnableOwner();
     void setRow(int row, int image, const wchar_t* state);
     void markCurrentRow(bool current);
-    void end(int image, const wchar_t* state);
+    // The end of the run: the current row's state, the owner enabled, "Bezár", the bar hidden;
+    // the window closes when `close` says so.
+    void end(int image, const wchar_t* state, bool close);
+    // The state icons, with the report row's triangle when the dialog has a report list.
+    virtual void loadImages();
+    // Finish and Abort as this dialog does them, the window closed only when `close`.
+    void finishRun(bool close);
+    void abortRun(bool close);
 
+    UINT m_templateId;
     CListCtrl m_taskList;
     CProgressCtrl m_progress;
     int m_currentTask = 0;
@@ -59,5 +70,5 @@ protected:
     CStringArray m_taskNames;
     CImageList m_images;
     HWND m_owner = nullptr;
-    HBRUSH m_whiteBrush = nullptr;
+    WhitePanelBrush m_white;
 };

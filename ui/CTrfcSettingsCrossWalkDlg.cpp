@@ -27,7 +27,8 @@ BOOL CTrfcSettingsCrossWalkDlg::OnInitDialog() {
 }
 
 void CTrfcSettingsCrossWalkDlg::Apply() {
-    if (m_type.GetCurSel() >= 0) setDocInt(DOC_CROSSWALK_DEFAULT_TYPE, m_type.GetCurSel());
+    DocSettingsWriter writer;
+    if (m_type.GetCurSel() >= 0) writer.setInt(DOC_CROSSWALK_DEFAULT_TYPE, m_type.GetCurSel());
 }
 
 void CTrfcSettingsCrossWalkDlg::StoreDefaults() {

@@ -2,7 +2,6 @@
 #include "CTrfcSettingsDlg.h"
 
 #include "AppUtils.h"
-#include "HelpTopic.h"
 #include "CTrfcSettingsCrossWalkDlg.h"
 #include "CTrfcSettingsDocDlg.h"
 #include "CTrfcSettingsGeneralDlg.h"
@@ -11,6 +10,7 @@
 #include "CTrfcSettingsTablesDlg.h"
 #include "CTrfcSettingsUIDlg.h"
 #include "DrawingUtils.h"
+#include "HelpTopic.h"
 #include "SettingsKeys.h"
 #include "SettingsStore.h"
 #include "TrfcScalable.h"
@@ -161,20 +161,12 @@ void CTrfcSettingsDlg::OnCancel() {
 }
 
 void CTrfcSettingsDlg::recomputeScalableEntities() {
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbBlockTableRecord* modelSpace = nullptr;
-    if (getBlockTableRecord(db, ACDB_MODEL_SPACE, modelSpace, AcDb::kForWrite) != Acad::eOk) return;
-    AcDbBlockTableRecordIterator* it = nullptr;
-    if (modelSpace->newIterator(it) == Acad::eOk) {
-        for (; !it->done(); it->step()) {
-            AcDbEntity* entity = nullptr;
-            if (it->getEntity(entity, AcDb::kForWrite) != Acad::eOk) continue;
-            if (TrfcScalable* scalable = TrfcScalable::cast(entity)) scalable->geometryChanged();
-            entity->close();
-        }
-        delete it;
-    }
-    modelSpace->close();
+    // Without model space there is nothing to recompute; the settings were applied and saved.
+    (void)forEachModelSpaceEntity(acdbHostApplicationServices()->workingDatabase(), AcDb::kForWrite,
+                                  [](AcDbEntity* entity) {
+                                      if (TrfcScalable* scalable = TrfcScalable::cast(entity))
+                                          scalable->geometryChanged();
+                                  });
 }
 
 void CTrfcSettingsDlg::OnHelp() {

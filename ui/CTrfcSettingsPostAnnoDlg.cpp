@@ -69,6 +69,7 @@ BOOL CTrfcSettingsPostAnnoDlg::OnInitDialog() {
 }
 
 void CTrfcSettingsPostAnnoDlg::Apply() {
+    DocSettingsWriter writer;
     const double height = readMillimetres(m_height);
     const double minDist = readMillimetres(m_minDist);
     const CString textStyle = windowText(m_textStyle);
@@ -76,14 +77,14 @@ void CTrfcSettingsPostAnnoDlg::Apply() {
     const int lineColor = m_lineColor.GetCurrentItemColorIndex();
     const CString lineType = windowText(m_lineType);
     const int lineWeight = m_lineWeight.GetCurrentItemLineWeight();
-    setDocReal(DOC_ANNO_HEIGHT, height);
-    setDocReal(DOC_ANNO_MIN_DIST, minDist);
+    writer.setReal(DOC_ANNO_HEIGHT, height);
+    writer.setReal(DOC_ANNO_MIN_DIST, minDist);
     // Lists without a selection keep the setting they could not show.
-    if (m_textStyle.GetCurSel() >= 0) setDocString(DOC_ANNO_TYPE, textStyle);
-    if (m_color.GetCurSel() >= 0) setDocInt(DOC_ANNO_COLOR, color);
-    if (m_lineColor.GetCurSel() >= 0) setDocInt(DOC_ANNO_LINE_COLOR, lineColor);
-    if (m_lineType.GetCurSel() >= 0) setDocString(DOC_ANNO_LINE_TYPE, lineType);
-    if (m_lineWeight.GetCurSel() >= 0) setDocInt(DOC_ANNO_LINE_WEIGHT, lineWeight);
+    if (m_textStyle.GetCurSel() >= 0) writer.setString(DOC_ANNO_TYPE, textStyle);
+    if (m_color.GetCurSel() >= 0) writer.setInt(DOC_ANNO_COLOR, color);
+    if (m_lineColor.GetCurSel() >= 0) writer.setInt(DOC_ANNO_LINE_COLOR, lineColor);
+    if (m_lineType.GetCurSel() >= 0) writer.setString(DOC_ANNO_LINE_TYPE, lineType);
+    if (m_lineWeight.GetCurSel() >= 0) writer.setInt(DOC_ANNO_LINE_WEIGHT, lineWeight);
 }
 
 void CTrfcSettingsPostAnnoDlg::StoreDefaults() {

@@ -67,6 +67,7 @@ BOOL CTrfcSettingsPostDlg::OnInitDialog() {
 }
 
 void CTrfcSettingsPostDlg::Apply() {
+    DocSettingsWriter writer;
     const double baseD = readMillimetres(m_baseD);
     const double minAB = readMillimetres(m_minAB);
     const double minCD = readMillimetres(m_minCD);
@@ -76,14 +77,14 @@ void CTrfcSettingsPostDlg::Apply() {
     CString postDwg, alienDwg;
     m_postDwg.GetWindowText(postDwg);
     m_alienDwg.GetWindowText(alienDwg);
-    setDocReal(DOC_BASEPOINTD, baseD);
-    setDocReal(DOC_POST_MIN_AB, minAB);
-    setDocReal(DOC_POST_MIN_CD, minCD);
-    setDocReal(DOC_POST_ALPHA0, alpha);
-    setDocReal(DOC_POST_OVERLAP_ERR, overlap);
-    if (type >= 0) setDocInt(DOC_POST_DEFAULT_TYPE, type);
-    setDocString(DOC_POST_DEFAULT_DWG, postDwg);
-    setDocString(DOC_POST_ALIEN_DWG, alienDwg);
+    writer.setReal(DOC_BASEPOINTD, baseD);
+    writer.setReal(DOC_POST_MIN_AB, minAB);
+    writer.setReal(DOC_POST_MIN_CD, minCD);
+    writer.setReal(DOC_POST_ALPHA0, alpha);
+    writer.setReal(DOC_POST_OVERLAP_ERR, overlap);
+    if (type >= 0) writer.setInt(DOC_POST_DEFAULT_TYPE, type);
+    writer.setString(DOC_POST_DEFAULT_DWG, postDwg);
+    writer.setString(DOC_POST_ALIEN_DWG, alienDwg);
 }
 
 void CTrfcSettingsPostDlg::StoreDefaults() {

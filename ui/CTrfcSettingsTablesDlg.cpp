@@ -65,22 +65,23 @@ void CTrfcSettingsTablesDlg::OnOtherColors() {
 }
 
 void CTrfcSettingsTablesDlg::Apply() {
+    DocSettingsWriter writer;
     const double existingTable = readMillimetres(m_existingTable);
     const double plannedTable = readMillimetres(m_plannedTable);
     const double existingLamp = readMillimetres(m_existingLamp);
     const double plannedLamp = readMillimetres(m_plannedLamp);
     const int blockType = m_blockType.GetCurSel();
     const int markingType = m_markingType.GetCurSel();
-    setDocReal(DOC_EXISTING_TABLE_D, existingTable);
-    setDocReal(DOC_PLANNED_TABLE_D, plannedTable);
-    setDocReal(DOC_EXISTING_LAMP_D, existingLamp);
-    setDocReal(DOC_PLANNED_LAMP_D, plannedLamp);
-    setDocInt(DOC_USE_GRAYSCALE_TABLES, isChecked(m_gray) ? 1 : 0);
-    setDocInt(DOC_USE_WHITESCALE_TABLES, isChecked(m_white) ? 1 : 0);
-    setDocInt(DOC_USE_OTHER_COLOR_TABLES, isChecked(m_otherColors) ? 1 : 0);
-    setDocInt(DOC_AUTO_ORDER_TABLES, isChecked(m_autoOrder) ? 1 : 0);
-    if (blockType >= 0) setDocInt(DOC_BLOCK_DEFAULT_TYPE, blockType);
-    if (markingType >= 0) setDocInt(DOC_BLOCK_ENT_DEFAULT_TYPE, markingType);
+    writer.setReal(DOC_EXISTING_TABLE_D, existingTable);
+    writer.setReal(DOC_PLANNED_TABLE_D, plannedTable);
+    writer.setReal(DOC_EXISTING_LAMP_D, existingLamp);
+    writer.setReal(DOC_PLANNED_LAMP_D, plannedLamp);
+    writer.setInt(DOC_USE_GRAYSCALE_TABLES, isChecked(m_gray) ? 1 : 0);
+    writer.setInt(DOC_USE_WHITESCALE_TABLES, isChecked(m_white) ? 1 : 0);
+    writer.setInt(DOC_USE_OTHER_COLOR_TABLES, isChecked(m_otherColors) ? 1 : 0);
+    writer.setInt(DOC_AUTO_ORDER_TABLES, isChecked(m_autoOrder) ? 1 : 0);
+    if (blockType >= 0) writer.setInt(DOC_BLOCK_DEFAULT_TYPE, blockType);
+    if (markingType >= 0) writer.setInt(DOC_BLOCK_ENT_DEFAULT_TYPE, markingType);
 }
 
 void CTrfcSettingsTablesDlg::StoreDefaults() {

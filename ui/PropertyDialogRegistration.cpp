@@ -1,9 +1,15 @@
 // The property dialogs of the module, by the class of the entity they edit.
 #include "PropertyDialogRegistration.h"
 
+#include "CBlockPropertiesDlg.h"
 #include "CCrossWalkPropertiesDlg.h"
+#include "CEditBlockChainDlg.h"
+#include "CEditPostDlg.h"
+#include "CPostPropertiesDlg.h"
 #include "PropertyDialogs.h"
+#include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
+#include "TrfcPost.h"
 
 namespace {
 INT_PTR runCrossWalkDialog(AcDbEntity* copy, int tab) {
@@ -13,8 +19,32 @@ INT_PTR runCrossWalkDialog(AcDbEntity* copy, int tab) {
     dialog.ClosePage();
     return result;
 }
+
+CPropertyPageDlg* makePostPage(CPostPropertiesDlg* host, TrfcPost* post, int tab) {
+    if (tab == 0) return new CEditPostDlg(post, host);
+    TrfcBlockChain* chain = tab == 1 ? &post->tableChain() : post->lampChainAt(tab - 2);
+    if (chain == nullptr) return nullptr;
+    return new CEditBlockChainDlg(chain, post->ptA(), host);
+}
+
+INT_PTR runPostDialog(AcDbEntity* copy, int tab) {
+    CPostPropertiesDlg dialog(static_cast<TrfcPost*>(copy), tab, nullptr);
+    const INT_PTR result = dialog.DoModal();
+    dialog.ClosePage();
+    return result;
+}
+
+INT_PTR runBlockEntDialog(AcDbEntity* copy, int tab) {
+    CBlockPropertiesDlg dialog(static_cast<TrfcBlockEnt*>(copy), static_cast<UINT>(tab), nullptr);
+    const INT_PTR result = dialog.DoModal();
+    dialog.ClosePage();
+    return result;
+}
 }  // namespace
 
 void registerModulePropertyDialogs() {
+    CPostPropertiesDlg::pageFactory = &makePostPage;
+    registerPropertyDialog(L"TrfcPost", &runPostDialog);
     registerPropertyDialog(L"TrfcCrossWalk", &runCrossWalkDialog);
+    registerPropertyDialog(L"TrfcBlockEnt", &runBlockEntDialog);
 }

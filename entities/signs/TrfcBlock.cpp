@@ -34,9 +34,10 @@ AcDbDatabase* workingDatabase() { return acdbHostApplicationServices()->workingD
 // Fits the attribute from its definition under the transform, keeping the text it had.
 void fitAttribute(AcDbAttribute* attribute, const AcDbAttributeDefinition* definition,
                   const AcGeMatrix3d& xform, const ACHAR* text) {
-    attribute->setAttributeFromBlock(definition, xform);
-    if (text != nullptr) attribute->setTextString(text);
-    attribute->adjustAlignment(workingDatabase());
+    // An attribute that cannot be fitted so keeps where and what it was: drawing goes on.
+    (void)attribute->setAttributeFromBlock(definition, xform);
+    if (text != nullptr) (void)attribute->setTextString(text);
+    (void)attribute->adjustAlignment(workingDatabase());
 }
 
 }  // namespace
@@ -72,10 +73,11 @@ void TrfcBlock::init(const S_BLOCK_DESCRIPTOR& descriptor, const AcGePoint3d& po
     clearAttributes();
     m_descriptor = descriptor;
 
-    m_blockRef.setBlockTableRecord(descriptor.blockId);
-    m_blockRef.setPosition(AcGePoint3d::kOrigin);
-    m_blockRef.setScaleFactors(AcGeScale3d(1.0, 1.0, 1.0));
-    m_blockRef.setRotation(0.0);
+    // The block is measured unmoved; a null block is said below and measures nothing.
+    (void)m_blockRef.setBlockTableRecord(descriptor.blockId);
+    (void)m_blockRef.setPosition(AcGePoint3d::kOrigin);
+    (void)m_blockRef.setScaleFactors(AcGeScale3d(1.0, 1.0, 1.0));
+    (void)m_blockRef.setRotation(0.0);
     AcDbExtents extents;
     double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
     if (m_blockRef.getGeomExtents(extents) == Acad::eOk) {
@@ -92,8 +94,9 @@ void TrfcBlock::init(const S_BLOCK_DESCRIPTOR& descriptor, const AcGePoint3d& po
         m_direction = -1;
     }
 
-    m_blockRef.setPosition(position);
-    m_blockRef.setRotation(rotation);
+    // A point or angle that is not finite is refused: the sign then stays at the origin, unturned.
+    (void)m_blockRef.setPosition(position);
+    (void)m_blockRef.setRotation(rotation);
     m_upVector = upVectorOf(rotation, m_direction);
     // A zero scale is refused by the reference; the measures then stay those of scale 1, so
     // that they keep describing what is drawn.
@@ -121,9 +124,10 @@ void TrfcBlock::init(const S_BLOCK_DESCRIPTOR& descriptor, const AcGePoint3d& po
             if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
             if (const AcDbAttributeDefinition* definition = AcDbAttributeDefinition::cast(entity)) {
                 auto* attribute = new AcDbAttribute();
-                attribute->setPropertiesFrom(definition);
+                // Properties and visibility of the definition, which an attribute always takes.
+                (void)attribute->setPropertiesFrom(definition);
                 fitAttribute(attribute, definition, xform, nullptr);
-                attribute->setInvisible(definition->isInvisible());
+                (void)attribute->setInvisible(definition->isInvisible());
                 m_attributes.push_back(attribute);
                 m_attributeDefIds.push_back(definition->objectId());
             }
@@ -163,7 +167,8 @@ double TrfcBlock::scaleFactor() const {
 
 void TrfcBlock::setRotation(double angle) {
     assertWriteEnabled();
-    m_blockRef.setRotation(angle);
+    // An angle that is not finite changes nothing.
+    if (m_blockRef.setRotation(angle) != Acad::eOk) return;
     m_upVector = upVectorOf(angle, m_direction);
     m_topPoint = m_blockRef.position() + m_upVector * m_height;
     regen();
@@ -175,7 +180,8 @@ void TrfcBlock::setPosition(const AcGePoint3d& point) { offset(point - position(
 
 void TrfcBlock::offset(const AcGeVector3d& vector) {
     assertWriteEnabled();
-    m_blockRef.setPosition(m_blockRef.position() + vector);
+    // An offset that is not finite changes nothing.
+    if (m_blockRef.setPosition(m_blockRef.position() + vector) != Acad::eOk) return;
     m_topPoint += vector;
     regen();
 }
@@ -219,8 +225,9 @@ void TrfcBlock::setAttributeText(int index, const ACHAR* text) {
     assertWriteEnabled();
     if (index < 0 || index >= attributeCount()) return;
     AcDbAttribute* attribute = m_attributes[static_cast<size_t>(index)];
-    attribute->setTextString(text);
-    attribute->adjustAlignment(workingDatabase());
+    if (attribute->setTextString(text) != Acad::eOk) return;
+    // Unaligned, the text still stands at its position.
+    (void)attribute->adjustAlignment(workingDatabase());
 }
 
 void TrfcBlock::setAttributeText(const ACHAR* tag, const ACHAR* text) {
@@ -263,15 +270,16 @@ const TrfcRecordPart<TrfcBlock>& TrfcBlock::recordPart() {
     using B = TrfcBlock;
     static const TrfcRecordField<B> fields[] = {
         {L"block reference", AcDbFilerItem::kNone, 1,
-         [](const B& b, AcDbDwgFiler* f) { b.m_blockRef.dwgOutFields(f); },
+         // The filer keeps the first failure, and the record's writer answers it.
+         [](const B& b, AcDbDwgFiler* f) { (void)b.m_blockRef.dwgOutFields(f); },
          [](B& b, AcDbDwgFiler* f) { return b.m_blockRef.dwgInFields(f); }, nullptr},
         // Position, rotation and scale repeat what the reference's own fields hold.
         {L"position", AcDbFilerItem::kPoint3d, 1,
          [](const B& b, AcDbDwgFiler* f) { f->writePoint3d(b.m_blockRef.position()); },
          [](B& b, AcDbDwgFiler* f) {
              AcGePoint3d point;
-             const Acad::ErrorStatus es = f->readPoint3d(&point);
-             if (es == Acad::eOk) b.m_blockRef.setPosition(point);
+             Acad::ErrorStatus es = f->readPoint3d(&point);
+             if (es == Acad::eOk) es = b.m_blockRef.setPosition(point);
              return es;
          },
          nullptr},
@@ -279,8 +287,8 @@ const TrfcRecordPart<TrfcBlock>& TrfcBlock::recordPart() {
          [](const B& b, AcDbDwgFiler* f) { f->writeDouble(b.m_blockRef.rotation()); },
          [](B& b, AcDbDwgFiler* f) {
              double angle = 0.0;
-             const Acad::ErrorStatus es = f->readDouble(&angle);
-             if (es == Acad::eOk) b.m_blockRef.setRotation(angle);
+             Acad::ErrorStatus es = f->readDouble(&angle);
+             if (es == Acad::eOk) es = b.m_blockRef.setRotation(angle);
              return es;
          },
          nullptr},
@@ -390,11 +398,12 @@ Acad::ErrorStatus TrfcBlock::readAttributes(AcDbDwgFiler* filer) {
         auto* attribute = new AcDbAttribute();
         AcDbAttributeDefinition* definition = nullptr;
         if (acdbOpenObject(definition, definitionId, AcDb::kForRead) == Acad::eOk) {
-            attribute->setPropertiesFrom(definition);
+            (void)attribute->setPropertiesFrom(definition);  // always taken from a definition
             fitAttribute(attribute, definition, xform, text.kACharPtr());
             definition->close();
-        } else {
-            attribute->setTextString(text.kACharPtr());
+        } else if (attribute->setTextString(text.kACharPtr()) != Acad::eOk) {
+            delete attribute;
+            return Acad::eInvalidInput;
         }
         m_attributes.push_back(attribute);
         m_attributeDefIds.push_back(definitionId);

@@ -72,6 +72,9 @@ public:
     virtual void setUserParam(const ACHAR* key, const ACHAR* value);
     virtual const ACHAR* getUserParam(const ACHAR* key) const;
     virtual void regen();
+    // The property dialog on a copy, for the blocks that stand in the drawing by themselves;
+    // true when confirmed and taken back.
+    virtual bool editProperties() { return false; }
     // Colour modes, applied to each piece in this order: grey by brightness, white by kind of
     // entity, own-colour outlines only (circles, polylines, lines, arcs, ellipses).
     virtual Adesk::Boolean subWorldDraw(AcGiWorldDraw* draw, bool grey, bool white, bool other);

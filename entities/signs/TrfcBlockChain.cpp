@@ -378,7 +378,8 @@ Acad::ErrorStatus TrfcBlockChain::stateChanges() {
                         marked.push_back(index);
                         break;
                     }
-                    typed->highlight();
+                    // Highlighting only shows which table is meant.
+                    (void)typed->highlight();
                     {
                         AcDbExtents extents;
                         if (typed->getGeomExtents(extents) == Acad::eOk) zoomToExtents(extents);
@@ -389,7 +390,7 @@ Acad::ErrorStatus TrfcBlockChain::stateChanges() {
                             L"Morvane - T\u00f6rl\u00e9s meger\u0151s\u00edt\u00e9se",
                             MB_OKCANCEL) == IDOK)
                         marked.push_back(index);
-                    typed->unhighlight();
+                    (void)typed->unhighlight();
                     break;
             }
             restack(*list, k + 1);
@@ -432,9 +433,13 @@ Adesk::Boolean TrfcBlockChain::subWorldDraw(AcGiWorldDraw* draw) {
 
 Acad::ErrorStatus TrfcBlockChain::subExplode(AcDbVoidPtrArray& entities) const {
     assertReadEnabled();
-    for (const TrfcBlock* block : m_up) block->explode(entities);
-    for (const TrfcBlock* block : m_down) block->explode(entities);
-    return Acad::eOk;
+    Acad::ErrorStatus first = Acad::eOk;
+    for (const auto* list : {&m_up, &m_down})
+        for (const TrfcBlock* block : *list) {
+            const Acad::ErrorStatus es = block->explode(entities);
+            if (first == Acad::eOk) first = es;
+        }
+    return first;
 }
 
 Acad::ErrorStatus TrfcBlockChain::subTransformBy(const AcGeMatrix3d& xform) {
@@ -557,7 +562,8 @@ const TrfcRecordPart<TrfcBlockChain>& TrfcBlockChain::recordPart() {
 
 Acad::ErrorStatus TrfcBlockChain::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
-    AcDbEntity::dwgOutFields(filer);
+    const Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
     return trfcWritePart(recordPart(), *this, filer);
 }
 

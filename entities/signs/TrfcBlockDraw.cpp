@@ -51,7 +51,8 @@ Adesk::Boolean TrfcBlock::subWorldDraw(AcGiWorldDraw* draw, bool grey, bool whit
         restoreTraits(draw);
     } else {
         AcDbVoidPtrArray pieces;
-        m_blockRef.explode(pieces);
+        // A block that cannot be taken apart draws the pieces it gave, or nothing.
+        (void)m_blockRef.explode(pieces);
         for (int i = 0; i < pieces.length(); ++i) {
             auto* piece = static_cast<AcDbEntity*>(pieces[i]);
             if (piece->isA() == AcDbAttributeDefinition::desc()) continue;
@@ -87,14 +88,18 @@ Acad::ErrorStatus TrfcBlock::PlusExplode(AcDbVoidPtrArray& entities, bool grey, 
                                          bool other) const {
     assertReadEnabled();
     AcDbVoidPtrArray pieces;
-    m_blockRef.explode(pieces);
+    const Acad::ErrorStatus es = m_blockRef.explode(pieces);
+    if (es != Acad::eOk) {
+        for (int i = 0; i < pieces.length(); ++i) delete static_cast<AcDbEntity*>(pieces[i]);
+        return es;
+    }
     for (int i = 0; i < pieces.length(); ++i) {
         auto* piece = static_cast<AcDbEntity*>(pieces[i]);
         bool keep = AcDbAttributeDefinition::cast(piece) == nullptr;
         if (keep) {
             applyColourModes(piece, grey, white);
             if (piece->isA() == AcDbHatch::desc())
-                static_cast<AcDbHatch*>(piece)->setAssociative(false);
+                (void)static_cast<AcDbHatch*>(piece)->setAssociative(false);  // always taken
             keep = !other || isOutlinePiece(piece);
         }
         if (keep)
@@ -125,8 +130,12 @@ Acad::ErrorStatus TrfcBlock::PlusTransformBy(const AcGeMatrix3d& xform) {
     m_width *= ratio;
     m_height *= ratio;
     if (!m_upVector.isZeroLength()) m_upVector.normalize();
-    for (AcDbAttribute* attribute : m_attributes) attribute->transformBy(xform);
-    return Acad::eOk;
+    Acad::ErrorStatus attributes = Acad::eOk;
+    for (AcDbAttribute* attribute : m_attributes) {
+        const Acad::ErrorStatus es = attribute->transformBy(xform);
+        if (attributes == Acad::eOk) attributes = es;
+    }
+    return attributes;
 }
 
 Acad::ErrorStatus TrfcBlock::subGetGeomExtents(AcDbExtents& extents) const {
@@ -195,11 +204,12 @@ bool blockGripWorldDraw(AcDbGripData* grip, AcGiWorldDraw* draw, const AcDbObjec
 
 AcDbGripOperations::ReturnValue blockHotGrip(AcDbGripData* grip, const AcDbObjectId& entityId,
                                              int) {
-    // Only road markings stand in the drawing by themselves; their property editing arrives
-    // with them. Until then the click marks the block for redrawing and nothing more.
+    // Only blocks that stand in the drawing by themselves (road markings) have a dialog.
     TrfcBlock* block = nullptr;
     if (acdbOpenObject(block, entityId, AcDb::kForWrite) != Acad::eOk)
         return AcDbGripOperations::eGripHotToWarm;
+    const GripAppData* data = gripAppDataOf(grip);
+    if (data != nullptr && data->m_name == kTrfcBlockGripEdit) block->editProperties();
     block->recordGraphicsModified();
     block->close();
     return AcDbGripOperations::eGripHotToWarm;

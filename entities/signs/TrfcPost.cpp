@@ -252,13 +252,14 @@ AcGePoint3d TrfcPost::annotationTextPoint() const {
 
 AcDbText* TrfcPost::newAnnotationText(const AcGePoint3d& at, double rotation) const {
     auto* text = new AcDbText();
-    text->setPosition(at);
-    text->setTextString(m_postText.text.GetString());
+    // A value the text refuses (a height of 0 at a scale of 0) leaves the text's own.
+    static_cast<void>(text->setPosition(at));
+    static_cast<void>(text->setTextString(m_postText.text.GetString()));
     AcDbObjectId style;
     if (getTextStyleId(getDocString(DOC_ANNO_TYPE).GetString(), style) == Acad::eOk)
-        text->setTextStyle(style);
-    text->setHeight(m_annoHeight);
-    text->setRotation(rotation);
+        static_cast<void>(text->setTextStyle(style));
+    static_cast<void>(text->setHeight(m_annoHeight));
+    static_cast<void>(text->setRotation(rotation));
     return text;
 }
 
@@ -313,7 +314,10 @@ void TrfcPost::stateChanges() {
     } else if (state == kTrfcPostExisting && options.postExistingToRemoved) {
         setState(kTrfcPostEliminate);
     } else if (state == kTrfcPostEliminate && options.postRemovedToErased) {
-        if (!options.confirmDelete || confirmErase(this, kPostEraseQuestion)) erase();
+        if (options.confirmDelete && !confirmErase(this, kPostEraseQuestion)) return;
+        const Acad::ErrorStatus es = erase();
+        if (es != Acad::eOk)
+            acutPrintf(L"TrfcPost::stateChanges error: %s\n", acadErrorStatusText(es));
     }
 }
 

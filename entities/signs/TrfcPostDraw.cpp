@@ -67,7 +67,8 @@ Adesk::Boolean TrfcPost::subWorldDraw(AcGiWorldDraw* draw) {
 
 Acad::ErrorStatus TrfcPost::subExplode(AcDbVoidPtrArray& entities) const {
     assertReadEnabled();
-    m_postBlock->explode(entities);
+    // A part that cannot explode leaves its pieces out; the others still come out.
+    static_cast<void>(m_postBlock->explode(entities));
     const AcGePoint3d leader[4] = {m_ptA + (m_ptB - m_ptA).normal() * radius(), m_ptB, m_ptC,
                                    m_ptD};
     for (int i = 0; i < 3; ++i) {
@@ -80,11 +81,12 @@ Acad::ErrorStatus TrfcPost::subExplode(AcDbVoidPtrArray& entities) const {
                                   m_ptE + annotationTextOffset(), entities);
         entities.append(shownAnnotationText());
     }
-    m_tableChain.explode(entities);
-    for (const auto& chain : m_lampChains) chain->explode(entities);
+    static_cast<void>(m_tableChain.explode(entities));
+    for (const auto& chain : m_lampChains) static_cast<void>(chain->explode(entities));
     AcString ownLinetype;
-    linetype(ownLinetype);
-    applyByBlockProperties(entities, layerId(), color(), lineWeight(), ownLinetype.kACharPtr());
+    const bool named = linetype(ownLinetype) == Acad::eOk;
+    applyByBlockProperties(entities, layerId(), color(), lineWeight(),
+                           named ? ownLinetype.kACharPtr() : nullptr);
     return Acad::eOk;
 }
 
@@ -99,11 +101,17 @@ Acad::ErrorStatus TrfcPost::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
     TrfcScalable::subTransformBy(xform);
     for (AcGePoint3d* p : {&m_ptA, &m_ptB, &m_ptC, &m_ptD, &m_ptE}) p->transformBy(xform);
-    m_postBlock->transformBy(xform);
+    const bool blockFollowed = m_postBlock->transformBy(xform) == Acad::eOk;
     m_abVector.transformBy(xform);
     m_rotation = -m_abVector.angleTo(AcGeVector3d::kYAxis, AcGeVector3d::kZAxis);
-    m_tableChain.transformBy(xform);
-    for (const auto& chain : m_lampChains) chain->transformBy(xform);
+    // A skew that the post block refuses: the block still stands at A with the rotation.
+    if (!blockFollowed) {
+        m_postBlock->setPosition(m_ptA);
+        m_postBlock->setRotation(m_rotation);
+    }
+    // Chains restack at their transformed place; they refuse nothing.
+    static_cast<void>(m_tableChain.transformBy(xform));
+    for (const auto& chain : m_lampChains) static_cast<void>(chain->transformBy(xform));
     return Acad::eOk;
 }
 

@@ -80,12 +80,14 @@ const TrfcRecordPart<TrfcPost>& TrfcPost::recordPart() {
         // Records before the post block had one of their own hold the host part of a block
         // reference (none for a post without a post), and the block is rebuilt from the state.
         {L"post block", AcDbFilerItem::kNone, 1,
-         [](const P& p, AcDbDwgFiler* f) { p.m_postBlock->dwgOutFields(f); },
+         // The filer keeps the first failure, and the record's writer answers it.
+         [](const P& p, AcDbDwgFiler* f) { (void)p.m_postBlock->dwgOutFields(f); },
          [](P& p, AcDbDwgFiler* f) {
              if (p.m_versionRead >= kTrfcPostSinceOwnBlock) return p.m_postBlock->dwgInFields(f);
              if (p.m_postData.state != kTrfcPostNone) {
                  AcDbBlockReference dropped;
-                 dropped.dwgInFields(f);
+                 const Acad::ErrorStatus es = dropped.dwgInFields(f);
+                 if (es != Acad::eOk) return es;
                  if (f->filerStatus() != Acad::eOk) return f->filerStatus();
              }
              p.rebuildPostBlock();

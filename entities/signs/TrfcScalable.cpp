@@ -50,7 +50,8 @@ void TrfcScalable::geometryChanged() {}
 
 Acad::ErrorStatus TrfcScalable::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
-    AcDbEntity::dwgOutFields(filer);
+    const Acad::ErrorStatus host = AcDbEntity::dwgOutFields(filer);
+    if (host != Acad::eOk) return host;
     filer->writeUInt32(kTrfcRecordVersion);
     filer->writeInt16(static_cast<Adesk::Int16>(m_snapshots.size()));
     for (const auto& entry : m_snapshots) {
@@ -65,7 +66,8 @@ Acad::ErrorStatus TrfcScalable::dwgOutFields(AcDbDwgFiler* filer) const {
 
 Acad::ErrorStatus TrfcScalable::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
-    AcDbEntity::dwgInFields(filer);
+    const Acad::ErrorStatus host = AcDbEntity::dwgInFields(filer);
+    if (host != Acad::eOk) return host;
     Adesk::UInt32 version = 0;
     filer->readUInt32(&version);
     if (filer->filerStatus() != Acad::eOk) version = 0;

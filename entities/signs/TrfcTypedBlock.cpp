@@ -58,16 +58,18 @@ void TrfcTypedBlock::setType(TRFC_BLOCK_TYPE type) {
 }
 
 void TrfcTypedBlock::placeOverlay() {
-    m_overlay.setPosition(m_blockRef.position());
+    // The block's own position and rotation, which the overlay always takes.
+    (void)m_overlay.setPosition(m_blockRef.position());
     // The reference refuses a zero factor: a block without width or height keeps the overlay's
     // previous size rather than a degenerate one.
-    m_overlay.setScaleFactors(AcGeScale3d(m_width, m_height, 1.0));
-    m_overlay.setRotation(m_blockRef.rotation());
+    (void)m_overlay.setScaleFactors(AcGeScale3d(m_width, m_height, 1.0));
+    (void)m_overlay.setRotation(m_blockRef.rotation());
 }
 
 void TrfcTypedBlock::setOverlayBlock(AcDbObjectId blockId) {
     assertWriteEnabled();
-    m_overlay.setBlockTableRecord(blockId);
+    // A null symbol (said by the loader) leaves an overlay that draws nothing.
+    (void)m_overlay.setBlockTableRecord(blockId);
     placeOverlay();
     m_hasOverlay = true;
 }
@@ -106,9 +108,9 @@ Adesk::Boolean TrfcTypedBlock::subWorldDraw(AcGiWorldDraw* draw) {
 
 Acad::ErrorStatus TrfcTypedBlock::subExplode(AcDbVoidPtrArray& entities) const {
     assertReadEnabled();
-    PlusExplode(entities, greyMode(), whiteMode(), false);
-    if (m_hasOverlay) m_overlay.explode(entities);
-    return Acad::eOk;
+    Acad::ErrorStatus es = PlusExplode(entities, greyMode(), whiteMode(), false);
+    if (es == Acad::eOk && m_hasOverlay) es = m_overlay.explode(entities);
+    return es;
 }
 
 const TrfcRecordPart<TrfcTypedBlock>& TrfcTypedBlock::recordPart() {
@@ -117,7 +119,8 @@ const TrfcRecordPart<TrfcTypedBlock>& TrfcTypedBlock::recordPart() {
         trfcMember<&B::m_hasOverlay>(L"overlay flag", 1),
         {L"overlay reference, when the flag is set", AcDbFilerItem::kNone, 1,
          [](const B& b, AcDbDwgFiler* f) {
-             if (b.m_hasOverlay) b.m_overlay.dwgOutFields(f);
+             // The filer keeps the first failure, and the record's writer answers it.
+             if (b.m_hasOverlay) (void)b.m_overlay.dwgOutFields(f);
          },
          [](B& b, AcDbDwgFiler* f) {
              if (!b.m_hasOverlay) return Acad::eOk;

@@ -53,6 +53,7 @@ private:
     bool whiteMode() const;
     void placeOverlay();
 
+protected:
     AcDbBlockReference m_overlay;
     bool m_hasOverlay = false;
     double m_existingScale = 1.0;

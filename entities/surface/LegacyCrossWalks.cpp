@@ -214,22 +214,22 @@ void deleteCrossWalkGroups(const std::set<int>& groupIds, AcDbBlockTableRecord* 
         CWData data;
         if (readCrossWalkXData(entity, data) && groupIds.count(data.m_groupId) != 0) {
             if (!confirm) {
-                entity->erase();
+                eraseOrSay(entity);
             } else {
                 auto decided = decisions.find(data.m_groupId);
                 if (decided == decisions.end()) {
-                    entity->highlight();
+                    (void)entity->highlight();  // only shows which crossing is meant
                     zoomToExtents(crossWalkGroupExtents(data.m_groupId));
                     const int answer = ::MessageBoxW(
                         nullptr,
                         L"Biztosan t\u00f6r\u00f6lni akarja a kiemelt "
                         L"gyalog\u00e1tkel\u0151helyet?",
                         L"Morvane - T\u00f6rl\u00e9s meger\u0151s\u00edt\u00e9se", MB_OKCANCEL);
-                    entity->unhighlight();
+                    (void)entity->unhighlight();
                     decided = decisions.emplace(data.m_groupId, answer == IDOK).first;
-                    if (decided->second) entity->erase();
+                    if (decided->second) eraseOrSay(entity);
                 } else if (decided->second) {
-                    entity->erase();
+                    eraseOrSay(entity);
                 }
             }
         }
@@ -282,9 +282,9 @@ void convertLegacyCrossWalks() {
         if (group.shortPolyline || group.polylines < kMinRebuiltStripes) continue;
         TrfcCrossWalk* crossing = rebuild(group);
         if (crossing == nullptr) continue;
-        if (!ms->isWriteEnabled()) ms->upgradeOpen();
         AcDbObjectId id;
-        if (ms->appendAcDbEntity(id, crossing) != Acad::eOk) {
+        if ((!ms->isWriteEnabled() && ms->upgradeOpen() != Acad::eOk) ||
+            ms->appendAcDbEntity(id, crossing) != Acad::eOk) {
             delete crossing;
             continue;
         }
@@ -292,7 +292,7 @@ void convertLegacyCrossWalks() {
         for (const AcDbObjectId& entityId : group.entities) {
             AcDbEntity* entity = nullptr;
             if (acdbOpenObject(entity, entityId, AcDb::kForWrite) != Acad::eOk) continue;
-            entity->erase();
+            eraseOrSay(entity);
             entity->close();
         }
     }

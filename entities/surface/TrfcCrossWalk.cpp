@@ -219,9 +219,10 @@ void TrfcCrossWalk::setState(Adesk::UInt32 state) {
     if (state == kCrossWalkExisting || state == kCrossWalkPlanned) {
         m_strike = false;
     } else if (state == kCrossWalkRemoved) {
-        m_strikeRef.setBlockTableRecord(getSystemBlock(kSystemTableEliminate));
-        m_strikeRef.setPosition(m_start);
-        m_strikeRef.setRotation(m_rotation);
+        // The crossing's own place; a null symbol (said by the loader) draws nothing.
+        (void)m_strikeRef.setBlockTableRecord(getSystemBlock(kSystemTableEliminate));
+        (void)m_strikeRef.setPosition(m_start);
+        (void)m_strikeRef.setRotation(m_rotation);
         m_strike = true;
     }
 }
@@ -235,29 +236,18 @@ void TrfcCrossWalk::changeState() {
         setState(kCrossWalkRemoved);
     } else if (m_data.m_state == kCrossWalkRemoved && options.crossingRemovedToErased) {
         if (!options.confirmDelete) {
-            erase();
+            eraseOrSay(this);
             return;
         }
-        highlight();
-        AcDbExtents extents;
-        if (getGeomExtents(extents) == Acad::eOk) zoomToExtents(extents);
-        const int answer = ::MessageBoxW(
-            nullptr, L"Biztosan t\u00f6r\u00f6lni akarja a gyalog\u00e1tkel\u0151helyet?",
-            L"Morvane - T\u00f6rl\u00e9s meger\u0151s\u00edt\u00e9se", MB_OKCANCEL);
-        unhighlight();
-        if (answer == IDOK) erase();
+        if (confirmErase(
+                this, L"Biztosan t\u00f6r\u00f6lni akarja a gyalog\u00e1tkel\u0151helyet?"))
+            eraseOrSay(this);
     }
 }
 
 bool TrfcCrossWalk::editProperties() {
     assertWriteEnabled();
-    auto* copy = static_cast<TrfcCrossWalk*>(cloneViaFiler(this));
-    if (copy == nullptr) return false;
-    const INT_PTR result = runPropertyDialog(copy, 0);
-    bool taken = false;
-    if (result == IDOK) taken = copyViaFiler(this, copy) == Acad::eOk;
-    delete copy;
-    return taken;
+    return editPropertiesOnCopy(this, 0);
 }
 
 // --- The record.
@@ -311,7 +301,8 @@ const TrfcRecordPart<TrfcCrossWalk>& TrfcCrossWalk::recordPart() {
          [](const C& c, AcDbDwgFiler* f) { c.m_data.dwgOutData(f); },
          [](C& c, AcDbDwgFiler* f) { return c.m_data.dwgInData(f); }, nullptr},
         {L"strike reference", AcDbFilerItem::kNone, 1,
-         [](const C& c, AcDbDwgFiler* f) { c.m_strikeRef.dwgOutFields(f); },
+         // The filer keeps the first failure, and the record's writer answers it.
+         [](const C& c, AcDbDwgFiler* f) { (void)c.m_strikeRef.dwgOutFields(f); },
          [](C& c, AcDbDwgFiler* f) { return c.m_strikeRef.dwgInFields(f); }, nullptr},
         {L"corner offset and stripe area, 500 times", AcDbFilerItem::kNone, 1,
          [](const C& c, AcDbDwgFiler* f) {
@@ -353,14 +344,16 @@ const TrfcRecordPart<TrfcCrossWalk>& TrfcCrossWalk::shortRecordPart() {
 
 Acad::ErrorStatus TrfcCrossWalk::dwgOutFields(AcDbDwgFiler* filer) const {
     assertReadEnabled();
-    AcDbEntity::dwgOutFields(filer);
+    const Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer);
+    if (es != Acad::eOk) return es;
     return trfcWritePart(recordPart(), *this, filer);
 }
 
 Acad::ErrorStatus TrfcCrossWalk::dwgInFields(AcDbDwgFiler* filer) {
     assertWriteEnabled();
     m_modified = filer->filerType() != AcDb::kFileFiler;
-    AcDbEntity::dwgInFields(filer);
+    const Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer);
+    if (es != Acad::eOk) return es;
     return trfcReadPart(recordPart(), *this, filer);
 }
 

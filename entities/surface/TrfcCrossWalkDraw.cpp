@@ -36,11 +36,12 @@ bool intersectXY(const AcGePoint3d& p, const AcGeVector3d& u, const AcGePoint3d&
 
 AcDbHatch* newStripeHatch(const AcDbEntity* owner) {
     auto* hatch = new AcDbHatch();
-    hatch->setNormal(AcGeVector3d::kZAxis);
-    hatch->setElevation(0.0);
-    hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
-    hatch->setAssociative(true);
-    hatch->setHatchStyle(AcDbHatch::kNormal);
+    // Fixed values that a new hatch always takes.
+    (void)hatch->setNormal(AcGeVector3d::kZAxis);
+    (void)hatch->setElevation(0.0);
+    (void)hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+    (void)hatch->setAssociative(true);
+    (void)hatch->setHatchStyle(AcDbHatch::kNormal);
     hatch->setLayer(owner->layerId(), true);
     return hatch;
 }
@@ -52,8 +53,9 @@ void appendLoop(AcDbHatch* hatch, const AcGePoint3d points[5]) {
         loop.append(AcGePoint2d(points[i].x, points[i].y));
         bulges.append(0.0);
     }
-    hatch->appendLoop(AcDbHatch::kExternal, loop, bulges);
-    hatch->evaluateHatch();
+    // A stripe too small to be a loop leaves the hatch empty: it then draws nothing.
+    if (hatch->appendLoop(AcDbHatch::kExternal, loop, bulges) == Acad::eOk)
+        (void)hatch->evaluateHatch();
 }
 
 // The corners as drawn: a stripe whose long edges cross has corners 0 and 1 exchanged, one
@@ -127,14 +129,16 @@ Adesk::Boolean TrfcCrossWalk::subWorldDraw(AcGiWorldDraw* draw) {
     for (int i = 0; i < stripes.count; ++i) drawStripe(draw, stripes, i);
 
     if (m_data.m_state == kCrossWalkRemoved) {
+        // The crossing's own place and measures; a null symbol (said by the loader) or a
+        // zero size leaves the strike as it was.
         if (!m_strike) {
-            m_strikeRef.setBlockTableRecord(getSystemBlock(kSystemTableEliminate));
+            (void)m_strikeRef.setBlockTableRecord(getSystemBlock(kSystemTableEliminate));
             m_strike = true;
         }
-        m_strikeRef.setLayer(layerId(), true);
-        m_strikeRef.setPosition(m_place + m_side / 2.0);
-        m_strikeRef.setRotation(m_rotation);
-        m_strikeRef.setScaleFactors(AcGeScale3d(m_width, m_place.distanceTo(m_end), 1.0));
+        (void)m_strikeRef.setLayer(layerId(), true);
+        (void)m_strikeRef.setPosition(m_place + m_side / 2.0);
+        (void)m_strikeRef.setRotation(m_rotation);
+        (void)m_strikeRef.setScaleFactors(AcGeScale3d(m_width, m_place.distanceTo(m_end), 1.0));
         draw->geometry().draw(&m_strikeRef);
     }
     for (double area : m_areas) m_totalArea += area;
@@ -237,9 +241,9 @@ Acad::ErrorStatus TrfcCrossWalk::subExplode(AcDbVoidPtrArray& entities) const {
             auto* outline = new AcDbPolyline();
             outline->setLayer(layerId(), true);
             outline->setElevation(0.0);
-            outline->setNormal(AcGeVector3d::kZAxis);
+            (void)outline->setNormal(AcGeVector3d::kZAxis);  // a unit normal: always taken
             for (unsigned v = 0; v < 5; ++v)
-                outline->addVertexAt(v, AcGePoint2d(points[v].x, points[v].y));
+                (void)outline->addVertexAt(v, AcGePoint2d(points[v].x, points[v].y));
             made.append(outline);
         } else if (m_data.m_state == kCrossWalkPlanned) {
             AcDbHatch* hatch = newStripeHatch(this);
@@ -249,7 +253,8 @@ Acad::ErrorStatus TrfcCrossWalk::subExplode(AcDbVoidPtrArray& entities) const {
         }
     }
     AcString linetypeName;
-    linetype(linetypeName);
+    // Without a linetype of its own the pieces keep theirs.
+    if (linetype(linetypeName) != Acad::eOk) linetypeName = L"";
     applyByBlockProperties(made, layerId(), color(), lineWeight(), linetypeName.kACharPtr());
     for (int i = 0; i < made.length(); ++i) entities.append(made[i]);
     return Acad::eOk;
@@ -257,7 +262,8 @@ Acad::ErrorStatus TrfcCrossWalk::subExplode(AcDbVoidPtrArray& entities) const {
 
 Acad::ErrorStatus TrfcCrossWalk::subTransformBy(const AcGeMatrix3d& xform) {
     assertWriteEnabled();
-    AcDbEntity::subTransformBy(xform);
+    // The base entity has nothing of its own to transform (it answers eNotApplicable).
+    (void)AcDbEntity::subTransformBy(xform);
     for (AcGePoint3d* p : {&m_start, &m_end, &m_angle, &m_widthPoint, &m_place})
         p->transformBy(xform);
     m_direction.transformBy(xform);
@@ -269,9 +275,9 @@ Acad::ErrorStatus TrfcCrossWalk::subTransformBy(const AcGeMatrix3d& xform) {
 
 Acad::ErrorStatus TrfcCrossWalk::subGetGeomExtents(AcDbExtents& extents) const {
     assertReadEnabled();
-    extents.set(AcGePoint3d(std::min(m_start.x, m_end.x), std::min(m_start.y, m_end.y), 0.0),
-                AcGePoint3d(std::max(m_start.x, m_end.x), std::max(m_start.y, m_end.y), 0.0));
-    return Acad::eOk;
+    return extents.set(
+        AcGePoint3d(std::min(m_start.x, m_end.x), std::min(m_start.y, m_end.y), 0.0),
+        AcGePoint3d(std::max(m_start.x, m_end.x), std::max(m_start.y, m_end.y), 0.0));
 }
 
 Acad::ErrorStatus TrfcCrossWalk::subGetOsnapPoints(AcDb::OsnapMode mode, int, const AcGePoint3d&,

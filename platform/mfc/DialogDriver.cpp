@@ -336,77 +336,142 @@ bool setText(HWND dialog, HWND control, const CString& text, CString* error) {
     return true;
 }
 
+// ---- the steps: one row a verb ------------------------------------------------------------
+
+// What a step needs of the dialog's controls: none, its control, or its control when the
+// dialog has it (OK and Cancel are commands without a button too).
+enum class Needs { kDialog, kControl, kControlOrCommand };
+// The words a script gives after the verb.
+enum class Args {
+    kNone,
+    kKey,
+    kPath,
+    kId,
+    kIdText,
+    kIdIndex,
+    kIdFlag,
+    kIdTextColumn,
+    kIdBar,
+    kIdPoint
+};
+
+struct StepContext {
+    const OpenDialog& dialog;
+    HWND control;
+    const DialogStep& step;
+    CString* error;
+};
+using RunStep = bool (*)(const StepContext& c);
+
+struct Verb {
+    const wchar_t* word;
+    DialogStep::Kind kind;
+    Args args;
+    Needs needs;
+    int control;  // the control of a verb without an id argument
+    RunStep run;
+};
+
+bool runPicture(const StepContext& c) {
+    std::wstring why;
+    if (!afxSaveWindowPicture(c.dialog.hWnd, c.step.text, &why)) {
+        c.error->Format(L"picture %s: %s", c.step.text, why.c_str());
+        return false;
+    }
+    note(dialogName(c.dialog.templateId) + L": picture " + c.step.text);
+    return true;
+}
+
+bool runKey(const StepContext& c) {
+    HWND dlg = c.dialog.hWnd, target = ::GetFocus();
+    if (!target || (target != dlg && !::IsChild(dlg, target))) target = dlg;
+    pressKey(dlg, target, c.step.value);
+    return true;
+}
+
+bool runFocus(const StepContext& c) {
+    focusControl(c.control);
+    return true;
+}
+
+bool runSetText(const StepContext& c) {
+    return setText(c.dialog.hWnd, c.control, c.step.text, c.error);
+}
+
+bool runChoose(const StepContext& c) { return choose(c.control, c.step, c.error); }
+
+bool runDoubleClick(const StepContext& c) {
+    return choose(c.control, c.step, c.error) && doubleClick(c.control, c.error);
+}
+
+bool runClickCell(const StepContext& c) { return clickCell(c.control, c.step, c.error); }
+
+bool runPointer(const StepContext& c) {
+    // Posted, as the mouse's messages come.
+    const LPARAM at = MAKELPARAM(c.step.value, c.step.y);
+    ::PostMessageW(c.control, WM_MOUSEMOVE, 0, at);
+    if (c.step.kind == DialogStep::Kind::ClickAt) {
+        ::PostMessageW(c.control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageW(c.control, WM_LBUTTONUP, 0, at);
+    }
+    return true;
+}
+
+bool runScroll(const StepContext& c) {
+    const UINT message = c.step.value == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
+    ::SendMessageW(c.control, message, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    ::SendMessageW(c.control, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    return true;
+}
+
+bool runCheck(const StepContext& c) {
+    if ((::SendMessageW(c.control, BM_GETCHECK, 0, 0) == BST_CHECKED) == (c.step.value != 0))
+        return true;
+    return click(c.control, c.error);
+}
+
+bool runClick(const StepContext& c) { return click(c.control, c.error); }
+
+using K = DialogStep::Kind;
+// In the order of DialogStep::Kind.
+const Verb kVerbs[] = {
+    {L"focus", K::Focus, Args::kId, Needs::kControl, 0, runFocus},
+    {L"text", K::SetText, Args::kIdText, Needs::kControl, 0, runSetText},
+    {L"choose", K::Choose, Args::kIdText, Needs::kControl, 0, runChoose},
+    {L"index", K::ChooseIndex, Args::kIdIndex, Needs::kControl, 0, runChoose},
+    {L"dblclick", K::DoubleClick, Args::kIdText, Needs::kControl, 0, runDoubleClick},
+    {L"cell", K::ClickCell, Args::kIdTextColumn, Needs::kControl, 0, runClickCell},
+    {L"check", K::Check, Args::kIdFlag, Needs::kControl, 0, runCheck},
+    {L"click", K::Click, Args::kId, Needs::kControl, 0, runClick},
+    {L"key", K::Key, Args::kKey, Needs::kDialog, 0, runKey},
+    {L"scroll", K::Scroll, Args::kIdBar, Needs::kControl, 0, runScroll},
+    {L"hover", K::Hover, Args::kIdPoint, Needs::kControl, 0, runPointer},
+    {L"clickat", K::ClickAt, Args::kIdPoint, Needs::kControl, 0, runPointer},
+    {L"ok", K::Ok, Args::kNone, Needs::kControlOrCommand, IDOK, runClick},
+    {L"cancel", K::Cancel, Args::kNone, Needs::kControlOrCommand, IDCANCEL, runClick},
+    {L"picture", K::Picture, Args::kPath, Needs::kDialog, 0, runPicture},
+};
+static_assert(sizeof kVerbs / sizeof kVerbs[0] == static_cast<size_t>(K::Picture) + 1,
+              "a verb for every kind of step");
+
+const Verb& verbOf(DialogStep::Kind kind) { return kVerbs[static_cast<size_t>(kind)]; }
+
 bool runStep(const OpenDialog& dialog, const DialogStep& step, CString* error) {
     HWND dlg = dialog.hWnd;
-    using K = DialogStep::Kind;
+    const Verb& verb = verbOf(step.kind);
     // The person works in the dialog on top: it is the active window (another program on the
     // same display may have taken the activation), so focus changes take.
     if (::GetActiveWindow() != dlg && ::IsWindowEnabled(dlg)) ::SetActiveWindow(dlg);
-    if (step.kind == K::Picture) {
-        std::wstring why;
-        if (!afxSaveWindowPicture(dlg, step.text, &why)) {
-            error->Format(L"picture %s: %s", step.text, why.c_str());
-            return false;
-        }
-        note(dialogName(dialog.templateId) + L": picture " + step.text);
-        return true;
-    }
-    if (step.kind == K::Key) {
-        HWND target = ::GetFocus();
-        if (!target || (target != dlg && !::IsChild(dlg, target))) target = dlg;
-        pressKey(dlg, target, step.value);
-        return true;
-    }
-    HWND control = findControl(dlg, step.controlId);
-    if (!control && (step.kind == K::Ok || step.kind == K::Cancel)) {
+    HWND control = verb.needs == Needs::kDialog ? nullptr : findControl(dlg, step.controlId);
+    if (!control && verb.needs == Needs::kControlOrCommand) {
         ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(step.controlId, BN_CLICKED), 0);
         return true;
     }
-    if (!control) {
+    if (!control && verb.needs != Needs::kDialog) {
         error->Format(L"no control %d", step.controlId);
         return false;
     }
-    switch (step.kind) {
-        case K::Focus:
-            focusControl(control);
-            return true;
-        case K::SetText:
-            return setText(dlg, control, step.text, error);
-        case K::Choose:
-        case K::ChooseIndex:
-            return choose(control, step, error);
-        case K::DoubleClick:
-            return choose(control, step, error) && doubleClick(control, error);
-        case K::ClickCell:
-            return clickCell(control, step, error);
-        case K::Hover:
-        case K::ClickAt: {
-            // Posted, as the mouse's messages come.
-            const LPARAM at = MAKELPARAM(step.value, step.y);
-            ::PostMessageW(control, WM_MOUSEMOVE, 0, at);
-            if (step.kind == K::ClickAt) {
-                ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
-                ::PostMessageW(control, WM_LBUTTONUP, 0, at);
-            }
-            return true;
-        }
-        case K::Scroll: {
-            const UINT message = step.value == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
-            ::SendMessageW(control, message, MAKEWPARAM(SB_LINEDOWN, 0), 0);
-            ::SendMessageW(control, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
-            return true;
-        }
-        case K::Check:
-            if ((::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) == (step.value != 0))
-                return true;
-            return click(control, error);
-        case K::Click:
-        case K::Ok:
-        case K::Cancel:
-            return click(control, error);
-        default:
-            return false;
-    }
+    return verb.run({dialog, control, step, error});
 }
 
 // Message boxes are dialogs whose text static has the id 0xFFFF and that this layer did not
@@ -764,8 +829,10 @@ bool DialogDriver::parseButton(const std::wstring& word, int* buttonId) {
 bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep* step,
                              std::wstring* error) {
     if (words.empty()) return *error = L"empty step", false;
-    CString verb(words[0].c_str());
-    verb.MakeLower();
+    const Verb* verb = nullptr;
+    for (const Verb& v : kVerbs)
+        if (CString(words[0].c_str()).CompareNoCase(v.word) == 0) verb = &v;
+    if (!verb) return *error = L"unknown step \"" + words[0] + L"\"", false;
     auto number = [&](size_t i, int* out) {
         if (i >= words.size()) return false;
         wchar_t* end = nullptr;
@@ -774,87 +841,66 @@ bool DialogDriver::parseStep(const std::vector<std::wstring>& words, DialogStep*
         *out = static_cast<int>(v);
         return true;
     };
-    auto want = [&](size_t n) {
-        if (words.size() == n) return true;
-        *error = L"step \"" + words[0] + L"\" takes " + std::to_wstring(n - 1) + L" argument(s)";
+    auto fail = [&](const std::wstring& what) {
+        *error = L"step \"" + words[0] + L"\" " + what;
         return false;
     };
-    int id = 0, v = 0;
-    static const wchar_t* const verbs[] = {
-        L"ok",    L"cancel", L"key",      L"picture", L"focus",  L"click", L"text",   L"choose",
-        L"index", L"check",  L"dblclick", L"cell",    L"scroll", L"hover", L"clickat"};
-    if (std::none_of(std::begin(verbs), std::end(verbs),
-                     [&](const wchar_t* k) { return verb == k; }))
-        return *error = L"unknown step \"" + words[0] + L"\"", false;
-    if (verb == L"ok" || verb == L"cancel") {
-        if (!want(1)) return false;
-        *step = verb == L"ok" ? DialogStep::ok() : DialogStep::cancel();
-        return true;
+    static const size_t kWords[] = {1, 2, 2, 2, 3, 3, 3, 4, 3, 4};  // by Args, the verb included
+    const size_t want = kWords[static_cast<size_t>(verb->args)];
+    if (words.size() != want) return fail(L"takes " + std::to_wstring(want - 1) + L" argument(s)");
+    DialogStep s;
+    s.kind = verb->kind;
+    s.controlId = verb->control;
+    switch (verb->args) {
+        case Args::kNone:
+            break;
+        case Args::kKey: {
+            static const struct {
+                const wchar_t* name;
+                int vk;
+            } keys[] = {{L"ENTER", VK_RETURN},  {L"RETURN", VK_RETURN}, {L"ESC", VK_ESCAPE},
+                        {L"ESCAPE", VK_ESCAPE}, {L"TAB", VK_TAB},       {L"SPACE", VK_SPACE},
+                        {L"UP", VK_UP},         {L"DOWN", VK_DOWN},     {L"LEFT", VK_LEFT},
+                        {L"RIGHT", VK_RIGHT},   {L"DELETE", VK_DELETE}, {L"F1", VK_F1}};
+            auto k = std::find_if(std::begin(keys), std::end(keys), [&](const auto& k) {
+                return CString(words[1].c_str()).CompareNoCase(k.name) == 0;
+            });
+            if (k == std::end(keys)) return *error = L"unknown key \"" + words[1] + L"\"", false;
+            s.value = k->vk;
+            break;
+        }
+        case Args::kPath:
+            s.text = CString(words[1].c_str());
+            break;
+        default:
+            if (!number(1, &s.controlId)) return fail(L"needs a control id");
+            break;
     }
-    if (verb == L"key") {
-        if (!want(2)) return false;
-        static const struct {
-            const wchar_t* name;
-            int vk;
-        } keys[] = {{L"ENTER", VK_RETURN},  {L"RETURN", VK_RETURN}, {L"ESC", VK_ESCAPE},
-                    {L"ESCAPE", VK_ESCAPE}, {L"TAB", VK_TAB},       {L"SPACE", VK_SPACE},
-                    {L"UP", VK_UP},         {L"DOWN", VK_DOWN},     {L"LEFT", VK_LEFT},
-                    {L"RIGHT", VK_RIGHT},   {L"DELETE", VK_DELETE}, {L"F1", VK_F1}};
-        for (const auto& k : keys)
-            if (CString(words[1].c_str()).CompareNoCase(k.name) == 0)
-                return *step = DialogStep::key(k.vk), true;
-        *error = L"unknown key \"" + words[1] + L"\"";
-        return false;
+    switch (verb->args) {
+        case Args::kIdText:
+        case Args::kIdTextColumn:
+            s.text = CString(words[2].c_str());
+            if (verb->args == Args::kIdTextColumn && (!number(3, &s.value) || s.value < 0))
+                return fail(L"needs a column number");
+            break;
+        case Args::kIdIndex:
+        case Args::kIdFlag:
+            if (!number(2, &s.value) || s.value < 0 || (verb->args == Args::kIdFlag && s.value > 1))
+                return fail(L"needs a number");
+            break;
+        case Args::kIdBar: {
+            CString bar(words[2].c_str());
+            if (bar.CompareNoCase(L"V") != 0 && bar.CompareNoCase(L"H") != 0)
+                return fail(L"needs V or H");
+            s.value = bar.CompareNoCase(L"H") == 0 ? SB_HORZ : SB_VERT;
+            break;
+        }
+        case Args::kIdPoint:
+            if (!number(2, &s.value) || !number(3, &s.y)) return fail(L"needs a point X Y");
+            break;
+        default:
+            break;
     }
-    if (verb == L"picture") {
-        if (!want(2)) return false;
-        *step = DialogStep::picture(CString(words[1].c_str()));
-        return true;
-    }
-    if (!number(1, &id)) return *error = L"step \"" + words[0] + L"\" needs a control id", false;
-    if (verb == L"focus" || verb == L"click") {
-        if (!want(2)) return false;
-        *step = verb == L"focus" ? DialogStep::focus(id) : DialogStep::click(id);
-        return true;
-    }
-    if (verb == L"text" || verb == L"choose" || verb == L"dblclick") {
-        if (!want(3)) return false;
-        CString text(words[2].c_str());
-        *step = verb == L"text"     ? DialogStep::setText(id, text)
-                : verb == L"choose" ? DialogStep::choose(id, text)
-                                    : DialogStep::doubleClick(id, text);
-        return true;
-    }
-    if (verb == L"hover" || verb == L"clickat") {
-        if (!want(4)) return false;
-        int x = 0, y = 0;
-        if (!number(2, &x) || !number(3, &y))
-            return *error = L"step \"" + words[0] + L"\" needs a point X Y", false;
-        *step = verb == L"hover" ? DialogStep::hover(id, x, y) : DialogStep::clickAt(id, x, y);
-        return true;
-    }
-    if (verb == L"scroll") {
-        if (!want(3)) return false;
-        CString bar(words[2].c_str());
-        if (bar.CompareNoCase(L"V") != 0 && bar.CompareNoCase(L"H") != 0)
-            return *error = L"step \"scroll\" needs V or H", false;
-        *step = DialogStep::scroll(id, bar.CompareNoCase(L"H") == 0 ? SB_HORZ : SB_VERT);
-        return true;
-    }
-    if (verb == L"cell") {
-        if (!want(4)) return false;
-        if (!number(3, &v) || v < 0)
-            return *error = L"step \"" + words[0] + L"\" needs a column number", false;
-        *step = DialogStep::clickCell(id, CString(words[2].c_str()), v);
-        return true;
-    }
-    if (verb == L"index" || verb == L"check") {
-        if (!want(3)) return false;
-        if (!number(2, &v) || v < 0 || (verb == L"check" && v > 1))
-            return *error = L"step \"" + words[0] + L"\" needs a number", false;
-        *step = verb == L"index" ? DialogStep::chooseIndex(id, v) : DialogStep::check(id, v != 0);
-        return true;
-    }
-    *error = L"unknown step \"" + words[0] + L"\"";
-    return false;
+    *step = s;
+    return true;
 }

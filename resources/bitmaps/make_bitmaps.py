@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the module's small bitmaps (state icons, folder images) as 24-bit BMP files; white is
-the transparent colour. Run it again after changing a drawing: python3 make_bitmaps.py"""
+"""Draws the module's small bitmaps (state icons, folder images, the chain page's buttons) as
+24-bit BMP files; white is the transparent colour. Run it again after changing a drawing:
+python3 make_bitmaps.py"""
 import math
 import os
 import struct
@@ -155,3 +156,60 @@ write_bmp('folder_open.bmp', folder(True))
 write_bmp('post_measures.bmp', post_measures())
 write_bmp('butt_all.bmp', button(True))
 write_bmp('butt_non.bmp', button(False))
+
+
+# The chain page's buttons: up, down, table, lamp, delete.
+INK = (30, 30, 30)
+RED = (200, 30, 30)
+BLUE = (30, 70, 170)
+YELLOW = (230, 190, 20)
+
+
+def arrow(up):
+    px = canvas(17, 18)
+    for k in range(7):
+        y = 3 + k if up else 14 - k
+        for x in range(8 - k, 9 + k):
+            px[y][x] = INK
+    for y in range(9, 15) if up else range(3, 9):
+        for x in range(6, 11):
+            px[y][x] = INK
+    return px
+
+
+def table():
+    px = canvas(16, 16)
+    for y in range(2, 12):
+        for x in range(2, 14):
+            px[y][x] = BLUE if 2 < y < 11 and 2 < x < 13 else INK
+    for y in range(12, 15):
+        px[y][7] = px[y][8] = INK
+    return px
+
+
+def lamp():
+    px = canvas(16, 16)
+    for y in range(1, 15):
+        for x in range(4, 12):
+            px[y][x] = INK
+    for cy in (4, 8, 12):
+        for y in range(cy - 1, cy + 2):
+            for x in range(6, 10):
+                px[y][x] = YELLOW
+    return px
+
+
+def delete():
+    px = canvas(16, 16)
+    for k in range(2, 14):
+        for d in (0, 1):
+            px[k][min(15, k + d)] = RED
+            px[k][max(0, 15 - k - d)] = RED
+    return px
+
+
+write_bmp('butt_up.bmp', arrow(True))
+write_bmp('butt_dn.bmp', arrow(False))
+write_bmp('butt_table.bmp', table())
+write_bmp('butt_lamp.bmp', lamp())
+write_bmp('butt_del.bmp', delete())

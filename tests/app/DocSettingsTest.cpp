@@ -40,7 +40,9 @@ protected:
             AcDbObject* rec = nullptr;
             if (data && data->getAt(key, rec, AcDb::kForRead) == Acad::eOk) {
                 resbuf* chain = nullptr;
-                if (AcDbXrecord* x = AcDbXrecord::cast(rec)) x->rbChain(&chain);
+                if (AcDbXrecord* x = AcDbXrecord::cast(rec)) {
+                    EXPECT_EQ(Acad::eOk, x->rbChain(&chain));
+                }
                 if (chain) group = chain->restype;
                 if (chainOut)
                     *chainOut = chain;

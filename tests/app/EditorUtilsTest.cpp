@@ -50,7 +50,7 @@ TEST(EnsureLayer, AddsOnceWithTheDocumentedTraits) {
     AcDbObjectId continuous;
     AcDbLinetypeTable* linetypes = nullptr;
     ASSERT_EQ(db.getLinetypeTable(linetypes, AcDb::kForRead), Acad::eOk);
-    linetypes->getAt(L"CONTINUOUS", continuous);
+    EXPECT_EQ(Acad::eOk, linetypes->getAt(L"CONTINUOUS", continuous));
     linetypes->close();
     EXPECT_EQ(layer->linetypeObjectId(), continuous);
     layer->close();

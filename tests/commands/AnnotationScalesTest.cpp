@@ -22,9 +22,9 @@ AcDbObjectContextCollection* scalesOf(AcDbDatabase* db) {
 
 void addScale(AcDbDatabase* db, const wchar_t* name, double paper, double drawing) {
     AcDbAnnotationScale scale;
-    scale.setName(name);
-    scale.setPaperUnits(paper);
-    scale.setDrawingUnits(drawing);
+    EXPECT_EQ(Acad::eOk, scale.setName(name));
+    EXPECT_EQ(Acad::eOk, scale.setPaperUnits(paper));
+    EXPECT_EQ(Acad::eOk, scale.setDrawingUnits(drawing));
     ASSERT_EQ(Acad::eOk, scalesOf(db)->addContext(&scale));
 }
 
@@ -41,7 +41,7 @@ void keepOnlyOwnScales(AcDbDatabase* db) {
         delete context;
         if (std::wstring(name.kACharPtr()).rfind(L"Terv", 0) != 0) names.push_back(name);
     }
-    for (const AcString& name : names) scalesOf(db)->removeContext(name);
+    for (const AcString& name : names) EXPECT_EQ(Acad::eOk, scalesOf(db)->removeContext(name));
 }
 
 void makeCurrent(AcDbDatabase* db, const wchar_t* name) {
@@ -56,8 +56,8 @@ std::pair<double, double> unitsOf(AcDbDatabase* db, const wchar_t* name) {
     auto* scale = AcDbAnnotationScale::cast(context.get());
     if (scale == nullptr) return {0.0, 0.0};
     double paper = 0.0, drawing = 0.0;
-    scale->getPaperUnits(paper);
-    scale->getDrawingUnits(drawing);
+    EXPECT_EQ(Acad::eOk, scale->getPaperUnits(paper));
+    EXPECT_EQ(Acad::eOk, scale->getDrawingUnits(drawing));
     return {paper, drawing};
 }
 
@@ -146,7 +146,7 @@ TEST_F(AnnotationScalesTest, Comparison_RowsOkAddsTheProposedScales) {
     addScale(m_db, L"Terv 100", 1, 0.1);
     makeCurrent(m_db, L"Terv 1000");
     keepOnlyOwnScales(m_db);
-    setDocString(DOC_SCALE_LIST, L"500/1000/2500");
+    EXPECT_EQ(Acad::eOk, setDocString(DOC_SCALE_LIST, L"500/1000/2500"));
     CreateDirectoryW(L"..\\pictures", nullptr);
     DialogDriver::queueSteps(
         IDD_SCALE_COMPARISON,
@@ -163,15 +163,15 @@ TEST_F(AnnotationScalesTest, Comparison_CancelKeepsTheListAndAddsNothing) {
     addScale(m_db, L"Terv 1000", 1, 1);
     makeCurrent(m_db, L"Terv 1000");
     keepOnlyOwnScales(m_db);
-    setDocString(DOC_SCALE_LIST, L"500");
+    EXPECT_EQ(Acad::eOk, setDocString(DOC_SCALE_LIST, L"500"));
     DialogDriver::queueStep(IDD_SCALE_COMPARISON, DialogStep::cancel());
     compareScales();
     EXPECT_STREQ(getDocString(DOC_SCALE_LIST), L"500");
     EXPECT_EQ(unitsOf(m_db, L"MV 1 : 500"), std::make_pair(0.0, 0.0));
     // An empty list shows nothing and still applies the current scale.
     DialogDriver::takeLog();
-    setDocString(DOC_SCALE_LIST, L"");
-    setDocInt(DOC_CURRENT_SCALE, 250);
+    EXPECT_EQ(Acad::eOk, setDocString(DOC_SCALE_LIST, L""));
+    EXPECT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 250));
     compareScales();
     EXPECT_EQ(getDocInt(DOC_CURRENT_SCALE), 1000);
     for (const CString& line : DialogDriver::takeLog())
@@ -201,7 +201,7 @@ TEST_F(AnnotationScalesTest, Editor_RenamesAProposedScale_BuiltInRowsOpenNothing
     addScale(m_db, L"Terv 1000", 1, 1);
     makeCurrent(m_db, L"Terv 1000");
     keepOnlyOwnScales(m_db);
-    setDocString(DOC_SCALE_LIST, L"1000/500");
+    EXPECT_EQ(Acad::eOk, setDocString(DOC_SCALE_LIST, L"1000/500"));
     DialogDriver::queueSteps(IDD_EDIT_SCALE,
                              {DialogStep::setText(IDC_SCALE_NAME, L"Fél ezres"),
                               DialogStep::setText(IDC_SCALE_PAPER, L"4"), DialogStep::ok()});

@@ -166,3 +166,10 @@ TEST_F(ObjectCommandsTest, MVTandMVTS_ActOnTheOnePreSelectedCrossing) {
     EXPECT_TRUE(opened) << "the crossing's properties dialog";
     EXPECT_EQ(stateOf(id), kCrossWalkPlanned) << "Cancel changes nothing";
 }
+
+TEST_F(ObjectCommandsTest, DatabaseExchangeCommands_SayTheyAreNotAvailableYet) {
+    for (const wchar_t* command : {L"MVEXP\n", L"MVIMP\n"}) {
+        const std::wstring out = run(command);
+        EXPECT_NE(out.find(L"m\u00e9g nem \u00e9rhet\u0151 el"), std::wstring::npos) << command;
+    }
+}

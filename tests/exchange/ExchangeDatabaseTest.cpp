@@ -169,8 +169,8 @@ TEST_F(ExchangeDatabaseTest, ConnectionThatFailsWithoutAnExceptionThrowsOne) {
 }
 
 TEST_F(ExchangeDatabaseTest, SettingsRealsKeepADecimalPointInAnyLocale) {
-    setDocReal(DOC_POST_MIN_AB, 0.25);
-    setDocInt(DOC_CURRENT_SCALE, 500);
+    EXPECT_EQ(Acad::eOk, setDocReal(DOC_POST_MIN_AB, 0.25));
+    EXPECT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 500));
     std::string previous = std::setlocale(LC_ALL, nullptr);
     bool hungarian = std::setlocale(LC_ALL, "Hungarian") != nullptr;
     auto rows = exchangeSettingsRows();

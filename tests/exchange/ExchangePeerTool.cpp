@@ -10,8 +10,9 @@ int wmain(int argc, wchar_t** argv) {
     if (argc != 2) return 2;
     AcDbDatabase* drawing = new AcDbDatabase(true, false);
     acdbHostApplicationServices()->setWorkingDatabase(drawing);
-    setDocReal(DOC_BASEPOINTD, 1.5);
-    setDocString(DOC_ANNO_TYPE, L"Árvíz 'x'");
+    if (setDocReal(DOC_BASEPOINTD, 1.5) != Acad::eOk ||
+        setDocString(DOC_ANNO_TYPE, L"Árvíz 'x'") != Acad::eOk)
+        return 1;
     int rc = 0;
     ExchangeDatabase db;
     try {

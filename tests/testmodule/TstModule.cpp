@@ -69,18 +69,23 @@ public:
         TstChild::rxInit();
         TstThing::rxInit();
         acrxBuildClassHierarchy();
-        acedRegCmds->addCommand(L"TSTMODULE", L"TstHello", L"TSTHELLO", ACRX_CMD_MODAL, onHello);
-        acedRegCmds->addCommand(L"TSTMODULE", L"TstInfo", L"TSTINFO",
-                                ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET, onInfo);
+        // A module whose commands cannot be registered refuses to load.
+        if (acedRegCmds->addCommand(L"TSTMODULE", L"TstHello", L"TSTHELLO", ACRX_CMD_MODAL,
+                                    onHello) != Acad::eOk ||
+            acedRegCmds->addCommand(L"TSTMODULE", L"TstInfo", L"TSTINFO",
+                                    ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET,
+                                    onInfo) != Acad::eOk)
+            return AcRx::kRetError;
         if (envIs(L"TSTMODULE_INIT", L"fail")) return AcRx::kRetError;
         return rc;
     }
 
     AcRx::AppRetCode On_kUnloadAppMsg(void* pkt) override {
         if (!envIs(L"TSTMODULE_UNLOAD", L"leak")) {
-            acedRegCmds->removeGroup(L"TSTMODULE");
-            deleteAcRxClass(TstChild::desc());
-            deleteAcRxClass(TstThing::desc());
+            // What cannot be removed here the host removes, and says so, before unmapping.
+            (void)acedRegCmds->removeGroup(L"TSTMODULE");
+            (void)deleteAcRxClass(TstChild::desc());
+            (void)deleteAcRxClass(TstThing::desc());
         }
         return AcRxArxApp::On_kUnloadAppMsg(pkt);
     }

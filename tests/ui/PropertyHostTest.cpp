@@ -43,7 +43,7 @@ class TestHost : public CPropertyHostDlg {
 public:
     TestHost(int lampChains, int initialTab)
         : CPropertyHostDlg(IDD_POST_PROPERTIES, initialTab, nullptr), m_lamps(lampChains) {}
-    std::vector<std::string> labels;
+    std::string labels;
     std::string title;
     int selectedAtStart = -1;
     // Where the focus was when Cancel came: a control of the host, of the page, or neither.
@@ -61,15 +61,7 @@ protected:
     void dropEmptyParts() override { g_events.push_back("empty parts dropped"); }
     BOOL OnInitDialog() override {
         const BOOL result = CPropertyHostDlg::OnInitDialog();
-        for (int i = 0; i < m_tabs.GetItemCount(); ++i) {
-            wchar_t text[64] = {};
-            TCITEMW item{};
-            item.mask = TCIF_TEXT;
-            item.pszText = text;
-            item.cchTextMax = 64;
-            m_tabs.SendMessage(TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-            labels.push_back(utf8(text));
-        }
+        labels = tabLabels(m_tabs.m_hWnd);
         CString caption;
         GetWindowText(caption);
         title = utf8(caption);
@@ -127,7 +119,7 @@ TEST_F(PropertyHost, ShowsItsTabsAndOpensTheAskedOne) {
         g_events.clear();
         TestHost host(c.lamps, c.initialTab);
         EXPECT_EQ(run(host, {DialogStep::cancel()}), IDCANCEL) << driverLog();
-        EXPECT_EQ(joined(host.labels), c.labels);
+        EXPECT_EQ(host.labels, c.labels);
         EXPECT_EQ(host.selectedAtStart, c.selected);
         EXPECT_EQ(host.title, "Morvane - Jelzőoszlop tulajdonságok");
         EXPECT_EQ(joined(g_events), "page " + std::to_string(c.selected) +

@@ -180,7 +180,7 @@ TEST_F(SettingsDialogTest, EveryPane_ReachedThroughTheTree_WithAPicture) {
 }
 
 TEST_F(SettingsDialogTest, OkWithoutEdits_WritesEveryValueBack_CancelWritesNothing) {
-    setDocReal(DOC_BASEPOINTD, 0.0021234);
+    EXPECT_EQ(Acad::eOk, setDocReal(DOC_BASEPOINTD, 0.0021234));
     EXPECT_EQ(run({DialogStep::cancel()}), IDCANCEL);
     EXPECT_DOUBLE_EQ(getDocReal(DOC_BASEPOINTD), 0.0021234);
     DeleteFileW(m_settingsPath.c_str());
@@ -246,9 +246,9 @@ TEST_F(SettingsDialogTest, ZeroShortestLeg_IsRefusedWhenTheFocusLeaves) {
 }
 
 TEST_F(SettingsDialogTest, ListsWithoutASelection_KeepTheirSettings) {
-    setDocInt(DOC_CROSSWALK_DEFAULT_TYPE, 3);
-    setDocInt(DOC_BLOCK_ENT_DEFAULT_TYPE, 7);
-    setDocInt(DOC_BLOCK_DEFAULT_TYPE, 3);
+    EXPECT_EQ(Acad::eOk, setDocInt(DOC_CROSSWALK_DEFAULT_TYPE, 3));
+    EXPECT_EQ(Acad::eOk, setDocInt(DOC_BLOCK_ENT_DEFAULT_TYPE, 7));
+    EXPECT_EQ(Acad::eOk, setDocInt(DOC_BLOCK_DEFAULT_TYPE, 3));
     setSettingInt(BLOCK_VIEW_SIZE, 9);
     EXPECT_EQ(run({DialogStep::ok()}), IDOK);
     EXPECT_EQ(getDocInt(DOC_CROSSWALK_DEFAULT_TYPE), 3);
@@ -273,7 +273,7 @@ TEST_F(SettingsDialogTest, TextStyleAndLinetype_ExactNameBeforePrefix) {
     ASSERT_EQ(m_db->getTextStyleTable(styles, AcDb::kForWrite), Acad::eOk);
     for (const wchar_t* name : {L"Standard2", L"Arial"}) {
         auto* record = new AcDbTextStyleTableRecord();
-        record->setName(name);
+        EXPECT_EQ(Acad::eOk, record->setName(name));
         ASSERT_EQ(styles->add(record), Acad::eOk);
         record->close();
     }
@@ -290,19 +290,19 @@ TEST_F(SettingsDialogTest, TextStyleAndLinetype_ExactNameBeforePrefix) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        setDocString(DOC_ANNO_TYPE, row.stored);
+        EXPECT_EQ(Acad::eOk, setDocString(DOC_ANNO_TYPE, row.stored));
         EXPECT_EQ(run({DialogStep::ok()}), IDOK);
         EXPECT_STREQ(getDocString(DOC_ANNO_TYPE), row.expected);
     }
     // A style the drawing lacks selects nothing, and the setting stays.
-    setDocString(DOC_ANNO_TYPE, L"Missing");
+    EXPECT_EQ(Acad::eOk, setDocString(DOC_ANNO_TYPE, L"Missing"));
     EXPECT_EQ(run({DialogStep::ok()}), IDOK);
     EXPECT_STREQ(getDocString(DOC_ANNO_TYPE), L"Missing");
 }
 
 TEST_F(SettingsDialogTest, Colours_NotListedAreAddedAndKept) {
-    setDocInt(DOC_ANNO_COLOR, 41);
-    setDocInt(DOC_ANNO_LINE_WEIGHT, 35);
+    EXPECT_EQ(Acad::eOk, setDocInt(DOC_ANNO_COLOR, 41));
+    EXPECT_EQ(Acad::eOk, setDocInt(DOC_ANNO_LINE_WEIGHT, 35));
     EXPECT_EQ(run({DialogStep::ok()}), IDOK);
     EXPECT_EQ(getDocInt(DOC_ANNO_COLOR), 41);
     EXPECT_EQ(getDocInt(DOC_ANNO_LINE_WEIGHT), 35);
@@ -315,9 +315,9 @@ TEST_F(SettingsDialogTest, Colours_NotListedAreAddedAndKept) {
 }
 
 TEST_F(SettingsDialogTest, Tables_OtherColoursTogglesTheRadioButtonsButKeepsThem) {
-    setDocInt(DOC_USE_OTHER_COLOR_TABLES, 1);
-    setDocInt(DOC_USE_GRAYSCALE_TABLES, 1);
-    setDocInt(DOC_USE_WHITESCALE_TABLES, 1);
+    EXPECT_EQ(Acad::eOk, setDocInt(DOC_USE_OTHER_COLOR_TABLES, 1));
+    EXPECT_EQ(Acad::eOk, setDocInt(DOC_USE_GRAYSCALE_TABLES, 1));
+    EXPECT_EQ(Acad::eOk, setDocInt(DOC_USE_WHITESCALE_TABLES, 1));
     EXPECT_EQ(run({DialogStep::choose(IDC_SETTINGS_TREE, kPanes[5]),
                    DialogStep::check(IDC_TABLE_OTHER_COLORS, false), DialogStep::ok()}),
               IDOK);

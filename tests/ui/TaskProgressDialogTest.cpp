@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CTaskProgressDialog.h"
+#include "CTaskProgressReportDialog.h"
 #include "DialogDriver.h"
 #include "StdAfx.h"
 
@@ -120,5 +121,39 @@ TEST_F(TaskProgressTest, Cancel_SeenAtTheNextPollOnce_ThenCloses) {
     EXPECT_FALSE(dialog.CheckCancelButton()) << "the flag is cleared by the poll";
     EXPECT_TRUE(dialog.IsWindowVisible()) << "Cancel of a running pass does not close";
     dialog.Abort();
+    EXPECT_TRUE(::IsWindowEnabled(m_owner));
+}
+
+TEST_F(TaskProgressTest, Report_PendingIdsFilledAndTheListSaved) {
+    CTaskProgressReportDialog dialog;
+    dialog.SetTasks(m_names);
+    ASSERT_TRUE(dialog.Create(CWnd::FromHandle(m_owner)));
+    dialog.ShowWindow(SW_SHOW);
+    dialog.FillPendingReportIds(L"2A");
+    EXPECT_EQ(dialog.reportRowCount(), 0);
+    dialog.AddReportRow(L"T\u00e1bl\u00e1k\\T01.dwg",
+                        L"Blokk defin\u00edci\u00f3 nem tal\u00e1lhat\u00f3", L"$$$");
+    dialog.AddReportRow(L"a,b", L"x", L"1F");
+    dialog.AddReportRow(L"c", L"y", L"$$$");
+    dialog.FillPendingReportIds(L"2A");
+    dialog.FillPendingReportIds(L"3B");
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const CString path = CString(temp) + L"mv_report.txt";
+    ASSERT_TRUE(dialog.writeReport(path));
+    FILE* file = _wfopen(path, L"rb");
+    ASSERT_NE(file, nullptr);
+    char bytes[512] = {};
+    const size_t n = fread(bytes, 1, sizeof bytes - 1, file);
+    fclose(file);
+    DeleteFileW(path);
+    const std::string text(bytes, n);
+    EXPECT_EQ(text,
+              "\xEF\xBB\xBFSorsz\xC3\xA1m,Morvane objektum,Le\xC3\xADr\xC3\xA1s,ID\r\n"
+              "1,T\xC3\xA1\x62l\xC3\xA1k\\T01.dwg,Blokk defin\xC3\xAD\x63i\xC3\xB3 nem "
+              "tal\xC3\xA1lhat\xC3\xB3,2A\r\n"
+              "2,\"a,b\",x,1F\r\n3,c,y,2A\r\n");
+    dialog.Finish();
+    EXPECT_TRUE(dialog.IsWindowVisible()) << "rows keep the report open";
     EXPECT_TRUE(::IsWindowEnabled(m_owner));
 }

@@ -24,3 +24,17 @@ std::string utf8(const CString& text) {
     if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), &s[0], n, nullptr, nullptr);
     return s;
 }
+
+std::string tabLabels(HWND tabs) {
+    std::string labels;
+    for (int i = 0; i < TabCtrl_GetItemCount(tabs); ++i) {
+        wchar_t text[64] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 64;
+        ::SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+        labels += (labels.empty() ? "" : " | ") + utf8(text);
+    }
+    return labels;
+}

@@ -17,3 +17,5 @@ protected:
 std::string driverLog();
 
 std::string utf8(const CString& text);
+// The labels of a tab control, joined by " | ".
+std::string tabLabels(HWND tabs);

@@ -31,8 +31,8 @@ class AcDbObjectContext : public AcRxObject {
 public:
     ACRX_DECLARE_MEMBERS(AcDbObjectContext);
     ~AcDbObjectContext() override;
-    virtual Acad::ErrorStatus getName(AcString& name) const = 0;
-    virtual Acad::ErrorStatus setName(const AcString& name) = 0;
+    [[nodiscard]] virtual Acad::ErrorStatus getName(AcString& name) const = 0;
+    [[nodiscard]] virtual Acad::ErrorStatus setName(const AcString& name) = 0;
     virtual Adesk::LongPtr uniqueIdentifier() const = 0;
     virtual const ACHAR* collectionName() const = 0;
 
@@ -46,22 +46,22 @@ public:
     AcDbAnnotationScale();
     ~AcDbAnnotationScale() override;
 
-    Acad::ErrorStatus getName(AcString& name) const override;
-    Acad::ErrorStatus setName(const AcString& name) override;
+    [[nodiscard]] Acad::ErrorStatus getName(AcString& name) const override;
+    [[nodiscard]] Acad::ErrorStatus setName(const AcString& name) override;
     Adesk::LongPtr uniqueIdentifier() const override { return m_id; }
     const ACHAR* collectionName() const override { return ACDB_ANNOTATIONSCALES_COLLECTION; }
 
-    Acad::ErrorStatus getPaperUnits(double& paperUnits) const;
-    Acad::ErrorStatus getDrawingUnits(double& drawingUnits) const;
+    [[nodiscard]] Acad::ErrorStatus getPaperUnits(double& paperUnits) const;
+    [[nodiscard]] Acad::ErrorStatus getDrawingUnits(double& drawingUnits) const;
     // Units must be above zero (eInvalidInput otherwise).
-    Acad::ErrorStatus setPaperUnits(double paperUnits);
-    Acad::ErrorStatus setDrawingUnits(double drawingUnits);
+    [[nodiscard]] Acad::ErrorStatus setPaperUnits(double paperUnits);
+    [[nodiscard]] Acad::ErrorStatus setDrawingUnits(double drawingUnits);
     // Paper units / drawing units.
-    Acad::ErrorStatus getScale(double& scale) const;
-    Acad::ErrorStatus getIsTemporaryScale(bool& temporary) const;
+    [[nodiscard]] Acad::ErrorStatus getScale(double& scale) const;
+    [[nodiscard]] Acad::ErrorStatus getIsTemporaryScale(bool& temporary) const;
     bool matchScaleId(Adesk::LongPtr id) const { return id == m_id; }
 
-    Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
+    [[nodiscard]] Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
     AcRxObject* clone() const override;
 
 private:
@@ -78,11 +78,12 @@ private:
 class AcDbObjectContextCollectionIterator {
 public:
     ~AcDbObjectContextCollectionIterator();
+    // Their status repeats what done() tells, so loops may pass it by.
     Acad::ErrorStatus start();
     Acad::ErrorStatus next();
     bool done() const;
     // A new copy of the context at the position; the caller deletes it.
-    Acad::ErrorStatus getContext(AcDbObjectContext*& pContext) const;
+    [[nodiscard]] Acad::ErrorStatus getContext(AcDbObjectContext*& pContext) const;
     bool isCurrent() const;
 
 private:
@@ -100,11 +101,11 @@ public:
     AcDbObjectContext* currentContext(const AcDbObject* requestingObject) const;
     AcDbObjectContext* getContext(const AcString& name) const;
     // Makes the scale of the context's name current and tells the reactors.
-    Acad::ErrorStatus setCurrentContext(const AcDbObjectContext* context);
+    [[nodiscard]] Acad::ErrorStatus setCurrentContext(const AcDbObjectContext* context);
     // Adds a copy: eDuplicateKey for a name in use (case ignored), eInvalidInput for an empty
     // name or units not above zero, eWrongObjectType for another kind of context.
-    Acad::ErrorStatus addContext(const AcDbObjectContext* context);
-    Acad::ErrorStatus removeContext(const AcString& name);
+    [[nodiscard]] Acad::ErrorStatus addContext(const AcDbObjectContext* context);
+    [[nodiscard]] Acad::ErrorStatus removeContext(const AcString& name);
     bool hasContext(const AcString& name) const;
     AcDbObjectContextCollectionIterator* newIterator() const;
 

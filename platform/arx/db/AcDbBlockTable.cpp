@@ -108,8 +108,13 @@ bool AcDbBlockTableRecord::hasAttributeDefinitions() const {
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::subErase(bool erasing) {
-    for (const auto& id : m_entities) AcDbInternal::eraseOwned(id, erasing);
-    return Acad::eOk;
+    // Every owned object is tried; the first that refuses is the owner's answer.
+    Acad::ErrorStatus first = Acad::eOk;
+    for (const auto& id : m_entities) {
+        const Acad::ErrorStatus es = AcDbInternal::eraseOwned(id, erasing);
+        if (first == Acad::eOk) first = es;
+    }
+    return first;
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {

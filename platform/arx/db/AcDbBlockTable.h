@@ -18,11 +18,12 @@ public:
     void start(bool atBeginning = true, bool skipDeleted = true);
     bool done() const;
     void step(bool forward = true, bool skipDeleted = true);
-    Acad::ErrorStatus getEntityId(AcDbObjectId& entityId) const;
-    Acad::ErrorStatus getEntity(AcDbEntity*& pEntity, AcDb::OpenMode openMode = AcDb::kForRead,
-                                bool openErasedEntity = false) const;
-    Acad::ErrorStatus seek(AcDbObjectId id);
-    Acad::ErrorStatus seek(const AcDbEntity* pEntity);
+    [[nodiscard]] Acad::ErrorStatus getEntityId(AcDbObjectId& entityId) const;
+    [[nodiscard]] Acad::ErrorStatus getEntity(AcDbEntity*& pEntity,
+                                              AcDb::OpenMode openMode = AcDb::kForRead,
+                                              bool openErasedEntity = false) const;
+    [[nodiscard]] Acad::ErrorStatus seek(AcDbObjectId id);
+    [[nodiscard]] Acad::ErrorStatus seek(const AcDbEntity* pEntity);
     AcDbBlockTableRecord* blockTableRecord() const { return m_record; }
 
 private:
@@ -44,17 +45,18 @@ public:
     // Requires the record in a database and open for write, and an entity in no database (or
     // one a reader added to this database and that has no owner). The entity takes the
     // database's current layer and linetype where it has none and stays open for write.
-    Acad::ErrorStatus appendAcDbEntity(AcDbEntity* pEntity);
-    Acad::ErrorStatus appendAcDbEntity(AcDbObjectId& pOutputId, AcDbEntity* pEntity);
-    Acad::ErrorStatus newIterator(AcDbBlockTableRecordIterator*& pIterator, bool atBeginning = true,
-                                  bool skipDeleted = true) const;
+    [[nodiscard]] Acad::ErrorStatus appendAcDbEntity(AcDbEntity* pEntity);
+    [[nodiscard]] Acad::ErrorStatus appendAcDbEntity(AcDbObjectId& pOutputId, AcDbEntity* pEntity);
+    [[nodiscard]] Acad::ErrorStatus newIterator(AcDbBlockTableRecordIterator*& pIterator,
+                                                bool atBeginning = true,
+                                                bool skipDeleted = true) const;
 
     AcGePoint3d origin() const;
-    Acad::ErrorStatus setOrigin(const AcGePoint3d& origin);
-    Acad::ErrorStatus comments(ACHAR*& pString) const;
-    Acad::ErrorStatus setComments(const ACHAR* pString);
-    Acad::ErrorStatus pathName(ACHAR*& pPath) const;
-    Acad::ErrorStatus setPathName(const ACHAR* pathName);
+    [[nodiscard]] Acad::ErrorStatus setOrigin(const AcGePoint3d& origin);
+    [[nodiscard]] Acad::ErrorStatus comments(ACHAR*& pString) const;
+    [[nodiscard]] Acad::ErrorStatus setComments(const ACHAR* pString);
+    [[nodiscard]] Acad::ErrorStatus pathName(ACHAR*& pPath) const;
+    [[nodiscard]] Acad::ErrorStatus setPathName(const ACHAR* pathName);
     bool isAnonymous() const;
     bool isLayout() const;
     bool isFromExternalReference() const { return false; }
@@ -62,11 +64,11 @@ public:
     // Entities in the order of appending, erased ones included.
     const std::vector<AcDbObjectId>& entityIds() const { return m_entities; }
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
-    Acad::ErrorStatus subErase(bool erasing) override;
+    [[nodiscard]] Acad::ErrorStatus subErase(bool erasing) override;
 
 private:
     friend class AcDbBlockTableRecordIterator;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "AcDbAnnotationScale.h"
 #include "AcDbBlockTable.h"
 #include "AcDbDictionary.h"
@@ -35,12 +37,20 @@ void acdbSetDrawingFileIo(AcDbFileReadFn reader, AcDbFileWriteFn writer) {
     gWriter = writer;
 }
 
+namespace {
+// The fixed content of a new drawing cannot be refused; should it be, the drawing says so.
+void built(Acad::ErrorStatus es, const wchar_t* what) {
+    if (es != Acad::eOk)
+        fprintf(stderr, "a new drawing lacks %ls (status %d)\n", what, static_cast<int>(es));
+}
+}  // namespace
+
 AcDbDatabase::AcDbDatabase(bool buildDefault, bool)
     : m_scales(new AcDbScaleList), m_contextManager(new AcDbObjectContextManager(this)) {
     // The tables and the named-object dictionary exist in every database; a reader fills them.
     AcDbObjectId id;
     auto addClosed = [this](AcDbObject* obj, AcDbObjectId& out) {
-        addAcDbObject(out, obj);
+        built(addAcDbObject(out, obj), L"its tables");
         obj->close();
     };
     addClosed(new AcDbBlockTable, m_blockTable);
@@ -59,48 +69,51 @@ void AcDbDatabase::buildDefaultDrawing() {
     auto* styles = AcDbTextStyleTable::cast(AcDbInternal::peek(m_textStyleTable));
     auto* apps = AcDbRegAppTable::cast(AcDbInternal::peek(m_regAppTable));
     AcDbObject* opened = nullptr;
-    auto openTable = [&](AcDbObjectId id) { acdbOpenObject(opened, id, AcDb::kForWrite); };
+    auto openTable = [&](AcDbObjectId id) {
+        built(acdbOpenObject(opened, id, AcDb::kForWrite), L"its tables");
+    };
 
     openTable(m_linetypeTable);
     AcDbObjectId byBlock, byLayer, continuous;
     for (const wchar_t* name : {L"ByBlock", L"ByLayer", L"Continuous"}) {
         auto* rec = new AcDbLinetypeTableRecord;
-        rec->setName(name);
-        if (wcscmp(name, L"Continuous") == 0) rec->setComments(L"Solid line");
+        built(rec->setName(name), L"its standard records");
+        if (wcscmp(name, L"Continuous") == 0)
+            built(rec->setComments(L"Solid line"), L"its standard records");
         AcDbObjectId id;
-        linetypes->add(id, rec);
+        built(linetypes->add(id, rec), L"its standard records");
         rec->close();
     }
     linetypes->close();
 
     openTable(m_layerTable);
     auto* zero = new AcDbLayerTableRecord;
-    zero->setName(L"0");
-    zero->setLinetypeObjectId(continuousLinetype());
-    layers->add(m_clayer, zero);
+    built(zero->setName(L"0"), L"its standard records");
+    built(zero->setLinetypeObjectId(continuousLinetype()), L"its standard records");
+    built(layers->add(m_clayer, zero), L"its standard records");
     zero->close();
     layers->close();
 
     openTable(m_textStyleTable);
     auto* standard = new AcDbTextStyleTableRecord;
-    standard->setName(L"Standard");
-    standard->setFileName(L"txt");
-    styles->add(m_textstyle, standard);
+    built(standard->setName(L"Standard"), L"its standard records");
+    built(standard->setFileName(L"txt"), L"its standard records");
+    built(styles->add(m_textstyle, standard), L"its standard records");
     standard->close();
     styles->close();
 
     openTable(m_regAppTable);
     auto* acad = new AcDbRegAppTableRecord;
-    acad->setName(L"ACAD");
-    apps->add(acad);
+    built(acad->setName(L"ACAD"), L"its standard records");
+    built(apps->add(acad), L"its standard records");
     acad->close();
     apps->close();
 
     openTable(m_blockTable);
     for (const wchar_t* name : {ACDB_MODEL_SPACE, ACDB_PAPER_SPACE}) {
         auto* rec = new AcDbBlockTableRecord;
-        rec->setName(name);
-        blocks->add(rec);
+        built(rec->setName(name), L"its standard records");
+        built(blocks->add(rec), L"its standard records");
         rec->close();
     }
     blocks->close();

@@ -40,58 +40,61 @@ public:
     AcDbDatabase& operator=(const AcDbDatabase&) = delete;
 
     // Adds an object that is in no database; it gets the next handle and stays open for write.
-    Acad::ErrorStatus addAcDbObject(AcDbObject* pObj);
-    Acad::ErrorStatus addAcDbObject(AcDbObjectId& objId, AcDbObject* pObj);
+    [[nodiscard]] Acad::ErrorStatus addAcDbObject(AcDbObject* pObj);
+    [[nodiscard]] Acad::ErrorStatus addAcDbObject(AcDbObjectId& objId, AcDbObject* pObj);
     // The reader's form: the object takes the given handle (eHandleInUse when another object
     // has it; a handle that was only referred to so far gets its object). The next free handle
     // moves above the handle.
-    Acad::ErrorStatus addAcDbObject(AcDbObjectId& objId, AcDbObject* pObj,
-                                    const AcDbHandle& handle);
+    [[nodiscard]] Acad::ErrorStatus addAcDbObject(AcDbObjectId& objId, AcDbObject* pObj,
+                                                  const AcDbHandle& handle);
     // Gives an object of this database another handle (readers restoring the handles of the
     // tables); eHandleInUse when another object holds it.
-    Acad::ErrorStatus changeObjectHandle(AcDbObjectId id, const AcDbHandle& handle);
+    [[nodiscard]] Acad::ErrorStatus changeObjectHandle(AcDbObjectId id, const AcDbHandle& handle);
 
     // The id of a handle; with createIfNotFound an unknown handle gets an id whose object may be
     // added later (forward references of a drawing being read).
-    Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& retId, bool createIfNotFound,
-                                      const AcDbHandle& objHandle, Adesk::UInt32 xRefId = 0);
+    [[nodiscard]] Acad::ErrorStatus getAcDbObjectId(AcDbObjectId& retId, bool createIfNotFound,
+                                                    const AcDbHandle& objHandle,
+                                                    Adesk::UInt32 xRefId = 0);
     AcDbHandle handseed() const { return AcDbHandle(m_handseed); }
     // The next free handle never moves below a handle in use.
-    Acad::ErrorStatus setHandseed(const AcDbHandle& handle);
+    [[nodiscard]] Acad::ErrorStatus setHandseed(const AcDbHandle& handle);
     // Every id that has an object, in the order they were added.
     void getObjectIds(std::vector<AcDbObjectId>& ids) const;
     size_t numberOfObjects() const { return m_objectCount; }
 
-    Acad::ErrorStatus getBlockTable(AcDbBlockTable*& pTable, AcDb::OpenMode mode = AcDb::kForRead);
-    Acad::ErrorStatus getLayerTable(AcDbLayerTable*& pTable, AcDb::OpenMode mode = AcDb::kForRead);
-    Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& pTable,
-                                       AcDb::OpenMode mode = AcDb::kForRead);
-    Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& pTable,
-                                        AcDb::OpenMode mode = AcDb::kForRead);
-    Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& pTable,
-                                     AcDb::OpenMode mode = AcDb::kForRead);
-    Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& pTable,
-                                     AcDb::OpenMode mode = AcDb::kForRead) {
+    [[nodiscard]] Acad::ErrorStatus getBlockTable(AcDbBlockTable*& pTable,
+                                                  AcDb::OpenMode mode = AcDb::kForRead);
+    [[nodiscard]] Acad::ErrorStatus getLayerTable(AcDbLayerTable*& pTable,
+                                                  AcDb::OpenMode mode = AcDb::kForRead);
+    [[nodiscard]] Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& pTable,
+                                                     AcDb::OpenMode mode = AcDb::kForRead);
+    [[nodiscard]] Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& pTable,
+                                                      AcDb::OpenMode mode = AcDb::kForRead);
+    [[nodiscard]] Acad::ErrorStatus getRegAppTable(AcDbRegAppTable*& pTable,
+                                                   AcDb::OpenMode mode = AcDb::kForRead);
+    [[nodiscard]] Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& pTable,
+                                                   AcDb::OpenMode mode = AcDb::kForRead) {
         return getBlockTable(pTable, mode);
     }
-    Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& pTable,
-                                     AcDb::OpenMode mode = AcDb::kForRead) {
+    [[nodiscard]] Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& pTable,
+                                                   AcDb::OpenMode mode = AcDb::kForRead) {
         return getLayerTable(pTable, mode);
     }
-    Acad::ErrorStatus getSymbolTable(AcDbLinetypeTable*& pTable,
-                                     AcDb::OpenMode mode = AcDb::kForRead) {
+    [[nodiscard]] Acad::ErrorStatus getSymbolTable(AcDbLinetypeTable*& pTable,
+                                                   AcDb::OpenMode mode = AcDb::kForRead) {
         return getLinetypeTable(pTable, mode);
     }
-    Acad::ErrorStatus getSymbolTable(AcDbTextStyleTable*& pTable,
-                                     AcDb::OpenMode mode = AcDb::kForRead) {
+    [[nodiscard]] Acad::ErrorStatus getSymbolTable(AcDbTextStyleTable*& pTable,
+                                                   AcDb::OpenMode mode = AcDb::kForRead) {
         return getTextStyleTable(pTable, mode);
     }
-    Acad::ErrorStatus getSymbolTable(AcDbRegAppTable*& pTable,
-                                     AcDb::OpenMode mode = AcDb::kForRead) {
+    [[nodiscard]] Acad::ErrorStatus getSymbolTable(AcDbRegAppTable*& pTable,
+                                                   AcDb::OpenMode mode = AcDb::kForRead) {
         return getRegAppTable(pTable, mode);
     }
-    Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& pDict,
-                                                AcDb::OpenMode mode = AcDb::kForRead);
+    [[nodiscard]] Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& pDict,
+                                                              AcDb::OpenMode mode = AcDb::kForRead);
 
     AcDbObjectId blockTableId() const { return m_blockTable; }
     AcDbObjectId layerTableId() const { return m_layerTable; }
@@ -104,64 +107,65 @@ public:
     AcDbObjectId paperSpaceId() const;
     // Model space unless set otherwise.
     AcDbObjectId currentSpaceId() const;
-    Acad::ErrorStatus setCurrentSpaceId(AcDbObjectId blockId);
+    [[nodiscard]] Acad::ErrorStatus setCurrentSpaceId(AcDbObjectId blockId);
 
     // The colour of new entities (CECOLOR), by layer unless set.
     AcCmColor cecolor() const { return m_cecolor; }
-    Acad::ErrorStatus setCecolor(const AcCmColor& color);
+    [[nodiscard]] Acad::ErrorStatus setCecolor(const AcCmColor& color);
     AcDbObjectId clayer() const { return m_clayer; }
-    Acad::ErrorStatus setClayer(AcDbObjectId layerId);
+    [[nodiscard]] Acad::ErrorStatus setClayer(AcDbObjectId layerId);
     AcDbObjectId celtype() const { return m_celtype; }
-    Acad::ErrorStatus setCeltype(AcDbObjectId linetypeId);
+    [[nodiscard]] Acad::ErrorStatus setCeltype(AcDbObjectId linetypeId);
     AcDbObjectId textstyle() const { return m_textstyle; }
-    Acad::ErrorStatus setTextstyle(AcDbObjectId styleId);
+    [[nodiscard]] Acad::ErrorStatus setTextstyle(AcDbObjectId styleId);
     AcDbObjectId byLayerLinetype() const;
     AcDbObjectId byBlockLinetype() const;
     AcDbObjectId continuousLinetype() const;
     AcDbObjectId layerZero() const;
     AcDb::MeasurementValue measurement() const { return m_measurement; }
-    Acad::ErrorStatus setMeasurement(AcDb::MeasurementValue value);
+    [[nodiscard]] Acad::ErrorStatus setMeasurement(AcDb::MeasurementValue value);
     double ltscale() const { return m_ltscale; }
-    Acad::ErrorStatus setLtscale(double scale);
+    [[nodiscard]] Acad::ErrorStatus setLtscale(double scale);
     double celtscale() const { return m_celtscale; }
-    Acad::ErrorStatus setCeltscale(double scale);
+    [[nodiscard]] Acad::ErrorStatus setCeltscale(double scale);
     int celweight() const { return m_celweight; }
-    Acad::ErrorStatus setCelweight(int lineweight);
+    [[nodiscard]] Acad::ErrorStatus setCelweight(int lineweight);
 
     // Annotation scales: the current one as a new copy that the caller deletes (null when the
     // drawing has none); setting it tells the annotation-scale reactors.
     AcDbAnnotationScale* cannoscale() const;
-    Acad::ErrorStatus setCannoscale(AcDbAnnotationScale* scale);
+    [[nodiscard]] Acad::ErrorStatus setCannoscale(AcDbAnnotationScale* scale);
     AcDbObjectContextManager* objectContextManager() const;
 
     // Reads the named linetype (a name with "*" reads all of them) from a .LIN file found
     // through the host's findFile; eDuplicateRecordName when it exists already, eKeyNotFound
     // when the file lacks it, eFileNotFound when there is no file.
-    Acad::ErrorStatus loadLineTypeFile(const ACHAR* ltname, const ACHAR* filename);
+    [[nodiscard]] Acad::ErrorStatus loadLineTypeFile(const ACHAR* ltname, const ACHAR* filename);
 
     // Copies the model space of another database into this one as a new block: "*U" (or
     // null) makes an anonymous block, another name a named block (eDuplicateRecordName when
     // it exists). Layers, linetypes, text styles, registered applications and blocks that the
     // entities refer to are brought along (by name: an existing record is used as it is).
     // The source database is left as it was.
-    Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* pBlockName, AcDbDatabase* pDb,
-                             bool preserveSourceDatabase = true);
+    [[nodiscard]] Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* pBlockName,
+                                           AcDbDatabase* pDb, bool preserveSourceDatabase = true);
 
     // Keeps in the array only the ids that nothing refers to by a hard pointer and that are not
     // one of the drawing's fixed records (layer 0, the standard linetypes and text style, the
     // spaces, the current layer, linetype and text style); the caller erases what is left.
-    Acad::ErrorStatus purge(AcDbObjectIdArray& ids);
+    [[nodiscard]] Acad::ErrorStatus purge(AcDbObjectIdArray& ids);
 
     // Drawing files, through the readers and writers that the DXF layer installs
     // (acdbSetDrawingFileIo); without them eNotImplementedYet.
-    Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shmode = 0x20,
-                                  bool bAllowCPConversion = false,
-                                  const wchar_t* wszPassword = nullptr);
-    Acad::ErrorStatus saveAs(const ACHAR* fileName, const void* pSecParams = nullptr);
-    Acad::ErrorStatus dxfIn(const ACHAR* dxfFilename, const ACHAR* logFilename = nullptr);
-    Acad::ErrorStatus dxfOut(const ACHAR* fileName, int precision = 16, int dwgVer = 0,
-                             bool saveThumbnailImage = false);
-    Acad::ErrorStatus getFilename(const ACHAR*& pOutput) const;
+    [[nodiscard]] Acad::ErrorStatus readDwgFile(const ACHAR* fileName, int shmode = 0x20,
+                                                bool bAllowCPConversion = false,
+                                                const wchar_t* wszPassword = nullptr);
+    [[nodiscard]] Acad::ErrorStatus saveAs(const ACHAR* fileName, const void* pSecParams = nullptr);
+    [[nodiscard]] Acad::ErrorStatus dxfIn(const ACHAR* dxfFilename,
+                                          const ACHAR* logFilename = nullptr);
+    [[nodiscard]] Acad::ErrorStatus dxfOut(const ACHAR* fileName, int precision = 16,
+                                           int dwgVer = 0, bool saveThumbnailImage = false);
+    [[nodiscard]] Acad::ErrorStatus getFilename(const ACHAR*& pOutput) const;
     void setFilename(const ACHAR* fileName) { m_fileName = fileName ? fileName : L""; }
 
     // Reactors are told in the order they were added; one may remove itself while told. A
@@ -176,9 +180,10 @@ private:
     friend struct AcDbInternal;
     AcDbStub* newStub(Adesk::UInt64 handle);
     void buildDefaultDrawing();
-    Acad::ErrorStatus addWithStub(AcDbObjectId& objId, AcDbObject* pObj, AcDbStub* stub);
+    [[nodiscard]] Acad::ErrorStatus addWithStub(AcDbObjectId& objId, AcDbObject* pObj,
+                                                AcDbStub* stub);
     template <class T>
-    Acad::ErrorStatus openTable(AcDbObjectId id, T*& pTable, AcDb::OpenMode mode);
+    [[nodiscard]] Acad::ErrorStatus openTable(AcDbObjectId id, T*& pTable, AcDb::OpenMode mode);
 
     AcDbStubStore m_stubs;
     AcDbHandleIndex m_byHandle;
@@ -223,9 +228,10 @@ public:
     void setWorkingDatabase(AcDbDatabase* db) { m_working = db; }
     // The full path of a file: the name itself when it exists, else the name in each folder of
     // the support path in turn; eFileNotFound otherwise (the buffer is then left alone).
-    virtual Acad::ErrorStatus findFile(ACHAR* pcFullPathOut, int nBufferLength,
-                                       const ACHAR* pcFilename, AcDbDatabase* pDb = nullptr,
-                                       FindFileHint hint = kDefault);
+    [[nodiscard]] virtual Acad::ErrorStatus findFile(ACHAR* pcFullPathOut, int nBufferLength,
+                                                     const ACHAR* pcFilename,
+                                                     AcDbDatabase* pDb = nullptr,
+                                                     FindFileHint hint = kDefault);
     // Folders searched by findFile, as the host sets them.
     void setSupportPath(const std::vector<std::wstring>& folders) { m_support = folders; }
     const std::vector<std::wstring>& supportPath() const { return m_support; }
@@ -237,4 +243,5 @@ private:
 
 AcDbHostApplicationServices* acdbHostApplicationServices();
 // Replaces the services (the host may install its own); null restores the layer's own.
-Acad::ErrorStatus acdbSetHostApplicationServices(AcDbHostApplicationServices* services);
+[[nodiscard]] Acad::ErrorStatus acdbSetHostApplicationServices(
+    AcDbHostApplicationServices* services);

@@ -56,8 +56,12 @@ public:
         for (auto& p : pairs) {
             Acad::ErrorStatus es = copyInto(p.first, p.second);
             if (es != Acad::eOk && result == Acad::eOk) result = es;
-            to->appendAcDbEntity(p.second);
-            p.second->close();
+            es = to->appendAcDbEntity(p.second);
+            if (es != Acad::eOk && result == Acad::eOk) result = es;
+            if (es == Acad::eOk)
+                p.second->close();
+            else
+                delete p.second;
         }
         return result;
     }
@@ -95,8 +99,7 @@ private:
             if (apps->has(rb->resval.rstring)) continue;
             TableWrite access(apps);
             auto* rec = new AcDbRegAppTableRecord;
-            rec->setName(rb->resval.rstring);
-            if (apps->add(rec) == Acad::eOk)
+            if (rec->setName(rb->resval.rstring) == Acad::eOk && apps->add(rec) == Acad::eOk)
                 rec->close();
             else
                 delete rec;
@@ -167,7 +170,10 @@ private:
         const AcRxClass* c = rec->isA();
         auto* copy = c ? AcDbSymbolTableRecord::cast(c->create()) : nullptr;
         if (copy == nullptr) return AcDbObjectId();
-        copy->setName(rec->name());
+        if (copy->setName(rec->name()) != Acad::eOk) {
+            delete copy;
+            return AcDbObjectId();
+        }
         AcDbObjectId newId;
         {
             TableWrite access(table);
@@ -193,7 +199,10 @@ private:
             }
         }
         auto* copy = new AcDbBlockTableRecord;
-        copy->setName(src->isAnonymous() ? L"*U" : src->name());
+        if (copy->setName(src->isAnonymous() ? L"*U" : src->name()) != Acad::eOk) {
+            delete copy;
+            return AcDbObjectId();
+        }
         AcDbObjectId newId;
         {
             TableWrite access(table);
@@ -204,7 +213,7 @@ private:
         }
         m_map[id] = newId;
         AcDbInternal::beginRead(src);
-        copy->setOrigin(src->origin());
+        (void)copy->setOrigin(src->origin());  // any point is an origin
         AcDbInternal::endRead(src);
         copyEntities(src, copy);
         copy->close();
@@ -234,7 +243,11 @@ Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* pBloc
             return Acad::eDuplicateRecordName;
     }
     auto* block = new AcDbBlockTableRecord;
-    block->setName(name.c_str());
+    Acad::ErrorStatus named = block->setName(name.c_str());
+    if (named != Acad::eOk) {
+        delete block;
+        return named;
+    }
     AcDbObjectId newId;
     {
         TableWrite access(table);
@@ -268,8 +281,13 @@ Acad::ErrorStatus AcDbDatabase::purge(AcDbObjectIdArray& ids) {
         if (obj == nullptr || obj->isErased()) continue;
         AcDbMemoryFiler filer(AcDb::kPurgeFiler);
         AcDbInternal::beginRead(obj);
-        obj->dwgOut(&filer);
+        const Acad::ErrorStatus filed = obj->dwgOut(&filer);
         AcDbInternal::endRead(obj);
+        // Unknown references make nothing safe to purge.
+        if (filed != Acad::eOk) {
+            ids.setLogicalLength(0);
+            return filed;
+        }
         const AcDbObjectId self(const_cast<AcDbStub*>(&stub));
         for (const auto& item : filer.items())
             if (item.type == AcDbFilerItem::kHardPointerId && item.id != self)
@@ -482,12 +500,18 @@ Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const ACHAR* ltname, const ACHA
             result = Acad::eInvalidInput;
             continue;
         }
-        for (size_t i = 0; i < def.dashes.size(); ++i) {
-            rec->setDashLengthAt(static_cast<int>(i), def.dashes[i]);
+        Acad::ErrorStatus es = Acad::eOk;
+        for (size_t i = 0; i < def.dashes.size() && es == Acad::eOk; ++i) {
+            es = rec->setDashLengthAt(static_cast<int>(i), def.dashes[i]);
             length += def.dashes[i] < 0 ? -def.dashes[i] : def.dashes[i];
         }
-        rec->setPatternLength(length);
-        rec->setComments(def.description.c_str());
+        if (es == Acad::eOk) es = rec->setPatternLength(length);
+        if (es == Acad::eOk) es = rec->setComments(def.description.c_str());
+        if (es != Acad::eOk) {
+            delete rec;
+            result = es;
+            continue;
+        }
         if (table->add(rec) == Acad::eOk)
             rec->close();
         else

@@ -133,14 +133,19 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* srchKey, AcDbObject* newVal
         return Acad::eOk;
     }
     if (!AcDbInternal::canAdopt(db, newValue)) return Acad::eAlreadyInDb;
-    AcDbObjectId id;
-    Acad::ErrorStatus es = AcDbInternal::adopt(db, newValue, id);
-    if (es != Acad::eOk) return es;
+    // An entry whose object refuses to be erased is not replaced.
     if (old != m_entries.end()) {
         const AcDbObjectId replaced = old->second.id;
         m_keyOfId.erase(replaced);
-        AcDbInternal::eraseOwned(replaced, true);
+        const Acad::ErrorStatus erased = AcDbInternal::eraseOwned(replaced, true);
+        if (erased != Acad::eOk) {
+            m_keyOfId[replaced] = key;
+            return erased;
+        }
     }
+    AcDbObjectId id;
+    Acad::ErrorStatus es = AcDbInternal::adopt(db, newValue, id);
+    if (es != Acad::eOk) return es;
     AcDbInternal::setOwner(newValue, objectId());
     m_entries[key] = Entry{name, id};
     m_keyOfId[id] = key;
@@ -161,8 +166,13 @@ AcDbDictionaryIterator* AcDbDictionary::newIterator(AcRx::DictIterType) const {
 Acad::ErrorStatus AcDbDictionary::subErase(bool erasing) {
     std::vector<AcDbObjectId> ids;
     for (const auto& kv : m_entries) ids.push_back(kv.second.id);
-    for (const auto& id : ids) AcDbInternal::eraseOwned(id, erasing);
-    return Acad::eOk;
+    // Every owned object is tried; the first that refuses is the owner's answer.
+    Acad::ErrorStatus first = Acad::eOk;
+    for (const auto& id : ids) {
+        const Acad::ErrorStatus es = AcDbInternal::eraseOwned(id, erasing);
+        if (first == Acad::eOk) first = es;
+    }
+    return first;
 }
 
 void AcDbDictionary::forget(AcDbObjectId id) {

@@ -14,7 +14,8 @@ class AcDbDictionaryIterator {
 public:
     ~AcDbDictionaryIterator();
     const ACHAR* name() const;
-    Acad::ErrorStatus getObject(AcDbObject*& pObject, AcDb::OpenMode mode = AcDb::kForRead);
+    [[nodiscard]] Acad::ErrorStatus getObject(AcDbObject*& pObject,
+                                              AcDb::OpenMode mode = AcDb::kForRead);
     AcDbObjectId objectId() const;
     bool done() const;
     bool next();
@@ -40,35 +41,36 @@ public:
 
     // An entry whose object is erased is removed: it is not found (eKeyNotFound) and stays
     // removed when the object is unerased.
-    Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbObject*& entryObj,
-                            AcDb::OpenMode mode) const;
-    Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbObjectId& entryId) const;
-    Acad::ErrorStatus nameAt(AcDbObjectId objId, ACHAR*& name) const;
-    Acad::ErrorStatus nameAt(AcDbObjectId objId, AcString& name) const;
+    [[nodiscard]] Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbObject*& entryObj,
+                                          AcDb::OpenMode mode) const;
+    [[nodiscard]] Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbObjectId& entryId) const;
+    [[nodiscard]] Acad::ErrorStatus nameAt(AcDbObjectId objId, ACHAR*& name) const;
+    [[nodiscard]] Acad::ErrorStatus nameAt(AcDbObjectId objId, AcString& name) const;
     bool has(const ACHAR* entryName) const;
     bool has(AcDbObjectId objId) const;
     Adesk::UInt32 numEntries() const;
 
     // Removing an entry hands its object back: its owner becomes null, it stays in the database.
-    Acad::ErrorStatus remove(const ACHAR* key);
-    Acad::ErrorStatus remove(const ACHAR* key, AcDbObjectId& returnId);
-    Acad::ErrorStatus remove(AcDbObjectId objId);
-    Acad::ErrorStatus setName(const ACHAR* oldName, const ACHAR* newName);
+    [[nodiscard]] Acad::ErrorStatus remove(const ACHAR* key);
+    [[nodiscard]] Acad::ErrorStatus remove(const ACHAR* key, AcDbObjectId& returnId);
+    [[nodiscard]] Acad::ErrorStatus remove(AcDbObjectId objId);
+    [[nodiscard]] Acad::ErrorStatus setName(const ACHAR* oldName, const ACHAR* newName);
     // Requires the dictionary in a database and open for write; the new object (in no database,
     // or added by a reader) is added to it and stays open for write. An existing entry of the key
     // is replaced and its object erased. A key beginning with "*" makes an anonymous entry
     // ("*A<n>").
-    Acad::ErrorStatus setAt(const ACHAR* srchKey, AcDbObject* newValue, AcDbObjectId& retObjId);
+    [[nodiscard]] Acad::ErrorStatus setAt(const ACHAR* srchKey, AcDbObject* newValue,
+                                          AcDbObjectId& retObjId);
 
     AcDbDictionaryIterator* newIterator(AcRx::DictIterType type = AcRx::kDictSorted) const;
 
     bool isTreatElementsAsHard() const { return true; }
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
-    Acad::ErrorStatus subErase(bool erasing) override;
+    [[nodiscard]] Acad::ErrorStatus subErase(bool erasing) override;
 
 private:
     friend struct AcDbInternal;

@@ -22,13 +22,13 @@ public:
     ACRX_DECLARE_MEMBERS(AcDbDwgFiler);
     ~AcDbDwgFiler() override;
 
-    virtual Acad::ErrorStatus filerStatus() const = 0;
+    [[nodiscard]] virtual Acad::ErrorStatus filerStatus() const = 0;
     virtual AcDb::FilerType filerType() const = 0;
     // The first error stays: setting eOk does not clear it; resetFilerStatus does.
     virtual void setFilerStatus(Acad::ErrorStatus status) = 0;
     virtual void resetFilerStatus() = 0;
-    virtual Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& version,
-                                         AcDb::MaintenanceReleaseVersion& release) const;
+    [[nodiscard]] virtual Acad::ErrorStatus dwgVersion(
+        AcDb::AcDbDwgVersion& version, AcDb::MaintenanceReleaseVersion& release) const;
     virtual AcDbDatabase* database() const { return nullptr; }
 
     virtual Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) = 0;
@@ -209,9 +209,10 @@ public:
     void reset();
     // Writes the items from the cursor on (at most count of them) through the target's typed
     // writes, advancing the cursor; returns the target's status.
-    Acad::ErrorStatus copyItemsTo(AcDbDwgFiler* target, size_t count = static_cast<size_t>(-1));
+    [[nodiscard]] Acad::ErrorStatus copyItemsTo(AcDbDwgFiler* target,
+                                                size_t count = static_cast<size_t>(-1));
 
-    Acad::ErrorStatus filerStatus() const override { return m_status; }
+    [[nodiscard]] Acad::ErrorStatus filerStatus() const override { return m_status; }
     AcDb::FilerType filerType() const override { return m_type; }
     void setFilerStatus(Acad::ErrorStatus status) override;
     void resetFilerStatus() override { m_status = Acad::eOk; }
@@ -276,7 +277,7 @@ private:
     // The item at the cursor when it has the type (the cursor then moves on); null otherwise,
     // with the status set: eEndOfFile past the end, eDwgObjectImproperlyRead for another type.
     const AcDbFilerItem* next(AcDbFilerItem::Type type);
-    Acad::ErrorStatus put(AcDbFilerItem item);
+    [[nodiscard]] Acad::ErrorStatus put(AcDbFilerItem item);
     Acad::ErrorStatus readId(AcDbFilerItem::Type type, AcDbObjectId* id);
     Acad::ErrorStatus writeId(AcDbFilerItem::Type type, const AcDbObjectId& id);
 

@@ -40,7 +40,9 @@ const std::vector<AcDbHighlightRecord>& acdbHighlightRecords() { return highligh
 void acdbClearHighlightRecords() { highlightRecords().clear(); }
 
 // As documented: colour 257 (none) and null layer and linetype until set or appended.
-AcDbEntity::AcDbEntity() { m_color.setColorMethod(AcCmEntityColor::kNone); }
+AcDbEntity::AcDbEntity() {
+    (void)m_color.setColorMethod(AcCmEntityColor::kNone);  // a known method: never refused
+}
 AcDbEntity::~AcDbEntity() = default;
 
 Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& pEnt, AcDbObjectId id, AcDb::OpenMode mode,

@@ -28,68 +28,78 @@ public:
     AcDbObjectId blockId() const { return ownerId(); }
 
     AcCmColor color() const;
-    virtual Acad::ErrorStatus setColor(const AcCmColor& color, bool doSubents = true);
+    [[nodiscard]] virtual Acad::ErrorStatus setColor(const AcCmColor& color, bool doSubents = true);
     Adesk::UInt16 colorIndex() const;
     // 0 by block, 256 by layer, 1..255 an index; others give eInvalidInput.
-    virtual Acad::ErrorStatus setColorIndex(Adesk::UInt16 color, bool doSubents = true);
+    [[nodiscard]] virtual Acad::ErrorStatus setColorIndex(Adesk::UInt16 color,
+                                                          bool doSubents = true);
     AcCmEntityColor entityColor() const;
 
     // The layer's name as a copy that the caller frees (acutDelString); null without a layer.
     ACHAR* layer() const;
     // eNullObjectId (and no change) while the entity has no layer.
-    Acad::ErrorStatus layer(AcString& name) const;
+    [[nodiscard]] Acad::ErrorStatus layer(AcString& name) const;
     AcDbObjectId layerId() const;
     // By name: looked up in the entity's database, or the working database for an entity in
     // none (eKeyNotFound when missing, eNoDatabase without a database).
-    virtual Acad::ErrorStatus setLayer(const ACHAR* newVal, bool doSubents = true,
-                                       bool allowHiddenLayer = false);
-    virtual Acad::ErrorStatus setLayer(AcDbObjectId newVal, bool doSubents = true,
-                                       bool allowHiddenLayer = false);
+    [[nodiscard]] virtual Acad::ErrorStatus setLayer(const ACHAR* newVal, bool doSubents = true,
+                                                     bool allowHiddenLayer = false);
+    [[nodiscard]] virtual Acad::ErrorStatus setLayer(AcDbObjectId newVal, bool doSubents = true,
+                                                     bool allowHiddenLayer = false);
 
     ACHAR* linetype() const;
-    Acad::ErrorStatus linetype(AcString& name) const;
+    [[nodiscard]] Acad::ErrorStatus linetype(AcString& name) const;
     AcDbObjectId linetypeId() const;
-    virtual Acad::ErrorStatus setLinetype(const ACHAR* newVal, bool doSubents = true);
-    virtual Acad::ErrorStatus setLinetype(AcDbObjectId newVal, bool doSubents = true);
+    [[nodiscard]] virtual Acad::ErrorStatus setLinetype(const ACHAR* newVal, bool doSubents = true);
+    [[nodiscard]] virtual Acad::ErrorStatus setLinetype(AcDbObjectId newVal, bool doSubents = true);
 
     double linetypeScale() const;
     // Above zero (eInvalidInput otherwise).
-    virtual Acad::ErrorStatus setLinetypeScale(double newval, bool doSubents = true);
+    [[nodiscard]] virtual Acad::ErrorStatus setLinetypeScale(double newval, bool doSubents = true);
 
     AcDb::LineWeight lineWeight() const;
-    virtual Acad::ErrorStatus setLineWeight(AcDb::LineWeight newVal, bool doSubents = true);
+    [[nodiscard]] virtual Acad::ErrorStatus setLineWeight(AcDb::LineWeight newVal,
+                                                          bool doSubents = true);
 
     AcDb::Visibility visibility() const;
-    virtual Acad::ErrorStatus setVisibility(AcDb::Visibility newVal, bool doSubents = true);
+    [[nodiscard]] virtual Acad::ErrorStatus setVisibility(AcDb::Visibility newVal,
+                                                          bool doSubents = true);
 
     // Colour, layer, linetype, linetype scale, lineweight and visibility of the other entity.
-    Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* pEntity, bool doSubents = true);
+    [[nodiscard]] Acad::ErrorStatus setPropertiesFrom(const AcDbEntity* pEntity,
+                                                      bool doSubents = true);
     // The database's current colour, layer, linetype, linetype scale and lineweight.
     void setDatabaseDefaults();
     void setDatabaseDefaults(AcDbDatabase* pDb);
 
     // Public operations: each calls its protected sub- form.
-    Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform);
-    Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& xform, AcDbEntity*& pEnt) const;
-    Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const;
-    Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const;
-    Acad::ErrorStatus getGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
-                                    AcDbIntArray& geomIds) const;
-    Acad::ErrorStatus getGripPoints(AcDbGripDataPtrArray& grips, const double curViewUnitSize,
-                                    const int gripSize, const AcGeVector3d& curViewDir,
-                                    const int bitflags) const;
-    Acad::ErrorStatus moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
-    Acad::ErrorStatus moveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
-                                       const AcGeVector3d& offset, const int bitflags);
-    Acad::ErrorStatus getStretchPoints(AcGePoint3dArray& stretchPoints) const;
-    Acad::ErrorStatus moveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
-    Acad::ErrorStatus getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
-                                     const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
-                                     const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
-                                     AcDbIntArray& geomIds) const;
+    [[nodiscard]] Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform);
+    [[nodiscard]] Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& xform,
+                                                       AcDbEntity*& pEnt) const;
+    [[nodiscard]] Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const;
+    [[nodiscard]] Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const;
+    [[nodiscard]] Acad::ErrorStatus getGripPoints(AcGePoint3dArray& gripPoints,
+                                                  AcDbIntArray& osnapModes,
+                                                  AcDbIntArray& geomIds) const;
+    [[nodiscard]] Acad::ErrorStatus getGripPoints(AcDbGripDataPtrArray& grips,
+                                                  const double curViewUnitSize, const int gripSize,
+                                                  const AcGeVector3d& curViewDir,
+                                                  const int bitflags) const;
+    [[nodiscard]] Acad::ErrorStatus moveGripPointsAt(const AcDbIntArray& indices,
+                                                     const AcGeVector3d& offset);
+    [[nodiscard]] Acad::ErrorStatus moveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
+                                                     const AcGeVector3d& offset,
+                                                     const int bitflags);
+    [[nodiscard]] Acad::ErrorStatus getStretchPoints(AcGePoint3dArray& stretchPoints) const;
+    [[nodiscard]] Acad::ErrorStatus moveStretchPointsAt(const AcDbIntArray& indices,
+                                                        const AcGeVector3d& offset);
+    [[nodiscard]] Acad::ErrorStatus getOsnapPoints(
+        AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark, const AcGePoint3d& pickPoint,
+        const AcGePoint3d& lastPoint, const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+        AcDbIntArray& geomIds) const;
     // Highlighting is recorded (acdbHighlightRecords) for the host and for tests.
-    Acad::ErrorStatus highlight() const;
-    Acad::ErrorStatus unhighlight() const;
+    [[nodiscard]] Acad::ErrorStatus highlight() const;
+    [[nodiscard]] Acad::ErrorStatus unhighlight() const;
     void list() const;
     // Marks the graphics as changed, for the host to redraw.
     void recordGraphicsModified(bool setModified = true);
@@ -97,8 +107,8 @@ public:
     // free the application data it attached to them.
     void gripStatus(const AcDb::GripStat status);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
     AcDbEntity();
@@ -109,31 +119,34 @@ protected:
     // Puts the entity's colour, layer, linetype, lineweight and linetype scale into the traits.
     Adesk::UInt32 subSetAttributes(AcGiDrawableTraits* traits) override;
     void subViewportDraw(AcGiViewportDraw* mode) override;
-    virtual Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform);
-    virtual Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& xform,
-                                                    AcDbEntity*& pEnt) const;
-    virtual Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const;
-    virtual Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const;
-    virtual Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints,
-                                               AcDbIntArray& osnapModes,
-                                               AcDbIntArray& geomIds) const;
-    virtual Acad::ErrorStatus subGetGripPoints(AcDbGripDataPtrArray& grips,
-                                               const double curViewUnitSize, const int gripSize,
-                                               const AcGeVector3d& curViewDir,
-                                               const int bitflags) const;
-    virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
-                                                  const AcGeVector3d& offset);
-    virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
-                                                  const AcGeVector3d& offset, const int bitflags);
-    virtual Acad::ErrorStatus subGetStretchPoints(AcGePoint3dArray& stretchPoints) const;
-    virtual Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
-                                                     const AcGeVector3d& offset);
-    virtual Acad::ErrorStatus subGetOsnapPoints(
+    [[nodiscard]] virtual Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform);
+    [[nodiscard]] virtual Acad::ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& xform,
+                                                                  AcDbEntity*& pEnt) const;
+    [[nodiscard]] virtual Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const;
+    [[nodiscard]] virtual Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const;
+    [[nodiscard]] virtual Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints,
+                                                             AcDbIntArray& osnapModes,
+                                                             AcDbIntArray& geomIds) const;
+    [[nodiscard]] virtual Acad::ErrorStatus subGetGripPoints(AcDbGripDataPtrArray& grips,
+                                                             const double curViewUnitSize,
+                                                             const int gripSize,
+                                                             const AcGeVector3d& curViewDir,
+                                                             const int bitflags) const;
+    [[nodiscard]] virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                                                const AcGeVector3d& offset);
+    [[nodiscard]] virtual Acad::ErrorStatus subMoveGripPointsAt(const AcDbVoidPtrArray& gripAppData,
+                                                                const AcGeVector3d& offset,
+                                                                const int bitflags);
+    [[nodiscard]] virtual Acad::ErrorStatus subGetStretchPoints(
+        AcGePoint3dArray& stretchPoints) const;
+    [[nodiscard]] virtual Acad::ErrorStatus subMoveStretchPointsAt(const AcDbIntArray& indices,
+                                                                   const AcGeVector3d& offset);
+    [[nodiscard]] virtual Acad::ErrorStatus subGetOsnapPoints(
         AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark, const AcGePoint3d& pickPoint,
         const AcGePoint3d& lastPoint, const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
         AcDbIntArray& geomIds) const;
-    virtual Acad::ErrorStatus subHighlight() const;
-    virtual Acad::ErrorStatus subUnhighlight() const;
+    [[nodiscard]] virtual Acad::ErrorStatus subHighlight() const;
+    [[nodiscard]] virtual Acad::ErrorStatus subUnhighlight() const;
     virtual void subList() const;
     virtual void subGripStatus(const AcDb::GripStat status);
 
@@ -150,8 +163,9 @@ private:
     AcDb::Visibility m_visibility = AcDb::kVisible;
 };
 
-Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& pEnt, AcDbObjectId id, AcDb::OpenMode mode,
-                                     bool openErasedEntity = false);
+[[nodiscard]] Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& pEnt, AcDbObjectId id,
+                                                   AcDb::OpenMode mode,
+                                                   bool openErasedEntity = false);
 
 // One highlight or unhighlight call, in call order.
 struct AcDbHighlightRecord {

@@ -23,7 +23,8 @@ struct AcDbInternal {
     static bool canAdopt(AcDbDatabase* db, const AcDbObject* obj) {
         return obj->m_stub == nullptr || (obj->database() == db && obj->m_ownerId.isNull());
     }
-    static Acad::ErrorStatus adopt(AcDbDatabase* db, AcDbObject* obj, AcDbObjectId& id) {
+    [[nodiscard]] static Acad::ErrorStatus adopt(AcDbDatabase* db, AcDbObject* obj,
+                                                 AcDbObjectId& id) {
         if (obj->m_stub != nullptr) {
             id = obj->objectId();
             return Acad::eOk;
@@ -50,7 +51,7 @@ struct AcDbInternal {
     static void notifyErased(const AcDbObject* obj, bool erased);
     static void notifyGoodbye(AcDbDatabase* db);
     // Erases an object whether or not it is open (owners erasing what they own).
-    static Acad::ErrorStatus eraseOwned(AcDbObjectId id, bool erasing);
+    [[nodiscard]] static Acad::ErrorStatus eraseOwned(AcDbObjectId id, bool erasing);
 };
 
 // Upper-case form of a name, the key of case-insensitive lookups of tables and dictionaries.
@@ -59,7 +60,7 @@ std::wstring acdbNameKey(const ACHAR* name);
 // Result-buffer chains through a filer (extended data, Xrecords): a count, then per buffer its
 // code and typed value. The reader hands over the chain only when all of it was read.
 void acdbFileOutRbChain(AcDbDwgFiler* filer, const resbuf* chain);
-Acad::ErrorStatus acdbFileInRbChain(AcDbDwgFiler* filer, resbuf*& chain);
+[[nodiscard]] Acad::ErrorStatus acdbFileInRbChain(AcDbDwgFiler* filer, resbuf*& chain);
 
 inline AcDbObjectId AcDbInternal::findRecord(const AcDbSymbolTable* table, const ACHAR* name) {
     return table && name ? table->findLive(acdbNameKey(name)) : AcDbObjectId();

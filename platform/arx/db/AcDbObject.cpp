@@ -332,7 +332,8 @@ void acdbFileOutRbChain(AcDbDwgFiler* f, const resbuf* chain) {
                 break;
             case AdsValueKind::kName: {
                 AcDbObjectId id;
-                acdbGetObjectId(id, rb->resval.rlname);
+                // A name that is no entity files as a null id.
+                if (acdbGetObjectId(id, rb->resval.rlname) != Acad::eOk) id = AcDbObjectId();
                 if (rb->restype >= 340 && rb->restype <= 349)
                     f->writeHardPointerId(id);
                 else if (rb->restype >= 360 && rb->restype <= 369)

@@ -26,7 +26,7 @@ public:
 
     AcDbObjectId objectId() const;
     AcDbObjectId ownerId() const { return m_ownerId; }
-    virtual Acad::ErrorStatus setOwnerId(AcDbObjectId ownerId);
+    [[nodiscard]] virtual Acad::ErrorStatus setOwnerId(AcDbObjectId ownerId);
     void getAcDbHandle(AcDbHandle& handle) const;
     AcDbHandle handle() const;
     // The database that holds the object; null for an object that is in none.
@@ -38,12 +38,12 @@ public:
     // opening to end and returns eOk.
     Acad::ErrorStatus close();
     Acad::ErrorStatus cancel() { return close(); }
-    Acad::ErrorStatus upgradeOpen();
-    Acad::ErrorStatus downgradeOpen();
+    [[nodiscard]] Acad::ErrorStatus upgradeOpen();
+    [[nodiscard]] Acad::ErrorStatus downgradeOpen();
 
     // Requires write access; erasing an erased object gives eWasErased, unerasing one that is
     // not erased eWasNotErased.
-    Acad::ErrorStatus erase(bool erasing = true);
+    [[nodiscard]] Acad::ErrorStatus erase(bool erasing = true);
     bool isErased() const { return m_erased; }
     bool isEraseStatusToggled() const { return false; }
 
@@ -67,10 +67,10 @@ public:
 
     // The whole object: its extended data, then dwgOutFields. Neither the id, the owner nor
     // the handle travel, so a copy read back with dwgIn is a new object of its own.
-    Acad::ErrorStatus dwgOut(AcDbDwgFiler* filer) const;
-    Acad::ErrorStatus dwgIn(AcDbDwgFiler* filer);
-    virtual Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer);
-    virtual Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
+    [[nodiscard]] Acad::ErrorStatus dwgOut(AcDbDwgFiler* filer) const;
+    [[nodiscard]] Acad::ErrorStatus dwgIn(AcDbDwgFiler* filer);
+    [[nodiscard]] virtual Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer);
+    [[nodiscard]] virtual Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
 
     // Extended data: the chains of all applications (null name) or of one, each beginning with
     // its 1001 group, in the order the applications were first set; the caller frees the chain.
@@ -79,22 +79,22 @@ public:
     // with nothing after it removes that application's data. In a database every application
     // must be registered (eRegappIdNotFound otherwise); codes outside 1000-1071 are refused
     // (eInvalidResBuf). Nothing changes on failure.
-    virtual Acad::ErrorStatus setXData(const resbuf* xdata);
+    [[nodiscard]] virtual Acad::ErrorStatus setXData(const resbuf* xdata);
 
     void addPersistentReactor(AcDbObjectId reactorId);
-    Acad::ErrorStatus removePersistentReactor(AcDbObjectId reactorId);
+    [[nodiscard]] Acad::ErrorStatus removePersistentReactor(AcDbObjectId reactorId);
     bool hasPersistentReactor(AcDbObjectId reactorId) const;
     const std::vector<AcDbObjectId>& persistentReactorIds() const { return m_reactors; }
 
     AcDbObjectId extensionDictionary() const { return m_extDict; }
-    Acad::ErrorStatus createExtensionDictionary();
+    [[nodiscard]] Acad::ErrorStatus createExtensionDictionary();
     // For readers restoring a drawing: the dictionary read as this object's extension dictionary.
-    Acad::ErrorStatus setExtensionDictionaryId(AcDbObjectId dictionaryId);
+    [[nodiscard]] Acad::ErrorStatus setExtensionDictionaryId(AcDbObjectId dictionaryId);
 
     // A new object of the class, filled through a copy filer; in no database, no owner.
     AcRxObject* clone() const override;
     // Takes the filed fields of another object of the same class (eWrongObjectType otherwise).
-    Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
+    [[nodiscard]] Acad::ErrorStatus copyFrom(const AcRxObject* other) override;
 
     // AcGiDrawable
     bool isPersistent() const override;
@@ -103,8 +103,8 @@ public:
 protected:
     AcDbObject();
     // Called by erase before the flag changes; a failure stops the erasure.
-    virtual Acad::ErrorStatus subErase(bool erasing);
-    virtual Acad::ErrorStatus subClose();
+    [[nodiscard]] virtual Acad::ErrorStatus subErase(bool erasing);
+    [[nodiscard]] virtual Acad::ErrorStatus subClose();
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* worldDraw) override;
 
 private:
@@ -141,14 +141,15 @@ protected:
 // write (a second write or a read), eWasOpenForRead for a write while it is open for read,
 // eWasOpenForNotify for any opening while it is open for notify, and
 // eAtMaxReaders for a 257th reader.
-Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenMode mode,
-                                     bool openErased = false);
-Acad::ErrorStatus acdbOpenObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenMode mode,
-                                 bool openErased = false);
+[[nodiscard]] Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& pObj, AcDbObjectId id,
+                                                   AcDb::OpenMode mode, bool openErased = false);
+[[nodiscard]] Acad::ErrorStatus acdbOpenObject(AcDbObject*& pObj, AcDbObjectId id,
+                                               AcDb::OpenMode mode, bool openErased = false);
 // The typed form: an object of another class is closed again and gives eNotThatKindOfClass.
 template <class T>
-Acad::ErrorStatus acdbOpenObject(T*& pObj, AcDbObjectId id, AcDb::OpenMode mode = AcDb::kForRead,
-                                 bool openErased = false) {
+[[nodiscard]] Acad::ErrorStatus acdbOpenObject(T*& pObj, AcDbObjectId id,
+                                               AcDb::OpenMode mode = AcDb::kForRead,
+                                               bool openErased = false) {
     AcDbObject* p = nullptr;
     Acad::ErrorStatus es = acdbOpenAcDbObject(p, id, mode, openErased);
     if (es != Acad::eOk) return es;
@@ -162,8 +163,8 @@ Acad::ErrorStatus acdbOpenObject(T*& pObj, AcDbObjectId id, AcDb::OpenMode mode 
 }
 
 // ads_name <-> object id, as the C interface passes entities.
-Acad::ErrorStatus acdbGetAdsName(ads_name& name, AcDbObjectId id);
-Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name);
+[[nodiscard]] Acad::ErrorStatus acdbGetAdsName(ads_name& name, AcDbObjectId id);
+[[nodiscard]] Acad::ErrorStatus acdbGetObjectId(AcDbObjectId& id, const ads_name name);
 
 // How often assertReadEnabled / assertWriteEnabled / assertNotifyEnabled found an object that
 // was not open as required (since the process started).

@@ -63,9 +63,10 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer) {
     if (filer->readString(name) == Acad::eOk) {
         // A resident record keeps the table's index right; a copy just takes the name.
         if (objectId().isValid() && AcDbSymbolTable::isValidName(name.kACharPtr()))
-            setName(name.kACharPtr());
+            es = setName(name.kACharPtr());
         else if (!objectId().isValid())
             m_name = name.str();
+        if (es != Acad::eOk) return es;
     }
     return filer->filerStatus();
 }
@@ -192,8 +193,13 @@ Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& pIterat
 }
 
 Acad::ErrorStatus AcDbSymbolTable::subErase(bool erasing) {
-    for (const auto& id : m_entries) AcDbInternal::eraseOwned(id, erasing);
-    return Acad::eOk;
+    // Every owned object is tried; the first that refuses is the owner's answer.
+    Acad::ErrorStatus first = Acad::eOk;
+    for (const auto& id : m_entries) {
+        const Acad::ErrorStatus es = AcDbInternal::eraseOwned(id, erasing);
+        if (first == Acad::eOk) first = es;
+    }
+    return first;
 }
 
 // ---- iterators -----------------------------------------------------------------------------

@@ -15,18 +15,18 @@ public:
     ~AcDbSymbolTableRecord() override;
 
     // A copy allocated with acutNewString; the caller frees it.
-    Acad::ErrorStatus getName(ACHAR*& pName) const;
-    Acad::ErrorStatus getName(const ACHAR*& pName) const;
-    Acad::ErrorStatus getName(AcString& name) const;
+    [[nodiscard]] Acad::ErrorStatus getName(ACHAR*& pName) const;
+    [[nodiscard]] Acad::ErrorStatus getName(const ACHAR*& pName) const;
+    [[nodiscard]] Acad::ErrorStatus getName(AcString& name) const;
     const ACHAR* name() const { return m_name.c_str(); }
     // Renames; within a table a name that another live record has gives eDuplicateRecordName,
     // and an invalid name eInvalidSymbolTableName.
-    Acad::ErrorStatus setName(const ACHAR* pName);
+    [[nodiscard]] Acad::ErrorStatus setName(const ACHAR* pName);
     bool isDependent() const { return false; }
     bool isResolved() const { return true; }
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
     AcDbSymbolTableRecord();
@@ -42,12 +42,12 @@ public:
     void start(bool atBeginning = true, bool skipDeleted = true);
     bool done() const;
     void step(bool forward = true, bool skipDeleted = true);
-    Acad::ErrorStatus getRecordId(AcDbObjectId& id) const;
-    Acad::ErrorStatus getRecord(AcDbSymbolTableRecord*& pRecord,
-                                AcDb::OpenMode mode = AcDb::kForRead,
-                                bool openErasedRecord = false) const;
-    Acad::ErrorStatus seek(AcDbObjectId id);
-    Acad::ErrorStatus seek(const AcDbSymbolTableRecord* pRecord);
+    [[nodiscard]] Acad::ErrorStatus getRecordId(AcDbObjectId& id) const;
+    [[nodiscard]] Acad::ErrorStatus getRecord(AcDbSymbolTableRecord*& pRecord,
+                                              AcDb::OpenMode mode = AcDb::kForRead,
+                                              bool openErasedRecord = false) const;
+    [[nodiscard]] Acad::ErrorStatus seek(AcDbObjectId id);
+    [[nodiscard]] Acad::ErrorStatus seek(const AcDbSymbolTableRecord* pRecord);
 
 protected:
     friend class AcDbSymbolTable;
@@ -66,8 +66,9 @@ template <class RecordT>
 class AcDbTypedSymbolTableIterator : public AcDbSymbolTableIterator {
 public:
     using AcDbSymbolTableIterator::getRecord;
-    Acad::ErrorStatus getRecord(RecordT*& pRecord, AcDb::OpenMode mode = AcDb::kForRead,
-                                bool openErasedRecord = false) const {
+    [[nodiscard]] Acad::ErrorStatus getRecord(RecordT*& pRecord,
+                                              AcDb::OpenMode mode = AcDb::kForRead,
+                                              bool openErasedRecord = false) const {
         AcDbObjectId id;
         Acad::ErrorStatus es = getRecordId(id);
         if (es != Acad::eOk) return es;
@@ -83,18 +84,19 @@ public:
     ~AcDbSymbolTable() override;
 
     // The live record of the name; with getErasedRecord an erased one when no live one exists.
-    Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbObjectId& recordId,
-                            bool getErasedRecord = false) const;
-    Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbSymbolTableRecord*& pRec,
-                            AcDb::OpenMode mode, bool openErasedRec = false) const;
+    [[nodiscard]] Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbObjectId& recordId,
+                                          bool getErasedRecord = false) const;
+    [[nodiscard]] Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbSymbolTableRecord*& pRec,
+                                          AcDb::OpenMode mode, bool openErasedRec = false) const;
     bool has(const ACHAR* name) const;
     bool has(AcDbObjectId id) const;
     // Adds a record that is in no database: requires the table open for write and a valid
     // name that no live record has. The record stays open for write.
-    Acad::ErrorStatus add(AcDbSymbolTableRecord* pRecord);
-    Acad::ErrorStatus add(AcDbObjectId& recordId, AcDbSymbolTableRecord* pRecord);
-    Acad::ErrorStatus newIterator(AcDbSymbolTableIterator*& pIterator, bool atBeginning = true,
-                                  bool skipDeleted = true) const;
+    [[nodiscard]] Acad::ErrorStatus add(AcDbSymbolTableRecord* pRecord);
+    [[nodiscard]] Acad::ErrorStatus add(AcDbObjectId& recordId, AcDbSymbolTableRecord* pRecord);
+    [[nodiscard]] Acad::ErrorStatus newIterator(AcDbSymbolTableIterator*& pIterator,
+                                                bool atBeginning = true,
+                                                bool skipDeleted = true) const;
 
     // Entries in the order they were added, erased ones included.
     const std::vector<AcDbObjectId>& entryIds() const { return m_entries; }
@@ -108,7 +110,7 @@ protected:
     // The name that a new record will have ("*U" becomes the next free "*U<n>" in the block
     // table); the default takes the record's own name.
     virtual std::wstring nameForNewRecord(const AcDbSymbolTableRecord* pRecord);
-    Acad::ErrorStatus subErase(bool erasing) override;
+    [[nodiscard]] Acad::ErrorStatus subErase(bool erasing) override;
 
 private:
     friend class AcDbSymbolTableRecord;
@@ -122,31 +124,31 @@ private:
 };
 
 // Declares the typed members of one table class: typed lookup, add and iterator.
-#define ACDB_DECLARE_SYMBOL_TABLE_MEMBERS(TABLE, RECORD, ITERATOR)                      \
-public:                                                                                 \
-    using AcDbSymbolTable::add;                                                         \
-    using AcDbSymbolTable::getAt;                                                       \
-    using AcDbSymbolTable::newIterator;                                                 \
-    Acad::ErrorStatus getAt(const ACHAR* entryName, RECORD*& pRec, AcDb::OpenMode mode, \
-                            bool openErasedRec = false) const {                         \
-        AcDbObjectId id;                                                                \
-        Acad::ErrorStatus es = getAt(entryName, id, openErasedRec);                     \
-        if (es != Acad::eOk) return es;                                                 \
-        return acdbOpenObject(pRec, id, mode, openErasedRec);                           \
-    }                                                                                   \
-    Acad::ErrorStatus add(RECORD* pRecord) { return AcDbSymbolTable::add(pRecord); }    \
-    Acad::ErrorStatus add(AcDbObjectId& recordId, RECORD* pRecord) {                    \
-        return AcDbSymbolTable::add(recordId, pRecord);                                 \
-    }                                                                                   \
-    Acad::ErrorStatus newIterator(ITERATOR*& pIterator, bool atBeginning = true,        \
-                                  bool skipDeleted = true) const {                      \
-        auto* it = new ITERATOR(this);                                                  \
-        it->start(atBeginning, skipDeleted);                                            \
-        pIterator = it;                                                                 \
-        return Acad::eOk;                                                               \
-    }                                                                                   \
-                                                                                        \
-protected:                                                                              \
-    bool acceptsRecord(const AcDbSymbolTableRecord* pRecord) const override {           \
-        return RECORD::cast(pRecord) != nullptr;                                        \
+#define ACDB_DECLARE_SYMBOL_TABLE_MEMBERS(TABLE, RECORD, ITERATOR)                                 \
+public:                                                                                            \
+    using AcDbSymbolTable::add;                                                                    \
+    using AcDbSymbolTable::getAt;                                                                  \
+    using AcDbSymbolTable::newIterator;                                                            \
+    [[nodiscard]] Acad::ErrorStatus getAt(const ACHAR* entryName, RECORD*& pRec,                   \
+                                          AcDb::OpenMode mode, bool openErasedRec = false) const { \
+        AcDbObjectId id;                                                                           \
+        Acad::ErrorStatus es = getAt(entryName, id, openErasedRec);                                \
+        if (es != Acad::eOk) return es;                                                            \
+        return acdbOpenObject(pRec, id, mode, openErasedRec);                                      \
+    }                                                                                              \
+    [[nodiscard]] Acad::ErrorStatus add(RECORD* pRecord) { return AcDbSymbolTable::add(pRecord); } \
+    [[nodiscard]] Acad::ErrorStatus add(AcDbObjectId& recordId, RECORD* pRecord) {                 \
+        return AcDbSymbolTable::add(recordId, pRecord);                                            \
+    }                                                                                              \
+    [[nodiscard]] Acad::ErrorStatus newIterator(ITERATOR*& pIterator, bool atBeginning = true,     \
+                                                bool skipDeleted = true) const {                   \
+        auto* it = new ITERATOR(this);                                                             \
+        it->start(atBeginning, skipDeleted);                                                       \
+        pIterator = it;                                                                            \
+        return Acad::eOk;                                                                          \
+    }                                                                                              \
+                                                                                                   \
+protected:                                                                                         \
+    bool acceptsRecord(const AcDbSymbolTableRecord* pRecord) const override {                      \
+        return RECORD::cast(pRecord) != nullptr;                                                   \
     }

@@ -23,7 +23,7 @@ AcDbRegAppTableRecord::AcDbRegAppTableRecord() = default;
 // ---- layer ---------------------------------------------------------------------------------
 
 AcDbLayerTableRecord::AcDbLayerTableRecord() : m_lineWeight(AcDb::kLnWtByLwDefault) {
-    m_color.setColorIndex(7);
+    (void)m_color.setColorIndex(7);  // a valid index: never refused
 }
 
 bool AcDbLayerTableRecord::isFrozen() const {
@@ -134,12 +134,15 @@ Acad::ErrorStatus AcDbLayerTableRecord::dwgInFields(AcDbDwgFiler* f) {
     f->readInt16(&weight);
     f->readString(description);
     if (f->filerStatus() != Acad::eOk) return f->filerStatus();
+    AcCmColor filedColor;
+    es = filedColor.setColor(color);
+    if (es != Acad::eOk) return es;
     m_frozen = frozen;
     m_off = off;
     m_vpdflt = vpdflt;
     m_locked = locked;
     m_plottable = plottable;
-    m_color.setColor(color);
+    m_color = filedColor;
     m_linetype = linetype;
     m_lineWeight = static_cast<AcDb::LineWeight>(weight);
     m_description = description.str();
@@ -413,8 +416,7 @@ int acdbRegApp(const ACHAR* appName) {
     int result = RTERROR;
     if (!table->has(appName)) {
         auto* rec = new AcDbRegAppTableRecord;
-        rec->setName(appName);
-        if (table->add(rec) == Acad::eOk) {
+        if (rec->setName(appName) == Acad::eOk && table->add(rec) == Acad::eOk) {
             rec->close();
             result = RTNORM;
         } else {

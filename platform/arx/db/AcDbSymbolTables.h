@@ -12,7 +12,7 @@ public:
     AcDbLayerTableRecord();
 
     bool isFrozen() const;
-    Acad::ErrorStatus setIsFrozen(bool frozen);
+    [[nodiscard]] Acad::ErrorStatus setIsFrozen(bool frozen);
     bool isOff() const;
     void setIsOff(bool off);
     bool VPDFLT() const;
@@ -20,20 +20,20 @@ public:
     bool isLocked() const;
     void setIsLocked(bool locked);
     bool isPlottable() const;
-    Acad::ErrorStatus setIsPlottable(bool plottable);
+    [[nodiscard]] Acad::ErrorStatus setIsPlottable(bool plottable);
     bool isHidden() const { return false; }
     AcCmColor color() const;
     void setColor(const AcCmColor& color);
     AcCmEntityColor entityColor() const { return color().entityColor(); }
     AcDbObjectId linetypeObjectId() const;
-    Acad::ErrorStatus setLinetypeObjectId(AcDbObjectId id);
+    [[nodiscard]] Acad::ErrorStatus setLinetypeObjectId(AcDbObjectId id);
     AcDb::LineWeight lineWeight() const;
-    Acad::ErrorStatus setLineWeight(AcDb::LineWeight weight);
+    [[nodiscard]] Acad::ErrorStatus setLineWeight(AcDb::LineWeight weight);
     const ACHAR* description() const { return m_description.c_str(); }
-    Acad::ErrorStatus setDescription(const ACHAR* text);
+    [[nodiscard]] Acad::ErrorStatus setDescription(const ACHAR* text);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 private:
     bool m_frozen = false, m_off = false, m_vpdflt = false, m_locked = false, m_plottable = true;
@@ -48,23 +48,27 @@ public:
     ACRX_DECLARE_MEMBERS(AcDbLinetypeTableRecord);
     AcDbLinetypeTableRecord();
 
-    Acad::ErrorStatus comments(ACHAR*& pString) const;
-    Acad::ErrorStatus comments(const ACHAR*& pString) const;
-    Acad::ErrorStatus setComments(const ACHAR* pString);
-    Acad::ErrorStatus asciiDescription(ACHAR*& pString) const { return comments(pString); }
-    Acad::ErrorStatus setAsciiDescription(const ACHAR* pString) { return setComments(pString); }
+    [[nodiscard]] Acad::ErrorStatus comments(ACHAR*& pString) const;
+    [[nodiscard]] Acad::ErrorStatus comments(const ACHAR*& pString) const;
+    [[nodiscard]] Acad::ErrorStatus setComments(const ACHAR* pString);
+    [[nodiscard]] Acad::ErrorStatus asciiDescription(ACHAR*& pString) const {
+        return comments(pString);
+    }
+    [[nodiscard]] Acad::ErrorStatus setAsciiDescription(const ACHAR* pString) {
+        return setComments(pString);
+    }
     double patternLength() const;
-    Acad::ErrorStatus setPatternLength(double length);
+    [[nodiscard]] Acad::ErrorStatus setPatternLength(double length);
     int numDashes() const;
-    Acad::ErrorStatus setNumDashes(int count);
+    [[nodiscard]] Acad::ErrorStatus setNumDashes(int count);
     // Dashes are positive, gaps negative, dots zero.
     double dashLengthAt(int index) const;
-    Acad::ErrorStatus setDashLengthAt(int index, double value);
+    [[nodiscard]] Acad::ErrorStatus setDashLengthAt(int index, double value);
     bool isScaledToFit() const { return m_scaledToFit; }
     void setIsScaledToFit(bool scaledToFit);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 private:
     std::wstring m_comments;
@@ -79,33 +83,33 @@ public:
     AcDbTextStyleTableRecord();
 
     double textSize() const;
-    Acad::ErrorStatus setTextSize(double size);
+    [[nodiscard]] Acad::ErrorStatus setTextSize(double size);
     double xScale() const;
-    Acad::ErrorStatus setXScale(double scale);
+    [[nodiscard]] Acad::ErrorStatus setXScale(double scale);
     double obliquingAngle() const;
-    Acad::ErrorStatus setObliquingAngle(double angle);
+    [[nodiscard]] Acad::ErrorStatus setObliquingAngle(double angle);
     double priorSize() const;
-    Acad::ErrorStatus setPriorSize(double size);
+    [[nodiscard]] Acad::ErrorStatus setPriorSize(double size);
     bool isShapeFile() const;
     void setIsShapeFile(bool shape);
     bool isVertical() const;
     void setIsVertical(bool vertical);
     Adesk::UInt8 flagBits() const;
     void setFlagBits(Adesk::UInt8 flags);
-    Acad::ErrorStatus fileName(ACHAR*& fileName) const;
-    Acad::ErrorStatus fileName(const ACHAR*& fileName) const;
-    Acad::ErrorStatus setFileName(const ACHAR* fileName);
-    Acad::ErrorStatus bigFontFileName(ACHAR*& fileName) const;
-    Acad::ErrorStatus bigFontFileName(const ACHAR*& fileName) const;
-    Acad::ErrorStatus setBigFontFileName(const ACHAR* fileName);
+    [[nodiscard]] Acad::ErrorStatus fileName(ACHAR*& fileName) const;
+    [[nodiscard]] Acad::ErrorStatus fileName(const ACHAR*& fileName) const;
+    [[nodiscard]] Acad::ErrorStatus setFileName(const ACHAR* fileName);
+    [[nodiscard]] Acad::ErrorStatus bigFontFileName(ACHAR*& fileName) const;
+    [[nodiscard]] Acad::ErrorStatus bigFontFileName(const ACHAR*& fileName) const;
+    [[nodiscard]] Acad::ErrorStatus setBigFontFileName(const ACHAR* fileName);
     // The TrueType face; the typeface is allocated with acutNewString.
-    Acad::ErrorStatus font(ACHAR*& typeface, bool& bold, bool& italic, int& charset,
-                           int& pitchAndFamily) const;
-    Acad::ErrorStatus setFont(const ACHAR* typeface, bool bold, bool italic, int charset,
-                              int pitchAndFamily);
+    [[nodiscard]] Acad::ErrorStatus font(ACHAR*& typeface, bool& bold, bool& italic, int& charset,
+                                         int& pitchAndFamily) const;
+    [[nodiscard]] Acad::ErrorStatus setFont(const ACHAR* typeface, bool bold, bool italic,
+                                            int charset, int pitchAndFamily);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 private:
     double m_textSize = 0, m_xScale = 1, m_oblique = 0, m_priorSize = 2.5;

@@ -9,14 +9,15 @@ public:
     ~AcDbXrecord() override;
 
     // A copy of the data that the caller frees with acutRelRb (null when empty).
-    Acad::ErrorStatus rbChain(resbuf** ppRb, AcDbDatabase* auxDb = nullptr) const;
+    [[nodiscard]] Acad::ErrorStatus rbChain(resbuf** ppRb, AcDbDatabase* auxDb = nullptr) const;
     // Replaces the data with a copy of the chain; a group code that carries no value of the
     // drawing's group-code ranges gives eInvalidResBuf and leaves the data as it was.
-    Acad::ErrorStatus setFromRbChain(const resbuf& pRb, AcDbDatabase* auxDb = nullptr);
+    [[nodiscard]] Acad::ErrorStatus setFromRbChain(const resbuf& pRb,
+                                                   AcDbDatabase* auxDb = nullptr);
     bool isXlateReferences() const { return true; }
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 private:
     resbuf* m_data = nullptr;

@@ -24,7 +24,7 @@ struct AcDbProxyRecord {
 
     void write(dxf::Writer& w, Adesk::UInt64 handle, Adesk::UInt64 owner) const;
     void fileOut(AcDbDwgFiler* filer) const;
-    Acad::ErrorStatus fileIn(AcDbDwgFiler* filer);
+    [[nodiscard]] Acad::ErrorStatus fileIn(AcDbDwgFiler* filer);
 };
 
 class AcDbProxyEntity : public AcDbEntity {
@@ -37,8 +37,8 @@ public:
     const ACHAR* originalDxfName() const { return m_dxfName.c_str(); }
     const AcDbProxyRecord& record() const { return m_record; }
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 private:
     AcDbProxyRecord m_record;
@@ -55,8 +55,8 @@ public:
     const ACHAR* originalDxfName() const { return m_dxfName.c_str(); }
     const AcDbProxyRecord& record() const { return m_record; }
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 private:
     AcDbProxyRecord m_record;

@@ -134,7 +134,8 @@ private:
     Acad::ErrorStatus checkEntity(const Record& r, bool* paperSpace = nullptr);
     Acad::ErrorStatus checkDictionaryNesting();
     Acad::ErrorStatus checkKeptHandles();
-    Acad::ErrorStatus checkXData(const std::vector<XDataItem>& xdata, const Record& r);
+    Acad::ErrorStatus checkXData(const std::vector<XDataItem>& xdata, const Record& r,
+                                 const wchar_t* of);
     void keep(uint64_t h, const Record& r) {
         if (h <= m_keptMax) return;
         m_keptMax = h;
@@ -165,7 +166,7 @@ private:
     Acad::ErrorStatus child(AcDbDictionary* parent, const ObjectData::Entry& entry);
     Acad::ErrorStatus extensionDictionaries();
     void scales(const ObjectData& scaleDict);
-    void headerValues();
+    Acad::ErrorStatus headerValues();
 
     AcDbDatabase* m_db;
     const Document& m_doc;
@@ -265,29 +266,34 @@ Acad::ErrorStatus Loader::checkEntity(const Record& r, bool* paperSpace) {
             return fail(r, L"a block without a name it can have (\"" + name + L"\")");
         m_blockNames.insert(acdbNameKey(name.c_str()));
     }
-    if (e.kind != EntityData::kOther) return madeOnSave ? Acad::eOk : checkXData(e.common.xdata, r);
+    if (e.kind != EntityData::kOther)
+        return madeOnSave ? Acad::eOk : checkXData(e.common.xdata, r, L"an entity");
     CustomRecord c;
     if (customOf(r, true, c)) {
         std::vector<AcDbFilerItem> items;
         if (parseItems(m_doc, c.itemsBegin, c.itemsEnd, items, m_err) != Acad::eOk)
             return m_err.status;
         m_custom[r.begin] = c;
-        return checkXData(e.common.xdata, r);
+        return checkXData(e.common.xdata, r, L"an entity");
     }
     return Acad::eOk;  // a proxy keeps its extended data as it was read
 }
 
-Acad::ErrorStatus Loader::checkXData(const std::vector<XDataItem>& xdata, const Record& r) {
-    // What the database would refuse, refused before it changes.
+Acad::ErrorStatus Loader::checkXData(const std::vector<XDataItem>& xdata, const Record& r,
+                                     const wchar_t* of) {
+    // What the database would refuse, refused (with its status) before it changes.
     if (xdata.empty()) return Acad::eOk;
+    auto refuse = [&](const std::wstring& what) {
+        return m_err.set(Acad::eInvalidResBuf, pair(r.begin).line, what + L", on " + of);
+    };
     if (xdata.front().code != 1001)
-        return fail(r, L"extended data that does not begin with its application (group 1001)");
+        return refuse(L"extended data that does not begin with its application (group 1001)");
     for (const XDataItem& x : xdata) {
         if (acutValueKind(x.code) == AdsValueKind::kNone)
-            return fail(r, L"group " + std::to_wstring(x.code) + L" in extended data");
+            return refuse(L"group " + std::to_wstring(x.code) + L" in extended data");
         if (x.code == 1001 && !AcDbSymbolTable::isValidName(x.text.c_str()))
-            return fail(r, L"extended data of an application named \"" + x.text +
-                               L"\", which no application can be");
+            return refuse(L"extended data of the application \"" + x.text +
+                          L"\", which none can be");
     }
     return Acad::eOk;
 }
@@ -325,7 +331,7 @@ Acad::ErrorStatus Loader::check() {
                 return m_err.status;
             if (e.kind == TableEntryData::kOther) continue;
             keep(e.common.handle, r);
-            if (checkXData(e.common.xdata, r) != Acad::eOk) return m_err.status;
+            if (checkXData(e.common.xdata, r, L"a table record") != Acad::eOk) return m_err.status;
             if (e.name.empty()) return fail(r, L"a table record without its name");
             if (!AcDbSymbolTable::isValidName(e.name.c_str()))
                 return fail(r, L"a table record named \"" + e.name + L"\", which no record can be");
@@ -379,7 +385,7 @@ Acad::ErrorStatus Loader::check() {
             m_custom[r.begin] = c;
         }
         const bool proxy = o.kind == ObjectData::kOther && !m_custom.count(r.begin);
-        if (!proxy && checkXData(o.common.xdata, r) != Acad::eOk) return m_err.status;
+        if (!proxy && checkXData(o.common.xdata, r, L"an object") != Acad::eOk) return m_err.status;
     }
     if (checkDictionaryNesting() != Acad::eOk || checkKeptHandles() != Acad::eOk)
         return m_err.status;
@@ -497,7 +503,9 @@ void Loader::noteRecord(AcDbObjectId tableId, const wchar_t* name, AcDbObjectId 
 
 AcDbObjectId Loader::idOf(uint64_t handle) {
     AcDbObjectId id;
-    if (handle) m_db->getAcDbObjectId(id, true, AcDbHandle(handle));
+    // A handle that cannot have an id leaves the reference null.
+    if (handle && m_db->getAcDbObjectId(id, true, AcDbHandle(handle)) != Acad::eOk)
+        id = AcDbObjectId();
     return id;
 }
 
@@ -532,16 +540,20 @@ Acad::ErrorStatus Loader::placeTables() {
         want(m_db->namedObjectsDictionaryId(), nod.handle);
     }
     uint64_t spare = std::max(m_maxHandle, m_db->handseed().value()) + 1;
+    Acad::ErrorStatus es = Acad::eOk;
     for (Place& p : places)
-        if (p.handle) m_db->changeObjectHandle(p.id, AcDbHandle(spare++));
+        if (p.handle && es == Acad::eOk) es = m_db->changeObjectHandle(p.id, AcDbHandle(spare++));
     // Tables the file does not give keep a handle of their own above the file's.
     for (AcDbObjectId id :
          {m_db->blockTableId(), m_db->layerTableId(), m_db->linetypeTableId(),
           m_db->textStyleTableId(), m_db->regAppTableId(), m_db->namedObjectsDictionaryId()})
-        if (m_handleSet.has(id.handle().value())) m_db->changeObjectHandle(id, AcDbHandle(spare++));
+        if (m_handleSet.has(id.handle().value()) && es == Acad::eOk)
+            es = m_db->changeObjectHandle(id, AcDbHandle(spare++));
+    if (es != Acad::eOk)
+        return m_err.set(es, 0, L"the tables cannot make way for the file's handles");
     for (Place& p : places) {
         if (!p.handle) continue;
-        Acad::ErrorStatus es = m_db->changeObjectHandle(p.id, AcDbHandle(p.handle));
+        es = m_db->changeObjectHandle(p.id, AcDbHandle(p.handle));
         if (es != Acad::eOk)
             return m_err.set(es, 0,
                              L"the table handle " + std::to_wstring(p.handle) +
@@ -594,15 +606,25 @@ Acad::ErrorStatus Loader::tables() {
                 TableEntryData e;
                 parseTableEntry(m_doc, r, e, m_err);
                 Acad::ErrorStatus es = Acad::eOk;
+                // A value of the file that the record refuses fails the read, as a record that
+                // cannot be added does.
+                auto keep = [&es](Acad::ErrorStatus s) {
+                    if (es == Acad::eOk) es = s;
+                };
+                auto add = [&](AcDbObjectId tableId, AcDbSymbolTableRecord* rec) {
+                    if (es == Acad::eOk) return addRecord(tableId, rec, e, r);
+                    delete rec;
+                    return done(es, r, L"a table record refuses a value of the file");
+                };
                 switch (e.kind) {
                     case TableEntryData::kLinetype: {
                         auto* rec = new AcDbLinetypeTableRecord;
-                        rec->setComments(e.description.c_str());
-                        rec->setPatternLength(e.patternLength);
-                        rec->setNumDashes(static_cast<int>(e.dashes.size()));
+                        keep(rec->setComments(e.description.c_str()));
+                        keep(rec->setPatternLength(e.patternLength));
+                        keep(rec->setNumDashes(static_cast<int>(e.dashes.size())));
                         for (size_t i = 0; i < e.dashes.size(); ++i)
-                            rec->setDashLengthAt(static_cast<int>(i), e.dashes[i]);
-                        es = addRecord(m_db->linetypeTableId(), rec, e, r);
+                            keep(rec->setDashLengthAt(static_cast<int>(i), e.dashes[i]));
+                        es = add(m_db->linetypeTableId(), rec);
                         break;
                     }
                     case TableEntryData::kLayer: {
@@ -610,34 +632,36 @@ Acad::ErrorStatus Loader::tables() {
                         AcCmColor c;
                         int aci = std::abs(e.common.color);
                         if (e.common.trueColor >= 0)
-                            c.setRGB((e.common.trueColor >> 16) & 255,
-                                     (e.common.trueColor >> 8) & 255, e.common.trueColor & 255);
+                            keep(c.setRGB((e.common.trueColor >> 16) & 255,
+                                          (e.common.trueColor >> 8) & 255,
+                                          e.common.trueColor & 255));
                         else
-                            c.setColorIndex(
-                                static_cast<Adesk::UInt16>(aci >= 1 && aci <= 255 ? aci : 7));
+                            keep(c.setColorIndex(
+                                static_cast<Adesk::UInt16>(aci >= 1 && aci <= 255 ? aci : 7)));
                         rec->setColor(c);
                         rec->setIsOff(e.common.color < 0);
-                        rec->setIsFrozen((e.flags & 1) != 0);
+                        keep(rec->setIsFrozen((e.flags & 1) != 0));
                         rec->setIsLocked((e.flags & 4) != 0);
-                        rec->setIsPlottable(e.plottable);
+                        keep(rec->setIsPlottable(e.plottable));
                         AcDbObjectId lt = lookup(m_db->linetypeTableId(), e.common.linetype);
-                        if (!lt.isNull()) rec->setLinetypeObjectId(lt);
-                        rec->setLineWeight(static_cast<AcDb::LineWeight>(e.common.lineweight));
-                        es = addRecord(m_db->layerTableId(), rec, e, r);
+                        if (!lt.isNull()) keep(rec->setLinetypeObjectId(lt));
+                        keep(
+                            rec->setLineWeight(static_cast<AcDb::LineWeight>(e.common.lineweight)));
+                        es = add(m_db->layerTableId(), rec);
                         break;
                     }
                     case TableEntryData::kTextStyle: {
                         auto* rec = new AcDbTextStyleTableRecord;
                         rec->setIsShapeFile((e.flags & 1) != 0);
                         rec->setIsVertical((e.flags & 4) != 0);
-                        rec->setTextSize(e.fixedHeight);
-                        if (e.widthFactor > 0) rec->setXScale(e.widthFactor);
-                        rec->setObliquingAngle(e.oblique);
+                        keep(rec->setTextSize(e.fixedHeight));
+                        if (e.widthFactor > 0) keep(rec->setXScale(e.widthFactor));
+                        keep(rec->setObliquingAngle(e.oblique));
                         rec->setFlagBits(static_cast<Adesk::UInt8>(e.generation));
-                        if (e.lastHeight > 0) rec->setPriorSize(e.lastHeight);
-                        rec->setFileName(e.font.c_str());
-                        rec->setBigFontFileName(e.bigFont.c_str());
-                        es = addRecord(m_db->textStyleTableId(), rec, e, r);
+                        if (e.lastHeight > 0) keep(rec->setPriorSize(e.lastHeight));
+                        keep(rec->setFileName(e.font.c_str()));
+                        keep(rec->setBigFontFileName(e.bigFont.c_str()));
+                        es = add(m_db->textStyleTableId(), rec);
                         break;
                     }
                     case TableEntryData::kRegApp:
@@ -678,9 +702,9 @@ Acad::ErrorStatus Loader::ensureStandardRecords() {
             delete rec;
             return es;
         }
-        rec->setName(name);
+        es = rec->setName(name);
         AcDbObjectId id;
-        es = t->add(id, rec);
+        if (es == Acad::eOk) es = t->add(id, rec);
         if (es == Acad::eOk) {
             noteRecord(tableId, rec->name(), id);
             rec->close();
@@ -695,8 +719,8 @@ Acad::ErrorStatus Loader::ensureStandardRecords() {
             return m_err.set(Acad::eBadDxfSequence, 0, L"the standard linetypes cannot be added");
     auto* zero = new AcDbLayerTableRecord;
     AcDbObjectId cont = lookup(m_db->linetypeTableId(), L"Continuous");
-    zero->setLinetypeObjectId(cont);
-    if (ensure(m_db->layerTableId(), L"0", zero) != Acad::eOk ||
+    if (zero->setLinetypeObjectId(cont) != Acad::eOk ||
+        ensure(m_db->layerTableId(), L"0", zero) != Acad::eOk ||
         ensure(m_db->textStyleTableId(), L"Standard", new AcDbTextStyleTableRecord) != Acad::eOk ||
         ensure(m_db->regAppTableId(), L"ACAD", new AcDbRegAppTableRecord) != Acad::eOk ||
         ensure(m_db->blockTableId(), ACDB_MODEL_SPACE, new AcDbBlockTableRecord) != Acad::eOk ||
@@ -723,10 +747,11 @@ void Loader::applyCommon(AcDbEntity* ent, const EntityCommon& c) {
     // A new entity has no colour yet; a file without group 62 means by layer, which is what a
     // new AcCmColor holds.
     AcCmColor color;
+    // Every red, green and blue and every index 0 to 255 is a colour.
     if (c.trueColor >= 0)
-        color.setRGB((c.trueColor >> 16) & 255, (c.trueColor >> 8) & 255, c.trueColor & 255);
+        (void)color.setRGB((c.trueColor >> 16) & 255, (c.trueColor >> 8) & 255, c.trueColor & 255);
     else if (c.color >= 0 && c.color < 256)
-        color.setColorIndex(static_cast<Adesk::UInt16>(c.color));
+        (void)color.setColorIndex(static_cast<Adesk::UInt16>(c.color));
     ent->setColor(color, false);
     ent->setLineWeight(static_cast<AcDb::LineWeight>(c.lineweight), false);
     if (c.linetypeScale > 0) ent->setLinetypeScale(c.linetypeScale, false);
@@ -741,9 +766,8 @@ Acad::ErrorStatus Loader::applyXData(AcDbObject* obj, const std::vector<XDataIte
         AcDbRegAppTable* apps = nullptr;
         if (acdbOpenObject(apps, m_db->regAppTableId(), AcDb::kForWrite) != Acad::eOk) continue;
         auto* app = new AcDbRegAppTableRecord;
-        app->setName(x.text.c_str());
         AcDbObjectId appId;
-        if (apps->add(appId, app) == Acad::eOk) {
+        if (app->setName(x.text.c_str()) == Acad::eOk && apps->add(appId, app) == Acad::eOk) {
             noteRecord(m_db->regAppTableId(), app->name(), appId);
             app->close();
         } else {
@@ -924,8 +948,8 @@ Acad::ErrorStatus Loader::blocks() {
             Acad::ErrorStatus es = acdbOpenObject(t, m_db->blockTableId(), AcDb::kForWrite);
             if (es != Acad::eOk) return m_err.set(es, 0, L"the block table cannot be opened");
             auto* rec = new AcDbBlockTableRecord;
-            rec->setName(begin.name.c_str());
-            es = t->add(btrId, rec);
+            es = rec->setName(begin.name.c_str());
+            if (es == Acad::eOk) es = t->add(btrId, rec);
             t->close();
             if (es != Acad::eOk) {
                 delete rec;
@@ -936,9 +960,12 @@ Acad::ErrorStatus Loader::blocks() {
         }
         AcDbBlockTableRecord* btr = nullptr;
         if (acdbOpenObject(btr, btrId, AcDb::kForWrite) == Acad::eOk) {
-            btr->setOrigin(AcGePoint3d(begin.position.x, begin.position.y, begin.position.z));
-            if (!begin.description.empty()) btr->setComments(begin.description.c_str());
+            Acad::ErrorStatus es =
+                btr->setOrigin(AcGePoint3d(begin.position.x, begin.position.y, begin.position.z));
+            if (es == Acad::eOk && !begin.description.empty())
+                es = btr->setComments(begin.description.c_str());
             btr->close();
+            if (es != Acad::eOk) return done(es, b.begin, L"the block refuses a value of the file");
         }
         ids.push_back(btrId);
     }
@@ -1093,7 +1120,7 @@ Acad::ErrorStatus Loader::objects() {
     return es;
 }
 
-void Loader::headerValues() {
+Acad::ErrorStatus Loader::headerValues() {
     auto text = [&](const HeaderVariable& v) {
         return v.end > v.begin ? decodeText(pair(v.begin).text()) : std::wstring();
     };
@@ -1101,48 +1128,58 @@ void Loader::headerValues() {
     for (const HeaderVariable& v : m_doc.header) {
         if (v.end <= v.begin) continue;
         const Pair& p = pair(v.begin);
+        Acad::ErrorStatus es = Acad::eOk;
         if (v.name == "$CLAYER") {
             AcDbObjectId id = lookup(m_db->layerTableId(), text(v));
-            if (!id.isNull()) m_db->setClayer(id);
+            if (!id.isNull()) es = m_db->setClayer(id);
         } else if (v.name == "$CELTYPE") {
             AcDbObjectId id = lookup(m_db->linetypeTableId(), text(v));
-            if (!id.isNull()) m_db->setCeltype(id);
+            if (!id.isNull()) es = m_db->setCeltype(id);
         } else if (v.name == "$TEXTSTYLE") {
             AcDbObjectId id = lookup(m_db->textStyleTableId(), text(v));
-            if (!id.isNull()) m_db->setTextstyle(id);
+            if (!id.isNull()) es = m_db->setTextstyle(id);
         } else if (v.name == "$LTSCALE" && valueKind(p.code) == ValueKind::Real && p.real > 0) {
-            m_db->setLtscale(p.real);
+            es = m_db->setLtscale(p.real);
         } else if (v.name == "$CELTSCALE" && valueKind(p.code) == ValueKind::Real && p.real > 0) {
-            m_db->setCeltscale(p.real);
+            es = m_db->setCeltscale(p.real);
         } else if (v.name == "$CELWEIGHT" && valueKind(p.code) == ValueKind::Integer) {
-            m_db->setCelweight(static_cast<int>(p.integer));
+            es = m_db->setCelweight(static_cast<int>(p.integer));
         } else if (v.name == "$MEASUREMENT" && valueKind(p.code) == ValueKind::Integer) {
-            m_db->setMeasurement(p.integer == 1 ? AcDb::kMetric : AcDb::kEnglish);
+            es = m_db->setMeasurement(p.integer == 1 ? AcDb::kMetric : AcDb::kEnglish);
         } else if (v.name == "$CANNOSCALE") {
             canno = text(v);
         }
+        if (es != Acad::eOk)
+            return m_err.set(es, p.line,
+                             L"the drawing refuses the header value " +
+                                 std::wstring(v.name.begin(), v.name.end()));
     }
     AcDbScaleList& list = m_db->scaleList();
     for (size_t i = 0; i < list.entries.size(); ++i)
         if (list.entries[i].name == canno) list.current = static_cast<long long>(i);
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus Loader::build() {
     if (placeTables() != Acad::eOk) return m_err.status;
     // Objects that get a handle of their own on the way (records without one) take it above all of
     // the file's, so that none takes a handle the file gives to a later object.
-    m_db->setHandseed(AcDbHandle(std::max(m_maxHandle + 1, m_db->handseed().value())));
+    if (m_db->setHandseed(AcDbHandle(std::max(m_maxHandle + 1, m_db->handseed().value()))) !=
+        Acad::eOk)
+        return m_err.set(Acad::eHandleInUse, 0, L"the drawing cannot take the file's handles");
     AcDbInternal::reserveHandles(m_db, m_db->numberOfObjects() + m_handles.size());
     if (tables() != Acad::eOk || ensureStandardRecords() != Acad::eOk) return m_err.status;
     if (blocks() != Acad::eOk) return m_err.status;
     if (objects() != Acad::eOk || extensionDictionaries() != Acad::eOk) return m_err.status;
-    headerValues();
+    if (headerValues() != Acad::eOk) return m_err.status;
     // The next handle: above everything built; where the file's own made-on-save objects lie
     // above that, at the first of them, so that saving again gives the same handles.
     uint64_t next = m_maxBuilt + 1;
     uint64_t above = m_handleSet.firstAbove(m_maxBuilt);
     if (above && above <= kHighestKeptHandle + 1) next = above;
-    m_db->setHandseed(AcDbHandle(next));
+    // A seed below a handle in use is refused, and the drawing keeps its own, which lies above
+    // every handle it holds: no object can be given a handle twice either way.
+    (void)m_db->setHandseed(AcDbHandle(next));
     return Acad::eOk;
 }
 

@@ -37,7 +37,8 @@ void groupsFromChain(const resbuf* chain, const AcDbDatabase* db, std::vector<Gr
             case AdsValueKind::kName:
             case AdsValueKind::kHandle: {
                 AcDbObjectId ref;
-                acdbGetObjectId(ref, rb->resval.rlname);
+                // A name that is no entity is saved as no reference.
+                if (acdbGetObjectId(ref, rb->resval.rlname) != Acad::eOk) ref = AcDbObjectId();
                 g.integer = (ref.isNull() || ref.database() != db)
                                 ? 0
                                 : static_cast<int64_t>(ref.handle().value());
@@ -88,9 +89,13 @@ resbuf* chainFromGroups(const std::vector<GroupValue>& groups, AcDbDatabase* db)
             case AdsValueKind::kName:
             case AdsValueKind::kHandle: {
                 AcDbObjectId ref;
-                if (g.integer)
-                    db->getAcDbObjectId(ref, true, AcDbHandle(static_cast<uint64_t>(g.integer)));
-                acdbGetAdsName(rb->resval.rlname, ref);
+                // A handle that cannot have an id reads as no reference (a null name).
+                if (g.integer &&
+                    db->getAcDbObjectId(ref, true, AcDbHandle(static_cast<uint64_t>(g.integer))) !=
+                        Acad::eOk)
+                    ref = AcDbObjectId();
+                if (acdbGetAdsName(rb->resval.rlname, ref) != Acad::eOk)
+                    rb->resval.rlname[0] = rb->resval.rlname[1] = 0;
                 break;
             }
             default:

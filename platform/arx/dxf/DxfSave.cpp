@@ -246,7 +246,7 @@ Acad::ErrorStatus Saver::tables() {
 
     auto linetype = [](const AcDbLinetypeTableRecord* r, TableEntryData& e) {
         const ACHAR* c = nullptr;
-        r->comments(c);
+        (void)r->comments(c);  // what a record cannot give stays null
         e.description = c ? c : L"";
         e.patternLength = r->patternLength();
         for (int i = 0; i < r->numDashes(); ++i) e.dashes.push_back(r->dashLengthAt(i));
@@ -278,10 +278,10 @@ Acad::ErrorStatus Saver::tables() {
         e.generation = r->flagBits();
         e.lastHeight = r->priorSize();
         const ACHAR* f = nullptr;
-        r->fileName(f);
+        (void)r->fileName(f);  // what a record cannot give stays null
         e.font = f ? f : L"";
         const ACHAR* b = nullptr;
-        r->bigFontFileName(b);
+        (void)r->bigFontFileName(b);
         e.bigFont = b ? b : L"";
     };
     if (table<AcDbTextStyleTable, AcDbTextStyleTableRecord>(
@@ -491,7 +491,9 @@ Acad::ErrorStatus Saver::objectOnly(AcDbObjectId id, std::vector<AcDbObjectId>& 
         o.kind = ObjectData::kXrecord;
         common(obj, o.common);
         resbuf* chain = nullptr;
-        x->rbChain(&chain);
+        const Acad::ErrorStatus es = x->rbChain(&chain);
+        // Saved without its data, the xrecord would be lost with the next read.
+        if (es != Acad::eOk) return m_err.set(es, 0, L"the data of an xrecord cannot be had");
         groupsFromChain(chain, m_db, o.data);
         acutRelRb(chain);
         writeObject(m_objects, o);

@@ -64,20 +64,24 @@ public:
     AcApDocument* document(const AcDbDatabase* db) const;
     int documentCount() const;
     AcApDocumentIterator* newAcApDocumentIterator();
-    Acad::ErrorStatus setCurDocument(AcApDocument* doc, AcAp::DocLockMode lock = AcAp::kNone,
-                                     bool activate = false);
-    Acad::ErrorStatus activateDocument(AcApDocument* doc, bool bPassScript = false);
+    [[nodiscard]] Acad::ErrorStatus setCurDocument(AcApDocument* doc,
+                                                   AcAp::DocLockMode lock = AcAp::kNone,
+                                                   bool activate = false);
+    [[nodiscard]] Acad::ErrorStatus activateDocument(AcApDocument* doc, bool bPassScript = false);
     // Counted; eNotApplicable for a document this manager does not hold.
-    Acad::ErrorStatus lockDocument(AcApDocument* doc, AcAp::DocLockMode mode = AcAp::kWrite,
-                                   const ACHAR* globalCmdName = nullptr,
-                                   const ACHAR* localCmdName = nullptr, bool prompt = true);
-    Acad::ErrorStatus unlockDocument(AcApDocument* doc);
+    [[nodiscard]] Acad::ErrorStatus lockDocument(AcApDocument* doc,
+                                                 AcAp::DocLockMode mode = AcAp::kWrite,
+                                                 const ACHAR* globalCmdName = nullptr,
+                                                 const ACHAR* localCmdName = nullptr,
+                                                 bool prompt = true);
+    [[nodiscard]] Acad::ErrorStatus unlockDocument(AcApDocument* doc);
     // The text runs as typed at the next "Command:" prompt, after the current command ends:
     // commands and their answers, a space or a line end as Enter. Only the current document
     // runs commands in this host (eInvalidInput for another document or a null text).
-    Acad::ErrorStatus sendStringToExecute(AcApDocument* doc, const ACHAR* pszExecute,
-                                          bool bActivate = true, bool bWrapUpInactiveDoc = false,
-                                          bool bEchoString = true);
+    [[nodiscard]] Acad::ErrorStatus sendStringToExecute(AcApDocument* doc, const ACHAR* pszExecute,
+                                                        bool bActivate = true,
+                                                        bool bWrapUpInactiveDoc = false,
+                                                        bool bEchoString = true);
 };
 
 AcApDocManager* acDocManagerPtr();

@@ -116,7 +116,7 @@ Acad::ErrorStatus AcEdCommandStack::removeCmd(const ACHAR* cmdGroupName,
     });
     if (it == cmds.end()) return Acad::eKeyNotFound;
     cmds.erase(it);
-    if (cmds.empty()) removeGroup(cmdGroupName);
+    if (cmds.empty()) return removeGroup(cmdGroupName);
     return Acad::eOk;
 }
 

@@ -47,19 +47,19 @@ public:
 
     // eInvalidInput for a missing name or handler or a name with a space; eDuplicateKey when
     // the group already holds the global or the local name. A new group goes on top.
-    Acad::ErrorStatus addCommand(const ACHAR* cmdGroupName, const ACHAR* cmdGlobalName,
-                                 const ACHAR* cmdLocalName, Adesk::Int32 commandFlags,
-                                 AcRxFunctionPtr functionAddr, AcEdUIContext* UIContext = nullptr,
-                                 int fcode = -1, HINSTANCE__* hResourceHandle = nullptr,
-                                 AcEdCommand** cmdPtrRet = nullptr);
+    [[nodiscard]] Acad::ErrorStatus addCommand(
+        const ACHAR* cmdGroupName, const ACHAR* cmdGlobalName, const ACHAR* cmdLocalName,
+        Adesk::Int32 commandFlags, AcRxFunctionPtr functionAddr, AcEdUIContext* UIContext = nullptr,
+        int fcode = -1, HINSTANCE__* hResourceHandle = nullptr, AcEdCommand** cmdPtrRet = nullptr);
     // Names compare without regard to case; groups are searched from the top of the stack.
     AcEdCommand* lookupGlobalCmd(const ACHAR* cmdName) const;
     AcEdCommand* lookupLocalCmd(const ACHAR* cmdName) const;
     AcEdCommand* lookupCmd(const ACHAR* cmdName, bool globalFlag, bool allGroups = true,
                            bool skipUndefed = false) const;
-    Acad::ErrorStatus removeCmd(const ACHAR* cmdGroupName, const ACHAR* cmdGlobalName);
-    Acad::ErrorStatus removeGroup(const ACHAR* groupName);
-    Acad::ErrorStatus popGroupToTop(const ACHAR* groupName);
+    [[nodiscard]] Acad::ErrorStatus removeCmd(const ACHAR* cmdGroupName,
+                                              const ACHAR* cmdGlobalName);
+    [[nodiscard]] Acad::ErrorStatus removeGroup(const ACHAR* groupName);
+    [[nodiscard]] Acad::ErrorStatus popGroupToTop(const ACHAR* groupName);
 
     // Host side: group names from the top, the commands of one group, and removal of what an
     // application left behind.

@@ -85,12 +85,13 @@ AcEdInputToken AcEdScriptInput::readExpression() {
     const int line = lineAt(m_pos);
     for (;;) {
         if (m_pos >= m_text.size() && !fill()) {
-            // What the open expression swallowed (QUIT included) is not run as one expression.
+            // What the open expression swallowed (QUIT included) is refused with it; the parser
+            // says what is wrong with the expression, the input's user that it failed.
             std::wstring start = tok.text.substr(0, tok.text.find(L'\n'));
             if (start.size() > 40) start = start.substr(0, 40) + L"...";
             m_error = L"Error: the expression \"" + start + L"\" on line " + std::to_wstring(line) +
                       L" is not closed at the end of the input.";
-            return {};
+            return tok;
         }
         wchar_t c = m_text[m_pos++];
         tok.text += c;

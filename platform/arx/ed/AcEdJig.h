@@ -115,7 +115,8 @@ public:
 
     virtual AcDbEntity* entity() const;
     virtual AcDbDimDataPtrArray* dimData(const double dimScale);
-    virtual Acad::ErrorStatus setDimValue(const AcDbDimData* dimData, const double dimValue);
+    [[nodiscard]] virtual Acad::ErrorStatus setDimValue(const AcDbDimData* dimData,
+                                                        const double dimValue);
     virtual Adesk::Boolean updateDimData();
 
 private:

@@ -33,4 +33,4 @@ int acedSSGetFirst(struct resbuf** gset, struct resbuf** pset);
 int acedEntSel(const ACHAR* str, ads_name entres, ads_point ptres);
 int acdbEntLast(ads_name result);
 // The pick-first set's entities (erased ones left out); eOk also when it is empty.
-Acad::ErrorStatus acedGetCurrentSelectionSet(AcDbObjectIdArray& sset);
+[[nodiscard]] Acad::ErrorStatus acedGetCurrentSelectionSet(AcDbObjectIdArray& sset);

@@ -17,7 +17,7 @@ public:
     AcGePoint3d maxPoint() const { return m_max; }
     bool isValidExtents() const;
     // eInvalidExtents, and no change, when min lies above max on any axis.
-    Acad::ErrorStatus set(const AcGePoint3d& min, const AcGePoint3d& max);
+    [[nodiscard]] Acad::ErrorStatus set(const AcGePoint3d& min, const AcGePoint3d& max);
     void addPoint(const AcGePoint3d& pt);
     void addPoints(const AcGePoint3dArray& pts);
     // An invalid box adds nothing.

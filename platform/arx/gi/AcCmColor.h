@@ -9,16 +9,16 @@ public:
     AcCmColor() = default;
     AcCmColor(const AcCmEntityColor& color) : m_color(color) {}
 
-    Acad::ErrorStatus setColorMethod(AcCmEntityColor::ColorMethod method);
+    [[nodiscard]] Acad::ErrorStatus setColorMethod(AcCmEntityColor::ColorMethod method);
     AcCmEntityColor::ColorMethod colorMethod() const { return m_color.colorMethod(); }
-    Acad::ErrorStatus setColor(Adesk::UInt32 rgbm);
+    [[nodiscard]] Acad::ErrorStatus setColor(Adesk::UInt32 rgbm);
     Adesk::UInt32 color() const { return m_color.color(); }
-    Acad::ErrorStatus setColorIndex(Adesk::UInt16 index);
+    [[nodiscard]] Acad::ErrorStatus setColorIndex(Adesk::UInt16 index);
     Adesk::UInt16 colorIndex() const { return static_cast<Adesk::UInt16>(m_color.colorIndex()); }
-    Acad::ErrorStatus setRGB(Adesk::UInt8 red, Adesk::UInt8 green, Adesk::UInt8 blue);
-    Acad::ErrorStatus setRed(Adesk::UInt8 red);
-    Acad::ErrorStatus setGreen(Adesk::UInt8 green);
-    Acad::ErrorStatus setBlue(Adesk::UInt8 blue);
+    [[nodiscard]] Acad::ErrorStatus setRGB(Adesk::UInt8 red, Adesk::UInt8 green, Adesk::UInt8 blue);
+    [[nodiscard]] Acad::ErrorStatus setRed(Adesk::UInt8 red);
+    [[nodiscard]] Acad::ErrorStatus setGreen(Adesk::UInt8 green);
+    [[nodiscard]] Acad::ErrorStatus setBlue(Adesk::UInt8 blue);
     Adesk::UInt8 red() const { return m_color.red(); }
     Adesk::UInt8 green() const { return m_color.green(); }
     Adesk::UInt8 blue() const { return m_color.blue(); }

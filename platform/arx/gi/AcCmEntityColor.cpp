@@ -74,9 +74,10 @@ bool knownMethod(Adesk::UInt32 m) { return m >= 0xC0 && m <= 0xC8; }
 
 }  // namespace
 
-AcCmEntityColor::AcCmEntityColor(ColorMethod method) { setColorMethod(method); }
+// A constructor cannot answer: an unknown method leaves the colour as it starts.
+AcCmEntityColor::AcCmEntityColor(ColorMethod method) { (void)setColorMethod(method); }
 AcCmEntityColor::AcCmEntityColor(Adesk::UInt8 red, Adesk::UInt8 green, Adesk::UInt8 blue) {
-    setRGB(red, green, blue);
+    (void)setRGB(red, green, blue);  // every red, green and blue is taken
 }
 
 Acad::ErrorStatus AcCmEntityColor::setColorMethod(ColorMethod method) {

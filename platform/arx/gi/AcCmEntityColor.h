@@ -40,21 +40,21 @@ public:
     explicit AcCmEntityColor(ColorMethod method);
     AcCmEntityColor(Adesk::UInt8 red, Adesk::UInt8 green, Adesk::UInt8 blue);
 
-    Acad::ErrorStatus setColorMethod(ColorMethod method);
+    [[nodiscard]] Acad::ErrorStatus setColorMethod(ColorMethod method);
     ColorMethod colorMethod() const { return static_cast<ColorMethod>(m_rgbm >> 24); }
     // The packed value: method << 24 | index or RGB.
-    Acad::ErrorStatus setColor(Adesk::UInt32 rgbm);
+    [[nodiscard]] Acad::ErrorStatus setColor(Adesk::UInt32 rgbm);
     Adesk::UInt32 color() const { return m_rgbm; }
     // 0 is by block, 256 by layer, 257 none, 1..255 an index; other values are refused with
     // eInvalidInput.
-    Acad::ErrorStatus setColorIndex(Adesk::Int16 index);
+    [[nodiscard]] Acad::ErrorStatus setColorIndex(Adesk::Int16 index);
     // The index for by layer (256), by block (0), ACI and foreground (7); the nearest palette
     // index for a true colour.
     Adesk::Int16 colorIndex() const;
-    Acad::ErrorStatus setRGB(Adesk::UInt8 red, Adesk::UInt8 green, Adesk::UInt8 blue);
-    Acad::ErrorStatus setRed(Adesk::UInt8 red);
-    Acad::ErrorStatus setGreen(Adesk::UInt8 green);
-    Acad::ErrorStatus setBlue(Adesk::UInt8 blue);
+    [[nodiscard]] Acad::ErrorStatus setRGB(Adesk::UInt8 red, Adesk::UInt8 green, Adesk::UInt8 blue);
+    [[nodiscard]] Acad::ErrorStatus setRed(Adesk::UInt8 red);
+    [[nodiscard]] Acad::ErrorStatus setGreen(Adesk::UInt8 green);
+    [[nodiscard]] Acad::ErrorStatus setBlue(Adesk::UInt8 blue);
     // For an index colour, the palette's RGB of the index.
     Adesk::UInt8 red() const;
     Adesk::UInt8 green() const;

@@ -15,13 +15,16 @@ struct AcGiSvgOptions {
 };
 
 // UTF-8 SVG text of the records.
-Acad::ErrorStatus acgiRecordsToSvg(const std::vector<AcGiRecord>& records, std::string* svg,
-                                   const AcGiSvgOptions& options = AcGiSvgOptions());
+[[nodiscard]] Acad::ErrorStatus acgiRecordsToSvg(const std::vector<AcGiRecord>& records,
+                                                 std::string* svg,
+                                                 const AcGiSvgOptions& options = AcGiSvgOptions());
 // Writes the SVG to a file; eFileAccessErr when it cannot be written (no partial file is left).
-Acad::ErrorStatus acgiWriteSvgFile(const std::vector<AcGiRecord>& records, const ACHAR* path,
-                                   const AcGiSvgOptions& options = AcGiSvgOptions());
+[[nodiscard]] Acad::ErrorStatus acgiWriteSvgFile(const std::vector<AcGiRecord>& records,
+                                                 const ACHAR* path,
+                                                 const AcGiSvgOptions& options = AcGiSvgOptions());
 // Writes a PNG through the machine's SVG converter (rsvg-convert), found when called:
 // eNotAvailable without one, eFileAccessErr when no valid picture came out (no partial file is
 // left).
-Acad::ErrorStatus acgiWritePngFile(const std::vector<AcGiRecord>& records, const ACHAR* path,
-                                   const AcGiSvgOptions& options = AcGiSvgOptions());
+[[nodiscard]] Acad::ErrorStatus acgiWritePngFile(const std::vector<AcGiRecord>& records,
+                                                 const ACHAR* path,
+                                                 const AcGiSvgOptions& options = AcGiSvgOptions());

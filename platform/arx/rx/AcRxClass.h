@@ -18,7 +18,7 @@ public:
     const ACHAR* parentName() const { return m_parentName.c_str(); }
     AcRxClass* myParent() const { return m_parent; }
     int proxyFlags() const { return m_proxyFlags; }
-    Acad::ErrorStatus getClassVersion(int& dwgVersion, int& maintenanceVersion) const;
+    [[nodiscard]] Acad::ErrorStatus getClassVersion(int& dwgVersion, int& maintenanceVersion) const;
     AcRxPseudoConstructor constructor() const { return m_factory; }
     // A new object of this class, or null for a class without a factory.
     AcRxObject* create() const;
@@ -59,7 +59,7 @@ AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, in
 void acrxBuildClassHierarchy();
 // Removes a class from the dictionary and frees its descriptor; its children lose their parent
 // until the hierarchy is built again.
-Acad::ErrorStatus deleteAcRxClass(AcRxClass* pClass);
+[[nodiscard]] Acad::ErrorStatus deleteAcRxClass(AcRxClass* pClass);
 // Every registered class, in registration order.
 std::vector<AcRxClass*> acrxRegisteredClasses();
 // Prints the message and ends the process, as the editor's fatal error does.

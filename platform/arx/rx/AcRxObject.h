@@ -20,7 +20,7 @@ public:
     AcRxObject* queryX(const AcRxClass* protocolClass) const;
 
     virtual AcRxObject* clone() const;
-    virtual Acad::ErrorStatus copyFrom(const AcRxObject* other);
+    [[nodiscard]] virtual Acad::ErrorStatus copyFrom(const AcRxObject* other);
     virtual bool isEqualTo(const AcRxObject* other) const;
 
     static void rxInit();

@@ -421,7 +421,7 @@ void putInCache(AcDbDatabase* db, const wchar_t* key, AcDbObject* object) {
 
 AcDbXrecord* xrecordOf(resbuf* chain) {
     auto* record = new AcDbXrecord();
-    record->setFromRbChain(*chain);
+    EXPECT_EQ(Acad::eOk, record->setFromRbChain(*chain));
     acutRelRb(chain);
     return record;
 }

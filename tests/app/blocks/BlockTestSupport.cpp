@@ -75,12 +75,16 @@ CachedBlock cachedBlock(AcDbDatabase* db, const wchar_t* key) {
         AcDbDictionary* cache = AcDbDictionary::cast(obj);
         if (cache && cache->getAt(key, rec, AcDb::kForRead) == Acad::eOk) {
             resbuf* chain = nullptr;
-            if (AcDbXrecord* x = AcDbXrecord::cast(rec)) x->rbChain(&chain);
+            // What cannot be read shows as an entry without its items.
+            AcDbXrecord* x = AcDbXrecord::cast(rec);
+            if (x != nullptr && x->rbChain(&chain) != Acad::eOk) chain = nullptr;
             out.present = true;
             int texts = 0;
             for (resbuf* rb = chain; rb; rb = rb->rbnext) {
                 out.groups.push_back(rb->restype);
-                if (rb->restype == 340) acdbGetObjectId(out.block, rb->resval.rlname);
+                if (rb->restype == 340 &&
+                    acdbGetObjectId(out.block, rb->resval.rlname) != Acad::eOk)
+                    out.block = AcDbObjectId();
                 if (rb->restype == 1) (texts++ == 0 ? out.path : out.stamp) = rb->resval.rstring;
             }
             acutRelRb(chain);
@@ -96,7 +100,10 @@ int anonymousBlockCount(AcDbDatabase* db) {
     AcDbBlockTable* table = nullptr;
     if (db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return -1;
     AcDbBlockTableIterator* it = nullptr;
-    table->newIterator(it);
+    if (table->newIterator(it) != Acad::eOk) {
+        table->close();
+        return -1;
+    }
     int count = 0;
     for (; !it->done(); it->step()) {
         AcDbBlockTableRecord* record = nullptr;
@@ -121,7 +128,7 @@ BlockContent blockContent(AcDbObjectId block) {
             if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
             ++out.entities;
             AcString linetype;
-            entity->linetype(linetype);
+            if (entity->linetype(linetype) != Acad::eOk) linetype = L"";
             if (entity->color().isByLayer() || entity->lineWeight() == AcDb::kLnWtByLayer ||
                 _wcsicmp(linetype.kACharPtr(), L"ByLayer") == 0)
                 out.anythingByLayer = true;

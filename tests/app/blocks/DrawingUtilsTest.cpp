@@ -23,17 +23,17 @@ struct Registration {
 
 AcCmColor aci(Adesk::UInt16 index) {
     AcCmColor c;
-    c.setColorIndex(index);
+    EXPECT_EQ(Acad::eOk, c.setColorIndex(index));
     return c;
 }
 AcCmColor method(AcCmEntityColor::ColorMethod m) {
     AcCmColor c;
-    c.setColorMethod(m);
+    EXPECT_EQ(Acad::eOk, c.setColorMethod(m));
     return c;
 }
 AcCmColor rgb(int r, int g, int b) {
     AcCmColor c;
-    c.setRGB(r, g, b);
+    EXPECT_EQ(Acad::eOk, c.setRGB(r, g, b));
     return c;
 }
 }  // namespace
@@ -67,7 +67,7 @@ TEST(DrawingColors, GreyColorOf_MapsByBrightness) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         AcDbLine line;
-        line.setColor(row.color);
+        EXPECT_EQ(Acad::eOk, line.setColor(row.color));
         const AcCmColor grey = greyColorOf(&line);
         EXPECT_TRUE(grey.isByACI());
         EXPECT_EQ(grey.colorIndex(), row.grey);
@@ -126,15 +126,15 @@ TEST(DrawingProperties, NormalizeToByBlock_OnlyByLayerChanges) {
     own->setColorIndex(3);
     own->setLineWeight(AcDb::kLnWt025);
     AcDbObjectId byLayerId, ownId;
-    space->appendAcDbEntity(byLayerId, byLayer);
+    EXPECT_EQ(Acad::eOk, space->appendAcDbEntity(byLayerId, byLayer));
     byLayer->setLinetype(side.byLayerLinetype());
-    space->appendAcDbEntity(ownId, own);
+    EXPECT_EQ(Acad::eOk, space->appendAcDbEntity(ownId, own));
     own->setLinetype(side.continuousLinetype());
     auto* erased = new AcDbLine(AcGePoint3d(0, 2, 0), AcGePoint3d(1, 2, 0));
     erased->setColorIndex(256);
     AcDbObjectId erasedId;
-    space->appendAcDbEntity(erasedId, erased);
-    erased->erase();
+    EXPECT_EQ(Acad::eOk, space->appendAcDbEntity(erasedId, erased));
+    EXPECT_EQ(Acad::eOk, erased->erase());
     erased->close();
     byLayer->close();
     own->close();
@@ -166,12 +166,12 @@ TEST(DrawingProperties, ApplyByBlockProperties_ToByBlockPiecesOnly) {
     WorkingDrawing drawing;
     AcDbDatabase* db = drawing.db();
     AcDbLine byBlock, own;
-    byBlock.setColorIndex(0);
-    byBlock.setLineWeight(AcDb::kLnWtByBlock);
-    byBlock.setLinetype(db->byBlockLinetype());
-    own.setColorIndex(5);
-    own.setLineWeight(AcDb::kLnWt013);
-    own.setLinetype(db->continuousLinetype());
+    EXPECT_EQ(Acad::eOk, byBlock.setColorIndex(0));
+    EXPECT_EQ(Acad::eOk, byBlock.setLineWeight(AcDb::kLnWtByBlock));
+    EXPECT_EQ(Acad::eOk, byBlock.setLinetype(db->byBlockLinetype()));
+    EXPECT_EQ(Acad::eOk, own.setColorIndex(5));
+    EXPECT_EQ(Acad::eOk, own.setLineWeight(AcDb::kLnWt013));
+    EXPECT_EQ(Acad::eOk, own.setLinetype(db->continuousLinetype()));
     AcDbVoidPtrArray pieces;
     pieces.append(&byBlock);
     pieces.append(&own);
@@ -190,12 +190,12 @@ TEST(DrawingProperties, ApplyByBlockProperties_ToByBlockPiecesOnly) {
 TEST(DrawingProperties, CopyDisplayProperties_TextsTakeTheWidthFactor) {
     WorkingDrawing drawing;
     AcDbText source, target;
-    source.setColor(rgb(10, 20, 30));
-    source.setLinetypeScale(2.5);
-    source.setLineWeight(AcDb::kLnWt035);
-    source.setLinetype(drawing.db()->continuousLinetype());
-    source.setLayer(drawing.db()->layerZero());
-    source.setWidthFactor(0.8);
+    EXPECT_EQ(Acad::eOk, source.setColor(rgb(10, 20, 30)));
+    EXPECT_EQ(Acad::eOk, source.setLinetypeScale(2.5));
+    EXPECT_EQ(Acad::eOk, source.setLineWeight(AcDb::kLnWt035));
+    EXPECT_EQ(Acad::eOk, source.setLinetype(drawing.db()->continuousLinetype()));
+    EXPECT_EQ(Acad::eOk, source.setLayer(drawing.db()->layerZero()));
+    EXPECT_EQ(Acad::eOk, source.setWidthFactor(0.8));
     copyDisplayProperties(&source, &target);
     EXPECT_TRUE(target.color().isByColor());
     EXPECT_EQ(target.color().red(), 10);
@@ -206,7 +206,7 @@ TEST(DrawingProperties, CopyDisplayProperties_TextsTakeTheWidthFactor) {
     EXPECT_DOUBLE_EQ(target.widthFactor(), 0.8);
 
     AcDbLine line;
-    source.setColorIndex(6);
+    EXPECT_EQ(Acad::eOk, source.setColorIndex(6));
     copyDisplayProperties(&source, &line);
     EXPECT_TRUE(line.color().isByACI());
     EXPECT_EQ(line.colorIndex(), 6);
@@ -217,7 +217,7 @@ TEST(DrawingTraits, SaveRestoreAndFromEntity) {
     AcGiRecordingWorldDraw draw;
     AcGiSubEntityTraits& traits = draw.subEntityTraits();
     AcCmEntityColor green;
-    green.setColorIndex(3);
+    EXPECT_EQ(Acad::eOk, green.setColorIndex(3));
     traits.setTrueColor(green);
     traits.setLineType(drawing.db()->continuousLinetype());
     traits.setLineTypeScale(3.0);
@@ -226,17 +226,17 @@ TEST(DrawingTraits, SaveRestoreAndFromEntity) {
     saveTraits(&draw);
 
     AcDbLine byLayer;
-    byLayer.setColorIndex(256);
-    byLayer.setLinetype(drawing.db()->byBlockLinetype());
-    byLayer.setLinetypeScale(0.5);
-    byLayer.setLineWeight(AcDb::kLnWt018);
+    EXPECT_EQ(Acad::eOk, byLayer.setColorIndex(256));
+    EXPECT_EQ(Acad::eOk, byLayer.setLinetype(drawing.db()->byBlockLinetype()));
+    EXPECT_EQ(Acad::eOk, byLayer.setLinetypeScale(0.5));
+    EXPECT_EQ(Acad::eOk, byLayer.setLineWeight(AcDb::kLnWt018));
     setTraitsFromEntity(&byLayer, &draw);
     EXPECT_EQ(traits.trueColor().colorIndex(), 3);  // by layer leaves the colour
     EXPECT_EQ(traits.lineTypeId(), drawing.db()->byBlockLinetype());
     EXPECT_DOUBLE_EQ(traits.lineTypeScale(), 0.5);
     EXPECT_EQ(traits.lineWeight(), AcDb::kLnWt018);
     AcDbLine red;
-    red.setColorIndex(1);
+    EXPECT_EQ(Acad::eOk, red.setColorIndex(1));
     setTraitsFromEntity(&red, &draw);
     EXPECT_EQ(traits.trueColor().colorIndex(), 1);
 
@@ -250,7 +250,7 @@ TEST(DrawingTraits, SaveRestoreAndFromEntity) {
 
 TEST(DrawingFiler, CloneAndCopyViaFiler) {
     AcDbLine line(AcGePoint3d(1, 2, 0), AcGePoint3d(3, 4, 0));
-    line.setColorIndex(5);
+    EXPECT_EQ(Acad::eOk, line.setColorIndex(5));
     AcDbObject* clone = cloneViaFiler(&line);
     ASSERT_NE(clone, nullptr);
     AcDbLine* copy = AcDbLine::cast(clone);
@@ -262,7 +262,7 @@ TEST(DrawingFiler, CloneAndCopyViaFiler) {
     AcDbLine target(AcGePoint3d(9, 9, 0), AcGePoint3d(8, 8, 0));
     EXPECT_NE(copyViaFiler(&target, nullptr), Acad::eOk);
     EXPECT_EQ(target.startPoint(), AcGePoint3d(9, 9, 0));
-    line.setStartPoint(AcGePoint3d(7, 7, 0));
+    EXPECT_EQ(Acad::eOk, line.setStartPoint(AcGePoint3d(7, 7, 0)));
     EXPECT_EQ(copyViaFiler(&target, &line), Acad::eOk);
     EXPECT_EQ(target.startPoint(), AcGePoint3d(7, 7, 0));
 
@@ -285,7 +285,7 @@ TEST(DrawingLookups, LoadLinetype_FromTheFileOfTheMeasurement) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         WorkingDrawing drawing;
-        drawing.db()->setMeasurement(row.measurement);
+        EXPECT_EQ(Acad::eOk, drawing.db()->setMeasurement(row.measurement));
         AcDbObjectId id;
         ASSERT_EQ(loadLinetype(L"DASHED", id), Acad::eOk);
         AcDbLinetypeTableRecord* record = nullptr;
@@ -325,7 +325,7 @@ TEST(DrawingLookups, TextStyleAndBlockRecord) {
     AcDbBlockTable* blocks = nullptr;
     ASSERT_EQ(drawing.db()->getBlockTable(blocks, AcDb::kForWrite), Acad::eOk);
     auto* gone = new AcDbBlockTableRecord();
-    gone->setName(L"T\u00f6r\u00f6lt");
+    EXPECT_EQ(Acad::eOk, gone->setName(L"T\u00f6r\u00f6lt"));
     AcDbObjectId goneId;
     ASSERT_EQ(blocks->add(goneId, gone), Acad::eOk);
     blocks->close();
@@ -338,7 +338,7 @@ TEST(DrawingLookups, TextStyleAndBlockRecord) {
     AcDbTextStyleTable* styles = nullptr;
     ASSERT_EQ(drawing.db()->getTextStyleTable(styles, AcDb::kForWrite), Acad::eOk);
     auto* style = new AcDbTextStyleTableRecord();
-    style->setName(L"R\u00e9gi");
+    EXPECT_EQ(Acad::eOk, style->setName(L"R\u00e9gi"));
     AcDbObjectId styleId;
     ASSERT_EQ(styles->add(styleId, style), Acad::eOk);
     styles->close();

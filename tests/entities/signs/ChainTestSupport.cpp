@@ -47,10 +47,10 @@ std::string comparePlaces(const std::vector<Place>& expected, const std::vector<
 S_BLOCK_DESCRIPTOR ChainTest::plate(const wchar_t* path) {
     if (m_plate.isNull()) {
         auto* rim = new AcDbPolyline();
-        rim->addVertexAt(0, AcGePoint2d(-1, 0));
-        rim->addVertexAt(1, AcGePoint2d(1, 0));
-        rim->addVertexAt(2, AcGePoint2d(1, 2));
-        rim->addVertexAt(3, AcGePoint2d(-1, 2));
+        EXPECT_EQ(Acad::eOk, rim->addVertexAt(0, AcGePoint2d(-1, 0)));
+        EXPECT_EQ(Acad::eOk, rim->addVertexAt(1, AcGePoint2d(1, 0)));
+        EXPECT_EQ(Acad::eOk, rim->addVertexAt(2, AcGePoint2d(1, 2)));
+        EXPECT_EQ(Acad::eOk, rim->addVertexAt(3, AcGePoint2d(-1, 2)));
         rim->setClosed(true);
         rim->setColorIndex(1);
         auto* dot = new AcDbCircle(AcGePoint3d(0, 1, 0), AcGeVector3d::kZAxis, 0.5);

@@ -24,10 +24,10 @@ const char kDefaults[] =
 
 AcDbPolyline* rectangle(double x0, double y0, double x1, double y1) {
     auto* p = new AcDbPolyline();
-    p->addVertexAt(0, AcGePoint2d(x0, y0));
-    p->addVertexAt(1, AcGePoint2d(x1, y0));
-    p->addVertexAt(2, AcGePoint2d(x1, y1));
-    p->addVertexAt(3, AcGePoint2d(x0, y1));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(0, AcGePoint2d(x0, y0)));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(1, AcGePoint2d(x1, y0)));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(2, AcGePoint2d(x1, y1)));
+    EXPECT_EQ(Acad::eOk, p->addVertexAt(3, AcGePoint2d(x0, y1)));
     p->setClosed(true);
     return p;
 }
@@ -186,10 +186,10 @@ namespace {
 class HandBlock : public TrfcBlock {
 public:
     explicit HandBlock(const HandBlockRecord& r) {
-        m_blockRef.setBlockTableRecord(r.block);
-        m_blockRef.setPosition(r.position);
-        m_blockRef.setRotation(r.rotation);
-        m_blockRef.setScaleFactors(AcGeScale3d(r.scale, r.scale, r.scale));
+        EXPECT_EQ(Acad::eOk, m_blockRef.setBlockTableRecord(r.block));
+        EXPECT_EQ(Acad::eOk, m_blockRef.setPosition(r.position));
+        EXPECT_EQ(Acad::eOk, m_blockRef.setRotation(r.rotation));
+        EXPECT_EQ(Acad::eOk, m_blockRef.setScaleFactors(AcGeScale3d(r.scale, r.scale, r.scale)));
         m_descriptor.blockKey = L"Test_B.dwg";
         m_descriptor.libraryPath = L"Test\\B.dwg";
         m_descriptor.sourceStamp = L"1234 26/12/27 10:00:00";
@@ -204,7 +204,7 @@ public:
         for (const auto& p : r.params) m_userParams[CString(p.first.c_str())] = p.second.c_str();
         for (const auto& a : r.attributes) {
             auto* attribute = new AcDbAttribute();
-            attribute->setTextString(a.second.c_str());
+            EXPECT_EQ(Acad::eOk, attribute->setTextString(a.second.c_str()));
             m_attributes.push_back(attribute);
             m_attributeDefIds.push_back(a.first);
         }
@@ -241,7 +241,8 @@ AcDbObjectId SignsTest::makeBlock(const ACHAR* name, const std::vector<AcDbEntit
     auto* record = new AcDbBlockTableRecord();
     // A test may build the same block more than once.
     static int serial = 0;
-    record->setName((std::wstring(name) + L"_" + std::to_wstring(++serial)).c_str());
+    EXPECT_EQ(Acad::eOk,
+              record->setName((std::wstring(name) + L"_" + std::to_wstring(++serial)).c_str()));
     AcDbObjectId id;
     EXPECT_EQ(Acad::eOk, table->add(id, record));
     table->close();
@@ -265,11 +266,11 @@ S_BLOCK_DESCRIPTOR SignsTest::descriptorOf(AcDbObjectId block, const wchar_t* pa
 
 AcDbObjectId SignsTest::uprightBlock() {
     auto* name = new AcDbAttributeDefinition(AcGePoint3d(0, 1, 0), L"Alpha", L"NAME", L"N?");
-    name->setHeight(0.5);
+    EXPECT_EQ(Acad::eOk, name->setHeight(0.5));
     auto* code = new AcDbAttributeDefinition(AcGePoint3d(0, 2, 0), L"T03", L"CODE", L"C?");
-    code->setInvisible(true);
+    EXPECT_EQ(Acad::eOk, code->setInvisible(true));
     auto* lower = new AcDbAttributeDefinition(AcGePoint3d(0, 3, 0), L"beta", L"name", L"n?");
-    lower->setHeight(0.5);
+    EXPECT_EQ(Acad::eOk, lower->setHeight(0.5));
     auto* rim = rectangle(-1, 0, 1, 4);
     rim->setColorIndex(1);
     return makeBlock(L"UPRIGHT", {rim, name, code, lower});

@@ -56,7 +56,7 @@ std::vector<const AcRxClass*> classesOf(const TrfcBlockChain& chain) {
 
 std::vector<AcDbFilerItem> entityPart(const TrfcBlockChain& chain) {
     AcDbMemoryFiler filer;
-    chain.AcDbEntity::dwgOutFields(&filer);
+    EXPECT_EQ(Acad::eOk, chain.AcDbEntity::dwgOutFields(&filer));
     return filer.items();
 }
 
@@ -291,9 +291,9 @@ TEST_F(ChainRecordTest, DrawAndExplode_DownListFirstWhenDrawnUpListFirstWhenExpl
     std::vector<std::string> ownColours;
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.name);
-        setDocInt(DOC_USE_OTHER_COLOR_TABLES, mode.other);
-        setDocInt(DOC_USE_GRAYSCALE_TABLES, mode.grey);
-        setDocInt(DOC_USE_WHITESCALE_TABLES, mode.white);
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_USE_OTHER_COLOR_TABLES, mode.other));
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_USE_GRAYSCALE_TABLES, mode.grey));
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_USE_WHITESCALE_TABLES, mode.white));
         AcGiRecordingWorldDraw drawn;
         drawn.drawTopLevel(chain.get());
         AcGiRecordingWorldDraw expected;
@@ -306,7 +306,7 @@ TEST_F(ChainRecordTest, DrawAndExplode_DownListFirstWhenDrawnUpListFirstWhenExpl
 
         AcDbVoidPtrArray pieces, own;
         EXPECT_EQ(Acad::eOk, chain->explode(pieces));
-        for (int i : {0, 1, 2}) chain->getAt(i)->explode(own);
+        for (int i : {0, 1, 2}) EXPECT_EQ(Acad::eOk, chain->getAt(i)->explode(own));
         EXPECT_EQ(piecesOf(own), piecesOf(pieces));
     }
 }
@@ -326,11 +326,11 @@ TEST_F(ChainRecordTest, Picture_ATableChainAndALampChainInEachState) {
         L"L\u00e1mp\u00e1k\\H\u00e1romf\u00e9ny\u0171 jelz\u0151l\u00e1mpa.dwg",
         L"L\u00e1mp\u00e1k\\Gyalogos jelz\u0151l\u00e1mpa.dwg",
     };
-    setDocReal(DOC_EXISTING_LAMP_D, 0.003);
-    setDocReal(DOC_PLANNED_LAMP_D, 0.004);
+    ASSERT_EQ(Acad::eOk, setDocReal(DOC_EXISTING_LAMP_D, 0.003));
+    ASSERT_EQ(Acad::eOk, setDocReal(DOC_PLANNED_LAMP_D, 0.004));
     for (int grey = 0; grey < 2; ++grey) {
-        setDocInt(DOC_USE_OTHER_COLOR_TABLES, grey);
-        setDocInt(DOC_USE_GRAYSCALE_TABLES, grey);
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_USE_OTHER_COLOR_TABLES, grey));
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_USE_GRAYSCALE_TABLES, grey));
         AcGiRecordingWorldDraw wd;
         for (int state = 0; state < 4; ++state) {
             const double x = state * 14.0;

@@ -114,7 +114,7 @@ TEST_F(ChainTest, Stacking_AfterEveryOperationThatRestacks) {
         {"a translation",
          kTrfcChainPostTables,
          [](ChainTest&, TrfcBlockChain& c) {
-             c.transformBy(AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0)));
+             EXPECT_EQ(Acad::eOk, c.transformBy(AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0))));
          },
          AcGePoint3d(15, 20, 0),
          0.0,
@@ -123,7 +123,8 @@ TEST_F(ChainTest, Stacking_AfterEveryOperationThatRestacks) {
         {"a rotation about the origin turns the stack",
          kTrfcChainPostTables,
          [](ChainTest&, TrfcBlockChain& c) {
-             c.transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis));
+             EXPECT_EQ(Acad::eOk,
+                       c.transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis)));
          },
          AcGePoint3d(-20, 10, 0),
          kPi / 2,
@@ -131,7 +132,9 @@ TEST_F(ChainTest, Stacking_AfterEveryOperationThatRestacks) {
          {5, 4}},
         {"a scaling moves the stack and keeps the block sizes",
          kTrfcChainPostTables,
-         [](ChainTest&, TrfcBlockChain& c) { c.transformBy(AcGeMatrix3d::scaling(2.0)); },
+         [](ChainTest&, TrfcBlockChain& c) {
+             EXPECT_EQ(Acad::eOk, c.transformBy(AcGeMatrix3d::scaling(2.0)));
+         },
          AcGePoint3d(20, 40, 0),
          0.0,
          {5, 4, 5},
@@ -139,7 +142,7 @@ TEST_F(ChainTest, Stacking_AfterEveryOperationThatRestacks) {
         {"regen after the existing table size changed",
          kTrfcChainPostTables,
          [](ChainTest&, TrfcBlockChain& c) {
-             setDocReal(DOC_EXISTING_TABLE_D, 0.006);
+             ASSERT_EQ(Acad::eOk, setDocReal(DOC_EXISTING_TABLE_D, 0.006));
              c.regen();
          },
          p,
@@ -149,7 +152,7 @@ TEST_F(ChainTest, Stacking_AfterEveryOperationThatRestacks) {
         {"regen at a scale of 0 divides nothing: the sizes stay",
          kTrfcChainPostTables,
          [](ChainTest&, TrfcBlockChain& c) {
-             setDocInt(DOC_CURRENT_SCALE, 0);
+             ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 0));
              c.regen();
          },
          p,
@@ -215,8 +218,8 @@ TEST_F(ChainTest, Stacking_AfterEveryOperationThatRestacks) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        setDocReal(DOC_EXISTING_TABLE_D, 0.004);
-        setDocInt(DOC_CURRENT_SCALE, 1000);
+        ASSERT_EQ(Acad::eOk, setDocReal(DOC_EXISTING_TABLE_D, 0.004));
+        ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 1000));
         TrfcBlockChain chain(p, 0.0, row.type);
         ASSERT_EQ(0, chain.appendBlockUpward(table(kTrfcBlockPlanned)));
         ASSERT_EQ(0, chain.appendBlockUpward(table(kTrfcBlockExisting)));

@@ -17,23 +17,23 @@ protected:
         auto* circle = new AcDbCircle(AcGePoint3d(0, 1, 0), AcGeVector3d::kZAxis, 1.0);
         circle->setColorIndex(1);
         auto* hatch = new AcDbHatch();
-        hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+        EXPECT_EQ(Acad::eOk, hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID"));
         AcGePoint2dArray loop;
         loop.append(AcGePoint2d(-0.5, 0.5));
         loop.append(AcGePoint2d(0.5, 0.5));
         loop.append(AcGePoint2d(0.5, 1.5));
         loop.append(AcGePoint2d(-0.5, 1.5));
-        hatch->appendLoop(AcDbHatch::kExternal, loop, AcGeDoubleArray());
+        EXPECT_EQ(Acad::eOk, hatch->appendLoop(AcDbHatch::kExternal, loop, AcGeDoubleArray()));
         hatch->setColorIndex(2);
         auto* line = new AcDbLine(AcGePoint3d(-1, 0, 0), AcGePoint3d(1, 0, 0));
         line->setColorIndex(256);
         auto* text = new AcDbText(AcGePoint3d(-0.5, 2.2, 0), L"T", AcDbObjectId::kNull, 0.3);
         text->setColorIndex(5);
         auto* name = new AcDbAttributeDefinition(AcGePoint3d(-0.4, 0.8, 0), L"50", L"NAME", L"?");
-        name->setHeight(0.4);
+        EXPECT_EQ(Acad::eOk, name->setHeight(0.4));
         name->setColorIndex(3);
         auto* code = new AcDbAttributeDefinition(AcGePoint3d(0, 0.2, 0), L"T03", L"CODE", L"?");
-        code->setInvisible(true);
+        EXPECT_EQ(Acad::eOk, code->setInvisible(true));
         return makeBlock(L"SIGN", {circle, hatch, line, text, name, code});
     }
 
@@ -289,8 +289,8 @@ TEST_F(SignsDrawTest, GripDrags_MoveAndTurnAboutTheInsertionPoint) {
 
 TEST_F(SignsDrawTest, ConstantAttribute_StandsOnceInEveryMode) {
     auto* value = new AcDbAttributeDefinition(AcGePoint3d(-0.5, 0.5, 0), L"STOP", L"FELIRAT", L"");
-    value->setConstant(true);
-    value->setHeight(0.3);
+    EXPECT_EQ(Acad::eOk, value->setConstant(true));
+    EXPECT_EQ(Acad::eOk, value->setHeight(0.3));
     auto* rim = new AcDbCircle(AcGePoint3d(0, 1, 0), AcGeVector3d::kZAxis, 1.0);
     TrfcBlock block(descriptorOf(makeBlock(L"CONST", {rim, value})), AcGePoint3d(0, 0, 0), 0.0,
                     1.0);

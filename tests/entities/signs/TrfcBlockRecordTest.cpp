@@ -400,41 +400,52 @@ TEST_F(SignsRecordTest, AttributeWithoutDefinition_KeepsTheListsParallel) {
     EXPECT_STREQ(read.attributeAt(0)->textStringConst(), L"orphan");
 }
 
+namespace {
+// A typed block holding exactly the typed-part values of a hand-made record: covered, sizes 4
+// and 5, and when asked an overlay filed somewhere else than on the block.
+class HandTypedBlock : public TrfcTypedBlock {
+public:
+    explicit HandTypedBlock(bool overlay) {
+        m_hasOverlay = overlay;
+        EXPECT_EQ(Acad::eOk, m_overlay.setBlockTableRecord(getSystemBlock(kSystemTableCovered)));
+        EXPECT_EQ(Acad::eOk, m_overlay.setPosition(AcGePoint3d(99, 99, 0)));
+        m_type = kTrfcBlockCovered;
+        m_existingScale = 4.0;
+        m_plannedScale = 5.0;
+    }
+};
+}  // namespace
+
 TEST_F(SignsRecordTest, TypedParts_OfOlderVersions) {
     std::unique_ptr<TrfcBlock> plain(build(kBlock, 0));
     const std::vector<AcDbFilerItem> blockPart = filedItems(plain.get());
-    // An overlay filed somewhere else than on the block: the reader lays it on the block.
-    AcDbBlockReference elsewhere(AcGePoint3d(99, 99, 0), getSystemBlock(kSystemTableCovered));
-    std::vector<AcDbFilerItem> withOverlay = {uint32Item(3), boolItem(true)};
-    for (const AcDbFilerItem& it : filedItems(&elsewhere)) withOverlay.push_back(it);
-    for (const AcDbFilerItem& it : {uint16Item(3), doubleItem(4.0), doubleItem(5.0)})
-        withOverlay.push_back(it);
+    TrfcTable tableWithIndex;
+    tableWithIndex.setComplementaryIndex(5);
+    const TrfcLamp anyLamp;
     struct Row {
         const char* name;
-        std::vector<AcDbFilerItem> typedPart;
-        bool read;  // state and scales taken from the record
+        Adesk::UInt32 version;
         bool overlay;
     };
     const Row rows[] = {
-        {"version 0: the version word only", {uint32Item(0)}, false, false},
-        {"version 1 without overlay: the state follows the flag",
-         {uint32Item(1), boolItem(false), uint16Item(3), doubleItem(4.0), doubleItem(5.0)},
-         true,
-         false},
-        {"version 3 with its overlay's own fields", withOverlay, true, true},
-        {"version 5 without overlay",
-         {uint32Item(5), boolItem(false), uint16Item(3), doubleItem(4.0), doubleItem(5.0)},
-         true,
-         false},
+        {"version 0: the version word only", 0, false},
+        {"version 1 without overlay: the state follows the flag", 1, false},
+        {"version 3 with its overlay's own fields, laid on the block when read", 3, true},
+        {"version 5 without overlay", 5, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::vector<AcDbFilerItem> items = blockPart;
-        items.insert(items.end(), row.typedPart.begin(), row.typedPart.end());
+        const bool read = row.version >= 1;
         for (Kind kind : {kTyped, kTable, kLamp}) {
-            std::vector<AcDbFilerItem> record = items;
-            if (row.typedPart[0].integer >= 2 && kind != kTyped) record.push_back(uint32Item(7));
-            if (row.typedPart[0].integer >= 2 && kind == kTable) record.push_back(int16Item(5));
+            AcDbMemoryFiler filer(AcDb::kFileFiler);
+            trfcWritePart<TrfcTypedBlock>(TrfcTypedBlock::recordPart(), HandTypedBlock(row.overlay),
+                                          &filer, row.version);
+            if (kind == kTable && TrfcTable::recordPart().presentAfter(row.version))
+                trfcWritePart(TrfcTable::recordPart(), tableWithIndex, &filer);
+            if (kind == kLamp && TrfcLamp::recordPart().presentAfter(row.version))
+                trfcWritePart(TrfcLamp::recordPart(), anyLamp, &filer);
+            std::vector<AcDbFilerItem> record = blockPart;
+            record.insert(record.end(), filer.items().begin(), filer.items().end());
             std::unique_ptr<TrfcBlock> target(build(kind, 1));
             auto* typed = TrfcTypedBlock::cast(target.get());
             const double plannedBefore = typed->plannedScale();
@@ -442,8 +453,8 @@ TEST_F(SignsRecordTest, TypedParts_OfOlderVersions) {
             ASSERT_EQ(Acad::eOk, readItems(target.get(), record, AcDb::kFileFiler, &consumed));
             // Tables and lamps of typed-block versions 0 and 1 have no part of their own.
             EXPECT_EQ(consumed, record.size());
-            EXPECT_EQ(typed->type(), row.read ? kTrfcBlockCovered : kTrfcBlockPlanned);
-            EXPECT_DOUBLE_EQ(typed->plannedScale(), row.read ? 5.0 : plannedBefore);
+            EXPECT_EQ(typed->type(), read ? kTrfcBlockCovered : kTrfcBlockPlanned);
+            EXPECT_DOUBLE_EQ(typed->plannedScale(), read ? 5.0 : plannedBefore);
             EXPECT_EQ(typed->hasOverlay(), row.overlay);
             if (row.overlay) {
                 const AcDbBlockReference& o = typed->overlayReference();
@@ -453,7 +464,7 @@ TEST_F(SignsRecordTest, TypedParts_OfOlderVersions) {
                 EXPECT_NEAR(o.scaleFactors().sy, typed->height(), 1e-12);
             }
             if (auto* table = TrfcTable::cast(target.get())) {
-                EXPECT_EQ(table->complementaryIndex(), row.typedPart[0].integer >= 2 ? 5 : 2);
+                EXPECT_EQ(table->complementaryIndex(), row.version >= 2 ? 5 : 2);
             }
         }
     }

@@ -103,7 +103,7 @@ TEST_F(PostDrawTest, Draw_LampGripDragImages) {
         AcDbVoidPtrArray data;
         data.append(&grip);
         // The add-lamp point follows the drag; the other grip turns nothing (index -1).
-        p->moveGripPointsAt(data, AcGeVector3d(10, 0, 0), 0);
+        ASSERT_EQ(Acad::eOk, p->moveGripPointsAt(data, AcGeVector3d(10, 0, 0), 0));
         std::vector<AcGiExpected> expected;
         if (row.triangle) {
             // u = unit(A - (10, -10)); p0 on the circle; the sides 2 long at 30 degrees.
@@ -138,8 +138,8 @@ TEST_F(PostDrawTest, Explode_BlockLeaderAnnotationChainsInOrder) {
         AcDbVoidPtrArray pieces;
         ASSERT_EQ(Acad::eOk, p->explode(pieces));
         AcDbVoidPtrArray block, lamps;
-        p->postBlock()->explode(block);
-        p->lampChainAt(0)->explode(lamps);
+        ASSERT_EQ(Acad::eOk, p->postBlock()->explode(block));
+        ASSERT_EQ(Acad::eOk, p->lampChainAt(0)->explode(lamps));
         const int own = 3 + (withText ? 3 : 0);
         ASSERT_EQ(pieces.length(), block.length() + own + lamps.length());
         const AcGePoint3d leader[] = {{0, 1, 0}, {0, 10, 0}, {3, 10, 0}, {3, 20, 0}};

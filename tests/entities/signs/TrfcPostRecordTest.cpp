@@ -49,7 +49,9 @@ std::vector<AcDbFilerItem> handRecord(TrfcPost& source, const HandPost& hand) {
         if (field.since > hand.version || hand.version == 0) continue;
         if (std::wstring(field.name) == L"post block" && hand.version < kTrfcPostSinceOwnBlock) {
             AcDbBlockReference old(source.ptA(), AcDbObjectId());
-            if (hand.state != kTrfcPostNone) old.dwgOutFields(&filer);
+            if (hand.state != kTrfcPostNone) {
+                EXPECT_EQ(Acad::eOk, old.dwgOutFields(&filer));
+            }
             continue;
         }
         field.write(source, &filer);

@@ -175,8 +175,8 @@ TEST_F(CrossWalkDrawTest, Explode_PolylinesOrSolidHatchesByState) {
                 EXPECT_EQ(outline->numVerts(), 5u);
                 EXPECT_FALSE(outline->isClosed());
                 AcGePoint3d p0, p4;
-                outline->getPointAt(0, p0);
-                outline->getPointAt(4, p4);
+                EXPECT_EQ(Acad::eOk, outline->getPointAt(0, p0));
+                EXPECT_EQ(Acad::eOk, outline->getPointAt(4, p4));
                 EXPECT_TRUE(pointNear({1.0 * i, 0, 0}, p0));
                 EXPECT_TRUE(pointNear(p0, p4));
             }

@@ -85,7 +85,7 @@ TEST_F(CrossWalkLayoutTest, Setters_EachStage) {
     EXPECT_DOUBLE_EQ(c->skewAngle(), kPi / 2);
     EXPECT_DOUBLE_EQ(c->crossingWidth(), 3.0);
 
-    setDocInt(DOC_CROSSWALK_DEFAULT_TYPE, 1);
+    EXPECT_EQ(Acad::eOk, setDocInt(DOC_CROSSWALK_DEFAULT_TYPE, 1));
     c->setStartPoint({1, 1, 0});
     EXPECT_EQ(c->state(), kCrossWalkPlanned) << "the drawing's default state";
     EXPECT_EQ(c->inputStep(), 1);

@@ -30,7 +30,7 @@ protected:
 size_t entityItemCount() {
     TrfcCrossWalk plain;
     AcDbMemoryFiler filer(AcDb::kCopyFiler);
-    plain.AcDbEntity::dwgOutFields(&filer);
+    EXPECT_EQ(Acad::eOk, plain.AcDbEntity::dwgOutFields(&filer));
     return filer.items().size();
 }
 }  // namespace

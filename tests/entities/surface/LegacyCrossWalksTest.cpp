@@ -44,7 +44,7 @@ protected:
         std::map<int, int> groups;
         for (const AcDbObjectId& id : modelSpace()) {
             AcDbEntity* e = nullptr;
-            acdbOpenObject(e, id, AcDb::kForRead);
+            EXPECT_EQ(Acad::eOk, acdbOpenObject(e, id, AcDb::kForRead));
             CWData data;
             if (readCrossWalkXData(e, data)) ++groups[data.m_groupId];
             e->close();

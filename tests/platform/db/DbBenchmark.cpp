@@ -4,11 +4,18 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "DbTestClasses.h"
 
 namespace {
+// A step that fails makes the run fail: its figures or its file would be wrong.
+void need(Acad::ErrorStatus es) {
+    if (es == Acad::eOk) return;
+    std::fprintf(stderr, "a step failed with status %d\n", static_cast<int>(es));
+    std::exit(1);
+}
 double seconds(LARGE_INTEGER a, LARGE_INTEGER b, LARGE_INTEGER f) {
     return static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
 }
@@ -23,26 +30,26 @@ int main() {
 
     QueryPerformanceCounter(&t0);
     AcDbBlockTableRecord* ms = nullptr;
-    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+    need(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
     for (int i = 0; i < 100000; ++i) {
         auto* e = new DbPlainEntity;
         AcDbObjectId id;
-        ms->appendAcDbEntity(id, e);
+        need(ms->appendAcDbEntity(id, e));
         e->close();
         ids.push_back(id);
     }
     ms->close();
     for (int b = 0; b < 100; ++b) {
         AcDbBlockTable* table = nullptr;
-        db.getBlockTable(table, AcDb::kForWrite);
+        need(db.getBlockTable(table, AcDb::kForWrite));
         auto* block = new AcDbBlockTableRecord;
-        block->setName(L"*U");
-        table->add(block);
+        need(block->setName(L"*U"));
+        need(table->add(block));
         table->close();
         for (int i = 0; i < 100; ++i) {
             auto* e = new DbTestEntity;
             AcDbObjectId id;
-            block->appendAcDbEntity(id, e);
+            need(block->appendAcDbEntity(id, e));
             e->close();
             ids.push_back(id);
         }
@@ -78,7 +85,7 @@ int main() {
         AcDbEntity* e = nullptr;
         if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
         AcDbDeepCloneFiler f;
-        e->dwgOut(&f);
+        need(e->dwgOut(&f));
         items += f.items().size();
         e->close();
     }

@@ -73,7 +73,7 @@ TEST_F(DbDictionaryTest, ErasedEntries_LeaveTheDictionaryAndIterationIsSorted) {
     }
     AcDbObject* obj = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, ids[1], AcDb::kForWrite));
-    obj->erase();
+    EXPECT_EQ(Acad::eOk, obj->erase());
     obj->close();
     AcDbObjectId found = AcDbObjectId::kNull;
     EXPECT_EQ(Acad::eKeyNotFound, dict->getAt(L"DOC_C", found));
@@ -84,7 +84,7 @@ TEST_F(DbDictionaryTest, ErasedEntries_LeaveTheDictionaryAndIterationIsSorted) {
     delete it;
     EXPECT_EQ((std::vector<std::wstring>{L"DOC_A", L"DOC_B"}), keys);
     ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, ids[1], AcDb::kForWrite, true));
-    obj->erase(false);
+    EXPECT_EQ(Acad::eOk, obj->erase(false));
     obj->close();
     EXPECT_FALSE(dict->has(L"DOC_C")) << "unerasing does not bring the entry back";
     EXPECT_FALSE(dict->has(ids[1]));
@@ -126,7 +126,7 @@ TEST_F(DbDictionaryTest, Remove_HandsTheObjectBack) {
     AcDbDictionary* dict = openDocData();
     auto* x = new AcDbXrecord;
     AcDbObjectId id, removed;
-    dict->setAt(L"K", x, id);
+    EXPECT_EQ(Acad::eOk, dict->setAt(L"K", x, id));
     x->close();
     EXPECT_EQ(Acad::eOk, dict->remove(L"k", removed));
     EXPECT_EQ(id, removed);
@@ -150,7 +150,7 @@ TEST_F(DbDictionaryTest, Xrecord_KeepsTheChainByGroupCode) {
     // Read back through a copy, as a drawing read would.
     AcDbDeepCloneFiler filer;
     ASSERT_EQ(Acad::eOk, x.dwgOutFields(&filer));
-    filer.seek(0, AcDb::kSeekFromStart);
+    EXPECT_EQ(Acad::eOk, filer.seek(0, AcDb::kSeekFromStart));
     AcDbXrecord copy;
     ASSERT_EQ(Acad::eOk, copy.dwgInFields(&filer));
     resbuf* back = nullptr;
@@ -186,7 +186,7 @@ TEST_F(DbDictionaryTest, Xrecord_RefusesCodesWithoutAValueAndKeepsItsData) {
     EXPECT_EQ(Acad::eInvalidResBuf, x.setFromRbChain(*bad));
     acutRelRb(bad);
     resbuf* back = nullptr;
-    x.rbChain(&back);
+    EXPECT_EQ(Acad::eOk, x.rbChain(&back));
     ASSERT_NE(nullptr, back);
     EXPECT_STREQ(L"kept", back->resval.rstring);
     acutRelRb(back);
@@ -196,7 +196,7 @@ TEST_F(DbDictionaryTest, Xrecord_RefusesCodesWithoutAValueAndKeepsItsData) {
 TEST_F(DbDictionaryTest, CorruptCounts_EndTheReadAndKeepTheData) {
     AcDbXrecord x;
     resbuf* kept = acutBuildList(1, L"kept", 0);
-    x.setFromRbChain(*kept);
+    EXPECT_EQ(Acad::eOk, x.setFromRbChain(*kept));
     acutRelRb(kept);
     std::vector<AcDbFilerItem> items(3);
     items[0].type = AcDbFilerItem::kInt32;
@@ -208,7 +208,7 @@ TEST_F(DbDictionaryTest, CorruptCounts_EndTheReadAndKeepTheData) {
     AcDbMemoryFiler f(items, AcDb::kFileFiler);
     EXPECT_EQ(Acad::eEndOfFile, x.dwgInFields(&f));
     resbuf* back = nullptr;
-    x.rbChain(&back);
+    EXPECT_EQ(Acad::eOk, x.rbChain(&back));
     ASSERT_NE(nullptr, back);
     EXPECT_STREQ(L"kept", back->resval.rstring);
     acutRelRb(back);

@@ -93,10 +93,10 @@ protected:
     void SetUp() override {
         db.reset(new AcDbDatabase(true));
         AcDbLayerTable* layers = nullptr;
-        db->getLayerTable(layers, AcDb::kForWrite);
+        EXPECT_EQ(Acad::eOk, db->getLayerTable(layers, AcDb::kForWrite));
         auto* rec = new AcDbLayerTableRecord;
-        rec->setName(L"Táblák");
-        layers->add(tables, rec);
+        EXPECT_EQ(Acad::eOk, rec->setName(L"Táblák"));
+        EXPECT_EQ(Acad::eOk, layers->add(tables, rec));
         rec->close();
         layers->close();
     }
@@ -126,7 +126,7 @@ TEST_F(DbEntityProperties, ColourForms) {
         EXPECT_EQ(row.byBlock, ent.color().isByBlock());
     }
     AcCmColor rgb;
-    rgb.setRGB(10, 20, 30);
+    EXPECT_EQ(Acad::eOk, rgb.setRGB(10, 20, 30));
     ASSERT_EQ(Acad::eOk, ent.setColor(rgb));
     EXPECT_TRUE(ent.color().isByColor());
     EXPECT_EQ(20, ent.entityColor().green());
@@ -172,7 +172,7 @@ TEST_F(DbEntityProperties, SetPropertiesFrom_CopiesEveryProperty) {
 
 TEST_F(DbEntityProperties, RefusedValuesLeaveThePropertyAlone) {
     DbPlainEntity ent;
-    ent.setLinetypeScale(2.0);
+    EXPECT_EQ(Acad::eOk, ent.setLinetypeScale(2.0));
     EXPECT_EQ(Acad::eInvalidInput, ent.setLinetypeScale(0.0));
     EXPECT_EQ(2.0, ent.linetypeScale());
     EXPECT_EQ(Acad::eWrongObjectType, ent.setLayer(db->byLayerLinetype()));
@@ -187,8 +187,8 @@ TEST_F(DbEntityProperties, HighlightAndGraphicsChanges_AreRecorded) {
     AcDbEntity* ent = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(ent, id, AcDb::kForWrite));
     EXPECT_FALSE(ent->isModifiedGraphics());
-    ent->highlight();
-    ent->unhighlight();
+    EXPECT_EQ(Acad::eOk, ent->highlight());
+    EXPECT_EQ(Acad::eOk, ent->unhighlight());
     ent->recordGraphicsModified();
     EXPECT_TRUE(ent->isModifiedGraphics());
     ent->close();
@@ -203,11 +203,11 @@ TEST_F(DbEntityProperties, HighlightAndGraphicsChanges_AreRecorded) {
 TEST_F(DbEntityProperties, SetAttributes_PutsThePropertiesIntoTheTraits) {
     AcGiRecordingWorldDraw wd;
     DbPlainEntity ent;
-    ent.setColorIndex(4);
-    ent.setLayer(tables);
-    ent.setLineWeight(AcDb::kLnWt025);
-    ent.setLinetypeScale(3.0);
-    ent.setVisibility(AcDb::kInvisible);
+    EXPECT_EQ(Acad::eOk, ent.setColorIndex(4));
+    EXPECT_EQ(Acad::eOk, ent.setLayer(tables));
+    EXPECT_EQ(Acad::eOk, ent.setLineWeight(AcDb::kLnWt025));
+    EXPECT_EQ(Acad::eOk, ent.setLinetypeScale(3.0));
+    EXPECT_EQ(Acad::eOk, ent.setVisibility(AcDb::kInvisible));
     AcGiDrawableTraits* traits = AcGiDrawableTraits::cast(&wd.subEntityTraits());
     ASSERT_NE(nullptr, traits);
     const Adesk::UInt32 flags = ent.setAttributes(traits);
@@ -222,7 +222,7 @@ TEST_F(DbEntityProperties, SetAttributes_PutsThePropertiesIntoTheTraits) {
 TEST_F(DbEntityProperties, Clone_IsAnUnownedCopyOfTheFiledFields) {
     DbTestEntity ent;
     ent.p3.set(4, 5, 6);
-    ent.setColorIndex(2);
+    EXPECT_EQ(Acad::eOk, ent.setColorIndex(2));
     std::unique_ptr<DbTestEntity> copy(DbTestEntity::cast(ent.clone()));
     ASSERT_NE(nullptr, copy);
     EXPECT_EQ(AcGePoint3d(4, 5, 6), copy->p3);

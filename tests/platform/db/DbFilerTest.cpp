@@ -96,11 +96,11 @@ TEST(DbFiler, ItemByItemCopy_IntoAnotherFiler) {
     fill(source, AcDbObjectId());
     AcDbMemoryFiler a(AcDb::kCopyFiler);
     source.dwgOutFields(&a);
-    a.seek(0, AcDb::kSeekFromStart);
+    EXPECT_EQ(Acad::eOk, a.seek(0, AcDb::kSeekFromStart));
     AcDbDeepCloneFiler b;
     ASSERT_EQ(Acad::eOk, a.copyItemsTo(&b));
     ASSERT_EQ(a.items().size(), b.items().size());
-    b.seek(0, AcDb::kSeekFromStart);
+    EXPECT_EQ(Acad::eOk, b.seek(0, AcDb::kSeekFromStart));
     DbTestEntity copy;
     ASSERT_EQ(Acad::eOk, copy.dwgInFields(&b));
     expectSame(source, copy);
@@ -119,7 +119,7 @@ TEST(DbFiler, WrongTypeOrPastTheEnd_SetsStatusAndLeavesOutputAlone) {
         SCOPED_TRACE(row.name);
         AcDbDeepCloneFiler f;
         if (row.writeInt16) f.writeInt16(5);
-        f.seek(0, AcDb::kSeekFromStart);
+        EXPECT_EQ(Acad::eOk, f.seek(0, AcDb::kSeekFromStart));
         Adesk::UInt16 out = 0xBEEF;
         EXPECT_EQ(row.expected, f.readUInt16(&out));
         EXPECT_EQ(0xBEEF, out);
@@ -132,7 +132,7 @@ TEST(DbFiler, FirstError_StaysUntilReset) {
     AcDbDeepCloneFiler f;
     f.writeDouble(1.0);
     f.writeInt32(7);
-    f.seek(0, AcDb::kSeekFromStart);
+    EXPECT_EQ(Acad::eOk, f.seek(0, AcDb::kSeekFromStart));
     Adesk::Int32 i = -1;
     EXPECT_EQ(Acad::eDwgObjectImproperlyRead, f.readInt32(&i));
     double d = -1;
@@ -173,7 +173,7 @@ TEST(DbFiler, SeekForms) {
         EXPECT_EQ(row.expected, f.seek(row.offset, row.method));
         EXPECT_EQ(row.position, f.tell());
     }
-    f.seek(2, AcDb::kSeekFromStart);
+    EXPECT_EQ(Acad::eOk, f.seek(2, AcDb::kSeekFromStart));
     Adesk::Int16 v = -1;
     ASSERT_EQ(Acad::eOk, f.readInt16(&v));
     EXPECT_EQ(2, v);
@@ -202,7 +202,7 @@ TEST(DbFiler, WriteAtCursor_ReplacesTheItemThere) {
     AcDbDeepCloneFiler f;
     f.writeInt16(1);
     f.writeInt16(2);
-    f.seek(0, AcDb::kSeekFromStart);
+    EXPECT_EQ(Acad::eOk, f.seek(0, AcDb::kSeekFromStart));
     f.writeDouble(9.0);
     EXPECT_EQ(2u, f.items().size());
     EXPECT_EQ(AcDbFilerItem::kDouble, f.items()[0].type);
@@ -223,11 +223,11 @@ TEST(DbObjectCopy, CarriesFieldsAndXDataButNoIdentity) {
     resbuf* xd = acutBuildList(1001, L"MorvaneCrosswalk", 1000, L"12", 1040, 3.5, 0);
     ASSERT_EQ(Acad::eOk, opened->setXData(xd));
     acutRelRb(xd);
-    opened->downgradeOpen();
+    EXPECT_EQ(Acad::eOk, opened->downgradeOpen());
 
     AcDbDeepCloneFiler filer;
     ASSERT_EQ(Acad::eOk, opened->dwgOut(&filer));
-    filer.seek(0, AcDb::kSeekFromStart);
+    EXPECT_EQ(Acad::eOk, filer.seek(0, AcDb::kSeekFromStart));
     std::unique_ptr<DbTestEntity> copy(DbTestEntity::cast(opened->isA()->create()));
     ASSERT_NE(nullptr, copy);
     ASSERT_EQ(Acad::eOk, copy->dwgIn(&filer));
@@ -250,7 +250,7 @@ TEST(DbObjectCopy, TruncatedRecord_FailsWithTheFilerStatus) {
     DbTestEntity source;
     fill(source, AcDbObjectId());
     AcDbDeepCloneFiler full;
-    source.dwgOut(&full);
+    EXPECT_EQ(Acad::eOk, source.dwgOut(&full));
     std::vector<AcDbFilerItem> items = full.items();
     items.resize(items.size() - 3);
     AcDbDeepCloneFiler cut;

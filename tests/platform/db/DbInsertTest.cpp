@@ -14,13 +14,13 @@ protected:
         side.reset(new AcDbDatabase(true));
         target.reset(new AcDbDatabase(true));
         AcDbLayerTable* layers = nullptr;
-        side->getLayerTable(layers, AcDb::kForWrite);
+        EXPECT_EQ(Acad::eOk, side->getLayerTable(layers, AcDb::kForWrite));
         auto* rec = new AcDbLayerTableRecord;
-        rec->setName(L"Szimbólum");
+        EXPECT_EQ(Acad::eOk, rec->setName(L"Szimbólum"));
         AcCmColor red;
-        red.setColorIndex(1);
+        EXPECT_EQ(Acad::eOk, red.setColorIndex(1));
         rec->setColor(red);
-        layers->add(sideLayer, rec);
+        EXPECT_EQ(Acad::eOk, layers->add(sideLayer, rec));
         rec->close();
         layers->close();
         auto* ent = new DbTestEntity;
@@ -41,11 +41,11 @@ TEST_F(DbInsertTest, AnonymousBlock_HoldsCopiesThatReferToTheTarget) {
     ASSERT_EQ(Acad::eOk, acdbOpenObject(block, blockId, AcDb::kForRead));
     EXPECT_TRUE(block->isAnonymous());
     AcDbBlockTableRecordIterator* it = nullptr;
-    block->newIterator(it);
+    EXPECT_EQ(Acad::eOk, block->newIterator(it));
     std::vector<AcDbObjectId> ids;
     for (; !it->done(); it->step()) {
         AcDbObjectId id;
-        it->getEntityId(id);
+        EXPECT_EQ(Acad::eOk, it->getEntityId(id));
         ids.push_back(id);
     }
     delete it;
@@ -81,7 +81,7 @@ TEST_F(DbInsertTest, ExistingRecordsAreUsedAndEachInsertMakesANewBlock) {
     ASSERT_EQ(Acad::eOk, target->insert(second, L"*U", side.get()));
     EXPECT_NE(first, second);
     AcDbLayerTable* layers = nullptr;
-    target->getLayerTable(layers);
+    EXPECT_EQ(Acad::eOk, target->getLayerTable(layers));
     int count = 0;
     for (const auto& id : layers->entryIds())
         if (!id.isErased()) ++count;
@@ -137,12 +137,12 @@ TEST_F(DbInsertTest, OwnedObjects_AreCopiedWithTheirOwner) {
 TEST_F(DbInsertTest, ErasedSourceEntities_StayBehind) {
     AcDbObject* obj = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(obj, sideEntity, AcDb::kForWrite));
-    obj->erase();
+    EXPECT_EQ(Acad::eOk, obj->erase());
     obj->close();
     AcDbObjectId blockId;
     ASSERT_EQ(Acad::eOk, target->insert(blockId, L"*U", side.get()));
     AcDbBlockTableRecord* block = nullptr;
-    acdbOpenObject(block, blockId, AcDb::kForRead);
+    EXPECT_EQ(Acad::eOk, acdbOpenObject(block, blockId, AcDb::kForRead));
     EXPECT_EQ(1u, block->entityIds().size());
     block->close();
 }

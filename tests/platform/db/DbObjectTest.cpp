@@ -138,7 +138,7 @@ TEST_F(DbObjectTest, CopyThroughAFilerOfAnOpenObject_PassesAssertsUnopened) {
     ASSERT_EQ(Acad::eOk, acdbOpenObject(source, id, AcDb::kForRead));
     AcDbMemoryFiler filer(AcDb::kCopyFiler);
     ASSERT_EQ(Acad::eOk, source->dwgOut(&filer));
-    filer.seek(0, AcDb::kSeekFromStart);
+    EXPECT_EQ(Acad::eOk, filer.seek(0, AcDb::kSeekFromStart));
     std::unique_ptr<DbPlainEntity> copy(DbPlainEntity::cast(source->isA()->create()));
     ASSERT_NE(nullptr, copy);
     ASSERT_EQ(Acad::eOk, copy->dwgIn(&filer));

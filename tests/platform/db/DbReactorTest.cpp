@@ -110,7 +110,8 @@ TEST(DbReactor, ReplacedDictionaryEntry_ToldAsErased) {
     ASSERT_EQ(dict->setAt(L"KEY", b, second), Acad::eOk);
     b->close();
     dict->close();
-    EXPECT_EQ(r.log, (std::vector<std::string>{"appended", "erased(first,1)", "modified(nod)"}));
+    EXPECT_EQ(r.log, (std::vector<std::string>{"erased(first,1)", "appended", "modified(nod)"}))
+        << "the entry that is replaced goes first";
     db.removeReactor(&r);
 }
 

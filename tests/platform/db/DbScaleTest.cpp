@@ -58,9 +58,9 @@ TEST(DbAnnotationScales, AddAndMakeCurrent_TellsTheReactors) {
     ASSERT_TRUE(acdbAddAnnotationScaleReactor(&reactor));
     EXPECT_FALSE(acdbAddAnnotationScaleReactor(&reactor)) << "once only";
     AcDbAnnotationScale scale;
-    scale.setName(L"MV 1 : 500");
-    scale.setPaperUnits(2);
-    scale.setDrawingUnits(1);
+    EXPECT_EQ(Acad::eOk, scale.setName(L"MV 1 : 500"));
+    EXPECT_EQ(Acad::eOk, scale.setPaperUnits(2));
+    EXPECT_EQ(Acad::eOk, scale.setDrawingUnits(1));
     AcDbObjectContextCollection* scales = scalesOf(db);
     ASSERT_EQ(Acad::eOk, scales->addContext(&scale));
     EXPECT_EQ(Acad::eDuplicateKey, scales->addContext(&scale));
@@ -69,8 +69,8 @@ TEST(DbAnnotationScales, AddAndMakeCurrent_TellsTheReactors) {
         AcDbAnnotationScale::cast(scales->getContext(L"MV 1 : 500")));
     ASSERT_NE(nullptr, stored);
     double paper = 0, drawing = 0;
-    stored->getPaperUnits(paper);
-    stored->getDrawingUnits(drawing);
+    EXPECT_EQ(Acad::eOk, stored->getPaperUnits(paper));
+    EXPECT_EQ(Acad::eOk, stored->getDrawingUnits(drawing));
     EXPECT_EQ(2.0, paper);
     EXPECT_EQ(1.0, drawing);
 
@@ -81,7 +81,7 @@ TEST(DbAnnotationScales, AddAndMakeCurrent_TellsTheReactors) {
     EXPECT_EQ((std::vector<bool>{false}), reactor.initializing);
     EXPECT_TRUE(acdbRemoveAnnotationScaleReactor(&reactor));
     std::unique_ptr<AcDbAnnotationScale> one(AcDbAnnotationScale::cast(scales->getContext(L"1:1")));
-    db.setCannoscale(one.get());
+    EXPECT_EQ(Acad::eOk, db.setCannoscale(one.get()));
     EXPECT_EQ(1u, reactor.names.size()) << "a removed reactor hears nothing";
 }
 
@@ -92,7 +92,7 @@ TEST(DbAnnotationScales, RefusedScales) {
     EXPECT_EQ(Acad::eInvalidInput, scale.setDrawingUnits(-1));
     EXPECT_EQ(Acad::eInvalidInput, scalesOf(db)->addContext(&scale)) << "no name";
     AcDbAnnotationScale missing;
-    missing.setName(L"nincs");
+    EXPECT_EQ(Acad::eOk, missing.setName(L"nincs"));
     EXPECT_EQ(Acad::eKeyNotFound, db.setCannoscale(&missing));
     EXPECT_EQ(Acad::eInvalidInput, scalesOf(db)->removeContext(L"1:1")) << "the current stays";
     EXPECT_EQ(Acad::eOk, scalesOf(db)->removeContext(L"1:2"));

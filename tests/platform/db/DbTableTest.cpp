@@ -21,7 +21,7 @@ protected:
         AcDbLayerTable* table = nullptr;
         EXPECT_EQ(Acad::eOk, db->getLayerTable(table, AcDb::kForWrite));
         auto* rec = new AcDbLayerTableRecord;
-        rec->setName(name);
+        EXPECT_EQ(Acad::eOk, rec->setName(name));
         AcDbObjectId id;
         EXPECT_EQ(Acad::eOk, table->add(id, rec));
         rec->close();
@@ -37,9 +37,9 @@ protected:
     std::vector<std::wstring> layerNames(bool skipDeleted) {
         std::vector<std::wstring> names;
         AcDbLayerTable* table = nullptr;
-        db->getLayerTable(table);
+        EXPECT_EQ(Acad::eOk, db->getLayerTable(table));
         AcDbLayerTableIterator* it = nullptr;
-        table->newIterator(it, true, skipDeleted);
+        EXPECT_EQ(Acad::eOk, table->newIterator(it, true, skipDeleted));
         for (; !it->done(); it->step(true, skipDeleted)) {
             AcDbLayerTableRecord* rec = nullptr;
             if (it->getRecord(rec, AcDb::kForRead, true) != Acad::eOk) continue;
@@ -94,7 +94,9 @@ TEST_F(DbTableTest, Add_RefusesDuplicatesBadNamesAndClosedTables) {
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(row.name)));
         auto* rec = new AcDbLayerTableRecord;
-        rec->setName(row.name);
+        // A bad name is refused by the record already; the table refuses the nameless record.
+        EXPECT_EQ(row.expected == Acad::eInvalidSymbolTableName ? row.expected : Acad::eOk,
+                  rec->setName(row.name));
         AcDbObjectId id = AcDbObjectId::kNull;
         EXPECT_EQ(row.expected, table->add(id, rec));
         if (row.expected == Acad::eOk) {
@@ -107,7 +109,7 @@ TEST_F(DbTableTest, Add_RefusesDuplicatesBadNamesAndClosedTables) {
     table->close();
     ASSERT_EQ(Acad::eOk, db->getLayerTable(table, AcDb::kForRead));
     auto* rec = new AcDbLayerTableRecord;
-    rec->setName(L"Más");
+    EXPECT_EQ(Acad::eOk, rec->setName(L"Más"));
     EXPECT_EQ(Acad::eNotOpenForWrite, table->add(rec));
     delete rec;
     table->close();
@@ -129,13 +131,15 @@ TEST_F(DbTableTest, Iterator_SurvivesErasureOfTheCurrentRecord) {
     AcDbLayerTable* table = nullptr;
     ASSERT_EQ(Acad::eOk, db->getLayerTable(table));
     AcDbLayerTableIterator* it = nullptr;
-    table->newIterator(it);
+    EXPECT_EQ(Acad::eOk, table->newIterator(it));
     std::vector<std::wstring> seen;
     for (; !it->done(); it->step()) {
         AcDbLayerTableRecord* rec = nullptr;
         ASSERT_EQ(Acad::eOk, it->getRecord(rec, AcDb::kForWrite));
         seen.push_back(rec->name());
-        if (seen.back() != L"0") rec->erase();
+        if (seen.back() != L"0") {
+            EXPECT_EQ(Acad::eOk, rec->erase());
+        }
         rec->close();
     }
     delete it;
@@ -153,7 +157,7 @@ TEST_F(DbTableTest, RecordRename_KeepsLookupRight) {
     EXPECT_EQ(Acad::eOk, rec->setName(L"Új"));
     rec->close();
     AcDbLayerTable* table = nullptr;
-    db->getLayerTable(table);
+    EXPECT_EQ(Acad::eOk, db->getLayerTable(table));
     EXPECT_FALSE(table->has(L"Régi"));
     AcDbObjectId found;
     EXPECT_EQ(Acad::eOk, table->getAt(L"új", found));
@@ -167,7 +171,7 @@ TEST_F(DbTableTest, AnonymousBlocks_GetTheNextFreeName) {
     std::vector<std::wstring> names;
     for (int i = 0; i < 3; ++i) {
         auto* rec = new AcDbBlockTableRecord;
-        rec->setName(L"*U");
+        EXPECT_EQ(Acad::eOk, rec->setName(L"*U"));
         ASSERT_EQ(Acad::eOk, table->add(rec));
         names.push_back(rec->name());
         EXPECT_TRUE(rec->isAnonymous());
@@ -187,13 +191,13 @@ TEST_F(DbTableTest, EntityIterator_KeepsAppendOrderAndSkipsErased) {
     AcDbBlockTableRecord* ms = nullptr;
     ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead));
     AcDbBlockTableRecordIterator* it = nullptr;
-    ms->newIterator(it);
+    EXPECT_EQ(Acad::eOk, ms->newIterator(it));
     std::vector<AcDbObjectId> seen;
     for (; !it->done(); it->step()) {
         AcDbEntity* ent = nullptr;
         ASSERT_EQ(Acad::eOk, it->getEntity(ent, AcDb::kForWrite));
         seen.push_back(ent->objectId());
-        ent->erase();  // erasing the current entity during the walk
+        EXPECT_EQ(Acad::eOk, ent->erase());  // erasing the current entity during the walk
         ent->close();
     }
     delete it;
@@ -203,7 +207,7 @@ TEST_F(DbTableTest, EntityIterator_KeepsAppendOrderAndSkipsErased) {
 
 TEST_F(DbTableTest, Append_GivesUnsetColoursTheCurrentColour) {
     AcCmColor green;
-    green.setColorIndex(3);
+    EXPECT_EQ(Acad::eOk, green.setColorIndex(3));
     ASSERT_EQ(Acad::eOk, db->setCecolor(green));
     auto* coloured = new DbPlainEntity;
     coloured->setColorIndex(5);
@@ -236,7 +240,7 @@ TEST_F(DbTableTest, Append_SetsOwnerAndDefaultsAndRefusesWhatItCannotTake) {
     ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead));
     DbPlainEntity loose;
     EXPECT_EQ(Acad::eNotOpenForWrite, ms->appendAcDbEntity(&loose));
-    ms->upgradeOpen();
+    EXPECT_EQ(Acad::eOk, ms->upgradeOpen());
     EXPECT_EQ(Acad::eAlreadyInDb, ms->appendAcDbEntity(ent));
     EXPECT_EQ(Acad::eNullEntityPointer, ms->appendAcDbEntity(nullptr));
     ms->close();
@@ -251,7 +255,7 @@ TEST_F(DbTableTest, RegApp_AddsOnceAndAnswersErrorWhenRegistered) {
     EXPECT_EQ(RTERROR, acdbRegApp(L"morvanecwparams")) << "already registered";
     EXPECT_EQ(RTERROR, acdbRegApp(L"bad|name"));
     AcDbRegAppTable* apps = nullptr;
-    db->getRegAppTable(apps);
+    EXPECT_EQ(Acad::eOk, db->getRegAppTable(apps));
     EXPECT_TRUE(apps->has(L"MorvaneCWParams"));
     apps->close();
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
@@ -274,31 +278,31 @@ TEST_F(DbTableTest, Purge_KeepsOnlyWhatNothingRefersTo) {
 // A block that an Xrecord refers to with group 340 stays, as the block cache relies on.
 TEST_F(DbTableTest, Purge_CountsXrecordPointers) {
     AcDbBlockTable* blocks = nullptr;
-    db->getBlockTable(blocks, AcDb::kForWrite);
+    EXPECT_EQ(Acad::eOk, db->getBlockTable(blocks, AcDb::kForWrite));
     auto* block = new AcDbBlockTableRecord;
-    block->setName(L"*U");
+    EXPECT_EQ(Acad::eOk, block->setName(L"*U"));
     AcDbObjectId blockId;
-    blocks->add(blockId, block);
+    EXPECT_EQ(Acad::eOk, blocks->add(blockId, block));
     block->close();
     blocks->close();
     AcDbObjectIdArray ids;
     ids.append(blockId);
-    db->purge(ids);
+    EXPECT_EQ(Acad::eOk, db->purge(ids));
     EXPECT_EQ(1, ids.length()) << "nothing refers to it yet";
 
     AcDbDictionary* nod = nullptr;
-    db->getNamedObjectsDictionary(nod, AcDb::kForWrite);
+    EXPECT_EQ(Acad::eOk, db->getNamedObjectsDictionary(nod, AcDb::kForWrite));
     auto* x = new AcDbXrecord;
     ads_name name;
-    acdbGetAdsName(name, blockId);
+    EXPECT_EQ(Acad::eOk, acdbGetAdsName(name, blockId));
     resbuf* chain = acutBuildList(70, 1, 340, name, 0);
-    x->setFromRbChain(*chain);
+    EXPECT_EQ(Acad::eOk, x->setFromRbChain(*chain));
     acutRelRb(chain);
     AcDbObjectId xid;
-    nod->setAt(L"CACHE", x, xid);
+    EXPECT_EQ(Acad::eOk, nod->setAt(L"CACHE", x, xid));
     x->close();
     nod->close();
-    db->purge(ids);
+    EXPECT_EQ(Acad::eOk, db->purge(ids));
     EXPECT_EQ(0, ids.length());
 }
 
@@ -344,12 +348,12 @@ TEST_F(DbLinetypeFile, LoadsOneNamedLinetypeWithItsDashes) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(row.name)));
         ASSERT_EQ(Acad::eOk, db->loadLineTypeFile(row.name, path.c_str()));
         AcDbLinetypeTable* table = nullptr;
-        db->getLinetypeTable(table);
+        EXPECT_EQ(Acad::eOk, db->getLinetypeTable(table));
         AcDbLinetypeTableRecord* rec = nullptr;
         ASSERT_EQ(Acad::eOk, table->getAt(row.name, rec, AcDb::kForRead));
         table->close();
         const ACHAR* comments = nullptr;
-        rec->comments(comments);
+        EXPECT_EQ(Acad::eOk, rec->comments(comments));
         EXPECT_STREQ(row.comments, comments);
         ASSERT_EQ(static_cast<int>(row.dashes.size()), rec->numDashes());
         for (int i = 0; i < rec->numDashes(); ++i)
@@ -374,7 +378,7 @@ TEST_F(DbLinetypeFile, BareName_IsFoundThroughTheSupportPath) {
     EXPECT_EQ(Acad::eOk, db->loadLineTypeFile(L"*", fileName.c_str()));
     services->setSupportPath(saved);
     AcDbLinetypeTable* table = nullptr;
-    db->getLinetypeTable(table);
+    EXPECT_EQ(Acad::eOk, db->getLinetypeTable(table));
     EXPECT_TRUE(table->has(L"DASHED"));
     EXPECT_TRUE(table->has(L"GAS_LINE"));
     EXPECT_TRUE(table->has(L"SZAGGATOTT"));
@@ -391,7 +395,7 @@ TEST_F(DbTableTest, StandardLinFiles_HaveTheStandardLinetypesBuiltIn) {
     EXPECT_EQ(Acad::eKeyNotFound, db->loadLineTypeFile(L"NOSUCH", L"ACAD.LIN"));
     services->setSupportPath(saved);
     AcDbLinetypeTable* table = nullptr;
-    db->getLinetypeTable(table);
+    EXPECT_EQ(Acad::eOk, db->getLinetypeTable(table));
     AcDbLinetypeTableRecord* rec = nullptr;
     ASSERT_EQ(Acad::eOk, table->getAt(L"ACAD_ISO03W100", rec, AcDb::kForRead));
     EXPECT_EQ(2, rec->numDashes());

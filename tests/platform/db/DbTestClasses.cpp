@@ -23,7 +23,8 @@ DbTestEntity::~DbTestEntity() { acutDelString(text); }
 
 Acad::ErrorStatus DbTestEntity::dwgOutFields(AcDbDwgFiler* f) const {
     assertReadEnabled();
-    AcDbEntity::dwgOutFields(f);
+    Acad::ErrorStatus es = AcDbEntity::dwgOutFields(f);
+    if (es != Acad::eOk) return es;
     f->writeInt8(i8);
     f->writeUInt8(u8);
     f->writeInt16(i16);
@@ -56,7 +57,8 @@ Acad::ErrorStatus DbTestEntity::dwgOutFields(AcDbDwgFiler* f) const {
 
 Acad::ErrorStatus DbTestEntity::dwgInFields(AcDbDwgFiler* f) {
     assertWriteEnabled();
-    AcDbEntity::dwgInFields(f);
+    Acad::ErrorStatus es = AcDbEntity::dwgInFields(f);
+    if (es != Acad::eOk) return es;
     f->readInt8(&i8);
     f->readUInt8(&u8);
     f->readInt16(&i16);

@@ -40,8 +40,8 @@ TEST_F(DbEntBlockReference, HangingBlock_ExtentsLieBelowTheInsertionPoint) {
     ASSERT_EQ(Acad::eOk, ref.getGeomExtents(ext));
     // The attribute definition is not shown in an insert, so it does not widen the box.
     EXPECT_TRUE(extentsNear(AcGePoint3d(4.8, 4.1, 0), AcGePoint3d(5.2, 5, 0), ext, 1e-12));
-    ref.setScaleFactors(AcGeScale3d(2, 2, 2));
-    ref.setRotation(kPi);
+    EXPECT_EQ(Acad::eOk, ref.setScaleFactors(AcGeScale3d(2, 2, 2)));
+    EXPECT_EQ(Acad::eOk, ref.setRotation(kPi));
     ASSERT_EQ(Acad::eOk, ref.getGeomExtents(ext));
     EXPECT_TRUE(extentsNear(AcGePoint3d(4.6, 5, 0), AcGePoint3d(5.4, 6.8, 0), ext, 1e-12));
 }
@@ -50,13 +50,13 @@ TEST_F(DbEntBlockReference, ExtentsAreTheContentsOwn_NotATransformedBox) {
     const AcDbObjectId disc =
         makeBlock(L"DISC", {new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1.0)});
     AcDbBlockReference ref(AcGePoint3d(10, 0, 0), disc);
-    ref.setRotation(kPi / 4);
+    EXPECT_EQ(Acad::eOk, ref.setRotation(kPi / 4));
     AcDbExtents ext;
     ASSERT_EQ(Acad::eOk, ref.getGeomExtents(ext));
     EXPECT_TRUE(extentsNear(AcGePoint3d(9, -1, 0), AcGePoint3d(11, 1, 0), ext, 1e-12));
     // Under a stretch the circle's image is an ellipse, measured as such.
-    ref.setRotation(0);
-    ref.setScaleFactors(AcGeScale3d(3, 1, 1));
+    EXPECT_EQ(Acad::eOk, ref.setRotation(0));
+    EXPECT_EQ(Acad::eOk, ref.setScaleFactors(AcGeScale3d(3, 1, 1)));
     ASSERT_EQ(Acad::eOk, ref.geomExtentsBestFit(ext));
     EXPECT_TRUE(extentsNear(AcGePoint3d(7, -1, 0), AcGePoint3d(13, 1, 0), ext, 1e-12));
     // The parent transform goes first.
@@ -96,9 +96,10 @@ TEST_F(DbEntBlockReference, Explode_GivesTransformedCopiesThroughNestedBlocks) {
         L"OUTER", {nested, new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1.0), def});
 
     AcDbBlockReference ref(AcGePoint3d(100, 0, 0), outer);
-    ref.setScaleFactors(AcGeScale3d(2, 2, 2));
+    EXPECT_EQ(Acad::eOk, ref.setScaleFactors(AcGeScale3d(2, 2, 2)));
     // The reference's own attributes are not part of the explode, as in the editor.
-    ref.appendAttribute(new AcDbAttribute(AcGePoint3d(100, 4, 0), L"70", L"SZAM"));
+    EXPECT_EQ(Acad::eOk,
+              ref.appendAttribute(new AcDbAttribute(AcGePoint3d(100, 4, 0), L"70", L"SZAM")));
     AcDbVoidPtrArray out;
     ASSERT_EQ(Acad::eOk, ref.explode(out));
     const std::vector<AcDbEntity*> got = pieces(out);
@@ -134,7 +135,7 @@ TEST_F(DbEntBlockReference, StretchedExplode_TurnsCirclesIntoEllipses) {
         makeBlock(L"DISC", {new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 1.0),
                             new AcDbArc(AcGePoint3d(0, 0, 0), 1.0, 0, kPi / 2)});
     AcDbBlockReference ref(AcGePoint3d(0, 0, 0), disc);
-    ref.setScaleFactors(AcGeScale3d(1, 2, 1));
+    EXPECT_EQ(Acad::eOk, ref.setScaleFactors(AcGeScale3d(1, 2, 1)));
     AcDbVoidPtrArray out;
     ASSERT_EQ(Acad::eOk, ref.explode(out));
     ASSERT_EQ(2, out.length());
@@ -155,7 +156,8 @@ TEST_F(DbEntBlockReference, StretchedExplode_TurnsCirclesIntoEllipses) {
 
 TEST_F(DbEntBlockReference, Transform_MovesTurnsMirrorsAndRefusesSkew) {
     AcDbBlockReference ref(AcGePoint3d(1, 0, 0), hangingLamp());
-    ref.appendAttribute(new AcDbAttribute(AcGePoint3d(1, -0.7, 0), L"L1", L"LAMPA"));
+    EXPECT_EQ(Acad::eOk,
+              ref.appendAttribute(new AcDbAttribute(AcGePoint3d(1, -0.7, 0), L"L1", L"LAMPA")));
     ASSERT_EQ(Acad::eOk, ref.transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis)));
     EXPECT_TRUE(pointNear(AcGePoint3d(0, 1, 0), ref.position(), 1e-12));
     EXPECT_NEAR(kPi / 2, ref.rotation(), 1e-12);
@@ -175,7 +177,7 @@ TEST_F(DbEntBlockReference, Transform_MovesTurnsMirrorsAndRefusesSkew) {
 
     // A stretch across a turned block would skew it.
     AcDbBlockReference turned(AcGePoint3d(0, 0, 0), hangingLamp());
-    turned.setRotation(kPi / 4);
+    EXPECT_EQ(Acad::eOk, turned.setRotation(kPi / 4));
     EXPECT_EQ(Acad::eCannotScaleNonUniformly,
               turned.transformBy(AcGeMatrix3d::scaling(AcGeScale3d(2, 1, 1))));
     EXPECT_NEAR(kPi / 4, turned.rotation(), 1e-12);
@@ -186,7 +188,7 @@ TEST_F(DbEntBlockReference, OutsideADatabase_FilesAndCopiesLikeAnyEntity) {
     // As a custom entity embeds one: never opened, changed and read all the same.
     const int violations = acdbAssertViolations();
     AcDbBlockReference ref(AcGePoint3d(3, 4, 0), hangingLamp());
-    ref.setRotation(0.5);
+    EXPECT_EQ(Acad::eOk, ref.setRotation(0.5));
     ASSERT_EQ(Acad::eOk,
               ref.appendAttribute(new AcDbAttribute(AcGePoint3d(3, 3.3, 0), L"L1", L"LAMPA")));
     std::unique_ptr<AcDbObjectIterator> attributes(ref.attributeIterator());

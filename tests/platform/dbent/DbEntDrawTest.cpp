@@ -24,10 +24,10 @@ std::vector<AcGiRecord> draw(AcDbEntity* e, bool dragging = false) {
 
 TEST(DbEntDraw, EachStandardEntity) {
     AcDbPolyline pl;
-    pl.addVertexAt(0, AcGePoint2d(0, 0));
-    pl.addVertexAt(1, AcGePoint2d(2, 0), 1.0);
-    pl.addVertexAt(2, AcGePoint2d(4, 0));
-    pl.addVertexAt(3, AcGePoint2d(4, 3));
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(0, AcGePoint2d(0, 0)));
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(1, AcGePoint2d(2, 0), 1.0));
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(2, AcGePoint2d(4, 0)));
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(3, AcGePoint2d(4, 3)));
     AcGiExpected plArc = row(AcGiRecord::kCircularArc, {AcGePoint3d(3, 0, 0)});
     plArc.radius = 1.0;
     plArc.sweepAngle = kPi;
@@ -37,13 +37,13 @@ TEST(DbEntDraw, EachStandardEntity) {
     tri.append(AcGePoint2d(0, 0));
     tri.append(AcGePoint2d(1, 0));
     tri.append(AcGePoint2d(0, 1));
-    hatch.appendLoop(AcDbHatch::kExternal, tri, {});
+    EXPECT_EQ(Acad::eOk, hatch.appendLoop(AcDbHatch::kExternal, tri, {}));
     AcGiExpected filled = row(AcGiRecord::kPolygon, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     filled.fill = kAcGiFillAlways;
 
     AcDbHatch pattern;
-    pattern.setPattern(AcDbHatch::kPreDefined, L"ANSI31");
-    pattern.appendLoop(AcDbHatch::kExternal, tri, {});
+    EXPECT_EQ(Acad::eOk, pattern.setPattern(AcDbHatch::kPreDefined, L"ANSI31"));
+    EXPECT_EQ(Acad::eOk, pattern.appendLoop(AcDbHatch::kExternal, tri, {}));
     AcGiExpected outline = row(AcGiRecord::kPolyline, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}});
     outline.fill = kAcGiFillNever;
 
@@ -54,7 +54,7 @@ TEST(DbEntDraw, EachStandardEntity) {
 
     AcDbMText mtext;
     mtext.setContents(L"egy\\Pkettő");
-    mtext.setTextHeight(1.0);
+    EXPECT_EQ(Acad::eOk, mtext.setTextHeight(1.0));
     AcGiExpected line1 = row(AcGiRecord::kText, {AcGePoint3d(0, -1, 0)});
     line1.text = L"egy";
     AcGiExpected line2 = row(AcGiRecord::kText, {AcGePoint3d(0, -1 - 5.0 / 3.0, 0)});
@@ -67,7 +67,7 @@ TEST(DbEntDraw, EachStandardEntity) {
     AcGiExpected valueRow = row(AcGiRecord::kText);
     valueRow.text = L"50";
     AcDbAttribute hidden(AcGePoint3d(0, 0, 0), L"50", L"SZAM");
-    hidden.setInvisible(true);
+    EXPECT_EQ(Acad::eOk, hidden.setInvisible(true));
 
     AcDbLine line(AcGePoint3d(0, 0, 0), AcGePoint3d(3, 4, 0));
     AcDbCircle circle(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, 2.0);
@@ -123,9 +123,10 @@ TEST_F(DbEntDrawInDatabase, BlockReference_DrawsItsBlockUnderTheTransformThenIts
     const AcDbObjectId id = makeBlock(
         L"SIGN", {red, new AcDbCircle(AcGePoint3d(0, 1, 0), AcGeVector3d::kZAxis, 0.5), def});
     AcDbBlockReference ref(AcGePoint3d(10, 0, 0), id);
-    ref.setRotation(kPi / 2);
-    ref.setScaleFactors(AcGeScale3d(2, 2, 2));
-    ref.appendAttribute(new AcDbAttribute(AcGePoint3d(12, 0, 0), L"70", L"SZAM"));
+    EXPECT_EQ(Acad::eOk, ref.setRotation(kPi / 2));
+    EXPECT_EQ(Acad::eOk, ref.setScaleFactors(AcGeScale3d(2, 2, 2)));
+    EXPECT_EQ(Acad::eOk,
+              ref.appendAttribute(new AcDbAttribute(AcGePoint3d(12, 0, 0), L"70", L"SZAM")));
     AcGiExpected l = row(AcGiRecord::kPolyline, {{10, 0, 0}, {10, 2, 0}});
     l.depth = 1;
     l.colorIndex = 1;
@@ -139,8 +140,8 @@ TEST_F(DbEntDrawInDatabase, BlockReference_DrawsItsBlockUnderTheTransformThenIts
     EXPECT_TRUE(acgiCompareRecords(draw(&ref), {l, c, a}, &report)) << report;
 
     // Stretched, the circle is drawn as the ellipse it has become.
-    ref.setRotation(0);
-    ref.setScaleFactors(AcGeScale3d(3, 1, 1));
+    EXPECT_EQ(Acad::eOk, ref.setRotation(0));
+    EXPECT_EQ(Acad::eOk, ref.setScaleFactors(AcGeScale3d(3, 1, 1)));
     const std::vector<AcGiRecord> recs = draw(&ref);
     ASSERT_EQ(3u, recs.size());
     EXPECT_EQ(AcGiRecord::kPolyline, recs[1].kind);
@@ -157,7 +158,7 @@ TEST_F(DbEntDrawInDatabase, PictureOfAPlan) {
     std::vector<AcGiRecord> all;
     for (int i = 0; i < 3; ++i) {
         AcDbBlockReference ref(AcGePoint3d(2.0 * i, 0, 0), sign);
-        ref.setRotation(i * 0.25);
+        EXPECT_EQ(Acad::eOk, ref.setRotation(i * 0.25));
         const std::vector<AcGiRecord> recs = draw(&ref);
         all.insert(all.end(), recs.begin(), recs.end());
     }
@@ -167,7 +168,7 @@ TEST_F(DbEntDrawInDatabase, PictureOfAPlan) {
     pts.append(AcGePoint2d(5, -1));
     pts.append(AcGePoint2d(5, -0.5));
     pts.append(AcGePoint2d(-1, -0.5));
-    hatch.appendLoop(AcDbHatch::kExternal, pts, {});
+    EXPECT_EQ(Acad::eOk, hatch.appendLoop(AcDbHatch::kExternal, pts, {}));
     const std::vector<AcGiRecord> recs = draw(&hatch);
     all.insert(all.end(), recs.begin(), recs.end());
     std::string svg;
@@ -182,11 +183,11 @@ namespace {
 
 TEST_F(DbEntDrawInDatabase, ConstantAttributeDefinition_ShowsItsValueInAnInsert) {
     auto* constant = new AcDbAttributeDefinition(AcGePoint3d(1, 0, 0), L"30", L"KONST", L"");
-    constant->setConstant(true);
+    EXPECT_EQ(Acad::eOk, constant->setConstant(true));
     auto* hiddenConstant =
         new AcDbAttributeDefinition(AcGePoint3d(2, 0, 0), L"40", L"REJTETT", L"");
-    hiddenConstant->setConstant(true);
-    hiddenConstant->setInvisible(true);
+    EXPECT_EQ(Acad::eOk, hiddenConstant->setConstant(true));
+    EXPECT_EQ(Acad::eOk, hiddenConstant->setInvisible(true));
     const AcDbObjectId id = makeBlock(L"KONSTANS", {constant, hiddenConstant});
     AcDbBlockReference ref(AcGePoint3d(0, 5, 0), id);
     AcGiExpected value = row(AcGiRecord::kText, {AcGePoint3d(1, 5, 0)});
@@ -206,7 +207,7 @@ namespace {
 
 TEST_F(DbEntDrawInDatabase, StyledText_CarriesItsStyleNameToTheDrawing) {
     AcDbText text(AcGePoint3d(0, 0, 0), L"Fő utca", db->textstyle(), 1.5);
-    text.setWidthFactor(0.7);
+    EXPECT_EQ(Acad::eOk, text.setWidthFactor(0.7));
     const std::vector<AcGiRecord> recs = draw(&text);
     ASSERT_EQ(1u, recs.size());
     EXPECT_EQ(L"Standard", recs[0].textStyle);
@@ -220,10 +221,10 @@ namespace {
 
 TEST(DbEntDraw, SolidHatchWithAHole_IsOnePolygonWhoseAreaLeavesTheHoleOut) {
     AcDbHatch hatch;
-    hatch.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {});
+    EXPECT_EQ(Acad::eOk, hatch.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {}));
     AcGePoint2dArray hole = rectangle(2, 2, 4, 4);
     hole.reverse();  // either winding is taken
-    hatch.appendLoop(AcDbHatch::kDefault, hole, {});
+    EXPECT_EQ(Acad::eOk, hatch.appendLoop(AcDbHatch::kDefault, hole, {}));
     const std::vector<AcGiRecord> recs = draw(&hatch);
     ASSERT_EQ(1u, recs.size());
     EXPECT_EQ(AcGiRecord::kPolygon, recs[0].kind);

@@ -29,20 +29,20 @@ std::vector<Row> rows() {
         {"line", &AcDbLine::desc, L"LINE",
          [] {
              auto* e = new AcDbLine(AcGePoint3d(1, 2, 3), AcGePoint3d(-4, 5.5, 6));
-             e->setThickness(0.25);
-             e->setNormal(AcGeVector3d(0, 1, 1));
+             EXPECT_EQ(Acad::eOk, e->setThickness(0.25));
+             EXPECT_EQ(Acad::eOk, e->setNormal(AcGeVector3d(0, 1, 1)));
              return withProperties(e);
          }},
         {"circle", &AcDbCircle::desc, L"CIRCLE",
          [] {
              auto* e = new AcDbCircle(AcGePoint3d(1, 2, 0), AcGeVector3d(0, 0, -1), 3.5);
-             e->setThickness(1.0);
+             EXPECT_EQ(Acad::eOk, e->setThickness(1.0));
              return withProperties(e);
          }},
         {"arc", &AcDbArc::desc, L"ARC",
          [] {
              auto* e = new AcDbArc(AcGePoint3d(7, 8, 9), AcGeVector3d(1, 0, 0), 2.0, 0.5, 4.0);
-             e->setThickness(-2.0);
+             EXPECT_EQ(Acad::eOk, e->setThickness(-2.0));
              return withProperties(e);
          }},
         {"ellipse", &AcDbEllipse::desc, L"ELLIPSE",
@@ -53,14 +53,14 @@ std::vector<Row> rows() {
         {"polyline", &AcDbPolyline::desc, L"LWPOLYLINE",
          [] {
              auto* e = new AcDbPolyline();
-             e->addVertexAt(0, AcGePoint2d(0, 0), 0.5, 0.1, 0.2);
-             e->addVertexAt(1, AcGePoint2d(10, 0), -1.0);
-             e->addVertexAt(2, AcGePoint2d(10, 5));
+             EXPECT_EQ(Acad::eOk, e->addVertexAt(0, AcGePoint2d(0, 0), 0.5, 0.1, 0.2));
+             EXPECT_EQ(Acad::eOk, e->addVertexAt(1, AcGePoint2d(10, 0), -1.0));
+             EXPECT_EQ(Acad::eOk, e->addVertexAt(2, AcGePoint2d(10, 5)));
              e->setClosed(true);
              e->setPlinegen(true);
              e->setElevation(2.0);
-             e->setThickness(0.5);
-             e->setNormal(AcGeVector3d(0, 0, -1));
+             EXPECT_EQ(Acad::eOk, e->setThickness(0.5));
+             EXPECT_EQ(Acad::eOk, e->setNormal(AcGeVector3d(0, 0, -1)));
              return withProperties(e);
          }},
         {"hatch", &AcDbHatch::desc, L"HATCH",
@@ -74,7 +74,7 @@ std::vector<Row> rows() {
              bulges.append(0.0);
              bulges.append(0.25);
              bulges.append(0.0);
-             e->appendLoop(AcDbHatch::kExternal, pts, bulges);
+             EXPECT_EQ(Acad::eOk, e->appendLoop(AcDbHatch::kExternal, pts, bulges));
              AcDbHatchEdge ell;
              ell.type = AcDbHatchEdge::kEllArc;
              ell.center.set(2, 1);
@@ -82,65 +82,67 @@ std::vector<Row> rows() {
              ell.minorRatio = 0.5;
              ell.startAngle = 0;
              ell.endAngle = 2 * kPi;
-             e->appendLoop(AcDbHatch::kDefault,
-                           {AcDbHatchEdge::line(AcGePoint2d(1, 1), AcGePoint2d(2, 1)),
-                            AcDbHatchEdge::arc(AcGePoint2d(1.5, 1), 0.5, 0, kPi, false), ell});
-             e->setPattern(AcDbHatch::kPreDefined, L"ANSI31");
-             e->setPatternAngle(0.3);
-             e->setPatternScale(2.0);
-             e->setPatternDouble(true);
-             e->setHatchStyle(AcDbHatch::kOuter);
+             EXPECT_EQ(
+                 Acad::eOk,
+                 e->appendLoop(AcDbHatch::kDefault,
+                               {AcDbHatchEdge::line(AcGePoint2d(1, 1), AcGePoint2d(2, 1)),
+                                AcDbHatchEdge::arc(AcGePoint2d(1.5, 1), 0.5, 0, kPi, false), ell}));
+             EXPECT_EQ(Acad::eOk, e->setPattern(AcDbHatch::kPreDefined, L"ANSI31"));
+             EXPECT_EQ(Acad::eOk, e->setPatternAngle(0.3));
+             EXPECT_EQ(Acad::eOk, e->setPatternScale(2.0));
+             EXPECT_EQ(Acad::eOk, e->setPatternDouble(true));
+             EXPECT_EQ(Acad::eOk, e->setHatchStyle(AcDbHatch::kOuter));
              AcGeDoubleArray dashes;
              dashes.append(0.5);
              dashes.append(-0.25);
-             e->appendPatternDefinition(0.785, 0, 0, -0.1, 0.1, dashes);
-             e->appendSeedPoint(AcGePoint2d(1, 0.5));
-             e->setElevation(1.5);
-             e->setAssociative(true);
+             EXPECT_EQ(Acad::eOk, e->appendPatternDefinition(0.785, 0, 0, -0.1, 0.1, dashes));
+             EXPECT_EQ(Acad::eOk, e->appendSeedPoint(AcGePoint2d(1, 0.5)));
+             EXPECT_EQ(Acad::eOk, e->setElevation(1.5));
+             EXPECT_EQ(Acad::eOk, e->setAssociative(true));
              return withProperties(e);
          }},
         {"text", &AcDbText::desc, L"TEXT",
          [] {
              auto* e =
                  new AcDbText(AcGePoint3d(1, 2, 0), L"Fő utca 12", AcDbObjectId::kNull, 1.5, 0.25);
-             e->setWidthFactor(0.8);
-             e->setOblique(0.2);
-             e->setHorizontalMode(AcDb::kTextRight);
-             e->setVerticalMode(AcDb::kTextTop);
-             e->setAlignmentPoint(AcGePoint3d(9, 9, 0));
-             e->mirrorInX(true);
-             e->setThickness(0.1);
+             EXPECT_EQ(Acad::eOk, e->setWidthFactor(0.8));
+             EXPECT_EQ(Acad::eOk, e->setOblique(0.2));
+             EXPECT_EQ(Acad::eOk, e->setHorizontalMode(AcDb::kTextRight));
+             EXPECT_EQ(Acad::eOk, e->setVerticalMode(AcDb::kTextTop));
+             EXPECT_EQ(Acad::eOk, e->setAlignmentPoint(AcGePoint3d(9, 9, 0)));
+             EXPECT_EQ(Acad::eOk, e->mirrorInX(true));
+             EXPECT_EQ(Acad::eOk, e->setThickness(0.1));
              return withProperties(e);
          }},
         {"mtext", &AcDbMText::desc, L"MTEXT",
          [] {
              auto* e = new AcDbMText();
-             e->setLocation(AcGePoint3d(3, 4, 0));
+             EXPECT_EQ(Acad::eOk, e->setLocation(AcGePoint3d(3, 4, 0)));
              e->setContents(L"Első sor\\PMásodik sor");
-             e->setTextHeight(0.3);
-             e->setWidth(5);
-             e->setAttachment(AcDbMText::kMiddleCenter);
-             e->setLineSpacingFactor(1.5);
-             e->setRotation(0.5);
+             EXPECT_EQ(Acad::eOk, e->setTextHeight(0.3));
+             EXPECT_EQ(Acad::eOk, e->setWidth(5));
+             EXPECT_EQ(Acad::eOk, e->setAttachment(AcDbMText::kMiddleCenter));
+             EXPECT_EQ(Acad::eOk, e->setLineSpacingFactor(1.5));
+             EXPECT_EQ(Acad::eOk, e->setRotation(0.5));
              return withProperties(e);
          }},
         {"attribute definition", &AcDbAttributeDefinition::desc, L"ATTDEF",
          [] {
              auto* e = new AcDbAttributeDefinition(AcGePoint3d(0, -0.1, 0), L"50", L"SZAM",
                                                    L"Sebesség (km/h)");
-             e->setInvisible(true);
-             e->setVerifiable(true);
-             e->setFieldLength(12);
-             e->setLockPositionInBlock(true);
-             e->convertIntoMTextAttributeDefinition(true);
+             EXPECT_EQ(Acad::eOk, e->setInvisible(true));
+             EXPECT_EQ(Acad::eOk, e->setVerifiable(true));
+             EXPECT_EQ(Acad::eOk, e->setFieldLength(12));
+             EXPECT_EQ(Acad::eOk, e->setLockPositionInBlock(true));
+             EXPECT_EQ(Acad::eOk, e->convertIntoMTextAttributeDefinition(true));
              return withProperties(e);
          }},
         {"attribute", &AcDbAttribute::desc, L"ATTRIB",
          [] {
              auto* e = new AcDbAttribute(AcGePoint3d(5, 5, 0), L"árvíztűrő", L"MEGJEGYZÉS");
-             e->setInvisible(true);
-             e->setHorizontalMode(AcDb::kTextCenter);
-             e->setFieldLength(3);
+             EXPECT_EQ(Acad::eOk, e->setInvisible(true));
+             EXPECT_EQ(Acad::eOk, e->setHorizontalMode(AcDb::kTextCenter));
+             EXPECT_EQ(Acad::eOk, e->setFieldLength(3));
              return withProperties(e);
          }},
         {"block reference", &AcDbBlockReference::desc, L"INSERT",
@@ -149,7 +151,8 @@ std::vector<Row> rows() {
              e->setRotation(1.25);
              e->setScaleFactors(AcGeScale3d(2, -3, 4));
              e->setNormal(AcGeVector3d(0, 1, 0));
-             e->appendAttribute(new AcDbAttribute(AcGePoint3d(1, 1, 0), L"x", L"TAG"));
+             EXPECT_EQ(Acad::eOk,
+                       e->appendAttribute(new AcDbAttribute(AcGePoint3d(1, 1, 0), L"x", L"TAG")));
              return withProperties(e);
          }},
     };
@@ -216,7 +219,7 @@ TEST(DbEntFiling, TruncatedRecord_IsAnErrorAndChangesNothing) {
 
 TEST(DbEntFiling, HugeVertexCount_EndsTheReadWithAnError) {
     AcDbPolyline pl;
-    pl.addVertexAt(0, AcGePoint2d(1, 1));
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(0, AcGePoint2d(1, 1)));
     std::vector<AcDbFilerItem> items = filedItems(&pl);
     // The count follows the entity part: find the Int32 that says 1 and make it huge.
     bool patched = false;
@@ -247,8 +250,10 @@ TEST(DbEntFiling, ValuesOutsideTheirRange_AreRefusedOnRead) {
 
 TEST(DbEntFiling, BlockReferenceOutsideADatabase_FilesItsAttributesWhole) {
     AcDbBlockReference ref(AcGePoint3d(0, 0, 0), AcDbObjectId::kNull);
-    ref.appendAttribute(new AcDbAttribute(AcGePoint3d(1, 2, 0), L"első", L"A"));
-    ref.appendAttribute(new AcDbAttribute(AcGePoint3d(3, 4, 0), L"második", L"B"));
+    EXPECT_EQ(Acad::eOk,
+              ref.appendAttribute(new AcDbAttribute(AcGePoint3d(1, 2, 0), L"első", L"A")));
+    EXPECT_EQ(Acad::eOk,
+              ref.appendAttribute(new AcDbAttribute(AcGePoint3d(3, 4, 0), L"második", L"B")));
     std::unique_ptr<AcDbObject> copyObj(copyByFiling(&ref));
     auto* copy = AcDbBlockReference::cast(copyObj.get());
     ASSERT_NE(nullptr, copy);

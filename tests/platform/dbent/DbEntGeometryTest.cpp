@@ -35,8 +35,8 @@ TEST(DbEntTransform, MirroredArc_KeepsItsNormalAndRunsBetweenTheMirroredEnds) {
     ASSERT_EQ(Acad::eOk, arc.transformBy(kMirrorX));
     EXPECT_TRUE(pointNear(AcGePoint3d(0, 0, 1), AcGePoint3d::kOrigin + arc.normal()));
     AcGePoint3d s, e;
-    arc.getStartPoint(s);
-    arc.getEndPoint(e);
+    EXPECT_EQ(Acad::eOk, arc.getStartPoint(s));
+    EXPECT_EQ(Acad::eOk, arc.getEndPoint(e));
     EXPECT_TRUE(pointNear(AcGePoint3d(0, 1, 0), s));
     EXPECT_TRUE(pointNear(AcGePoint3d(-1, 0, 0), e));
     EXPECT_NEAR(kPi / 2, arc.totalAngle(), 1e-12);
@@ -71,17 +71,17 @@ TEST(DbEntTransform, Ellipse_TakesAnyStretch) {
 
 TEST(DbEntTransform, PolylineWithBulges_MirrorsItsArcs_AndRefusesStretching) {
     AcDbPolyline pl;
-    pl.addVertexAt(0, AcGePoint2d(0, 0), 1.0);
-    pl.addVertexAt(1, AcGePoint2d(2, 0));
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(0, AcGePoint2d(0, 0), 1.0));
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(1, AcGePoint2d(2, 0)));
     AcDbExtents before;
     ASSERT_EQ(Acad::eOk, pl.getGeomExtents(before));
     EXPECT_EQ(Acad::eCannotScaleNonUniformly,
               pl.transformBy(AcGeMatrix3d::scaling(AcGeScale3d(2, 1, 1))));
     double bulge = 0;
-    pl.getBulgeAt(0, bulge);
+    EXPECT_EQ(Acad::eOk, pl.getBulgeAt(0, bulge));
     EXPECT_EQ(1.0, bulge);
     ASSERT_EQ(Acad::eOk, pl.transformBy(kMirrorX));
-    pl.getBulgeAt(0, bulge);
+    EXPECT_EQ(Acad::eOk, pl.getBulgeAt(0, bulge));
     EXPECT_EQ(-1.0, bulge);
     AcDbExtents after;
     ASSERT_EQ(Acad::eOk, pl.getGeomExtents(after));
@@ -89,13 +89,13 @@ TEST(DbEntTransform, PolylineWithBulges_MirrorsItsArcs_AndRefusesStretching) {
     EXPECT_TRUE(extentsNear(AcGePoint3d(-2, -1, 0), AcGePoint3d(0, 0, 0), after));
     // Straight polylines take any stretch.
     AcDbPolyline square;
-    square.addVertexAt(0, AcGePoint2d(0, 0));
-    square.addVertexAt(1, AcGePoint2d(1, 0));
-    square.addVertexAt(2, AcGePoint2d(1, 1));
+    EXPECT_EQ(Acad::eOk, square.addVertexAt(0, AcGePoint2d(0, 0)));
+    EXPECT_EQ(Acad::eOk, square.addVertexAt(1, AcGePoint2d(1, 0)));
+    EXPECT_EQ(Acad::eOk, square.addVertexAt(2, AcGePoint2d(1, 1)));
     square.setClosed(true);
     EXPECT_EQ(Acad::eOk, square.transformBy(AcGeMatrix3d::scaling(AcGeScale3d(2, 3, 1))));
     double area = 0;
-    square.getArea(area);
+    EXPECT_EQ(Acad::eOk, square.getArea(area));
     EXPECT_NEAR(3.0, area, 1e-12);
 }
 
@@ -133,16 +133,16 @@ TEST(DbEntExtents, FollowTheCurve) {
         {"polyline with a semicircle below its chord",
          [] {
              auto* pl = new AcDbPolyline();
-             pl->addVertexAt(0, AcGePoint2d(0, 0), 1.0);
-             pl->addVertexAt(1, AcGePoint2d(2, 0));
+             EXPECT_EQ(Acad::eOk, pl->addVertexAt(0, AcGePoint2d(0, 0), 1.0));
+             EXPECT_EQ(Acad::eOk, pl->addVertexAt(1, AcGePoint2d(2, 0)));
              return pl;
          },
          AcGePoint3d(0, -1, 0), AcGePoint3d(2, 0, 0)},
         {"polyline at an elevation",
          [] {
              auto* pl = new AcDbPolyline();
-             pl->addVertexAt(0, AcGePoint2d(0, 0));
-             pl->addVertexAt(1, AcGePoint2d(3, 4));
+             EXPECT_EQ(Acad::eOk, pl->addVertexAt(0, AcGePoint2d(0, 0)));
+             EXPECT_EQ(Acad::eOk, pl->addVertexAt(1, AcGePoint2d(3, 4)));
              pl->setElevation(5);
              return pl;
          },
@@ -166,16 +166,17 @@ TEST(DbEntExtents, EmptyPolyline_HasNone_AndLeavesTheOutputAlone) {
 
 TEST(DbEntPolyline, AreaCountsBulges_AndVertexAccessRefusesBadIndices) {
     AcDbPolyline pl;
-    pl.addVertexAt(0, AcGePoint2d(0, 0), 1.0);  // semicircle below: outside the square
-    pl.addVertexAt(1, AcGePoint2d(2, 0));
-    pl.addVertexAt(2, AcGePoint2d(2, 2));
-    pl.addVertexAt(3, AcGePoint2d(0, 2));
+    EXPECT_EQ(Acad::eOk,
+              pl.addVertexAt(0, AcGePoint2d(0, 0), 1.0));  // semicircle below: outside the square
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(1, AcGePoint2d(2, 0)));
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(2, AcGePoint2d(2, 2)));
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(3, AcGePoint2d(0, 2)));
     pl.setClosed(true);
     double area = 0;
     ASSERT_EQ(Acad::eOk, pl.getArea(area));
     EXPECT_NEAR(4 + kPi / 2, area, 1e-12);
-    pl.setBulgeAt(0, -1.0);
-    pl.getArea(area);
+    EXPECT_EQ(Acad::eOk, pl.setBulgeAt(0, -1.0));
+    EXPECT_EQ(Acad::eOk, pl.getArea(area));
     EXPECT_NEAR(4 - kPi / 2, area, 1e-12);
 
     AcGePoint3d p(7, 7, 7);
@@ -190,8 +191,8 @@ TEST(DbEntPolyline, AreaCountsBulges_AndVertexAccessRefusesBadIndices) {
 
 TEST(DbEntPolyline, WorldPointsFollowNormalAndElevation) {
     AcDbPolyline pl;
-    pl.addVertexAt(0, AcGePoint2d(1, 2));
-    pl.setNormal(AcGeVector3d(0, 0, -1));
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(0, AcGePoint2d(1, 2)));
+    EXPECT_EQ(Acad::eOk, pl.setNormal(AcGeVector3d(0, 0, -1)));
     pl.setElevation(3);
     AcGePoint3d p;
     ASSERT_EQ(Acad::eOk, pl.getPointAt(0, p));
@@ -201,10 +202,10 @@ TEST(DbEntPolyline, WorldPointsFollowNormalAndElevation) {
 
 TEST(DbEntPolyline, ExplodesIntoLinesAndArcsWithItsProperties) {
     AcDbPolyline pl;
-    pl.addVertexAt(0, AcGePoint2d(0, 0), 1.0);
-    pl.addVertexAt(1, AcGePoint2d(2, 0));
-    pl.addVertexAt(2, AcGePoint2d(2, 2));
-    pl.setColorIndex(5);
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(0, AcGePoint2d(0, 0), 1.0));
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(1, AcGePoint2d(2, 0)));
+    EXPECT_EQ(Acad::eOk, pl.addVertexAt(2, AcGePoint2d(2, 2)));
+    EXPECT_EQ(Acad::eOk, pl.setColorIndex(5));
     AcDbVoidPtrArray pieces;
     ASSERT_EQ(Acad::eOk, pl.explode(pieces));
     ASSERT_EQ(2, pieces.length());
@@ -234,7 +235,7 @@ TEST(DbEntCurve, GripsMoveWhatTheyHold) {
     EXPECT_TRUE(pointNear(AcGePoint3d(1, 0, 0), grips[2]));
     AcDbIntArray which;
     which.append(1);
-    line.moveGripPointsAt(which, AcGeVector3d(0, 1, 0));
+    EXPECT_EQ(Acad::eOk, line.moveGripPointsAt(which, AcGeVector3d(0, 1, 0)));
     EXPECT_TRUE(pointNear(AcGePoint3d(2, 1, 0), line.endPoint()));
     EXPECT_TRUE(pointNear(AcGePoint3d(0, 0, 0), line.startPoint()));
 }

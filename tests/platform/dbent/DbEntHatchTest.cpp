@@ -15,33 +15,38 @@ TEST(DbEntHatch, AreaOfLoopsWithIslandsAndArcs) {
         double area;
     } rows[] = {
         {"square",
-         [](AcDbHatch& h) { h.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {}); },
+         [](AcDbHatch& h) {
+             EXPECT_EQ(Acad::eOk, h.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {}));
+         },
          100},
         {"square with a hole",
          [](AcDbHatch& h) {
-             h.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {});
-             h.appendLoop(AcDbHatch::kDefault, rectangle(2, 2, 4, 4), {});
+             EXPECT_EQ(Acad::eOk, h.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {}));
+             EXPECT_EQ(Acad::eOk, h.appendLoop(AcDbHatch::kDefault, rectangle(2, 2, 4, 4), {}));
          },
          96},
         {"island inside the hole counts again",
          [](AcDbHatch& h) {
-             h.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {});
-             h.appendLoop(AcDbHatch::kDefault, rectangle(2, 2, 8, 8), {});
-             h.appendLoop(AcDbHatch::kDefault, rectangle(4, 4, 5, 5), {});
+             EXPECT_EQ(Acad::eOk, h.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {}));
+             EXPECT_EQ(Acad::eOk, h.appendLoop(AcDbHatch::kDefault, rectangle(2, 2, 8, 8), {}));
+             EXPECT_EQ(Acad::eOk, h.appendLoop(AcDbHatch::kDefault, rectangle(4, 4, 5, 5), {}));
          },
          100 - 36 + 1},
         {"full circle edge is exact",
          [](AcDbHatch& h) {
-             h.appendLoop(AcDbHatch::kExternal, std::vector<AcDbHatchEdge>{AcDbHatchEdge::arc(
-                                                    AcGePoint2d(3, 4), 2, 0, 2 * kPi, true)});
+             EXPECT_EQ(Acad::eOk, h.appendLoop(AcDbHatch::kExternal,
+                                               std::vector<AcDbHatchEdge>{AcDbHatchEdge::arc(
+                                                   AcGePoint2d(3, 4), 2, 0, 2 * kPi, true)}));
          },
          4 * kPi},
         {"line and arc: a half disc",
          [](AcDbHatch& h) {
-             h.appendLoop(AcDbHatch::kExternal,
-                          std::vector<AcDbHatchEdge>{
-                              AcDbHatchEdge::line(AcGePoint2d(3.5, 0), AcGePoint2d(4.5, 0)),
-                              AcDbHatchEdge::arc(AcGePoint2d(4, 0), 0.5, 0, kPi, true)});
+             EXPECT_EQ(
+                 Acad::eOk,
+                 h.appendLoop(AcDbHatch::kExternal,
+                              std::vector<AcDbHatchEdge>{
+                                  AcDbHatchEdge::line(AcGePoint2d(3.5, 0), AcGePoint2d(4.5, 0)),
+                                  AcDbHatchEdge::arc(AcGePoint2d(4, 0), 0.5, 0, kPi, true)}));
          },
          kPi / 8},
         {"polyline loop with a bulge",
@@ -51,7 +56,7 @@ TEST(DbEntHatch, AreaOfLoopsWithIslandsAndArcs) {
              b.append(0.0);
              b.append(0.0);
              b.append(0.0);
-             h.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 2, 2), b);
+             EXPECT_EQ(Acad::eOk, h.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 2, 2), b));
          },
          4 + kPi / 2},
         {"ellipse edge",
@@ -61,14 +66,15 @@ TEST(DbEntHatch, AreaOfLoopsWithIslandsAndArcs) {
              e.majorAxis.set(3, 0);
              e.minorRatio = 0.5;
              e.endAngle = 2 * kPi;
-             h.appendLoop(AcDbHatch::kExternal, std::vector<AcDbHatchEdge>{e});
+             EXPECT_EQ(Acad::eOk,
+                       h.appendLoop(AcDbHatch::kExternal, std::vector<AcDbHatchEdge>{e}));
          },
          kPi * 3 * 1.5},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         AcDbHatch hatch;
-        hatch.setPattern(AcDbHatch::kPreDefined, L"SOLID");
+        EXPECT_EQ(Acad::eOk, hatch.setPattern(AcDbHatch::kPreDefined, L"SOLID"));
         row.build(hatch);
         EXPECT_EQ(Acad::eOk, hatch.evaluateHatch());
         double area = -1;
@@ -95,15 +101,16 @@ TEST(DbEntHatch, WithoutLoops_HasNoAreaAndLeavesTheOutputAlone) {
     AcGePoint2dArray flat;
     flat.append(AcGePoint2d(0, 0));
     flat.append(AcGePoint2d(1, 0));
-    hatch.appendLoop(AcDbHatch::kExternal, flat, {});
+    EXPECT_EQ(Acad::eOk, hatch.appendLoop(AcDbHatch::kExternal, flat, {}));
     EXPECT_EQ(Acad::eDegenerateGeometry, hatch.evaluateHatch());
 }
 
 TEST(DbEntHatch, LoopsComeBackInTheirOwnForm) {
     AcDbHatch hatch;
-    hatch.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 1, 1), {});
-    hatch.appendLoop(AcDbHatch::kDefault, std::vector<AcDbHatchEdge>{AcDbHatchEdge::arc(
-                                              AcGePoint2d(0.5, 0.5), 0.2, 0, 2 * kPi, true)});
+    EXPECT_EQ(Acad::eOk, hatch.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 1, 1), {}));
+    EXPECT_EQ(Acad::eOk, hatch.appendLoop(AcDbHatch::kDefault,
+                                          std::vector<AcDbHatchEdge>{AcDbHatchEdge::arc(
+                                              AcGePoint2d(0.5, 0.5), 0.2, 0, 2 * kPi, true)}));
     Adesk::Int32 type = -1;
     AcGePoint2dArray pts;
     AcGeDoubleArray bulges;
@@ -140,12 +147,12 @@ TEST(DbEntHatch, TransformKeepsAreaByTheDeterminant_AndRefusesStretchedArcs) {
     b.append(0.0);
     b.append(0.0);
     b.append(0.0);
-    hatch.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 2, 2), b);
+    EXPECT_EQ(Acad::eOk, hatch.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 2, 2), b));
     double area = 0;
-    hatch.getArea(area);
+    EXPECT_EQ(Acad::eOk, hatch.getArea(area));
     ASSERT_EQ(Acad::eOk, hatch.transformBy(AcGeMatrix3d::scaling(AcGeScale3d(-3, 3, 1))));
     double mirrored = 0;
-    hatch.getArea(mirrored);
+    EXPECT_EQ(Acad::eOk, hatch.getArea(mirrored));
     EXPECT_NEAR(9 * area, mirrored, 1e-9);
     AcDbExtents ext;
     ASSERT_EQ(Acad::eOk, hatch.getGeomExtents(ext));
@@ -154,17 +161,18 @@ TEST(DbEntHatch, TransformKeepsAreaByTheDeterminant_AndRefusesStretchedArcs) {
     EXPECT_EQ(Acad::eCannotScaleNonUniformly,
               hatch.transformBy(AcGeMatrix3d::scaling(AcGeScale3d(2, 1, 1))));
     double still = 0;
-    hatch.getArea(still);
+    EXPECT_EQ(Acad::eOk, hatch.getArea(still));
     EXPECT_NEAR(mirrored, still, 1e-12);
 }
 
 TEST(DbEntHatch, EdgeLoopsFollowTurnsAndMirrors) {
     // A half disc above the line from (3.5, 0) to (4.5, 0), and a half ellipse.
     AcDbHatch hatch;
-    hatch.appendLoop(
-        AcDbHatch::kExternal,
-        std::vector<AcDbHatchEdge>{AcDbHatchEdge::line(AcGePoint2d(3.5, 0), AcGePoint2d(4.5, 0)),
-                                   AcDbHatchEdge::arc(AcGePoint2d(4, 0), 0.5, 0, kPi, true)});
+    EXPECT_EQ(Acad::eOk,
+              hatch.appendLoop(AcDbHatch::kExternal,
+                               std::vector<AcDbHatchEdge>{
+                                   AcDbHatchEdge::line(AcGePoint2d(3.5, 0), AcGePoint2d(4.5, 0)),
+                                   AcDbHatchEdge::arc(AcGePoint2d(4, 0), 0.5, 0, kPi, true)}));
     AcDbHatchEdge half;
     half.type = AcDbHatchEdge::kEllArc;
     half.center.set(0, 10);
@@ -172,9 +180,11 @@ TEST(DbEntHatch, EdgeLoopsFollowTurnsAndMirrors) {
     half.minorRatio = 0.5;
     half.startAngle = 0;
     half.endAngle = kPi;
-    hatch.appendLoop(AcDbHatch::kExternal,
-                     std::vector<AcDbHatchEdge>{
-                         half, AcDbHatchEdge::line(AcGePoint2d(-2, 10), AcGePoint2d(2, 10))});
+    EXPECT_EQ(
+        Acad::eOk,
+        hatch.appendLoop(AcDbHatch::kExternal,
+                         std::vector<AcDbHatchEdge>{
+                             half, AcDbHatchEdge::line(AcGePoint2d(-2, 10), AcGePoint2d(2, 10))}));
     double area = 0;
     ASSERT_EQ(Acad::eOk, hatch.getArea(area));
     EXPECT_NEAR(kPi / 8 + kPi, area, 1e-12);
@@ -192,7 +202,7 @@ TEST(DbEntHatch, EdgeLoopsFollowTurnsAndMirrors) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(Acad::eOk, hatch.transformBy(row.m));
         double now = 0;
-        hatch.getArea(now);
+        EXPECT_EQ(Acad::eOk, hatch.getArea(now));
         EXPECT_NEAR(area, now, 1e-12);
         AcDbExtents ext;
         ASSERT_EQ(Acad::eOk, hatch.getGeomExtents(ext));
@@ -205,14 +215,14 @@ class DbEntHatchInDatabase : public DbEntDatabaseTest {};
 TEST_F(DbEntHatchInDatabase, LoopFromObjects_IsAssociativeUntilTurnedOff) {
     auto* pl = new AcDbPolyline();
     const AcGePoint2dArray pts = rectangle(0, 0, 3, 0.5);
-    for (int i = 0; i < pts.length(); ++i) pl->addVertexAt(i, pts[i]);
+    for (int i = 0; i < pts.length(); ++i) EXPECT_EQ(Acad::eOk, pl->addVertexAt(i, pts[i]));
     pl->setClosed(true);
     const AcDbObjectId plId = addToModelSpace(pl);
     auto* circle = new AcDbCircle(AcGePoint3d(10, 0, 0), AcGeVector3d::kZAxis, 1.0);
     const AcDbObjectId circleId = addToModelSpace(circle);
 
     AcDbHatch hatch;
-    hatch.setAssociative(true);
+    EXPECT_EQ(Acad::eOk, hatch.setAssociative(true));
     AcDbObjectIdArray ids;
     ids.append(plId);
     ASSERT_EQ(Acad::eOk, hatch.appendLoop(AcDbHatch::kDefault, ids));
@@ -223,7 +233,7 @@ TEST_F(DbEntHatchInDatabase, LoopFromObjects_IsAssociativeUntilTurnedOff) {
     ASSERT_EQ(Acad::eOk, hatch.getArea(area));
     EXPECT_NEAR(1.5 + kPi, area, 1e-12);
     AcDbObjectIdArray assoc;
-    hatch.getAssocObjIds(assoc);
+    EXPECT_EQ(Acad::eOk, hatch.getAssocObjIds(assoc));
     ASSERT_EQ(2, assoc.length());
     EXPECT_EQ(plId, assoc[0]);
     EXPECT_EQ(circleId, assoc[1]);
@@ -232,9 +242,9 @@ TEST_F(DbEntHatchInDatabase, LoopFromObjects_IsAssociativeUntilTurnedOff) {
     ASSERT_EQ(Acad::eOk, acdbOpenObject(ent, plId, AcDb::kForWrite));
     ent->close();
 
-    hatch.setAssociative(false);
+    EXPECT_EQ(Acad::eOk, hatch.setAssociative(false));
     assoc.removeAll();
-    hatch.getAssocObjIds(assoc);
+    EXPECT_EQ(Acad::eOk, hatch.getAssocObjIds(assoc));
     EXPECT_EQ(0, assoc.length());
     EXPECT_EQ(2, hatch.numLoops());
 }

@@ -45,8 +45,8 @@ std::string compareItems(const std::vector<AcDbFilerItem>& a, const std::vector<
 AcDbObject* copyByFiling(const AcDbObject* obj, Acad::ErrorStatus* status) {
     AcDbObject* copy = AcDbObject::cast(obj->isA()->create());
     AcDbMemoryFiler filer(AcDb::kCopyFiler);
-    obj->dwgOut(&filer);
-    filer.seek(0, AcDb::kSeekFromStart);
+    EXPECT_EQ(Acad::eOk, obj->dwgOut(&filer));
+    EXPECT_EQ(Acad::eOk, filer.seek(0, AcDb::kSeekFromStart));
     const Acad::ErrorStatus es = copy->dwgIn(&filer);
     if (status) *status = es;
     if (es != Acad::eOk) {
@@ -98,8 +98,8 @@ AcDbObjectId DbEntDatabaseTest::makeBlock(const ACHAR* name,
     AcDbBlockTable* table = nullptr;
     EXPECT_EQ(Acad::eOk, db->getBlockTable(table, AcDb::kForWrite));
     auto* record = new AcDbBlockTableRecord();
-    record->setName(name);
-    record->setOrigin(origin);
+    EXPECT_EQ(Acad::eOk, record->setName(name));
+    EXPECT_EQ(Acad::eOk, record->setOrigin(origin));
     AcDbObjectId id;
     EXPECT_EQ(Acad::eOk, table->add(id, record));
     table->close();

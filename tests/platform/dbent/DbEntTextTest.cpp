@@ -26,11 +26,11 @@ TEST(DbEntTextModel, CountsCharactersAndControlCodes) {
 
 TEST(DbEntTextModel, ExtentsAreTheModelsBox) {
     AcDbText text(AcGePoint3d(1, 1, 0), L"ABCD", AcDbObjectId::kNull, 2.0);
-    text.setWidthFactor(0.5);
+    EXPECT_EQ(Acad::eOk, text.setWidthFactor(0.5));
     AcDbExtents ext;
     ASSERT_EQ(Acad::eOk, text.getGeomExtents(ext));
     EXPECT_TRUE(extentsNear(AcGePoint3d(1, 1, 0), AcGePoint3d(1 + 3.2, 3, 0), ext));
-    text.setRotation(kPi / 2);
+    EXPECT_EQ(Acad::eOk, text.setRotation(kPi / 2));
     ASSERT_EQ(Acad::eOk, text.getGeomExtents(ext));
     EXPECT_TRUE(extentsNear(AcGePoint3d(-1, 1, 0), AcGePoint3d(1, 1 + 3.2, 0), ext, 1e-12));
     // An empty text is its position.
@@ -58,9 +58,9 @@ TEST(DbEntTextModel, JustificationPlacesThePositionFromTheAlignmentPoint) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         AcDbText text(AcGePoint3d(0, 0, 0), L"AB", AcDbObjectId::kNull, 1.0);
-        text.setHorizontalMode(row.h);
-        text.setVerticalMode(row.v);
-        text.setAlignmentPoint(AcGePoint3d(10, 0, 0));
+        EXPECT_EQ(Acad::eOk, text.setHorizontalMode(row.h));
+        EXPECT_EQ(Acad::eOk, text.setVerticalMode(row.v));
+        EXPECT_EQ(Acad::eOk, text.setAlignmentPoint(AcGePoint3d(10, 0, 0)));
         ASSERT_EQ(Acad::eOk, text.adjustAlignment());
         EXPECT_TRUE(pointNear(row.position, text.position(), 1e-12));
     }
@@ -68,27 +68,27 @@ TEST(DbEntTextModel, JustificationPlacesThePositionFromTheAlignmentPoint) {
 
 TEST(DbEntTextModel, FitAndAlignedModesFillTheBaseline) {
     AcDbText fit(AcGePoint3d(0, 0, 0), L"ABCD", AcDbObjectId::kNull, 1.0);
-    fit.setHorizontalMode(AcDb::kTextFit);
-    fit.setAlignmentPoint(AcGePoint3d(0, 8, 0));
+    EXPECT_EQ(Acad::eOk, fit.setHorizontalMode(AcDb::kTextFit));
+    EXPECT_EQ(Acad::eOk, fit.setAlignmentPoint(AcGePoint3d(0, 8, 0)));
     ASSERT_EQ(Acad::eOk, fit.adjustAlignment());
     EXPECT_NEAR(2.5, fit.widthFactor(), 1e-12);
     EXPECT_NEAR(1.0, fit.height(), 1e-12);
     EXPECT_NEAR(kPi / 2, fit.rotation(), 1e-12);
 
     AcDbText aligned(AcGePoint3d(0, 0, 0), L"ABCD", AcDbObjectId::kNull, 1.0);
-    aligned.setHorizontalMode(AcDb::kTextAlign);
-    aligned.setAlignmentPoint(AcGePoint3d(8, 0, 0));
+    EXPECT_EQ(Acad::eOk, aligned.setHorizontalMode(AcDb::kTextAlign));
+    EXPECT_EQ(Acad::eOk, aligned.setAlignmentPoint(AcGePoint3d(8, 0, 0)));
     ASSERT_EQ(Acad::eOk, aligned.adjustAlignment());
     EXPECT_NEAR(2.5, aligned.height(), 1e-12);
     EXPECT_NEAR(1.0, aligned.widthFactor(), 1e-12);
     AcDbExtents ext;
-    aligned.getGeomExtents(ext);
+    EXPECT_EQ(Acad::eOk, aligned.getGeomExtents(ext));
     EXPECT_NEAR(8.0, ext.maxPoint().x, 1e-12);
 
     // Nothing to fit in an empty text: no division by zero.
     AcDbText empty(AcGePoint3d(0, 0, 0), L"", AcDbObjectId::kNull, 1.0);
-    empty.setHorizontalMode(AcDb::kTextFit);
-    empty.setAlignmentPoint(AcGePoint3d(8, 0, 0));
+    EXPECT_EQ(Acad::eOk, empty.setHorizontalMode(AcDb::kTextFit));
+    EXPECT_EQ(Acad::eOk, empty.setAlignmentPoint(AcGePoint3d(8, 0, 0)));
     EXPECT_EQ(Acad::eOk, empty.adjustAlignment());
     EXPECT_EQ(1.0, empty.widthFactor());
 }
@@ -119,14 +119,14 @@ TEST(DbEntTextTransform, StretchGoesIntoHeightAndWidthFactor) {
         SCOPED_TRACE(row.name);
         AcDbText text(AcGePoint3d(1, 1, 0), L"ABC", AcDbObjectId::kNull, 1.0);
         AcDbExtents before;
-        text.getGeomExtents(before);
+        EXPECT_EQ(Acad::eOk, text.getGeomExtents(before));
         const AcGeMatrix3d m = AcGeMatrix3d::scaling(row.scale);
         ASSERT_EQ(Acad::eOk, text.transformBy(m));
         EXPECT_NEAR(row.height, text.height(), 1e-12);
         EXPECT_NEAR(row.widthFactor, text.widthFactor(), 1e-12);
         // Under an axis-aligned transform the new box is the transformed old box.
         AcDbExtents after;
-        text.getGeomExtents(after);
+        EXPECT_EQ(Acad::eOk, text.getGeomExtents(after));
         before.transformBy(m);
         EXPECT_TRUE(extentsNear(before.minPoint(), before.maxPoint(), after, 1e-12));
     }
@@ -135,19 +135,19 @@ TEST(DbEntTextTransform, StretchGoesIntoHeightAndWidthFactor) {
 TEST(DbEntTextTransform, MirrorKeepsTheBoxInPlace) {
     AcDbText text(AcGePoint3d(1, 1, 0), L"ABC", AcDbObjectId::kNull, 1.0);
     AcDbExtents before;
-    text.getGeomExtents(before);
+    EXPECT_EQ(Acad::eOk, text.getGeomExtents(before));
     const AcGeMatrix3d mirror = AcGeMatrix3d::scaling(AcGeScale3d(-1, 1, 1));
     ASSERT_EQ(Acad::eOk, text.transformBy(mirror));
     AcDbExtents after;
-    text.getGeomExtents(after);
+    EXPECT_EQ(Acad::eOk, text.getGeomExtents(after));
     before.transformBy(mirror);
     EXPECT_TRUE(extentsNear(before.minPoint(), before.maxPoint(), after, 1e-12));
 }
 
 TEST(DbEntMText, LinesAndLayout) {
     AcDbMText m;
-    m.setLocation(AcGePoint3d(0, 0, 0));
-    m.setTextHeight(1.0);
+    EXPECT_EQ(Acad::eOk, m.setLocation(AcGePoint3d(0, 0, 0)));
+    EXPECT_EQ(Acad::eOk, m.setTextHeight(1.0));
     m.setContents(L"{\\fArial|b1;Első} sor\\PMásodik \\\\ sor");
     const std::vector<std::wstring> lines = m.lines();
     ASSERT_EQ(2u, lines.size());
@@ -159,7 +159,7 @@ TEST(DbEntMText, LinesAndLayout) {
     // a height below the first.
     EXPECT_TRUE(
         extentsNear(AcGePoint3d(0, -1 - 5.0 / 3.0, 0), AcGePoint3d(13 * 0.8, 0, 0), ext, 1e-12));
-    m.setAttachment(AcDbMText::kBottomRight);
+    EXPECT_EQ(Acad::eOk, m.setAttachment(AcDbMText::kBottomRight));
     ASSERT_EQ(Acad::eOk, m.getGeomExtents(ext));
     // Bottom-right: the last baseline ends on the location.
     EXPECT_TRUE(pointNear(AcGePoint3d(0, 1 + 5.0 / 3.0, 0), ext.maxPoint(), 1e-12));
@@ -168,11 +168,11 @@ TEST(DbEntMText, LinesAndLayout) {
 
 TEST(DbEntAttribute, FittedFromItsDefinitionUnderTheBlockTransform) {
     AcDbAttributeDefinition def(AcGePoint3d(0.3, -0.7, 0), L"L1", L"LAMPA", L"Lámpa");
-    def.setHeight(0.08);
-    def.setHorizontalMode(AcDb::kTextCenter);
-    def.setAlignmentPoint(AcGePoint3d(0.3, -0.7, 0));
-    def.setInvisible(true);
-    def.setFieldLength(4);
+    EXPECT_EQ(Acad::eOk, def.setHeight(0.08));
+    EXPECT_EQ(Acad::eOk, def.setHorizontalMode(AcDb::kTextCenter));
+    EXPECT_EQ(Acad::eOk, def.setAlignmentPoint(AcGePoint3d(0.3, -0.7, 0)));
+    EXPECT_EQ(Acad::eOk, def.setInvisible(true));
+    EXPECT_EQ(Acad::eOk, def.setFieldLength(4));
     const AcGeMatrix3d xf = AcGeMatrix3d::translation(AcGeVector3d(10, 20, 0)) *
                             AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis) *
                             AcGeMatrix3d::scaling(2.0);
@@ -188,7 +188,7 @@ TEST(DbEntAttribute, FittedFromItsDefinitionUnderTheBlockTransform) {
     EXPECT_TRUE(pointNear(AcGePoint3d(11.4, 20.6, 0), attr.alignmentPoint(), 1e-12));
     // Re-aligned, the position lies half the text's width before the anchor along the
     // rotated baseline.
-    attr.setTextString(L"L12");
+    EXPECT_EQ(Acad::eOk, attr.setTextString(L"L12"));
     ASSERT_EQ(Acad::eOk, attr.adjustAlignment());
     EXPECT_TRUE(pointNear(AcGePoint3d(11.4, 20.6 - 1.5 * 0.8 * 0.16, 0), attr.position(), 1e-12));
     // An invisible attribute draws nothing and the definition is left as it was.
@@ -198,11 +198,11 @@ TEST(DbEntAttribute, FittedFromItsDefinitionUnderTheBlockTransform) {
 
 TEST(DbEntAttribute, MultiLineDefinitionGivesAMultiLineAttribute) {
     AcDbAttributeDefinition def(AcGePoint3d(0.05, 0.35, 0), L"Első sor", L"FELIRAT", L"Felirat");
-    def.setHeight(0.1);
+    EXPECT_EQ(Acad::eOk, def.setHeight(0.1));
     EXPECT_FALSE(def.isMTextAttributeDefinition());
     AcDbMText mt;
-    mt.setLocation(AcGePoint3d(0.05, 0.35, 0));
-    mt.setTextHeight(0.1);
+    EXPECT_EQ(Acad::eOk, mt.setLocation(AcGePoint3d(0.05, 0.35, 0)));
+    EXPECT_EQ(Acad::eOk, mt.setTextHeight(0.1));
     mt.setContents(L"Első sor\\PMásodik sor");
     ASSERT_EQ(Acad::eOk, def.setMTextAttributeDefinition(&mt));
     EXPECT_TRUE(def.isMTextAttributeDefinition());

@@ -128,11 +128,11 @@ TEST(DxfBadInput, RefusedFiles_CleanStatusMessageAndNothingRead) {
              .eof(),
          Acad::eBadDxfSequence, L"a second table record named \"jel\""},
         {"extended data without its application",
-         Pairs().section("ENTITIES").line(0)(1000, "x").end().eof(), Acad::eBadDxfSequence,
+         Pairs().section("ENTITIES").line(0)(1000, "x").end().eof(), Acad::eInvalidResBuf,
          L"does not begin with its application"},
         {"extended data of an application no table can hold",
          Pairs().section("ENTITIES").line(0)(1001, "A<B")(1000, "x").end().eof(),
-         Acad::eBadDxfSequence, L"which no application can be"},
+         Acad::eInvalidResBuf, L"which none can be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,14 +152,14 @@ TEST(DxfBadInput, RefusedFiles_CleanStatusMessageAndNothingRead) {
 std::string drawingWithLine(const char* handle) {
     AcDbDatabase db;
     AcDbBlockTableRecord* ms = nullptr;
-    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+    EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite));
     auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0));
-    ms->appendAcDbEntity(line);
+    EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(line));
     const std::string was = "\nLINE\n5\n" + hex(line->handle().value()) + "\n";
     line->close();
     ms->close();
     const std::wstring file = tempPath(L"line.dxf");
-    db.saveAs(file.c_str());
+    EXPECT_EQ(Acad::eOk, db.saveAs(file.c_str()));
     std::string text = fileText(file);
     const size_t at = text.find(was);
     if (at != std::string::npos)
@@ -198,10 +198,10 @@ TEST(DxfBadInput, AcceptedFiles_ReadSaveReadBackAndSaveTheSame) {
              EXPECT_EQ(l->numVerts(), 3u);
              EXPECT_TRUE(l->isClosed());
              double bulge = 0;
-             l->getBulgeAt(0, bulge);
+             EXPECT_EQ(Acad::eOk, l->getBulgeAt(0, bulge));
              EXPECT_EQ(bulge, 0.5);
              AcGePoint2d last;
-             l->getPointAt(2, last);
+             EXPECT_EQ(Acad::eOk, l->getPointAt(2, last));
              EXPECT_EQ(last, AcGePoint2d(4, 3));
              });
          }},

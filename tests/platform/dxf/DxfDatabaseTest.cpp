@@ -91,7 +91,7 @@ TEST_F(DxfDatabase, ReferenceToALaterAttribute_LeadsToTheAttributeRead) {
     AcDbBlockTable* table = nullptr;
     ASSERT_EQ(db.getBlockTable(table, AcDb::kForWrite), Acad::eOk);
     auto* block = new AcDbBlockTableRecord;
-    block->setName(L"TABLA");
+    EXPECT_EQ(Acad::eOk, block->setName(L"TABLA"));
     AcDbObjectId blockId;
     ASSERT_EQ(table->add(blockId, block), Acad::eOk);
     block->close();
@@ -152,16 +152,16 @@ TEST_F(DxfDatabase, NamedObjects_DictionariesXrecordsXDataScalesHeader) {
     AcDbRegAppTable* apps = nullptr;
     ASSERT_EQ(db.getRegAppTable(apps, AcDb::kForWrite), Acad::eOk);
     auto* app = new AcDbRegAppTableRecord;
-    app->setName(L"MorvaneCrosswalk");
+    EXPECT_EQ(Acad::eOk, app->setName(L"MorvaneCrosswalk"));
     ASSERT_EQ(apps->add(app), Acad::eOk);
     app->close();
     apps->close();
-    db.setMeasurement(AcDb::kMetric);
-    db.setLtscale(2.5);
+    EXPECT_EQ(Acad::eOk, db.setMeasurement(AcDb::kMetric));
+    EXPECT_EQ(Acad::eOk, db.setLtscale(2.5));
     AcDbAnnotationScale scale;
-    scale.setName(L"1:500");
-    scale.setPaperUnits(1);
-    scale.setDrawingUnits(0.5);
+    EXPECT_EQ(Acad::eOk, scale.setName(L"1:500"));
+    EXPECT_EQ(Acad::eOk, scale.setPaperUnits(1));
+    EXPECT_EQ(Acad::eOk, scale.setDrawingUnits(0.5));
     AcDbObjectContextCollection* scales =
         db.objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
     ASSERT_EQ(scales->addContext(&scale), Acad::eOk);
@@ -176,7 +176,7 @@ TEST_F(DxfDatabase, NamedObjects_DictionariesXrecordsXDataScalesHeader) {
     AcDbObjectId xrecId;
     ASSERT_EQ(cache->setAt(L"Oszlopok_Jelzőoszlop.dwg", xrec, xrecId), Acad::eOk);
     ads_name ms;
-    acdbGetAdsName(ms, db.modelSpaceId());
+    EXPECT_EQ(Acad::eOk, acdbGetAdsName(ms, db.modelSpaceId()));
     resbuf* data = acutBuildList(70, 1, 340, ms, 1, L"Oszlopok\\Jelzőoszlop.dwg", 1,
                                  L"1234 26/12/27 12:00:00", 40, 0.125, 0);
     ASSERT_EQ(xrec->setFromRbChain(*data), Acad::eOk);
@@ -212,7 +212,7 @@ TEST_F(DxfDatabase, NamedObjects_DictionariesXrecordsXDataScalesHeader) {
     current->getName(name);
     EXPECT_EQ(name, L"1:500");
     double drawing = 0;
-    current->getDrawingUnits(drawing);
+    EXPECT_EQ(Acad::eOk, current->getDrawingUnits(drawing));
     EXPECT_EQ(drawing, 0.5);
 
     AcDbDictionary* bnod = nullptr;
@@ -230,7 +230,7 @@ TEST_F(DxfDatabase, NamedObjects_DictionariesXrecordsXDataScalesHeader) {
     AcDbXrecord* bxr = nullptr;
     ASSERT_EQ(acdbOpenObject(bxr, bx, AcDb::kForRead), Acad::eOk);
     resbuf* chain = nullptr;
-    bxr->rbChain(&chain);
+    EXPECT_EQ(Acad::eOk, bxr->rbChain(&chain));
     bxr->close();
     ASSERT_NE(chain, nullptr);
     EXPECT_EQ(chain->restype, 70);
@@ -238,7 +238,7 @@ TEST_F(DxfDatabase, NamedObjects_DictionariesXrecordsXDataScalesHeader) {
     resbuf* rb340 = chain->rbnext;
     ASSERT_NE(rb340, nullptr);
     AcDbObjectId ref;
-    acdbGetObjectId(ref, rb340->resval.rlname);
+    EXPECT_EQ(Acad::eOk, acdbGetObjectId(ref, rb340->resval.rlname));
     EXPECT_EQ(ref, back->modelSpaceId());
     ASSERT_NE(rb340->rbnext, nullptr);
     EXPECT_STREQ(rb340->rbnext->resval.rstring, L"Oszlopok\\Jelzőoszlop.dwg");
@@ -363,7 +363,7 @@ TEST_F(DxfDatabase, ExtendedDataThatTheObjectRefuses_FailsTheRead) {
     // Refused while the file is checked, before anything is built, with the line to look at.
     EXPECT_NE(target.readDwgFile(file.c_str()), Acad::eOk);
     EXPECT_NE(std::wstring(acdbDrawingFileErrorMessage())
-                  .find(L"extended data that does not begin with its application"),
+                  .find(L"does not begin with its application"),
               std::wstring::npos)
         << acdbDrawingFileErrorMessage();
 }

@@ -38,19 +38,21 @@ dxf::EntityData reparsed(const std::string& text, dxf::Error& err) {
     dxf::Document doc;
     dxf::EntityData e;
     if (text.rfind("0\nBLOCK\n", 0) == 0) {
-        doc.parse("0\nSECTION\n2\nBLOCKS\n" + text + "0\nENDBLK\n0\nENDSEC\n0\nEOF\n", err);
+        EXPECT_EQ(
+            Acad::eOk,
+            doc.parse("0\nSECTION\n2\nBLOCKS\n" + text + "0\nENDBLK\n0\nENDSEC\n0\nEOF\n", err));
         if (err.status == Acad::eOk) dxf::parseEntity(doc, doc.blocks.at(0).begin, e, err);
     } else if (text.rfind("0\nATTRIB\n", 0) == 0) {
-        doc.parse(
-            "0\nSECTION\n2\nENTITIES\n0\nINSERT\n66\n1\n" + text + "0\nSEQEND\n0\nENDSEC\n0\nEOF\n",
-            err);
+        EXPECT_EQ(Acad::eOk, doc.parse("0\nSECTION\n2\nENTITIES\n0\nINSERT\n66\n1\n" + text +
+                                           "0\nSEQEND\n0\nENDSEC\n0\nEOF\n",
+                                       err));
         if (err.status == Acad::eOk)
-            dxf::parseEntity(doc, doc.entities.at(0).followers.at(0), e, err);
+            EXPECT_EQ(Acad::eOk, dxf::parseEntity(doc, doc.entities.at(0).followers.at(0), e, err));
     } else {
         bool sequence = text.rfind("0\nINSERT\n", 0) == 0 && text.find("\n66\n1\n") != text.npos;
-        doc.parse("0\nSECTION\n2\nENTITIES\n" + text + (sequence ? "0\nSEQEND\n" : "") +
-                      "0\nENDSEC\n0\nEOF\n",
-                  err);
+        EXPECT_EQ(Acad::eOk, doc.parse("0\nSECTION\n2\nENTITIES\n" + text +
+                                           (sequence ? "0\nSEQEND\n" : "") + "0\nENDSEC\n0\nEOF\n",
+                                       err));
         if (err.status == Acad::eOk) dxf::parseEntity(doc, doc.entities.at(0).main, e, err);
     }
     return e;

@@ -2,6 +2,7 @@
 //   dxfpeer roundtrip IN OUT   reads IN through readDwgFile and saves it as OUT
 //   dxfpeer make OUT           saves a drawing of every kind of thing the database keeps
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "DxfFile.h"
@@ -10,6 +11,12 @@
 #include "dbent.h"
 
 namespace {
+// A step that fails makes the run fail: its figures or its file would be wrong.
+void need(Acad::ErrorStatus es) {
+    if (es == Acad::eOk) return;
+    std::fprintf(stderr, "a step failed with status %d\n", static_cast<int>(es));
+    std::exit(1);
+}
 
 int fail(const wchar_t* what) {
     std::fwprintf(stderr, L"dxfpeer: %ls: %ls\n", what, acdbDrawingFileErrorMessage());
@@ -23,7 +30,7 @@ AcDbObjectId addTo(AcDbObjectId btrId, AcDbEntity* ent) {
         delete ent;
         return id;
     }
-    btr->appendAcDbEntity(id, ent);
+    need(btr->appendAcDbEntity(id, ent));
     ent->close();
     btr->close();
     return id;
@@ -33,9 +40,9 @@ AcDbObjectId addRecord(AcDbDatabase& db, AcDbSymbolTableRecord* rec, const wchar
                        AcDbObjectId tableId) {
     AcDbSymbolTable* t = nullptr;
     AcDbObjectId id;
-    acdbOpenObject(t, tableId, AcDb::kForWrite);
-    rec->setName(name);
-    t->add(id, rec);
+    need(acdbOpenObject(t, tableId, AcDb::kForWrite));
+    need(rec->setName(name));
+    need(t->add(id, rec));
     rec->close();
     t->close();
     return id;
@@ -43,10 +50,10 @@ AcDbObjectId addRecord(AcDbDatabase& db, AcDbSymbolTableRecord* rec, const wchar
 
 int make(const wchar_t* out) {
     AcDbDatabase db;
-    db.setMeasurement(AcDb::kMetric);
+    need(db.setMeasurement(AcDb::kMetric));
     auto* layer = new AcDbLayerTableRecord;
     AcCmColor red;
-    red.setColorIndex(1);
+    need(red.setColorIndex(1));
     layer->setColor(red);
     AcDbObjectId jel = addRecord(db, layer, L"JEL", db.layerTableId());
     addRecord(db, new AcDbRegAppTableRecord, L"MorvaneCrosswalk", db.regAppTableId());
@@ -67,25 +74,31 @@ int make(const wchar_t* out) {
     addTo(ms, new AcDbCircle(AcGePoint3d(3, 3, 0), AcGeVector3d::kZAxis, 1.5));
     addTo(ms, new AcDbArc(AcGePoint3d(0, 0, 0), 2, 0.3, 2.5));
     auto* ellipse = new AcDbEllipse;
-    ellipse->set(AcGePoint3d(5, 5, 0), AcGeVector3d::kZAxis, AcGeVector3d(2, 0, 0), 0.5);
+    need(ellipse->set(AcGePoint3d(5, 5, 0), AcGeVector3d::kZAxis, AcGeVector3d(2, 0, 0), 0.5));
     addTo(ms, ellipse);
     auto* pl = new AcDbPolyline;
-    pl->addVertexAt(0, AcGePoint2d(0, 0), 0.4);
-    pl->addVertexAt(1, AcGePoint2d(4, 0));
-    pl->addVertexAt(2, AcGePoint2d(4, 3));
+    need(pl->addVertexAt(0, AcGePoint2d(0, 0), 0.4));
+    need(pl->addVertexAt(1, AcGePoint2d(4, 0)));
+    need(pl->addVertexAt(2, AcGePoint2d(4, 3)));
     pl->setClosed(true);
     addTo(ms, pl);
     auto* hatch = new AcDbHatch;
-    hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+    need(hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID"));
     AcGePoint2dArray v;
     AcGeDoubleArray b;
     v.append(AcGePoint2d(0, 0));
     v.append(AcGePoint2d(1, 0));
     v.append(AcGePoint2d(1, 1));
-    hatch->appendLoop(AcDbHatch::kExternal | AcDbHatch::kPolyline, v, b);
+    need(hatch->appendLoop(AcDbHatch::kExternal | AcDbHatch::kPolyline, v, b));
     addTo(ms, hatch);
     auto* text = new AcDbText(AcGePoint3d(1, 8, 0), L"Fő utca", db.textstyle(), 0.5, 0.2);
     addTo(ms, text);
+    auto* mtext = new AcDbMText;
+    mtext->setLocation(AcGePoint3d(1, 12, 0));
+    mtext->setTextHeight(0.5);
+    mtext->setWidth(8);
+    mtext->setContents(L"Két\\Psor");
+    addTo(ms, mtext);
     auto* ref = new AcDbBlockReference(AcGePoint3d(20, 10, 0), block);
     ref->setRotation(0.3);
     AcDbObjectId refId = addTo(ms, ref);
@@ -93,7 +106,7 @@ int make(const wchar_t* out) {
     if (acdbOpenObject(open, refId, AcDb::kForWrite) == Acad::eOk) {
         auto* att = new AcDbAttribute(AcGePoint3d(20, 9.9, 0), L"40", L"SZAM", db.textstyle());
         att->setDatabaseDefaults(&db);
-        open->appendAttribute(att);
+        need(open->appendAttribute(att));
         att->close();
         open->close();
     }
@@ -103,33 +116,33 @@ int make(const wchar_t* out) {
 
     // The named-object dictionary: a dictionary with an xrecord and a custom object.
     AcDbDictionary* nod = nullptr;
-    db.getNamedObjectsDictionary(nod, AcDb::kForWrite);
+    need(db.getNamedObjectsDictionary(nod, AcDb::kForWrite));
     auto* dict = new AcDbDictionary;
     AcDbObjectId dictId;
-    nod->setAt(L"TRFC_TEST", dict, dictId);
+    need(nod->setAt(L"TRFC_TEST", dict, dictId));
     auto* xrec = new AcDbXrecord;
     AcDbObjectId xrecId;
-    dict->setAt(L"Oszlopok_Jelzőoszlop.dwg", xrec, xrecId);
+    need(dict->setAt(L"Oszlopok_Jelzőoszlop.dwg", xrec, xrecId));
     resbuf* data = acutBuildList(70, 1, 1, L"Oszlopok\\Jelzőoszlop.dwg", 40, 0.5, 0);
-    xrec->setFromRbChain(*data);
+    need(xrec->setFromRbChain(*data));
     acutRelRb(data);
     xrec->close();
     auto* obj = new DxfTestObject;
     obj->setText(L"beállítás");
     AcDbObjectId objId;
-    dict->setAt(L"CUSTOM", obj, objId);
+    need(dict->setAt(L"CUSTOM", obj, objId));
     obj->close();
     dict->close();
     nod->close();
 
     AcDbAnnotationScale scale;
-    scale.setName(L"1:500");
-    scale.setPaperUnits(1);
-    scale.setDrawingUnits(0.5);
+    need(scale.setName(L"1:500"));
+    need(scale.setPaperUnits(1));
+    need(scale.setDrawingUnits(0.5));
     AcDbObjectContextCollection* scales =
         db.objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
-    scales->addContext(&scale);
-    scales->setCurrentContext(&scale);
+    need(scales->addContext(&scale));
+    need(scales->setCurrentContext(&scale));
     if (db.saveAs(out) != Acad::eOk) return fail(L"saving");
     return 0;
 }

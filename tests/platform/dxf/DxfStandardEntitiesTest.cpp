@@ -32,7 +32,7 @@ AcDbObjectId blockNamed(AcDbDatabase& db, const wchar_t* name) {
     AcDbBlockTable* t = nullptr;
     AcDbObjectId id;
     if (db.getBlockTable(t, AcDb::kForRead) != Acad::eOk) return id;
-    t->getAt(name, id);
+    EXPECT_EQ(Acad::eOk, t->getAt(name, id));
     t->close();
     return id;
 }
@@ -42,15 +42,15 @@ void makeBlock(AcDbDatabase& db, const wchar_t* name) {
     AcDbBlockTable* t = nullptr;
     ASSERT_EQ(db.getBlockTable(t, AcDb::kForWrite), Acad::eOk);
     auto* btr = new AcDbBlockTableRecord;
-    btr->setName(name);
+    EXPECT_EQ(Acad::eOk, btr->setName(name));
     ASSERT_EQ(t->add(btr), Acad::eOk);
     t->close();
     auto* c = new AcDbCircle(AcGePoint3d(0, 0.3, 0), AcGeVector3d::kZAxis, 0.3);
-    btr->appendAcDbEntity(c);
+    EXPECT_EQ(Acad::eOk, btr->appendAcDbEntity(c));
     c->close();
     auto* d = new AcDbAttributeDefinition(AcGePoint3d(0, -0.1, 0), L"50", L"SZAM", L"Szám",
                                           db.textstyle());
-    btr->appendAcDbEntity(d);
+    EXPECT_EQ(Acad::eOk, btr->appendAcDbEntity(d));
     d->close();
     btr->close();
 }
@@ -65,7 +65,7 @@ TEST(DxfStandardEntities, EveryKind_FiledItemsSurviveSaveAndRead) {
         {"line",
          [](AcDbDatabase&) {
              auto* l = new AcDbLine(AcGePoint3d(1.25, -2, 0.5), AcGePoint3d(1e6, 0.1, 0));
-             l->setThickness(0.3);
+             EXPECT_EQ(Acad::eOk, l->setThickness(0.3));
              return l;
          }},
         {"circle",
@@ -78,16 +78,16 @@ TEST(DxfStandardEntities, EveryKind_FiledItemsSurviveSaveAndRead) {
         {"ellipse",
          [](AcDbDatabase&) {
              auto* e = new AcDbEllipse;
-             e->set(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis, AcGeVector3d(2, 1, 0), 0.4, 0.3,
-                    5.0);
+             EXPECT_EQ(Acad::eOk, e->set(AcGePoint3d(1, 1, 0), AcGeVector3d::kZAxis,
+                                         AcGeVector3d(2, 1, 0), 0.4, 0.3, 5.0));
              return e;
          }},
         {"polyline",
          [](AcDbDatabase&) {
              auto* p = new AcDbPolyline;
-             p->addVertexAt(0, AcGePoint2d(0, 0), 0.5, 0.1, 0.2);
-             p->addVertexAt(1, AcGePoint2d(2, 0), -1, 0, 0);
-             p->addVertexAt(2, AcGePoint2d(2, 3));
+             EXPECT_EQ(Acad::eOk, p->addVertexAt(0, AcGePoint2d(0, 0), 0.5, 0.1, 0.2));
+             EXPECT_EQ(Acad::eOk, p->addVertexAt(1, AcGePoint2d(2, 0), -1, 0, 0));
+             EXPECT_EQ(Acad::eOk, p->addVertexAt(2, AcGePoint2d(2, 3)));
              p->setClosed(true);
              p->setElevation(1.5);
              return p;
@@ -96,21 +96,23 @@ TEST(DxfStandardEntities, EveryKind_FiledItemsSurviveSaveAndRead) {
          [](AcDbDatabase& db) {
              auto* t =
                  new AcDbText(AcGePoint3d(5, 5, 0), L"Fő utca ^ 12", db.textstyle(), 2.5, 0.5);
-             t->setHorizontalMode(AcDb::kTextCenter);
-             t->setVerticalMode(AcDb::kTextVertMid);
-             t->setAlignmentPoint(AcGePoint3d(6, 6, 0));
-             t->setWidthFactor(0.8);
-             t->setOblique(0.2);
-             t->adjustAlignment();  // a justified text's position follows its alignment point
+             EXPECT_EQ(Acad::eOk, t->setHorizontalMode(AcDb::kTextCenter));
+             EXPECT_EQ(Acad::eOk, t->setVerticalMode(AcDb::kTextVertMid));
+             EXPECT_EQ(Acad::eOk, t->setAlignmentPoint(AcGePoint3d(6, 6, 0)));
+             EXPECT_EQ(Acad::eOk, t->setWidthFactor(0.8));
+             EXPECT_EQ(Acad::eOk, t->setOblique(0.2));
+             EXPECT_EQ(
+                 Acad::eOk,
+                 t->adjustAlignment());  // a justified text's position follows its alignment point
              return t;
          }},
         {"attribute definition",
          [](AcDbDatabase& db) {
              auto* a = new AcDbAttributeDefinition(AcGePoint3d(0, -1, 0), L"50", L"SZAM",
                                                    L"Sebesség", db.textstyle());
-             a->setInvisible(true);
-             a->setFieldLength(3);
-             a->setHeight(0.25);
+             EXPECT_EQ(Acad::eOk, a->setInvisible(true));
+             EXPECT_EQ(Acad::eOk, a->setFieldLength(3));
+             EXPECT_EQ(Acad::eOk, a->setHeight(0.25));
              return a;
          }},
         {"multi-line attribute definition",
@@ -118,18 +120,18 @@ TEST(DxfStandardEntities, EveryKind_FiledItemsSurviveSaveAndRead) {
              auto* a = new AcDbAttributeDefinition(AcGePoint3d(0, -2, 0), L"Első sor", L"FELIRAT",
                                                    L"Felirat", db.textstyle());
              AcDbMText m;
-             m.setPropertiesFrom(a);
-             m.setLocation(AcGePoint3d(0, -2, 0));
-             m.setTextHeight(0.1);
+             EXPECT_EQ(Acad::eOk, m.setPropertiesFrom(a));
+             EXPECT_EQ(Acad::eOk, m.setLocation(AcGePoint3d(0, -2, 0)));
+             EXPECT_EQ(Acad::eOk, m.setTextHeight(0.1));
              m.setContents(L"Első sor\\PMásodik sor");
-             m.setTextStyle(db.textstyle());
-             a->setMTextAttributeDefinition(&m);
+             EXPECT_EQ(Acad::eOk, m.setTextStyle(db.textstyle()));
+             EXPECT_EQ(Acad::eOk, a->setMTextAttributeDefinition(&m));
              return a;
          }},
         {"solid hatch with polyline and edge loops",
          [](AcDbDatabase&) {
              auto* h = new AcDbHatch;
-             h->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+             EXPECT_EQ(Acad::eOk, h->setPattern(AcDbHatch::kPreDefined, L"SOLID"));
              AcGePoint2dArray v;
              AcGeDoubleArray b;
              for (auto [x, y, bulge] :
@@ -137,7 +139,7 @@ TEST(DxfStandardEntities, EveryKind_FiledItemsSurviveSaveAndRead) {
                  v.append(AcGePoint2d(x, y));
                  b.append(bulge);
              }
-             h->appendLoop(AcDbHatch::kExternal | AcDbHatch::kPolyline, v, b);
+             EXPECT_EQ(Acad::eOk, h->appendLoop(AcDbHatch::kExternal | AcDbHatch::kPolyline, v, b));
              AcDbHatchEdge ell;
              ell.type = AcDbHatchEdge::kEllArc;
              ell.center = AcGePoint2d(5, 5);
@@ -145,29 +147,32 @@ TEST(DxfStandardEntities, EveryKind_FiledItemsSurviveSaveAndRead) {
              ell.minorRatio = 0.5;
              ell.startAngle = 0;
              ell.endAngle = 3.141592653589793;
-             h->appendLoop(AcDbHatch::kDefault,
-                           std::vector<AcDbHatchEdge>{
-                               AcDbHatchEdge::line(AcGePoint2d(3, 5), AcGePoint2d(7, 5)), ell,
-                               AcDbHatchEdge::arc(AcGePoint2d(5, 5), 2, 0.25, 2.5, false)});
+             EXPECT_EQ(
+                 Acad::eOk,
+                 h->appendLoop(AcDbHatch::kDefault,
+                               std::vector<AcDbHatchEdge>{
+                                   AcDbHatchEdge::line(AcGePoint2d(3, 5), AcGePoint2d(7, 5)), ell,
+                                   AcDbHatchEdge::arc(AcGePoint2d(5, 5), 2, 0.25, 2.5, false)}));
              h->setColorIndex(3);
              return h;
          }},
         {"pattern hatch",
          [](AcDbDatabase&) {
              auto* h = new AcDbHatch;
-             h->setPattern(AcDbHatch::kPreDefined, L"ANSI31");
-             h->setPatternAngle(0.5);
-             h->setPatternScale(2.0);
+             EXPECT_EQ(Acad::eOk, h->setPattern(AcDbHatch::kPreDefined, L"ANSI31"));
+             EXPECT_EQ(Acad::eOk, h->setPatternAngle(0.5));
+             EXPECT_EQ(Acad::eOk, h->setPatternScale(2.0));
              AcGeDoubleArray dashes;
              dashes.append(0.5);
              dashes.append(-0.25);
-             h->appendPatternDefinition(0.7853981633974483, 0, 0, -0.1, 0.1, dashes);
+             EXPECT_EQ(Acad::eOk,
+                       h->appendPatternDefinition(0.7853981633974483, 0, 0, -0.1, 0.1, dashes));
              AcGePoint2dArray v;
              AcGeDoubleArray b;
              for (auto [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}})
                  v.append(AcGePoint2d(x, y));
-             h->appendLoop(AcDbHatch::kPolyline, v, b);
-             h->appendSeedPoint(AcGePoint2d(0.5, 0.25));
+             EXPECT_EQ(Acad::eOk, h->appendLoop(AcDbHatch::kPolyline, v, b));
+             EXPECT_EQ(Acad::eOk, h->appendSeedPoint(AcGePoint2d(0.5, 0.25)));
              return h;
          }},
         {"block reference",
@@ -202,12 +207,14 @@ TEST(DxfStandardEntities, EveryKind_FiledItemsSurviveSaveAndRead) {
     auto* a2 = new AcDbAttribute(AcGePoint3d(10, 18, 0), L"Első", L"FELIRAT", db.textstyle());
     a2->setDatabaseDefaults(&db);
     AcDbMText m;
-    m.setLocation(AcGePoint3d(10, 18, 0));
-    m.setTextHeight(0.2);
+    EXPECT_EQ(Acad::eOk, m.setLocation(AcGePoint3d(10, 18, 0)));
+    EXPECT_EQ(Acad::eOk, m.setTextHeight(0.2));
     m.setContents(L"Első\\PMásodik");
-    m.setTextStyle(db.textstyle());  // a file names a style; "none" reads back as Standard
-    a2->setMTextAttribute(&m);
-    a2->setInvisible(true);
+    EXPECT_EQ(
+        Acad::eOk,
+        m.setTextStyle(db.textstyle()));  // a file names a style; "none" reads back as Standard
+    EXPECT_EQ(Acad::eOk, a2->setMTextAttribute(&m));
+    EXPECT_EQ(Acad::eOk, a2->setInvisible(true));
     ASSERT_EQ(ref->appendAttribute(a2Id, a2), Acad::eOk);
     a2->close();
     ref->close();

@@ -56,6 +56,9 @@ def pt(v):
 def describe(e):
     """What must survive of an entity, independent of handles and of the writer."""
     t = e.dxftype()
+    # A 2D polyline of VERTEX records is read as the lightweight polyline it is.
+    if t == "POLYLINE":
+        t = "LWPOLYLINE"
     d = [t, e.dxf.layer, e.dxf.get("color", 256)]
     if t == "LINE":
         d += [pt(e.dxf.start), pt(e.dxf.end)]
@@ -67,8 +70,14 @@ def describe(e):
               r(e.dxf.end_angle % 360)]
     elif t == "ELLIPSE":
         d += [pt(e.dxf.center), pt(e.dxf.major_axis), r(e.dxf.ratio)]
+    elif t == "LWPOLYLINE" and e.dxftype() == "POLYLINE":
+        d += [e.is_closed, [tuple(r(c) for c in (v.dxf.location.x, v.dxf.location.y,
+                                                 v.dxf.start_width, v.dxf.end_width,
+                                                 v.dxf.bulge)) for v in e.vertices]]
     elif t == "LWPOLYLINE":
         d += [e.closed, [tuple(r(c) for c in p) for p in e.get_points("xyseb")]]
+    elif t == "MTEXT":
+        d += [e.text, pt(e.dxf.insert), r(e.dxf.char_height), r(e.dxf.get("width", 0))]
     elif t in ("TEXT", "ATTDEF", "ATTRIB"):
         halign, valign = e.dxf.get("halign", 0), e.dxf.get("valign", 0)
         # A justified text stands at its alignment point; its insert is derived from it (and
@@ -122,6 +131,8 @@ def extra_ezdxf_drawings(folder):
         msp.add_arc((i, 10), 1 + i, 10 * i, 10 * i + 270)
     msp.add_lwpolyline([(0, 0), (1, 0), (1, 1)], close=True)
     msp.add_lwpolyline([(0, 0, 0, 0, 1), (2, 0, 0, 0, -0.5), (2, 2)], format="xyseb")
+    msp.add_polyline2d([(0, 0), (4, 0), (4, 3)], close=True)
+    msp.add_mtext("Két\\Psor", dxfattribs={"char_height": 2.5, "width": 20, "insert": (1, 2)})
     h = msp.add_hatch(color=5)
     h.paths.add_polyline_path([(0, 0), (4, 0), (4, 4), (0, 4)], is_closed=True)
     h.paths.add_polyline_path([(1, 1), (2, 1), (2, 2)], is_closed=True)
@@ -180,7 +191,8 @@ def audit_ours(winrun, tool, work):
     failures = problems
     msp = doc.modelspace()
     kinds = sorted({e.dxftype() for e in msp})
-    for kind in ("LINE", "CIRCLE", "ARC", "ELLIPSE", "LWPOLYLINE", "HATCH", "TEXT", "INSERT"):
+    for kind in ("LINE", "CIRCLE", "ARC", "ELLIPSE", "LWPOLYLINE", "HATCH", "TEXT", "MTEXT",
+                 "INSERT"):
         if kind not in kinds:
             failures.append(f"ezdxf finds no {kind} in our drawing (it finds {kinds})")
     if "TRFC_TEST" not in doc.rootdict:

@@ -32,7 +32,8 @@ protected:
         ASSERT_NE(stack, nullptr);
     }
     void TearDown() override {
-        for (const auto& g : stack->groupNames()) stack->removeGroup(g.c_str());
+        for (const auto& g : stack->groupNames())
+            EXPECT_EQ(Acad::eOk, stack->removeGroup(g.c_str()));
     }
     AcEdCommandStack* stack = nullptr;
 };
@@ -95,8 +96,10 @@ TEST_F(EdCommands, Dispatch_LocalNameOrUnderscoreGlobalName) {
 
 TEST_F(EdCommands, Groups_TopGroupWinsAndRemovalTakesTheWholeGroup) {
     // The module's two groups share the global name "TrfcCrossWalk" with different local names.
-    stack->addCommand(L"KerblinesARX", L"TrfcCrossWalk", L"MVZ", ACRX_CMD_TRANSPARENT, cmdA);
-    stack->addCommand(L"TrfcMorvane2007", L"TrfcCrossWalk", L"MVG", ACRX_CMD_TRANSPARENT, cmdB);
+    EXPECT_EQ(Acad::eOk, stack->addCommand(L"KerblinesARX", L"TrfcCrossWalk", L"MVZ",
+                                           ACRX_CMD_TRANSPARENT, cmdA));
+    EXPECT_EQ(Acad::eOk, stack->addCommand(L"TrfcMorvane2007", L"TrfcCrossWalk", L"MVG",
+                                           ACRX_CMD_TRANSPARENT, cmdB));
     runScript(L"MVZ MVG _TrfcCrossWalk\n");
     EXPECT_EQ(g_ran, (std::vector<std::wstring>{L"A", L"B", L"B"}));
 
@@ -114,10 +117,12 @@ TEST_F(EdCommands, Groups_TopGroupWinsAndRemovalTakesTheWholeGroup) {
 }
 
 TEST_F(EdCommands, PickFirst_KeptOnlyForCommandsWithUsePickSet) {
-    stack->addCommand(L"G", L"TstPick", L"PICK", ACRX_CMD_MODAL | ACRX_CMD_USEPICKSET, cmdPick);
-    stack->addCommand(L"G", L"TstPlain", L"PLAIN", ACRX_CMD_MODAL, cmdPick);
-    stack->addCommand(L"G", L"TstRedraw", L"KEEP",
-                      ACRX_CMD_MODAL | ACRX_CMD_USEPICKSET | ACRX_CMD_REDRAW, cmdPick);
+    EXPECT_EQ(Acad::eOk, stack->addCommand(L"G", L"TstPick", L"PICK",
+                                           ACRX_CMD_MODAL | ACRX_CMD_USEPICKSET, cmdPick));
+    EXPECT_EQ(Acad::eOk, stack->addCommand(L"G", L"TstPlain", L"PLAIN", ACRX_CMD_MODAL, cmdPick));
+    EXPECT_EQ(Acad::eOk,
+              stack->addCommand(L"G", L"TstRedraw", L"KEEP",
+                                ACRX_CMD_MODAL | ACRX_CMD_USEPICKSET | ACRX_CMD_REDRAW, cmdPick));
     struct Row {
         const char* name;
         std::wstring typed;
@@ -139,9 +144,9 @@ TEST_F(EdCommands, PickFirst_KeptOnlyForCommandsWithUsePickSet) {
 }
 
 TEST_F(EdCommands, Transparent_OnlyFlaggedCommandsRunInsideAPrompt) {
-    stack->addCommand(L"G", L"TstAsk", L"ASK", ACRX_CMD_MODAL, cmdAsk);
-    stack->addCommand(L"G", L"TstSee", L"SEE", ACRX_CMD_TRANSPARENT, cmdB);
-    stack->addCommand(L"G", L"TstModal", L"MODAL", ACRX_CMD_MODAL, cmdC);
+    EXPECT_EQ(Acad::eOk, stack->addCommand(L"G", L"TstAsk", L"ASK", ACRX_CMD_MODAL, cmdAsk));
+    EXPECT_EQ(Acad::eOk, stack->addCommand(L"G", L"TstSee", L"SEE", ACRX_CMD_TRANSPARENT, cmdB));
+    EXPECT_EQ(Acad::eOk, stack->addCommand(L"G", L"TstModal", L"MODAL", ACRX_CMD_MODAL, cmdC));
     const std::wstring t = runScript(L"ASK\n'SEE\n'MODAL\nfinal\n");
     EXPECT_EQ(g_ran, (std::vector<std::wstring>{L"B"}));
     EXPECT_EQ(g_answer, L"final");
@@ -176,7 +181,7 @@ TEST_F(EdCommands, CommandS_RunsWithItsItemsAndCancelsWhenTheyRunOut) {
 
 TEST_F(EdCommands, CommandS_LeavesTheScriptToTheCommandsAfterIt) {
     acedHostRegisterCommand(L"ASK", cmdAsk);
-    stack->addCommand(L"G", L"TstB", L"B", ACRX_CMD_MODAL, cmdB);
+    EXPECT_EQ(Acad::eOk, stack->addCommand(L"G", L"TstB", L"B", ACRX_CMD_MODAL, cmdB));
     runInCommand([] { acedCommandS(RTSTR, L"ASK", RTNONE); }, L"B\n");
     EXPECT_EQ(g_answer, L"<cancel>");
     EXPECT_EQ(g_ran, (std::vector<std::wstring>{L"B"}));
@@ -250,7 +255,7 @@ TEST_F(EdCommands, Listeners_HearStartEndCancelAndUnknown) {
             events.push_back(L"unknown " + std::wstring(n));
         }
     } rec;
-    stack->addCommand(L"G", L"TstAsk", L"LASK", ACRX_CMD_MODAL, cmdAsk);
+    EXPECT_EQ(Acad::eOk, stack->addCommand(L"G", L"TstAsk", L"LASK", ACRX_CMD_MODAL, cmdAsk));
     acedHostAddCommandListener(&rec);
     runScript(L"LASK\nv\nLASK\n^C\nNOPE\n");
     acedHostRemoveCommandListener(&rec);
@@ -261,7 +266,7 @@ TEST_F(EdCommands, Listeners_HearStartEndCancelAndUnknown) {
 
 TEST_F(EdCommands, Exception_InACommandIsReportedAndTheLoopGoesOn) {
     acedHostRegisterCommand(L"THROW", [] { throw std::runtime_error("boom"); });
-    stack->addCommand(L"G", L"TstA", L"A", ACRX_CMD_MODAL, cmdA);
+    EXPECT_EQ(Acad::eOk, stack->addCommand(L"G", L"TstA", L"A", ACRX_CMD_MODAL, cmdA));
     const std::wstring t = runScript(L"THROW\nA\n");
     EXPECT_NE(t.find(L"Command THROW failed: boom\n"), std::wstring::npos);
     EXPECT_EQ(g_ran, (std::vector<std::wstring>{L"A"}));

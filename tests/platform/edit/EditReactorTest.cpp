@@ -56,7 +56,7 @@ protected:
                 drawing.db()->objectContextManager()->contextCollection(
                     ACDB_ANNOTATIONSCALES_COLLECTION);
             AcDbObjectContext* s = c->getContext(AcString(L"1:20"));
-            c->setCurrentContext(s);
+            EXPECT_EQ(Acad::eOk, c->setCurrentContext(s));
             delete s;
         });
     }
@@ -153,7 +153,7 @@ TEST_F(EditReactors, DocumentBecomingCurrent_IsAnInitialisingScaleChange) {
     AcDbObjectContextCollection* c =
         second.objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
     AcDbObjectContext* s = c->getContext(AcString(L"1:10"));
-    c->setCurrentContext(s);
+    EXPECT_EQ(Acad::eOk, c->setCurrentContext(s));
     delete s;
     editLog().clear();
     acedHostActivateDocument(&second, L"Second.dwg");

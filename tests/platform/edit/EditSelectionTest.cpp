@@ -39,8 +39,8 @@ protected:
         e3 = drawing.add(AcGePoint3d(5, 5, 0), AcGePoint3d(6, 6, 0));
         e4 = drawing.add(AcGePoint3d(2, 2, 0), AcGePoint3d(3, 3, 0));
         AcDbObject* obj = nullptr;
-        acdbOpenObject(obj, e4, AcDb::kForWrite);
-        obj->erase();
+        EXPECT_EQ(Acad::eOk, acdbOpenObject(obj, e4, AcDb::kForWrite));
+        EXPECT_EQ(Acad::eOk, obj->erase());
         obj->close();
     }
     EditDrawing drawing;
@@ -153,7 +153,7 @@ TEST_F(EditSelection, SSGet_AnsweredAsAPersonAnswers) {
 TEST_F(EditSelection, SetCalls_MembershipAddDelete) {
     ads_name ss, one, none = {0, 0};
     ASSERT_EQ(acedSSGet(L"L", nullptr, nullptr, nullptr, ss), RTNORM);
-    acdbGetAdsName(one, e1);
+    EXPECT_EQ(Acad::eOk, acdbGetAdsName(one, e1));
     EXPECT_EQ(acedSSMemb(one, ss), RTERROR);
     ads_name result;
     EXPECT_EQ(acedSSAdd(one, ss, result), RTNORM);

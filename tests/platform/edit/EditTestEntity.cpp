@@ -220,8 +220,12 @@ AcDbObjectId EditDrawing::add(const AcGePoint3d& a, const AcGePoint3d& b) {
     AcDbBlockTableRecord* ms = nullptr;
     AcDbObjectId id;
     if (acdbOpenObject(ms, m_db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return id;
-    ms->appendAcDbEntity(id, e);
+    const Acad::ErrorStatus es = ms->appendAcDbEntity(id, e);
     ms->close();
+    if (es != Acad::eOk) {
+        delete e;
+        return AcDbObjectId();
+    }
     e->close();
     return id;
 }

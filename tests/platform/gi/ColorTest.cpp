@@ -91,7 +91,7 @@ TEST(CmEntityColor, SetColorIndex_MethodsAndRefusals) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.index);
         AcCmEntityColor c;
-        c.setColorIndex(5);
+        EXPECT_EQ(Acad::eOk, c.setColorIndex(5));
         EXPECT_EQ(c.setColorIndex(static_cast<Adesk::Int16>(r.index)), r.es);
         EXPECT_EQ(c.colorMethod(), r.method);
         EXPECT_EQ(c.colorIndex(), r.readBack);
@@ -102,7 +102,7 @@ TEST(CmEntityColor, DefaultIsByLayerAndPacking) {
     AcCmEntityColor c;
     EXPECT_TRUE(c.isByLayer());
     EXPECT_EQ(c.colorIndex(), 256);
-    c.setColorIndex(3);
+    EXPECT_EQ(Acad::eOk, c.setColorIndex(3));
     EXPECT_EQ(c.color(), (0xC3u << 24) | 3u);
     AcCmEntityColor copy;
     EXPECT_EQ(copy.setColor(c.color()), Acad::eOk);
@@ -113,13 +113,13 @@ TEST(CmEntityColor, DefaultIsByLayerAndPacking) {
 
 TEST(CmEntityColor, TrueColorAndNearestIndex) {
     AcCmEntityColor c;
-    c.setRGB(10, 20, 30);
+    EXPECT_EQ(Acad::eOk, c.setRGB(10, 20, 30));
     EXPECT_TRUE(c.isByColor());
     EXPECT_EQ(c.red(), 10);
     EXPECT_EQ(c.green(), 20);
     EXPECT_EQ(c.blue(), 30);
     EXPECT_EQ(c.trueColor(), rgb(10, 20, 30));
-    c.setRGB(255, 0, 0);
+    EXPECT_EQ(Acad::eOk, c.setRGB(255, 0, 0));
     EXPECT_EQ(c.colorIndex(), 1);
     EXPECT_EQ(AcCmEntityColor::lookUpACI(51, 51, 51), 250);
     EXPECT_EQ(AcCmEntityColor::lookUpACI(104, 107, 105), 252);
@@ -140,13 +140,13 @@ TEST(CmColor, IndexMethodsAndNames) {
     EXPECT_EQ(c.getDescription(), L"252");
     EXPECT_EQ(c.setColorIndex(300), Acad::eInvalidInput);
     EXPECT_EQ(c.colorIndex(), 252);
-    c.setRGB(1, 2, 3);
+    EXPECT_EQ(Acad::eOk, c.setRGB(1, 2, 3));
     EXPECT_EQ(c.getDescription(), L"1,2,3");
     EXPECT_TRUE(c.setNames(L"Piros", L"Könyv"));
     EXPECT_STREQ(c.colorName(), L"Piros");
     EXPECT_EQ(c.getDescription(), L"Könyv$Piros");
     AcCmColor plain;
-    plain.setRGB(1, 2, 3);
+    EXPECT_EQ(Acad::eOk, plain.setRGB(1, 2, 3));
     EXPECT_TRUE(plain != c);
     EXPECT_TRUE(plain.entityColor() == c.entityColor());
 }

@@ -272,7 +272,8 @@ protected:
             if (s.key == 0) return false;
             info->key = s.key;
             info->name = s.name;
-            info->color.setColorIndex(static_cast<Adesk::Int16>(s.colorIndex));
+            EXPECT_EQ(Acad::eOk,
+                      info->color.setColorIndex(static_cast<Adesk::Int16>(s.colorIndex)));
             return true;
         };
         ASSERT_TRUE(acgiSetIdBridge(fake));

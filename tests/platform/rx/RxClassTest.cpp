@@ -58,7 +58,7 @@ TEST(RxClass, Macros_RegisterWithEveryFieldAndShareADxfName) {
     EXPECT_STREQ(base->parentName(), L"AcRxObject");
     EXPECT_EQ(derived->myParent(), base);
     int dwg = 0, maint = 0;
-    derived->getClassVersion(dwg, maint);
+    EXPECT_EQ(Acad::eOk, derived->getClassVersion(dwg, maint));
     EXPECT_EQ(dwg, 31);
     EXPECT_EQ(maint, 125);
     EXPECT_EQ(derived->proxyFlags(), 1);
@@ -133,8 +133,8 @@ TEST(RxClass, Cycle_IsBrokenNotLoopedOver) {
     acrxBuildClassHierarchy();
     EXPECT_FALSE(a->isDerivedFrom(AcRxObject::desc()));
     EXPECT_TRUE(a->myParent() == nullptr || b->myParent() == nullptr);
-    deleteAcRxClass(a);
-    deleteAcRxClass(b);
+    EXPECT_EQ(Acad::eOk, deleteAcRxClass(a));
+    EXPECT_EQ(Acad::eOk, deleteAcRxClass(b));
 }
 
 TEST(RxClassDeathTest, ClassMismatch_StopsTheProcess) {

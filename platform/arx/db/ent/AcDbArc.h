@@ -13,44 +13,45 @@ public:
     ~AcDbArc() override;
 
     AcGePoint3d center() const;
-    Acad::ErrorStatus setCenter(const AcGePoint3d& center);
+    [[nodiscard]] Acad::ErrorStatus setCenter(const AcGePoint3d& center);
     double radius() const;
-    Acad::ErrorStatus setRadius(double radius);
+    [[nodiscard]] Acad::ErrorStatus setRadius(double radius);
     // Radians in [0, 2 pi).
     double startAngle() const;
-    Acad::ErrorStatus setStartAngle(double angle);
+    [[nodiscard]] Acad::ErrorStatus setStartAngle(double angle);
     double endAngle() const;
-    Acad::ErrorStatus setEndAngle(double angle);
+    [[nodiscard]] Acad::ErrorStatus setEndAngle(double angle);
     double thickness() const;
-    Acad::ErrorStatus setThickness(double thickness);
+    [[nodiscard]] Acad::ErrorStatus setThickness(double thickness);
     AcGeVector3d normal() const;
-    Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    [[nodiscard]] Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     // The swept angle, in (0, 2 pi]; equal angles sweep a full turn.
     double totalAngle() const;
     double length() const;
 
-    Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
-    Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+    [[nodiscard]] Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+    [[nodiscard]] Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
     // The circular segment between the arc and its chord.
-    Acad::ErrorStatus getArea(double& area) const override;
+    [[nodiscard]] Acad::ErrorStatus getArea(double& area) const override;
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
     // eCannotScaleNonUniformly, and no change, for a transform that would make an ellipse.
-    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
-    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    [[nodiscard]] Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    [[nodiscard]] Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
     // Grips: start, end, midpoint of the arc, centre; moving the centre moves the arc.
-    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
-                                       AcDbIntArray& geomIds) const override;
-    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
-                                          const AcGeVector3d& offset) override;
-    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
-                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
-                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
-                                        AcDbIntArray& geomIds) const override;
+    [[nodiscard]] Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints,
+                                                     AcDbIntArray& osnapModes,
+                                                     AcDbIntArray& geomIds) const override;
+    [[nodiscard]] Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                                        const AcGeVector3d& offset) override;
+    [[nodiscard]] Acad::ErrorStatus subGetOsnapPoints(
+        AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark, const AcGePoint3d& pickPoint,
+        const AcGePoint3d& lastPoint, const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+        AcDbIntArray& geomIds) const override;
 
 private:
     AcGePoint3d pointAt(double angle) const;

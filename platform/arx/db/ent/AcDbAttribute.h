@@ -17,40 +17,40 @@ public:
 
     ACHAR* tag() const;
     const ACHAR* tagConst() const;
-    Acad::ErrorStatus setTag(const ACHAR* tag);
+    [[nodiscard]] Acad::ErrorStatus setTag(const ACHAR* tag);
     bool isInvisible() const;
-    Acad::ErrorStatus setInvisible(bool invisible);
+    [[nodiscard]] Acad::ErrorStatus setInvisible(bool invisible);
     bool isConstant() const;
     bool isVerifiable() const;
     bool isPreset() const;
     Adesk::UInt16 fieldLength() const;
-    Acad::ErrorStatus setFieldLength(Adesk::UInt16 length);
+    [[nodiscard]] Acad::ErrorStatus setFieldLength(Adesk::UInt16 length);
     bool lockPositionInBlock() const;
-    Acad::ErrorStatus setLockPositionInBlock(bool lock);
+    [[nodiscard]] Acad::ErrorStatus setLockPositionInBlock(bool lock);
 
     bool isMTextAttribute() const;
     // A new free-standing copy that the caller deletes; null for a single-line attribute.
     AcDbMText* getMTextAttribute() const;
-    Acad::ErrorStatus setMTextAttribute(AcDbMText* pMText);
-    Acad::ErrorStatus convertIntoMTextAttribute(Adesk::Boolean val = true);
-    Acad::ErrorStatus updateMTextAttribute();
+    [[nodiscard]] Acad::ErrorStatus setMTextAttribute(AcDbMText* pMText);
+    [[nodiscard]] Acad::ErrorStatus convertIntoMTextAttribute(Adesk::Boolean val = true);
+    [[nodiscard]] Acad::ErrorStatus updateMTextAttribute();
 
     // Takes the definition's text, placement, justification, style, tag, flags and multi-line
     // text (its string becomes the default value), then applies the block transform. The
     // entity properties (layer, colour...) are not touched: setPropertiesFrom does that.
-    Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* pAttdef,
-                                            const AcGeMatrix3d& blkXform);
+    [[nodiscard]] Acad::ErrorStatus setAttributeFromBlock(const AcDbAttributeDefinition* pAttdef,
+                                                          const AcGeMatrix3d& blkXform);
     // Applies the block transform to the attribute as it is.
-    Acad::ErrorStatus setAttributeFromBlock(const AcGeMatrix3d& blkXform);
+    [[nodiscard]] Acad::ErrorStatus setAttributeFromBlock(const AcGeMatrix3d& blkXform);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
     // Nothing for an invisible attribute; the multi-line text for a multi-line one.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
-    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
-    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    [[nodiscard]] Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    [[nodiscard]] Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
 private:
     dbent::AttributeFields m_fields;

@@ -16,44 +16,44 @@ public:
     ACHAR* tag() const;
     const ACHAR* tagConst() const;
     // Not empty and without blanks (eInvalidInput otherwise).
-    Acad::ErrorStatus setTag(const ACHAR* tag);
+    [[nodiscard]] Acad::ErrorStatus setTag(const ACHAR* tag);
     ACHAR* prompt() const;
     const ACHAR* promptConst() const;
-    Acad::ErrorStatus setPrompt(const ACHAR* prompt);
+    [[nodiscard]] Acad::ErrorStatus setPrompt(const ACHAR* prompt);
 
     bool isInvisible() const;
-    Acad::ErrorStatus setInvisible(bool invisible);
+    [[nodiscard]] Acad::ErrorStatus setInvisible(bool invisible);
     bool isConstant() const;
-    Acad::ErrorStatus setConstant(bool constant);
+    [[nodiscard]] Acad::ErrorStatus setConstant(bool constant);
     bool isVerifiable() const;
-    Acad::ErrorStatus setVerifiable(bool verifiable);
+    [[nodiscard]] Acad::ErrorStatus setVerifiable(bool verifiable);
     bool isPreset() const;
-    Acad::ErrorStatus setPreset(bool preset);
+    [[nodiscard]] Acad::ErrorStatus setPreset(bool preset);
     Adesk::UInt16 fieldLength() const;
-    Acad::ErrorStatus setFieldLength(Adesk::UInt16 length);
+    [[nodiscard]] Acad::ErrorStatus setFieldLength(Adesk::UInt16 length);
     bool lockPositionInBlock() const;
-    Acad::ErrorStatus setLockPositionInBlock(bool lock);
+    [[nodiscard]] Acad::ErrorStatus setLockPositionInBlock(bool lock);
 
     bool isMTextAttributeDefinition() const;
     // A new free-standing copy that the caller deletes; null for a single-line definition.
     AcDbMText* getMTextAttributeDefinition() const;
     // Copies the multi-line text (the definition becomes multi-line); null is refused.
-    Acad::ErrorStatus setMTextAttributeDefinition(AcDbMText* pMText);
+    [[nodiscard]] Acad::ErrorStatus setMTextAttributeDefinition(AcDbMText* pMText);
     // true: a multi-line text made from the single-line text; false: back to single-line.
-    Acad::ErrorStatus convertIntoMTextAttributeDefinition(Adesk::Boolean val = true);
+    [[nodiscard]] Acad::ErrorStatus convertIntoMTextAttributeDefinition(Adesk::Boolean val = true);
     // Places the multi-line text at the definition's position again.
-    Acad::ErrorStatus updateMTextAttributeDefinition();
+    [[nodiscard]] Acad::ErrorStatus updateMTextAttributeDefinition();
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
     const dbent::AttributeFields& attributeFields() const { return m_fields; }
 
 protected:
     // A definition shows its tag, as the editor shows it outside an insert.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
-    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
-    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    [[nodiscard]] Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    [[nodiscard]] Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
 private:
     dbent::AttributeFields m_fields;

@@ -71,8 +71,9 @@ std::unique_ptr<AcDbAttribute> constantValueOf(const AcDbEntity* ent) {
     const AcDbAttributeDefinition* def = AcDbAttributeDefinition::cast(ent);
     if (def == nullptr || !def->isConstant()) return nullptr;
     std::unique_ptr<AcDbAttribute> attr(new AcDbAttribute());
-    if (attr->setAttributeFromBlock(def, AcGeMatrix3d::kIdentity) != Acad::eOk) return nullptr;
-    attr->setPropertiesFrom(def);
+    if (attr->setAttributeFromBlock(def, AcGeMatrix3d::kIdentity) != Acad::eOk ||
+        attr->setPropertiesFrom(def) != Acad::eOk)
+        return nullptr;
     return attr;
 }
 
@@ -96,7 +97,10 @@ AcDbEllipse* ellipseOf(const AcDbEntity* ent) {
     AcGeVector3d x, y;
     dbent::ocsAxes(n, x, y);
     auto* e = new AcDbEllipse(c, n, x * r, 1.0, a0, a1);
-    e->setPropertiesFrom(ent);
+    if (e->setPropertiesFrom(ent) != Acad::eOk) {
+        delete e;
+        return nullptr;
+    }
     return e;
 }
 // An attribute joining a database takes its defaults where it has none, as an entity appended
@@ -302,8 +306,9 @@ Acad::ErrorStatus AcDbBlockReference::subErase(bool erasing) {
         if (a.owned != nullptr || a.id.isNull()) continue;
         AcDbObject* attr = nullptr;
         if (acdbOpenObject(attr, a.id, AcDb::kForWrite, true) != Acad::eOk) continue;
-        if (attr->isErased() != erasing) attr->erase(erasing);
+        if (attr->isErased() != erasing) es = attr->erase(erasing);
         attr->close();
+        if (es != Acad::eOk) return es;
     }
     return Acad::eOk;
 }
@@ -320,9 +325,10 @@ Acad::ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* filer) const {
     for (const Attr& a : m_attributes) {
         // An attribute kept outside the database travels inline, whole.
         filer->writeBool(a.owned != nullptr);
-        if (a.owned != nullptr)
-            a.owned->dwgOut(filer);
-        else
+        if (a.owned != nullptr) {
+            es = a.owned->dwgOut(filer);
+            if (es != Acad::eOk) return es;
+        } else
             filer->writeHardOwnershipId(a.id);
     }
     return filer->filerStatus();
@@ -410,7 +416,9 @@ Adesk::Boolean AcDbBlockReference::subWorldDraw(AcGiWorldDraw* mode) {
             if (!shownInInsert(ent)) return true;
             std::unique_ptr<AcDbAttribute> value = constantValueOf(ent);
             AcDbVoidPtrArray copies;
-            acdbAppendTransformedCopy(value ? value.get() : ent, xf, copies);
+            // An entity that cannot be transformed so is not drawn.
+            if (acdbAppendTransformedCopy(value ? value.get() : ent, xf, copies) != Acad::eOk)
+                return true;
             for (int i = 0; i < copies.length(); ++i) {
                 auto* copy = static_cast<AcDbEntity*>(copies[i]);
                 geometry.draw(copy);
@@ -447,8 +455,12 @@ Acad::ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& xform) 
     m_normal = map.normal;
     m_rotation = dbent::angleInPlane(mirrored ? -xi : xi, map.normal);
     m_scale.set(sx, ly, sz);
-    forEachAttribute(AcDb::kForWrite, [&](AcDbAttribute* attr) { attr->transformBy(xform); });
-    return Acad::eOk;
+    Acad::ErrorStatus attributes = Acad::eOk;
+    forEachAttribute(AcDb::kForWrite, [&](AcDbAttribute* attr) {
+        const Acad::ErrorStatus es = attr->transformBy(xform);
+        if (attributes == Acad::eOk) attributes = es;
+    });
+    return attributes;
 }
 
 Acad::ErrorStatus AcDbBlockReference::subExplode(AcDbVoidPtrArray& entitySet) const {
@@ -487,7 +499,9 @@ Acad::ErrorStatus AcDbBlockReference::geomExtentsBestFit(AcDbExtents& extents,
         }
         std::unique_ptr<AcDbAttribute> value = constantValueOf(ent);
         AcDbVoidPtrArray copies;
-        acdbAppendTransformedCopy(value ? value.get() : ent, xf, copies);
+        // An entity that cannot be transformed so adds nothing.
+        if (acdbAppendTransformedCopy(value ? value.get() : ent, xf, copies) != Acad::eOk)
+            return true;
         for (int i = 0; i < copies.length(); ++i) {
             auto* copy = static_cast<AcDbEntity*>(copies[i]);
             if (copy->getGeomExtents(e) == Acad::eOk) add(e);

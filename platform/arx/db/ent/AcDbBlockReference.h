@@ -18,16 +18,16 @@ public:
     ~AcDbBlockReference() override;
 
     AcDbObjectId blockTableRecord() const;
-    virtual Acad::ErrorStatus setBlockTableRecord(AcDbObjectId id);
+    [[nodiscard]] virtual Acad::ErrorStatus setBlockTableRecord(AcDbObjectId id);
     AcGePoint3d position() const;
-    virtual Acad::ErrorStatus setPosition(const AcGePoint3d& position);
+    [[nodiscard]] virtual Acad::ErrorStatus setPosition(const AcGePoint3d& position);
     AcGeScale3d scaleFactors() const;
     // No factor may be zero (eInvalidInput).
-    virtual Acad::ErrorStatus setScaleFactors(const AcGeScale3d& scale);
+    [[nodiscard]] virtual Acad::ErrorStatus setScaleFactors(const AcGeScale3d& scale);
     double rotation() const;
-    virtual Acad::ErrorStatus setRotation(double newVal);
+    [[nodiscard]] virtual Acad::ErrorStatus setRotation(double newVal);
     AcGeVector3d normal() const;
-    virtual Acad::ErrorStatus setNormal(const AcGeVector3d& newVal);
+    [[nodiscard]] virtual Acad::ErrorStatus setNormal(const AcGeVector3d& newVal);
     // position x plane of the normal x rotation x scale x (minus the block's base point).
     AcGeMatrix3d blockTransform() const;
 
@@ -35,8 +35,8 @@ public:
     // once and stays open for write (the caller closes it); outside one it is kept by the
     // reference, and joins the database when the reference, appended, is closed.
     // eAlreadyInDb for an attribute that is already in a database.
-    Acad::ErrorStatus appendAttribute(AcDbAttribute* pAttr);
-    Acad::ErrorStatus appendAttribute(AcDbObjectId& attId, AcDbAttribute* pAttr);
+    [[nodiscard]] Acad::ErrorStatus appendAttribute(AcDbAttribute* pAttr);
+    [[nodiscard]] Acad::ErrorStatus appendAttribute(AcDbObjectId& attId, AcDbAttribute* pAttr);
     // A new iterator that the caller deletes.
     AcDbObjectIterator* attributeIterator() const;
     int attributeCount() const;
@@ -44,33 +44,34 @@ public:
     // The tightest box of the block's visible content under parentXform x blockTransform (each
     // entity's own extents after the transform, not a transformed box), and the visible
     // attributes; eInvalidExtents for an empty or missing block.
-    Acad::ErrorStatus geomExtentsBestFit(
+    [[nodiscard]] Acad::ErrorStatus geomExtentsBestFit(
         AcDbExtents& extents, const AcGeMatrix3d& parentXform = AcGeMatrix3d::kIdentity) const;
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
     // The block's entities under the block transform (constant attribute definitions show
     // their value, the others nothing), then the attributes.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
     // eCannotScaleNonUniformly, and no change, when the result has skewed axes.
-    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    [[nodiscard]] Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
     // New free-standing copies of the block's entities under the block transform, attribute
     // definitions included and attributes left out; circles and arcs that the transform
     // stretches become ellipses.
-    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
-    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
-    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
-                                       AcDbIntArray& geomIds) const override;
-    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
-                                          const AcGeVector3d& offset) override;
-    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
-                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
-                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
-                                        AcDbIntArray& geomIds) const override;
-    Acad::ErrorStatus subClose() override;
-    Acad::ErrorStatus subErase(bool erasing) override;
+    [[nodiscard]] Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    [[nodiscard]] Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    [[nodiscard]] Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints,
+                                                     AcDbIntArray& osnapModes,
+                                                     AcDbIntArray& geomIds) const override;
+    [[nodiscard]] Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                                        const AcGeVector3d& offset) override;
+    [[nodiscard]] Acad::ErrorStatus subGetOsnapPoints(
+        AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark, const AcGePoint3d& pickPoint,
+        const AcGePoint3d& lastPoint, const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+        AcDbIntArray& geomIds) const override;
+    [[nodiscard]] Acad::ErrorStatus subClose() override;
+    [[nodiscard]] Acad::ErrorStatus subErase(bool erasing) override;
 
 private:
     struct Attr {
@@ -93,5 +94,6 @@ private:
 // Appends to the array a free-standing copy of the entity under the transform; a circle or arc
 // that the transform stretches becomes an ellipse, and another entity that refuses it is
 // exploded and its pieces are taken in turn. The status of the first piece that fails.
-Acad::ErrorStatus acdbAppendTransformedCopy(const AcDbEntity* pEnt, const AcGeMatrix3d& xform,
-                                            AcDbVoidPtrArray& entitySet);
+[[nodiscard]] Acad::ErrorStatus acdbAppendTransformedCopy(const AcDbEntity* pEnt,
+                                                          const AcGeMatrix3d& xform,
+                                                          AcDbVoidPtrArray& entitySet);

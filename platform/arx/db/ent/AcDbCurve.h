@@ -9,10 +9,10 @@ public:
 
     virtual Adesk::Boolean isClosed() const { return false; }
     // In world coordinates.
-    virtual Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const;
-    virtual Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const;
+    [[nodiscard]] virtual Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const;
+    [[nodiscard]] virtual Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const;
     // The area the curve encloses, an open curve taken as closed by its chord.
-    virtual Acad::ErrorStatus getArea(double& area) const;
+    [[nodiscard]] virtual Acad::ErrorStatus getArea(double& area) const;
 
 protected:
     AcDbCurve();

@@ -25,7 +25,8 @@ AcDbEllipse::AcDbEllipse() = default;
 AcDbEllipse::AcDbEllipse(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
                          const AcGeVector3d& majorAxis, double radiusRatio, double startAngle,
                          double endAngle) {
-    set(center, unitNormal, majorAxis, radiusRatio, startAngle, endAngle);
+    // A constructor cannot answer: what set refuses leaves the ellipse as it starts.
+    (void)set(center, unitNormal, majorAxis, radiusRatio, startAngle, endAngle);
 }
 AcDbEllipse::~AcDbEllipse() = default;
 

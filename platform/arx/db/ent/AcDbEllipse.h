@@ -16,50 +16,53 @@ public:
 
     // Angles are measured from the major axis about the normal; the ratio lies in (0, 1], the
     // major axis is not zero and lies in the plane of the normal (eInvalidInput otherwise).
-    Acad::ErrorStatus set(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
-                          const AcGeVector3d& majorAxis, double radiusRatio,
-                          double startAngle = 0.0, double endAngle = 6.28318530717958647692);
-    Acad::ErrorStatus get(AcGePoint3d& center, AcGeVector3d& unitNormal, AcGeVector3d& majorAxis,
-                          double& radiusRatio, double& startAngle, double& endAngle) const;
+    [[nodiscard]] Acad::ErrorStatus set(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
+                                        const AcGeVector3d& majorAxis, double radiusRatio,
+                                        double startAngle = 0.0,
+                                        double endAngle = 6.28318530717958647692);
+    [[nodiscard]] Acad::ErrorStatus get(AcGePoint3d& center, AcGeVector3d& unitNormal,
+                                        AcGeVector3d& majorAxis, double& radiusRatio,
+                                        double& startAngle, double& endAngle) const;
     AcGePoint3d center() const;
-    Acad::ErrorStatus setCenter(const AcGePoint3d& center);
+    [[nodiscard]] Acad::ErrorStatus setCenter(const AcGePoint3d& center);
     AcGeVector3d normal() const;
     AcGeVector3d majorAxis() const;
     AcGeVector3d minorAxis() const;
     double radiusRatio() const;
-    Acad::ErrorStatus setRadiusRatio(double ratio);
+    [[nodiscard]] Acad::ErrorStatus setRadiusRatio(double ratio);
     double startAngle() const;
-    Acad::ErrorStatus setStartAngle(double angle);
+    [[nodiscard]] Acad::ErrorStatus setStartAngle(double angle);
     double endAngle() const;
-    Acad::ErrorStatus setEndAngle(double angle);
+    [[nodiscard]] Acad::ErrorStatus setEndAngle(double angle);
     // Parameters as stored (the DXF file keeps these); a full ellipse runs from 0 to 2 pi.
     double startParam() const;
-    Acad::ErrorStatus setStartParam(double param);
+    [[nodiscard]] Acad::ErrorStatus setStartParam(double param);
     double endParam() const;
-    Acad::ErrorStatus setEndParam(double param);
+    [[nodiscard]] Acad::ErrorStatus setEndParam(double param);
     double paramAtAngle(double angle) const;
     double angleAtParam(double param) const;
 
     Adesk::Boolean isClosed() const override;
-    Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
-    Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
-    Acad::ErrorStatus getArea(double& area) const override;
+    [[nodiscard]] Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+    [[nodiscard]] Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+    [[nodiscard]] Acad::ErrorStatus getArea(double& area) const override;
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
     // Drawn as a polyline whose chords turn at most 5 degrees each.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
     // Any transform that keeps the plane from collapsing, non-uniform ones included (an
     // ellipse stays an ellipse).
-    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
-    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    [[nodiscard]] Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    [[nodiscard]] Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
     // Grips: centre (moves the ellipse), then the ends of both axes.
-    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
-                                       AcDbIntArray& geomIds) const override;
-    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
-                                          const AcGeVector3d& offset) override;
+    [[nodiscard]] Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints,
+                                                     AcDbIntArray& osnapModes,
+                                                     AcDbIntArray& geomIds) const override;
+    [[nodiscard]] Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                                        const AcGeVector3d& offset) override;
 
 private:
     double sweep() const;

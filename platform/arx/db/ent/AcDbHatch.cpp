@@ -224,8 +224,8 @@ Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType, const AcDbObjectI
             for (unsigned k = 0; k < pl->numVerts(); ++k) {
                 AcGePoint3d p;
                 double b = 0;
-                pl->getPointAt(k, p);
-                pl->getBulgeAt(k, b);
+                if (pl->getPointAt(k, p) != Acad::eOk || pl->getBulgeAt(k, b) != Acad::eOk)
+                    continue;
                 pts.push_back(plane(p));
                 bulges.push_back(same ? b : -b);
             }

@@ -52,78 +52,85 @@ public:
     enum HatchStyle { kNormal = 0, kOuter = 1, kIgnore = 2 };
 
     double elevation() const;
-    Acad::ErrorStatus setElevation(double elevation);
+    [[nodiscard]] Acad::ErrorStatus setElevation(double elevation);
     AcGeVector3d normal() const;
-    Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    [[nodiscard]] Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
 
     int numLoops() const;
     Adesk::Int32 loopTypeAt(int loopIndex) const;
     // A polyline loop: at least two vertices, a bulge per vertex (an empty bulge array means
     // all zero); the loop type gains kPolyline. eInvalidInput otherwise.
-    Acad::ErrorStatus appendLoop(Adesk::Int32 loopType, const AcGePoint2dArray& vertices,
-                                 const AcGeDoubleArray& bulges);
+    [[nodiscard]] Acad::ErrorStatus appendLoop(Adesk::Int32 loopType,
+                                               const AcGePoint2dArray& vertices,
+                                               const AcGeDoubleArray& bulges);
     // An edge loop of at least one edge.
-    Acad::ErrorStatus appendLoop(Adesk::Int32 loopType, const std::vector<AcDbHatchEdge>& edges);
+    [[nodiscard]] Acad::ErrorStatus appendLoop(Adesk::Int32 loopType,
+                                               const std::vector<AcDbHatchEdge>& edges);
     // A loop from the boundary of each object (lightweight polylines, circles, ellipses, or a
     // chain of lines and arcs), taken into the hatch's plane; the ids are kept as the loop's
     // associated objects. The objects are opened for read.
-    Acad::ErrorStatus appendLoop(Adesk::Int32 loopType, const AcDbObjectIdArray& dbObjIds);
-    Acad::ErrorStatus insertLoopAt(int loopIndex, Adesk::Int32 loopType,
-                                   const AcGePoint2dArray& vertices, const AcGeDoubleArray& bulges);
-    Acad::ErrorStatus removeLoopAt(int loopIndex);
+    [[nodiscard]] Acad::ErrorStatus appendLoop(Adesk::Int32 loopType,
+                                               const AcDbObjectIdArray& dbObjIds);
+    [[nodiscard]] Acad::ErrorStatus insertLoopAt(int loopIndex, Adesk::Int32 loopType,
+                                                 const AcGePoint2dArray& vertices,
+                                                 const AcGeDoubleArray& bulges);
+    [[nodiscard]] Acad::ErrorStatus removeLoopAt(int loopIndex);
     // The polyline form; eNotApplicable for an edge loop, eInvalidIndex out of range. Outputs
     // are written only on success.
-    Acad::ErrorStatus getLoopAt(int loopIndex, Adesk::Int32& loopType, AcGePoint2dArray& vertices,
-                                AcGeDoubleArray& bulges) const;
+    [[nodiscard]] Acad::ErrorStatus getLoopAt(int loopIndex, Adesk::Int32& loopType,
+                                              AcGePoint2dArray& vertices,
+                                              AcGeDoubleArray& bulges) const;
     // The edge form; eNotApplicable for a polyline loop.
-    Acad::ErrorStatus getLoopAt(int loopIndex, Adesk::Int32& loopType,
-                                std::vector<AcDbHatchEdge>& edges) const;
+    [[nodiscard]] Acad::ErrorStatus getLoopAt(int loopIndex, Adesk::Int32& loopType,
+                                              std::vector<AcDbHatchEdge>& edges) const;
 
     bool associative() const;
     // Clearing associativity also forgets the associated objects.
-    Acad::ErrorStatus setAssociative(bool isAssociative);
-    Acad::ErrorStatus getAssocObjIds(AcDbObjectIdArray& dbIds) const;
-    Acad::ErrorStatus getAssocObjIdsAt(int loopIndex, AcDbObjectIdArray& dbIds) const;
-    Acad::ErrorStatus setAssocObjIdsAt(int loopIndex, const AcDbObjectIdArray& dbIds);
+    [[nodiscard]] Acad::ErrorStatus setAssociative(bool isAssociative);
+    [[nodiscard]] Acad::ErrorStatus getAssocObjIds(AcDbObjectIdArray& dbIds) const;
+    [[nodiscard]] Acad::ErrorStatus getAssocObjIdsAt(int loopIndex, AcDbObjectIdArray& dbIds) const;
+    [[nodiscard]] Acad::ErrorStatus setAssocObjIdsAt(int loopIndex, const AcDbObjectIdArray& dbIds);
 
     HatchPatternType patternType() const;
     const ACHAR* patternName() const;
     // setPattern(kPreDefined, "SOLID") makes a solid fill; an empty name is refused.
-    Acad::ErrorStatus setPattern(HatchPatternType patType, const ACHAR* patName);
+    [[nodiscard]] Acad::ErrorStatus setPattern(HatchPatternType patType, const ACHAR* patName);
     bool isSolidFill() const;
     double patternAngle() const;
-    Acad::ErrorStatus setPatternAngle(double angle);
+    [[nodiscard]] Acad::ErrorStatus setPatternAngle(double angle);
     double patternScale() const;
-    Acad::ErrorStatus setPatternScale(double scale);
+    [[nodiscard]] Acad::ErrorStatus setPatternScale(double scale);
     double patternSpace() const;
-    Acad::ErrorStatus setPatternSpace(double space);
+    [[nodiscard]] Acad::ErrorStatus setPatternSpace(double space);
     bool patternDouble() const;
-    Acad::ErrorStatus setPatternDouble(bool isDouble);
+    [[nodiscard]] Acad::ErrorStatus setPatternDouble(bool isDouble);
     HatchStyle hatchStyle() const;
-    Acad::ErrorStatus setHatchStyle(HatchStyle style);
+    [[nodiscard]] Acad::ErrorStatus setHatchStyle(HatchStyle style);
     // The lines of a pattern as the file holds them (no pattern files are read here).
     int numPatternDefinitions() const;
-    Acad::ErrorStatus getPatternDefinitionAt(int index, double& angle, double& baseX, double& baseY,
-                                             double& offsetX, double& offsetY,
-                                             AcGeDoubleArray& dashes) const;
-    Acad::ErrorStatus appendPatternDefinition(double angle, double baseX, double baseY,
-                                              double offsetX, double offsetY,
-                                              const AcGeDoubleArray& dashes);
+    [[nodiscard]] Acad::ErrorStatus getPatternDefinitionAt(int index, double& angle, double& baseX,
+                                                           double& baseY, double& offsetX,
+                                                           double& offsetY,
+                                                           AcGeDoubleArray& dashes) const;
+    [[nodiscard]] Acad::ErrorStatus appendPatternDefinition(double angle, double baseX,
+                                                            double baseY, double offsetX,
+                                                            double offsetY,
+                                                            const AcGeDoubleArray& dashes);
     void clearPatternDefinitions();
     int numSeedPoints() const;
     const AcGePoint2d& getSeedPointAt(int index) const;
-    Acad::ErrorStatus appendSeedPoint(const AcGePoint2d& point);
+    [[nodiscard]] Acad::ErrorStatus appendSeedPoint(const AcGePoint2d& point);
 
     // Checks that every loop encloses an area; eAmbiguousInput for a hatch without loops,
     // eDegenerateGeometry for a loop that encloses none. The area and the drawing are always
     // computed from the loops, so nothing goes stale.
-    Acad::ErrorStatus evaluateHatch(bool underEstimateNumLines = false);
+    [[nodiscard]] Acad::ErrorStatus evaluateHatch(bool underEstimateNumLines = false);
     // The filled area: loops nested an even number of times inside others add, the others
     // (islands' holes) subtract; eAmbiguousInput without loops.
-    Acad::ErrorStatus getArea(double& area) const;
+    [[nodiscard]] Acad::ErrorStatus getArea(double& area) const;
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
     // A solid hatch draws each filled loop as one filled polygon (fill type always) with its
@@ -131,8 +138,8 @@ protected:
     // drawn).
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
     // eCannotScaleNonUniformly, and no change, when arcs would need it.
-    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
-    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    [[nodiscard]] Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    [[nodiscard]] Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
 private:
     struct Loop {

@@ -32,27 +32,27 @@ public:
     enum FlowDirection { kLtoR = 1, kRtoL = 2, kTtoB = 3, kBtoT = 4, kByStyle = 5 };
 
     AcGePoint3d location() const;
-    Acad::ErrorStatus setLocation(const AcGePoint3d& point);
+    [[nodiscard]] Acad::ErrorStatus setLocation(const AcGePoint3d& point);
     AcGeVector3d normal() const;
-    Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    [[nodiscard]] Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     // The direction of the lines: a unit vector in the plane of the normal.
     AcGeVector3d direction() const;
-    Acad::ErrorStatus setDirection(const AcGeVector3d& direction);
+    [[nodiscard]] Acad::ErrorStatus setDirection(const AcGeVector3d& direction);
     double rotation() const;
-    Acad::ErrorStatus setRotation(double angle);
+    [[nodiscard]] Acad::ErrorStatus setRotation(double angle);
     double width() const;
-    Acad::ErrorStatus setWidth(double width);
+    [[nodiscard]] Acad::ErrorStatus setWidth(double width);
     double textHeight() const;
-    Acad::ErrorStatus setTextHeight(double height);
+    [[nodiscard]] Acad::ErrorStatus setTextHeight(double height);
     AttachmentPoint attachment() const;
-    Acad::ErrorStatus setAttachment(AttachmentPoint attachment);
+    [[nodiscard]] Acad::ErrorStatus setAttachment(AttachmentPoint attachment);
     FlowDirection flowDirection() const;
-    Acad::ErrorStatus setFlowDirection(FlowDirection direction);
+    [[nodiscard]] Acad::ErrorStatus setFlowDirection(FlowDirection direction);
     double lineSpacingFactor() const;
     // 0.25 to 4.0, as the editor allows.
-    Acad::ErrorStatus setLineSpacingFactor(double factor);
+    [[nodiscard]] Acad::ErrorStatus setLineSpacingFactor(double factor);
     AcDbObjectId textStyle() const;
-    Acad::ErrorStatus setTextStyle(AcDbObjectId style);
+    [[nodiscard]] Acad::ErrorStatus setTextStyle(AcDbObjectId style);
 
     // The raw contents, formatting codes included: a copy that the caller frees.
     ACHAR* contents() const;
@@ -66,19 +66,20 @@ public:
     double actualWidth() const;
     double actualHeight() const;
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
     // One text primitive per line, placed by the layout model.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
     // eCannotScaleNonUniformly, and no change, for a non-uniform transform.
-    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
-    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
-    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
-                                       AcDbIntArray& geomIds) const override;
-    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
-                                          const AcGeVector3d& offset) override;
+    [[nodiscard]] Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    [[nodiscard]] Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    [[nodiscard]] Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints,
+                                                     AcDbIntArray& osnapModes,
+                                                     AcDbIntArray& geomIds) const override;
+    [[nodiscard]] Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                                        const AcGeVector3d& offset) override;
 
 private:
     struct Line {

@@ -366,15 +366,16 @@ Acad::ErrorStatus AcDbPolyline::subExplode(AcDbVoidPtrArray& entitySet) const {
             const double start = sweep > 0 ? a0 : a0 + sweep;
             auto* arc = new AcDbArc(toW * AcGePoint3d(c.x, c.y, m_elevation), m_normal, r, start,
                                     start + std::fabs(sweep));
-            arc->setThickness(m_thickness);
+            // The polyline's own thickness, normal and properties: a piece always takes them.
+            (void)arc->setThickness(m_thickness);
             piece = arc;
         } else {
             auto* line = new AcDbLine(toWorld(a.pt), toWorld(b.pt));
-            line->setNormal(m_normal);
-            line->setThickness(m_thickness);
+            (void)line->setNormal(m_normal);
+            (void)line->setThickness(m_thickness);
             piece = line;
         }
-        piece->setPropertiesFrom(this);
+        (void)piece->setPropertiesFrom(this);
         entitySet.append(piece);
     }
     return Acad::eOk;

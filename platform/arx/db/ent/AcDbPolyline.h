@@ -16,21 +16,24 @@ public:
     unsigned int numVerts() const;
     // index may equal numVerts (append); eInvalidIndex beyond. Negative widths take the
     // constant width.
-    Acad::ErrorStatus addVertexAt(unsigned int index, const AcGePoint2d& pt, double bulge = 0.,
-                                  double startWidth = -1., double endWidth = -1.);
-    Acad::ErrorStatus removeVertexAt(unsigned int index);
+    [[nodiscard]] Acad::ErrorStatus addVertexAt(unsigned int index, const AcGePoint2d& pt,
+                                                double bulge = 0., double startWidth = -1.,
+                                                double endWidth = -1.);
+    [[nodiscard]] Acad::ErrorStatus removeVertexAt(unsigned int index);
     // Keeps the first numVerts vertices (reuse) or empties the polyline.
-    Acad::ErrorStatus reset(Adesk::Boolean reuse, unsigned int numVerts);
+    [[nodiscard]] Acad::ErrorStatus reset(Adesk::Boolean reuse, unsigned int numVerts);
 
     // Every accessor of a vertex gives eInvalidIndex for an index beyond the last vertex and
     // leaves its outputs alone.
-    Acad::ErrorStatus getPointAt(unsigned int index, AcGePoint3d& pt) const;  // world
-    Acad::ErrorStatus getPointAt(unsigned int index, AcGePoint2d& pt) const;  // plane
-    Acad::ErrorStatus setPointAt(unsigned int index, const AcGePoint2d& pt);
-    Acad::ErrorStatus getBulgeAt(unsigned int index, double& bulge) const;
-    Acad::ErrorStatus setBulgeAt(unsigned int index, double bulge);
-    Acad::ErrorStatus getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const;
-    Acad::ErrorStatus setWidthsAt(unsigned int index, double startWidth, double endWidth);
+    [[nodiscard]] Acad::ErrorStatus getPointAt(unsigned int index, AcGePoint3d& pt) const;  // world
+    [[nodiscard]] Acad::ErrorStatus getPointAt(unsigned int index, AcGePoint2d& pt) const;  // plane
+    [[nodiscard]] Acad::ErrorStatus setPointAt(unsigned int index, const AcGePoint2d& pt);
+    [[nodiscard]] Acad::ErrorStatus getBulgeAt(unsigned int index, double& bulge) const;
+    [[nodiscard]] Acad::ErrorStatus setBulgeAt(unsigned int index, double bulge);
+    [[nodiscard]] Acad::ErrorStatus getWidthsAt(unsigned int index, double& startWidth,
+                                                double& endWidth) const;
+    [[nodiscard]] Acad::ErrorStatus setWidthsAt(unsigned int index, double startWidth,
+                                                double endWidth);
     bool hasBulges() const;
     bool hasWidth() const;
 
@@ -39,41 +42,42 @@ public:
     Adesk::Boolean hasPlinegen() const;
     void setPlinegen(Adesk::Boolean plinegen);
     // The width given to every segment; eNotApplicable when the segments' widths differ.
-    Acad::ErrorStatus getConstantWidth(double& width) const;
-    Acad::ErrorStatus setConstantWidth(double width);
+    [[nodiscard]] Acad::ErrorStatus getConstantWidth(double& width) const;
+    [[nodiscard]] Acad::ErrorStatus setConstantWidth(double width);
     double elevation() const;
     void setElevation(double elevation);
     double thickness() const;
-    Acad::ErrorStatus setThickness(double thickness);
+    [[nodiscard]] Acad::ErrorStatus setThickness(double thickness);
     AcGeVector3d normal() const;
-    Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    [[nodiscard]] Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
 
-    Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
-    Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+    [[nodiscard]] Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+    [[nodiscard]] Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
     // The enclosed area, arcs included; an open polyline is taken as closed by its chord.
-    Acad::ErrorStatus getArea(double& area) const override;
+    [[nodiscard]] Acad::ErrorStatus getArea(double& area) const override;
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
     // Straight runs as polylines, bulged segments as arcs; widths are not drawn.
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
     // eCannotScaleNonUniformly, and no change, for a non-uniform transform of a polyline with
     // a bulged segment.
-    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    [[nodiscard]] Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
     // Into AcDbLine and AcDbArc pieces, one per segment, with this polyline's properties.
-    Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
-    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    [[nodiscard]] Acad::ErrorStatus subExplode(AcDbVoidPtrArray& entitySet) const override;
+    [[nodiscard]] Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
     // Grips: the vertices.
-    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
-                                       AcDbIntArray& geomIds) const override;
-    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
-                                          const AcGeVector3d& offset) override;
-    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
-                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
-                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
-                                        AcDbIntArray& geomIds) const override;
+    [[nodiscard]] Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints,
+                                                     AcDbIntArray& osnapModes,
+                                                     AcDbIntArray& geomIds) const override;
+    [[nodiscard]] Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                                        const AcGeVector3d& offset) override;
+    [[nodiscard]] Acad::ErrorStatus subGetOsnapPoints(
+        AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark, const AcGePoint3d& pickPoint,
+        const AcGePoint3d& lastPoint, const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+        AcDbIntArray& geomIds) const override;
 
 private:
     struct Vertex {

@@ -396,9 +396,10 @@ void AcDbText::drawText(AcGiWorldDraw* mode, const ACHAR* text) const {
     const ACHAR* name = nullptr;
     const ACHAR* file = nullptr;
     const ACHAR* bigFont = nullptr;
-    rec->getName(name);
-    rec->fileName(file);
-    rec->bigFontFileName(bigFont);
+    // An open record always answers; what it cannot give stays null.
+    (void)rec->getName(name);
+    (void)rec->fileName(file);
+    (void)rec->bigFontFileName(bigFont);
     AcGiTextStyle style(file, bigFont, m_height, m_widthFactor, m_oblique, 0.0, m_mirrorX,
                         m_mirrorY, false, false, false, name);
     ACHAR* typeface = nullptr;
@@ -501,7 +502,8 @@ Acad::ErrorStatus AcDbText::subMoveGripPointsAt(const AcDbIntArray& indices,
             if (!(m_hmode == AcDb::kTextLeft && m_vmode == AcDb::kTextBase)) m_alignment += offset;
         } else if (indices[i] == 1) {
             m_alignment += offset;
-            adjustAlignment();
+            const Acad::ErrorStatus es = adjustAlignment();
+            if (es != Acad::eOk) return es;
         }
     }
     return Acad::eOk;
@@ -521,15 +523,17 @@ Acad::ErrorStatus AcDbText::transformWith(const AcGeMatrix3d& xform, AcDbMText* 
     if (mtext == nullptr) return transformText(xform);
     AcDbMText moved;
     AcDbMemoryFiler filer(AcDb::kCopyFiler);
-    mtext->dwgOutFields(&filer);
+    Acad::ErrorStatus es = mtext->dwgOutFields(&filer);
+    if (es != Acad::eOk) return es;
     filer.seek(0, AcDb::kSeekFromStart);
-    Acad::ErrorStatus es = moved.dwgInFields(&filer);
+    es = moved.dwgInFields(&filer);
     if (es == Acad::eOk) es = moved.transformBy(xform);
     if (es != Acad::eOk) return es;
     es = transformText(xform);
     if (es != Acad::eOk) return es;
     filer.reset();
-    moved.dwgOutFields(&filer);
+    es = moved.dwgOutFields(&filer);
+    if (es != Acad::eOk) return es;
     filer.seek(0, AcDb::kSeekFromStart);
     return mtext->dwgInFields(&filer);
 }
@@ -537,12 +541,13 @@ Acad::ErrorStatus AcDbText::transformWith(const AcGeMatrix3d& xform, AcDbMText* 
 AcDbMText* AcDbText::newMTextInPlace(const ACHAR* contents) const {
     auto* m = new AcDbMText();
     const AcGeVector3d d = direction();
-    m->setNormal(m_normal);
-    m->setDirection(d);
-    m->setTextHeight(m_height);
-    m->setAttachment(AcDbMText::kTopLeft);
-    m->setLocation(m_position + m_normal.crossProduct(d) * m_height);
-    m->setTextStyle(m_style);
+    // The text's own values, which a multiline text always takes.
+    (void)m->setNormal(m_normal);
+    (void)m->setDirection(d);
+    (void)m->setTextHeight(m_height);
+    (void)m->setAttachment(AcDbMText::kTopLeft);
+    (void)m->setLocation(m_position + m_normal.crossProduct(d) * m_height);
+    (void)m->setTextStyle(m_style);
     m->setContents(contents);
     return m;
 }

@@ -51,76 +51,77 @@ public:
     // World coordinates. With another justification than left and baseline, the alignment
     // point is the anchor and adjustAlignment computes the position from it.
     AcGePoint3d position() const;
-    Acad::ErrorStatus setPosition(const AcGePoint3d& position);
+    [[nodiscard]] Acad::ErrorStatus setPosition(const AcGePoint3d& position);
     AcGePoint3d alignmentPoint() const;
-    Acad::ErrorStatus setAlignmentPoint(const AcGePoint3d& point);
+    [[nodiscard]] Acad::ErrorStatus setAlignmentPoint(const AcGePoint3d& point);
     Adesk::Boolean isDefaultAlignment() const;
 
     AcGeVector3d normal() const;
-    Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+    [[nodiscard]] Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
     double thickness() const;
-    Acad::ErrorStatus setThickness(double thickness);
+    [[nodiscard]] Acad::ErrorStatus setThickness(double thickness);
     double oblique() const;
-    Acad::ErrorStatus setOblique(double angle);
+    [[nodiscard]] Acad::ErrorStatus setOblique(double angle);
     double rotation() const;
-    Acad::ErrorStatus setRotation(double angle);
+    [[nodiscard]] Acad::ErrorStatus setRotation(double angle);
     double height() const;
     // Above zero (eInvalidInput otherwise).
-    Acad::ErrorStatus setHeight(double height);
+    [[nodiscard]] Acad::ErrorStatus setHeight(double height);
     double widthFactor() const;
-    Acad::ErrorStatus setWidthFactor(double factor);
+    [[nodiscard]] Acad::ErrorStatus setWidthFactor(double factor);
     Adesk::Boolean isMirroredInX() const;
-    Acad::ErrorStatus mirrorInX(Adesk::Boolean mirror);
+    [[nodiscard]] Acad::ErrorStatus mirrorInX(Adesk::Boolean mirror);
     Adesk::Boolean isMirroredInY() const;
-    Acad::ErrorStatus mirrorInY(Adesk::Boolean mirror);
+    [[nodiscard]] Acad::ErrorStatus mirrorInY(Adesk::Boolean mirror);
 
     // A copy that the caller frees (acutDelString).
     ACHAR* textString() const;
     const ACHAR* textStringConst() const;
-    Acad::ErrorStatus textString(AcString& text) const;
+    [[nodiscard]] Acad::ErrorStatus textString(AcString& text) const;
     // A null text is taken as empty.
-    Acad::ErrorStatus setTextString(const ACHAR* text);
+    [[nodiscard]] Acad::ErrorStatus setTextString(const ACHAR* text);
     AcDbObjectId textStyle() const;
-    Acad::ErrorStatus setTextStyle(AcDbObjectId style);
+    [[nodiscard]] Acad::ErrorStatus setTextStyle(AcDbObjectId style);
 
     AcDb::TextHorzMode horizontalMode() const;
-    Acad::ErrorStatus setHorizontalMode(AcDb::TextHorzMode mode);
+    [[nodiscard]] Acad::ErrorStatus setHorizontalMode(AcDb::TextHorzMode mode);
     AcDb::TextVertMode verticalMode() const;
-    Acad::ErrorStatus setVerticalMode(AcDb::TextVertMode mode);
+    [[nodiscard]] Acad::ErrorStatus setVerticalMode(AcDb::TextVertMode mode);
     // Places the text by its justification under the width model: the position from the
     // alignment point; for the aligned mode the height and for the fit mode the width factor
     // from the baseline between the position and the alignment point (whose direction becomes
     // the rotation). Nothing changes for left and baseline, nor for an empty text in the
     // aligned and fit modes. The database is not needed (no fonts) and may be null.
-    Acad::ErrorStatus adjustAlignment(const AcDbDatabase* pDb = nullptr);
+    [[nodiscard]] Acad::ErrorStatus adjustAlignment(const AcDbDatabase* pDb = nullptr);
 
-    Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-    Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+    [[nodiscard]] Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+    [[nodiscard]] Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
 
 protected:
     Adesk::Boolean subWorldDraw(AcGiWorldDraw* mode) override;
     // Non-uniform transforms are taken into the height, the width factor and the obliquing;
     // a mirroring transform turns the text upside down (mirrorInY toggles).
-    Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
+    [[nodiscard]] Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
     // The box of the width model; an empty text gives the position alone.
-    Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+    [[nodiscard]] Acad::ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
     // Grips: the position, then the alignment point when the justification uses it.
-    Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
-                                       AcDbIntArray& geomIds) const override;
-    Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
-                                          const AcGeVector3d& offset) override;
-    Acad::ErrorStatus subGetOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
-                                        const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
-                                        const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
-                                        AcDbIntArray& geomIds) const override;
+    [[nodiscard]] Acad::ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints,
+                                                     AcDbIntArray& osnapModes,
+                                                     AcDbIntArray& geomIds) const override;
+    [[nodiscard]] Acad::ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices,
+                                                        const AcGeVector3d& offset) override;
+    [[nodiscard]] Acad::ErrorStatus subGetOsnapPoints(
+        AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark, const AcGePoint3d& pickPoint,
+        const AcGePoint3d& lastPoint, const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+        AcDbIntArray& geomIds) const override;
 
     // The text part alone, for the attribute classes.
     void copyTextFrom(const AcDbText& other);
     void drawText(AcGiWorldDraw* mode, const ACHAR* text) const;
     void textExtents(AcDbExtents& extents, const ACHAR* text) const;
-    Acad::ErrorStatus transformText(const AcGeMatrix3d& xform);
+    [[nodiscard]] Acad::ErrorStatus transformText(const AcGeMatrix3d& xform);
     // The text and a multi-line text that goes with it (may be null), both or neither.
-    Acad::ErrorStatus transformWith(const AcGeMatrix3d& xform, AcDbMText* mtext);
+    [[nodiscard]] Acad::ErrorStatus transformWith(const AcGeMatrix3d& xform, AcDbMText* mtext);
     // A free-standing multi-line text in the place of this text: its first baseline on this
     // text's baseline.
     AcDbMText* newMTextInPlace(const ACHAR* contents) const;

@@ -26,15 +26,16 @@ struct AttributeFields {
     // Makes a free-standing multi-line text in the text's place from contents.
     typedef std::function<AcDbMText*(const ACHAR* contents)> MTextMaker;
     // A copy of the multi-line text; eNullObjectPointer for null.
-    Acad::ErrorStatus setMText(const AcDbMText* source);
+    [[nodiscard]] Acad::ErrorStatus setMText(const AcDbMText* source);
     // true: a multi-line text of the single-line text (unless there is one); false: none.
-    Acad::ErrorStatus convertMText(bool val, const ACHAR* text, const MTextMaker& make);
+    [[nodiscard]] Acad::ErrorStatus convertMText(bool val, const ACHAR* text,
+                                                 const MTextMaker& make);
     // The multi-line text made again in the text's place; eNotApplicable without one.
-    Acad::ErrorStatus updateMText(const MTextMaker& make);
+    [[nodiscard]] Acad::ErrorStatus updateMText(const MTextMaker& make);
 
     void fileOut(AcDbDwgFiler* filer) const;
     // Reads into this record only when every item was read; the filer's status otherwise.
-    Acad::ErrorStatus fileIn(AcDbDwgFiler* filer);
+    [[nodiscard]] Acad::ErrorStatus fileIn(AcDbDwgFiler* filer);
 };
 
 // A free-standing copy through the in-memory filer; null for null.

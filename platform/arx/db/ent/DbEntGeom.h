@@ -52,7 +52,8 @@ struct PlaneMap {
     double normalScale = 1.0;
 };
 // eInvalidInput for a matrix that collapses the plane.
-Acad::ErrorStatus mapPlane(const AcGeMatrix3d& m, const AcGeVector3d& normal, PlaneMap& map);
+[[nodiscard]] Acad::ErrorStatus mapPlane(const AcGeMatrix3d& m, const AcGeVector3d& normal,
+                                         PlaneMap& map);
 
 // The angle of a world direction in the plane of a normal, measured from its x axis.
 double angleInPlane(const AcGeVector3d& dir, const AcGeVector3d& normal);

@@ -1,0 +1,95 @@
+// The scope of an export run: the question, the selection and the model-space walk.
+#include "ExportScope.h"
+
+#include "AppUtils.h"
+#include "CTaskProgressDialog.h"
+#include "DrawingUtils.h"
+
+ExportSelection::~ExportSelection() {
+    if (m_made) acedSSFree(m_set);
+}
+
+void ExportSelection::make() {
+    m_made = acedSSGet(nullptr, nullptr, nullptr, nullptr, m_set) == RTNORM;
+}
+
+bool ExportSelection::contains(AcDbObjectId id) const {
+    if (!m_made) return false;
+    ads_name name;
+    return acdbGetAdsName(name, id) == Acad::eOk && acedSSMemb(name, m_set) == RTNORM;
+}
+
+ExportScopeAnswer askExportScope() {
+    ACHAR answer[10] = {};
+    if (acedGetString(0, L"Csak a kijel\u00f6lt elemek export\u00e1l\u00e1sa [I/N] <I>: ", answer,
+                      10) != RTNORM)
+        return ExportScopeAnswer::kCancelled;
+    const std::wstring text = answer;
+    if (text.empty() || text == L"I" || text == L"i") return ExportScopeAnswer::kSelection;
+    return ExportScopeAnswer::kWholeDrawing;
+}
+
+bool forEachModelSpaceEntity(const ExportSelection* selection,
+                             const std::function<bool(AcDbEntity*)>& visit) {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbBlockTableRecord* modelSpace = nullptr;
+    if (getBlockTableRecord(db, ACDB_MODEL_SPACE, modelSpace, AcDb::kForRead) != Acad::eOk)
+        return true;
+    AcDbBlockTableRecordIterator* it = nullptr;
+    bool finished = true;
+    if (modelSpace->newIterator(it) == Acad::eOk) {
+        for (; !it->done(); it->step()) {
+            AcDbEntity* entity = nullptr;
+            if (it->getEntity(entity, AcDb::kForRead) != Acad::eOk) continue;
+            const bool inScope = !selection || selection->contains(entity->objectId());
+            const bool goOn = !inScope || visit(entity);
+            entity->close();
+            if (!goOn) {
+                finished = false;
+                break;
+            }
+        }
+        delete it;
+    }
+    modelSpace->close();
+    return finished;
+}
+
+std::wstring libraryFileName(const CString& libraryPath) {
+    return pathFileName(static_cast<const wchar_t*>(libraryPath));
+}
+
+std::wstring libraryFolder(const CString& libraryPath) {
+    return pathDirectory(static_cast<const wchar_t*>(libraryPath));
+}
+
+std::wstring planningStateText(int state, bool covered) {
+    switch (state) {
+        case 1:
+            return L"tervezett";
+        case 2:
+            return L"megsz\u00fcntetend\u0151";
+        case 3:
+            if (covered) return L"letakart";
+            break;
+        default:
+            break;
+    }
+    return L"megl\u00e9v\u0151";
+}
+
+std::unique_ptr<CTaskProgressDialog> makeExportProgress(
+    std::initializer_list<const wchar_t*> tasks) {
+    auto dialog = std::make_unique<CTaskProgressDialog>();
+    CStringArray names;
+    for (const wchar_t* task : tasks) names.Add(task);
+    dialog->SetTasks(names);
+    dialog->SetSelectCurrentRow(FALSE);
+    dialog->SetStep(1);
+    {
+        CAcModuleResourceOverride resources;
+        dialog->Create(nullptr);
+    }
+    dialog->ShowWindow(SW_SHOW);
+    return dialog;
+}

@@ -1,0 +1,48 @@
+// What the XML export and the quantity report share: the scope question, the selection that
+// limits them and the walk over model space.
+#pragma once
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "StdAfx.h"
+
+class CTaskProgressDialog;
+
+// The selection set of selection mode, freed however the run ends.
+class ExportSelection {
+public:
+    ExportSelection() = default;
+    ExportSelection(const ExportSelection&) = delete;
+    ExportSelection& operator=(const ExportSelection&) = delete;
+    ~ExportSelection();
+    void make();
+    bool contains(AcDbObjectId id) const;
+
+private:
+    ads_name m_set = {0, 0};
+    bool m_made = false;
+};
+
+enum class ExportScopeAnswer { kCancelled, kWholeDrawing, kSelection };
+
+// Asks "only the selected objects?"; Enter, "I" and "i" choose the selection.
+ExportScopeAnswer askExportScope();
+
+// Calls `visit` with each entity of model space that opens for read and is in scope (every one
+// for a null selection); the entity is closed after the call. `visit` returns false to stop
+// the walk; the result is false when it did.
+bool forEachModelSpaceEntity(const ExportSelection* selection,
+                             const std::function<bool(AcDbEntity*)>& visit);
+
+// The file part of a library path (after its last backslash) and its folder part.
+std::wstring libraryFileName(const CString& libraryPath);
+std::wstring libraryFolder(const CString& libraryPath);
+
+// "tervezett", "megszüntetendő", "letakart" (only with `covered`), otherwise "meglévő".
+std::wstring planningStateText(int state, bool covered);
+
+// The run's progress dialog with its phases, shown without a parent, stepping by one.
+std::unique_ptr<CTaskProgressDialog> makeExportProgress(
+    std::initializer_list<const wchar_t*> tasks);

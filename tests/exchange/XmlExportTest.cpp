@@ -1,0 +1,148 @@
+// MVSDF over posts placed in the test's drawing: the fields of a post with its tables and lamp,
+// the merge of posts on one spot, counters that restart, Cancel and the outside command.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "AcEdCommandLine.h"
+#include "AcEdInput.h"
+#include "CKerblinesARXApp.h"
+#include "DialogDriver.h"
+#include "DocSettings.h"
+#include "PostTestSupport.h"
+#include "ProgressResource.h"
+#include "SettingsKeys.h"
+#include "XmlExport.h"
+
+namespace {
+std::string fileText(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class XmlExportTest : public PostTest {
+protected:
+    void SetUp() override {
+        PostTest::SetUp();
+        DialogDriver::reset();
+        DialogDriver::setScripted(true);
+        ASSERT_EQ(Acad::eOk, setDocReal(DOC_POST_OVERLAP_ERR, 0.001));
+        m_outsideRuns = 0;
+        acedHostRegisterCommand(L"MVSDFEXP", [this] { ++m_outsideRuns; });
+    }
+    void TearDown() override {
+        DialogDriver::setScripted(false);
+        DialogDriver::reset();
+        PostTest::TearDown();
+    }
+    // MVSDF's handler with the answers given; the file's text or "" when there is none.
+    std::string mvsdf(std::vector<std::wstring> answers) {
+        AcEdItemInput input(std::move(answers));
+        AcEdInputScope scope(input);
+        CAcModuleResourceOverride resources;
+        CKerblinesARXApp::OnTrfcXMLExport();
+        return fileText(xmlExportPath());
+    }
+    AcDbObjectId post(double x, double length) {
+        auto p = placed(AcGePoint3d(x, 0, 0), AcGePoint3d(x, 5, 0), AcGePoint3d(x + 3, 8, 0));
+        p->setPostBlock(defaultPost());
+        p->postData().length = length;
+        return append(std::move(p));
+    }
+    int m_outsideRuns = 0;
+};
+}  // namespace
+
+TEST_F(XmlExportTest, PostWithTablesAndLamp_FieldsInTheirOrder) {
+    auto p = placed(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 5, 0), AcGePoint3d(3, 8, 0), L"K1");
+    p->setPostBlock(defaultPost());
+    p->setExternalId(3000000000u);
+    p->postData().material = L"ac\u00e9l & fa";
+    ASSERT_EQ(Acad::eOk, p->tableChain().appendBlockUpward(table()));
+    ASSERT_EQ(Acad::eOk, p->tableChain().appendBlockUpward(table()));
+    const int chain = p->addLampChain(AcGePoint3d(1, 0, 0));
+    ASSERT_EQ(Acad::eOk, p->lampChainAt(chain)->appendBlockUpward(lamp()));
+    append(std::move(p));
+    const std::string xml = mvsdf({L"N"});
+    ASSERT_FALSE(xml.empty());
+    std::ofstream(MV_OUTPUT_DIR "/morvane.xml", std::ios::binary) << xml;
+    EXPECT_EQ(m_outsideRuns, 1);
+
+    // The children of the post in the file's order.
+    const char* order[] = {"<Version>11.0.0</Version>",
+                           "<TrfcPost id=\"1\" handle=\"",
+                           "<OBJ_TIP>oszlop</OBJ_TIP>",
+                           "<AX>0.000000</AX>",
+                           "<BY>5.000000</BY>",
+                           "<CX>",
+                           "<DX>3.000000</DX>",
+                           "<UTIRANY>",
+                           "<FORG_KOVET>",
+                           "<MODOSITVA>",
+                           "<KULSO_ID>3000000000</KULSO_ID>",
+                           "<RETEG>",
+                           "<Post id=\"1\" oszlop_szam=\"1\">",
+                           "<KONYVTAR_TIP1>Oszlopok</KONYVTAR_TIP1>",
+                           "<OSZLOPEGYEZES>0</OSZLOPEGYEZES>",
+                           "<ANYAG>ac\xC3\xA9l &amp; fa</ANYAG>",
+                           "<Annotation id=\"1\">",
+                           "<ERTEK>K1</ERTEK>",
+                           "</Annotation>",
+                           "</Post>",
+                           "<Table id=\"1\">",
+                           "<CSOPORT>1</CSOPORT>",
+                           "<SORSZAM>1</SORSZAM>",
+                           "<Table id=\"2\">",
+                           "<SORSZAM>2</SORSZAM>",
+                           "<Lamp id=\"3\">",
+                           "<KIEG_SORSZAM></KIEG_SORSZAM>",
+                           "<ELTOLAS>0.000000</ELTOLAS>",
+                           "</Lamp>",
+                           "</TrfcPost>",
+                           "</Morvane>"};
+    size_t at = 0;
+    for (const char* part : order) {
+        SCOPED_TRACE(part);
+        const size_t found = xml.find(part, at);
+        ASSERT_NE(found, std::string::npos) << xml;
+        at = found;
+    }
+    EXPECT_EQ(count(xml, "<Table "), 2u);
+    EXPECT_EQ(count(xml, "<Lamp "), 1u);
+}
+
+TEST_F(XmlExportTest, PostsOnOneSpot_TheShorterNamesTheLonger_CountersRestart) {
+    post(0, 3);
+    post(0, 5);
+    const std::string first = mvsdf({L"N"});
+    EXPECT_NE(first.find("<Post id=\"1\" oszlop_szam=\"1\">"), std::string::npos);
+    const size_t merged = first.find("<OSZLOPEGYEZES>2</OSZLOPEGYEZES>");
+    ASSERT_NE(merged, std::string::npos) << first;
+    EXPECT_LT(merged, first.find("<TrfcPost id=\"2\"")) << "the first post names the second";
+    EXPECT_EQ(count(first, "<OSZLOPEGYEZES>0</OSZLOPEGYEZES>"), 1u);
+    EXPECT_EQ(mvsdf({L"N"}), first) << "a second run numbers from 1 again";
+}
+
+TEST_F(XmlExportTest, CancelLeavesNoFile_TheOutsideCommandStillRuns) {
+    post(0, 3);
+    post(10, 3);
+    DialogDriver::queueStep(IDD_TASK_PROGRESS, DialogStep::click(IDCANCEL));
+    EXPECT_EQ(mvsdf({L"N"}), "");
+    EXPECT_EQ(m_outsideRuns, 1);
+}
+
+TEST_F(XmlExportTest, CancelledSelection_RootAndVersionOnly) {
+    post(0, 3);
+    const std::string xml = mvsdf({L"I"});
+    EXPECT_NE(xml.find("<Version>11.0.0</Version>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<TrfcPost"), std::string::npos);
+}
