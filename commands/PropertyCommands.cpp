@@ -4,6 +4,7 @@
 #include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcPost.h"
+#include "TrfcPostPair.h"
 
 namespace {
 // The one pre-selected object, opened for write; null without exactly one.
@@ -22,6 +23,8 @@ void CKerblinesARXApp::OnTrfcPostSettings() {
     bool matched = true;
     if (TrfcPost* post = TrfcPost::cast(entity))
         post->editProperties();
+    else if (TrfcPostPair* pair = TrfcPostPair::cast(entity))
+        pair->editProperties(-1);
     else if (TrfcBlockEnt* marking = TrfcBlockEnt::cast(entity))
         marking->editProperties();
     else if (TrfcCrossWalk* crossing = TrfcCrossWalk::cast(entity))

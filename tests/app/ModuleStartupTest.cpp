@@ -84,6 +84,7 @@ TEST_F(ModuleStartupTest, FirstRun_MakesTheFolderRegistersAndStoresTheDefaultsPa
         {L"MVT", L"TrfcPostSettings", L"KerblinesARX", ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET},
         {L"MVTS", L"TrfcCrossWalkSettings", L"KerblinesARX",
          ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET},
+        {L"MVK", L"TrfcPPair", L"KerblinesARX"},
         {L"MVG", L"TrfcCrossWalk", L"TrfcMorvane2007"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.local);
