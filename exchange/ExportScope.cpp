@@ -4,6 +4,7 @@
 #include "AppUtils.h"
 #include "CTaskProgressDialog.h"
 #include "DrawingUtils.h"
+#include "TrfcPostPair.h"
 
 ExportSelection::~ExportSelection() {
     if (m_made) acedSSFree(m_set);
@@ -92,4 +93,19 @@ std::unique_ptr<CTaskProgressDialog> makeExportProgress(
     }
     dialog->ShowWindow(SW_SHOW);
     return dialog;
+}
+
+std::wstring pairKindText(int type) {
+    if (type == 1) return L"nagy beny\u00fal\u00e1s\u00fa";
+    if (type == 2) return L"konzol";
+    return L"port\u00e1l";
+}
+
+void appendPairEntries(PostOverlapEntries& entries, Adesk::UInt32 objectNumber,
+                       const TrfcPostPair& pair) {
+    for (int post = 0; post < 2; ++post)
+        if (pair.missingPost() != post + 1)
+            entries.push_back(std::make_unique<PostOverlapData>(
+                static_cast<Adesk::Int32>(objectNumber), pair.postPoint(post), true, post + 1,
+                pair.postData(post).length));
 }

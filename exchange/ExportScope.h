@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "PostOverlap.h"
 #include "StdAfx.h"
 
 class CTaskProgressDialog;
+class TrfcPostPair;
 
 // The selection set of selection mode, freed however the run ends.
 class ExportSelection {
@@ -46,3 +48,10 @@ std::wstring planningStateText(int state, bool covered);
 // The run's progress dialog with its phases, shown without a parent, stepping by one.
 std::unique_ptr<CTaskProgressDialog> makeExportProgress(
     std::initializer_list<const wchar_t*> tasks);
+
+// "nagy benyúlású", "konzol", otherwise "portál".
+std::wstring pairKindText(int type);
+
+// The overlap entries of a pair's present posts: post 1 at A, then post 2 at B.
+void appendPairEntries(PostOverlapEntries& entries, Adesk::UInt32 objectNumber,
+                       const TrfcPostPair& pair);

@@ -15,6 +15,7 @@
 #include "TrfcBlockEnt.h"
 #include "TrfcLamp.h"
 #include "TrfcPost.h"
+#include "TrfcPostPair.h"
 #include "TrfcTable.h"
 
 namespace {
@@ -242,6 +243,7 @@ public:
         m_progress.SetCurrentTask(0);
         forEachModelSpaceEntity(m_selection, [this](AcDbEntity* e) {
             if (TrfcPost::cast(e)) ++m_counts.posts;
+            if (TrfcPostPair::cast(e)) ++m_counts.pairs;
             if (TrfcBlockEnt::cast(e)) ++m_counts.markings;
             return true;
         });
@@ -251,9 +253,8 @@ public:
         if (!overlapPass(tolerance)) return false;
         m_progress.SetCurrentTask(3);
         if (m_counts.posts > 0 && !postPass()) return false;
-        // The post pairs' pass (task 4) joins here once the pairs exist as entities.
         m_progress.SetCurrentTask(4);
-        return true;
+        return m_counts.pairs == 0 || pairPass();
     }
     const ReportCounts& counts() const { return m_counts; }
 
@@ -289,6 +290,15 @@ private:
                     post->postData().length));
                 return true;
             });
+        if (m_counts.pairs > 0)
+            forEachModelSpaceEntity(m_selection, [this](AcDbEntity* e) {
+                const TrfcPostPair* pair = TrfcPostPair::cast(e);
+                if (!pair) return true;
+                const Adesk::UInt32 number = ++m_objectNumber;
+                m_pairs.push_back({number, pair->objectId()});
+                appendPairEntries(m_entries, number, *pair);
+                return true;
+            });
         if (m_entries.empty()) return true;
         if (!findPostOverlaps(m_entries, tolerance, &m_progress, true)) return false;
         m_results = collectPostOverlapResults(m_entries, &m_progress);
@@ -316,9 +326,37 @@ private:
         return true;
     }
 
+    bool pairPass() {
+        startRange(m_counts.pairs);
+        for (const CollectedPost& collected : m_pairs) {
+            if (!stepAndPoll()) return false;
+            TrfcPostPair* pair = nullptr;
+            if (acdbOpenObject(pair, collected.post, AcDb::kForRead) != Acad::eOk) continue;
+            add(m_counts.pairKinds, pairKindText(pair->pairType()));
+            for (int post = 0; post < 2; ++post)
+                if (pair->missingPost() != post + 1)
+                    countReportPost(collected.objectNumber, post + 1, pair->postData(post),
+                                    pair->postBlock(post), m_results, m_counts);
+            for (int k = 0; k < pair->chainCount(); ++k) {
+                const TrfcBlockChain* chain = pair->chainAt(k);
+                if (!chain) continue;
+                for (int j = 0; j < chain->size(); ++j) {
+                    const TrfcBlock* member = chain->getAt(j);
+                    if (TrfcTable::cast(member))
+                        countReportTable(member, m_counts);
+                    else if (TrfcLamp::cast(member))
+                        countReportLamp(member, m_counts);
+                }
+            }
+            pair->close();
+        }
+        return true;
+    }
+
     const ExportSelection* m_selection;
     CTaskProgressDialog& m_progress;
     ReportCounts m_counts;
+    std::vector<CollectedPost> m_pairs;
     Adesk::UInt32 m_objectNumber = 0;
     std::vector<CollectedPost> m_posts;
     PostOverlapEntries m_entries;

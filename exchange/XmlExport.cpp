@@ -17,6 +17,7 @@
 #include "TrfcBlockEnt.h"
 #include "TrfcLamp.h"
 #include "TrfcPost.h"
+#include "TrfcPostPair.h"
 #include "TrfcTable.h"
 
 namespace {
@@ -145,10 +146,11 @@ public:
 
     // False when the user cancelled.
     bool run(double tolerance) {
-        int posts = 0, markings = 0;
+        int posts = 0, pairs = 0, markings = 0;
         m_progress.SetCurrentTask(0);
         forEachModelSpaceEntity(m_selection, [&](AcDbEntity* e) {
             if (TrfcPost::cast(e)) ++posts;
+            if (TrfcPostPair::cast(e)) ++pairs;
             if (TrfcBlockEnt::cast(e)) ++markings;
             return true;
         });
@@ -176,6 +178,15 @@ public:
                     post->postData().length));
                 return true;
             });
+        if (pairs > 0)
+            forEachModelSpaceEntity(m_selection, [this](AcDbEntity* e) {
+                const TrfcPostPair* pair = TrfcPostPair::cast(e);
+                if (!pair) return true;
+                const Adesk::UInt32 number = ++m_objectNumber;
+                m_pairs.push_back({number, pair->objectId()});
+                appendPairEntries(m_entries, number, *pair);
+                return true;
+            });
         if (!m_entries.empty()) {
             if (!findPostOverlaps(m_entries, tolerance, &m_progress, true)) return false;
             m_results = collectPostOverlapResults(m_entries, &m_progress);
@@ -191,8 +202,17 @@ public:
                 post->close();
             }
         }
-        // The post pairs' phase writes them here once the pairs exist as entities.
         m_progress.SetCurrentTask(4);
+        if (pairs > 0) {
+            startRange(pairs);
+            for (const auto& [number, id] : m_pairs) {
+                if (!stepAndPoll()) return false;
+                TrfcPostPair* pair = nullptr;
+                if (acdbOpenObject(pair, id, AcDb::kForRead) != Acad::eOk) continue;
+                writePair(number, pair);
+                pair->close();
+            }
+        }
         return true;
     }
 
@@ -332,6 +352,37 @@ private:
         m_w.end();
     }
 
+    void writePair(Adesk::UInt32 number, const TrfcPostPair* pair) {
+        m_w.start(L"TrfcPostPair", {{L"id", whole(number)}, {L"handle", handleText(pair)}});
+        m_w.field(L"OBJ_TIP", pairKindText(pair->pairType()));
+        m_w.point(L"AX", L"AY", pair->ptA());
+        m_w.point(L"BX", L"BY", pair->ptB());
+        m_w.field(L"UTIRANY", angle(pair->trackRotation()));
+        m_w.field(L"FORG_KOVET", yesNoText(pair->followRotation()));
+        m_w.field(L"MODOSITVA", yesNoText(pair->modifiedFlag()));
+        m_w.field(L"KULSO_ID", externalIdText(pair->externalId()));
+        m_w.field(L"RETEG", layerText(pair));
+        for (int post = 0; post < 2; ++post) {
+            if (pair->missingPost() == post + 1) continue;
+            writeXmlPostElement(number, post + 1, pair->postPoint(post), pair->postBlock(post),
+                                pair->postData(post), pair->trackRotation());
+            const AcGePoint3d at = pair->annotationPoint(post);
+            writeXmlAnnotationElement(
+                pair->annotationAnchorPoint(post), at, at + pair->annotationTextOffset(post),
+                pair->annotationTextPoint(post), pair->annotationText(post), pair->trackRotation());
+            m_w.end();
+        }
+        for (int k = 0; k < pair->chainCount(); ++k) {
+            const TrfcBlockChain* chain = pair->chainAt(k);
+            if (!chain) continue;
+            const double offset = (chain->position() - pair->ptA()).length();
+            for (int j = 0; j < chain->size(); ++j)
+                if (const TrfcBlock* member = chain->getAt(j))
+                    writeXmlTableElement(k + 1, j + 1, member, offset);
+        }
+        m_w.end();
+    }
+
     struct CollectedPost {
         Adesk::UInt32 objectNumber;
         AcDbObjectId post;
@@ -342,6 +393,7 @@ private:
     Counters m_counters;
     Adesk::UInt32 m_objectNumber = 0;
     std::vector<CollectedPost> m_posts;
+    std::vector<CollectedPost> m_pairs;
     PostOverlapEntries m_entries;
     PostOverlapResults m_results;
 };
