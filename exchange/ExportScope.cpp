@@ -4,6 +4,7 @@
 #include "AppUtils.h"
 #include "CTaskProgressDialog.h"
 #include "DrawingUtils.h"
+#include "TrfcPost.h"
 #include "TrfcPostPair.h"
 
 ExportSelection::~ExportSelection() {
@@ -101,11 +102,33 @@ std::wstring pairKindText(int type) {
     return L"port\u00e1l";
 }
 
-void appendPairEntries(PostOverlapEntries& entries, Adesk::UInt32 objectNumber,
-                       const TrfcPostPair& pair) {
-    for (int post = 0; post < 2; ++post)
-        if (pair.missingPost() != post + 1)
+bool ExportPosts::collect(const ExportSelection* selection, bool withPosts, bool withPairs,
+                          double tolerance, CTaskProgressDialog& progress) {
+    PostOverlapEntries entries;
+    Adesk::UInt32 number = 0;
+    if (withPosts)
+        forEachModelSpaceEntity(selection, [&](AcDbEntity* e) {
+            const TrfcPost* post = TrfcPost::cast(e);
+            if (!post) return true;
+            posts.push_back({++number, post->objectId()});
             entries.push_back(std::make_unique<PostOverlapData>(
-                static_cast<Adesk::Int32>(objectNumber), pair.postPoint(post), true, post + 1,
-                pair.postData(post).length));
+                static_cast<Adesk::Int32>(number), post->ptA(), false, 1, post->postData().length));
+            return true;
+        });
+    if (withPairs)
+        forEachModelSpaceEntity(selection, [&](AcDbEntity* e) {
+            const TrfcPostPair* pair = TrfcPostPair::cast(e);
+            if (!pair) return true;
+            pairs.push_back({++number, pair->objectId()});
+            for (int post = 0; post < 2; ++post)
+                if (pair->missingPost() != post + 1)
+                    entries.push_back(std::make_unique<PostOverlapData>(
+                        static_cast<Adesk::Int32>(number), pair->postPoint(post), true, post + 1,
+                        pair->postData(post).length));
+            return true;
+        });
+    if (entries.empty()) return true;
+    if (!findPostOverlaps(entries, tolerance, &progress, true)) return false;
+    results = collectPostOverlapResults(entries, &progress);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PostOverlap.h"
 #include "StdAfx.h"
@@ -52,6 +53,19 @@ std::unique_ptr<CTaskProgressDialog> makeExportProgress(
 // "nagy benyúlású", "konzol", otherwise "portál".
 std::wstring pairKindText(int type);
 
-// The overlap entries of a pair's present posts: post 1 at A, then post 2 at B.
-void appendPairEntries(PostOverlapEntries& entries, Adesk::UInt32 objectNumber,
-                       const TrfcPostPair& pair);
+struct ExportObject {
+    Adesk::UInt32 objectNumber;
+    AcDbObjectId id;
+};
+
+// The sign posts (numbered from 1) and then the post pairs in scope, in model-space order,
+// with the overlap analysis of their posts.
+struct ExportPosts {
+    // False when the user cancelled the analysis.
+    bool collect(const ExportSelection* selection, bool posts, bool pairs, double tolerance,
+                 CTaskProgressDialog& progress);
+
+    std::vector<ExportObject> posts;
+    std::vector<ExportObject> pairs;
+    PostOverlapResults results;
+};

@@ -111,11 +111,6 @@ struct ReportCounts {
     Counter tableStates, tableFolders, lampStates, blockStates, blockTypes;
 };
 
-struct CollectedPost {
-    Adesk::UInt32 objectNumber;
-    AcDbObjectId post;
-};
-
 void countReportPost(Adesk::UInt32 objectNumber, Adesk::UInt32 postIndex, const TrfcPostData& data,
                      const TrfcBlock* postBlock, const PostOverlapResults& results,
                      ReportCounts& counts) {
@@ -279,39 +274,17 @@ private:
         });
     }
     bool overlapPass(double tolerance) {
-        if (m_counts.posts > 0)
-            forEachModelSpaceEntity(m_selection, [this](AcDbEntity* e) {
-                const TrfcPost* post = TrfcPost::cast(e);
-                if (!post) return true;
-                const Adesk::UInt32 number = ++m_objectNumber;
-                m_posts.push_back({number, post->objectId()});
-                m_entries.push_back(std::make_unique<PostOverlapData>(
-                    static_cast<Adesk::Int32>(number), post->ptA(), false, 1,
-                    post->postData().length));
-                return true;
-            });
-        if (m_counts.pairs > 0)
-            forEachModelSpaceEntity(m_selection, [this](AcDbEntity* e) {
-                const TrfcPostPair* pair = TrfcPostPair::cast(e);
-                if (!pair) return true;
-                const Adesk::UInt32 number = ++m_objectNumber;
-                m_pairs.push_back({number, pair->objectId()});
-                appendPairEntries(m_entries, number, *pair);
-                return true;
-            });
-        if (m_entries.empty()) return true;
-        if (!findPostOverlaps(m_entries, tolerance, &m_progress, true)) return false;
-        m_results = collectPostOverlapResults(m_entries, &m_progress);
-        return true;
+        return m_collected.collect(m_selection, m_counts.posts > 0, m_counts.pairs > 0, tolerance,
+                                   m_progress);
     }
     bool postPass() {
         startRange(m_counts.posts);
-        for (const CollectedPost& collected : m_posts) {
+        for (const ExportObject& collected : m_collected.posts) {
             if (!stepAndPoll()) return false;
             TrfcPost* post = nullptr;
-            if (acdbOpenObject(post, collected.post, AcDb::kForRead) != Acad::eOk) continue;
+            if (acdbOpenObject(post, collected.id, AcDb::kForRead) != Acad::eOk) continue;
             countReportPost(collected.objectNumber, 1, post->postData(), post->postBlock(),
-                            m_results, m_counts);
+                            m_collected.results, m_counts);
             const TrfcBlockChain& tables = post->tableChain();
             for (int i = 0; i < tables.size(); ++i)
                 if (const TrfcBlock* table = tables.getAt(i)) countReportTable(table, m_counts);
@@ -328,15 +301,15 @@ private:
 
     bool pairPass() {
         startRange(m_counts.pairs);
-        for (const CollectedPost& collected : m_pairs) {
+        for (const ExportObject& collected : m_collected.pairs) {
             if (!stepAndPoll()) return false;
             TrfcPostPair* pair = nullptr;
-            if (acdbOpenObject(pair, collected.post, AcDb::kForRead) != Acad::eOk) continue;
+            if (acdbOpenObject(pair, collected.id, AcDb::kForRead) != Acad::eOk) continue;
             add(m_counts.pairKinds, pairKindText(pair->pairType()));
             for (int post = 0; post < 2; ++post)
                 if (pair->missingPost() != post + 1)
                     countReportPost(collected.objectNumber, post + 1, pair->postData(post),
-                                    pair->postBlock(post), m_results, m_counts);
+                                    pair->postBlock(post), m_collected.results, m_counts);
             for (int k = 0; k < pair->chainCount(); ++k) {
                 const TrfcBlockChain* chain = pair->chainAt(k);
                 if (!chain) continue;
@@ -356,11 +329,7 @@ private:
     const ExportSelection* m_selection;
     CTaskProgressDialog& m_progress;
     ReportCounts m_counts;
-    std::vector<CollectedPost> m_pairs;
-    Adesk::UInt32 m_objectNumber = 0;
-    std::vector<CollectedPost> m_posts;
-    PostOverlapEntries m_entries;
-    PostOverlapResults m_results;
+    ExportPosts m_collected;
 };
 
 }  // namespace

@@ -167,34 +167,12 @@ public:
                 return false;
         }
         m_progress.SetCurrentTask(2);
-        if (posts > 0)
-            forEachModelSpaceEntity(m_selection, [this](AcDbEntity* e) {
-                const TrfcPost* post = TrfcPost::cast(e);
-                if (!post) return true;
-                const Adesk::UInt32 number = ++m_objectNumber;
-                m_posts.push_back({number, post->objectId()});
-                m_entries.push_back(std::make_unique<PostOverlapData>(
-                    static_cast<Adesk::Int32>(number), post->ptA(), false, 1,
-                    post->postData().length));
-                return true;
-            });
-        if (pairs > 0)
-            forEachModelSpaceEntity(m_selection, [this](AcDbEntity* e) {
-                const TrfcPostPair* pair = TrfcPostPair::cast(e);
-                if (!pair) return true;
-                const Adesk::UInt32 number = ++m_objectNumber;
-                m_pairs.push_back({number, pair->objectId()});
-                appendPairEntries(m_entries, number, *pair);
-                return true;
-            });
-        if (!m_entries.empty()) {
-            if (!findPostOverlaps(m_entries, tolerance, &m_progress, true)) return false;
-            m_results = collectPostOverlapResults(m_entries, &m_progress);
-        }
+        if (!m_collected.collect(m_selection, posts > 0, pairs > 0, tolerance, m_progress))
+            return false;
         m_progress.SetCurrentTask(3);
         if (posts > 0) {
             startRange(posts);
-            for (const auto& [number, id] : m_posts) {
+            for (const auto& [number, id] : m_collected.posts) {
                 if (!stepAndPoll()) return false;
                 TrfcPost* post = nullptr;
                 if (acdbOpenObject(post, id, AcDb::kForRead) != Acad::eOk) continue;
@@ -205,7 +183,7 @@ public:
         m_progress.SetCurrentTask(4);
         if (pairs > 0) {
             startRange(pairs);
-            for (const auto& [number, id] : m_pairs) {
+            for (const auto& [number, id] : m_collected.pairs) {
                 if (!stepAndPoll()) return false;
                 TrfcPostPair* pair = nullptr;
                 if (acdbOpenObject(pair, id, AcDb::kForRead) != Acad::eOk) continue;
@@ -252,7 +230,7 @@ private:
                   {{L"id", whole(++m_counters.posts)}, {L"oszlop_szam", whole(postNumber)}});
         writeLibraryType(block, m_w);
         unsigned winner = 0, winnerPost = 0;
-        for (const auto& result : m_results)
+        for (const auto& result : m_collected.results)
             if (result->objectNumber == objectNumber && result->postIndex == postNumber) {
                 winner = result->winnerObjectNumber;
                 winnerPost = result->winnerPostIndex;
@@ -383,19 +361,11 @@ private:
         m_w.end();
     }
 
-    struct CollectedPost {
-        Adesk::UInt32 objectNumber;
-        AcDbObjectId post;
-    };
     Writer& m_w;
     const ExportSelection* m_selection;
     CTaskProgressDialog& m_progress;
     Counters m_counters;
-    Adesk::UInt32 m_objectNumber = 0;
-    std::vector<CollectedPost> m_posts;
-    std::vector<CollectedPost> m_pairs;
-    PostOverlapEntries m_entries;
-    PostOverlapResults m_results;
+    ExportPosts m_collected;
 };
 
 // The bytes of a memory stream written to the file, every write checked; a partial file is
