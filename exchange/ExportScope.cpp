@@ -4,6 +4,8 @@
 #include "AppUtils.h"
 #include "CTaskProgressDialog.h"
 #include "DrawingUtils.h"
+#include "TrfcPost.h"
+#include "TrfcPostPair.h"
 
 ExportSelection::~ExportSelection() {
     if (m_made) acedSSFree(m_set);
@@ -92,4 +94,41 @@ std::unique_ptr<CTaskProgressDialog> makeExportProgress(
     }
     dialog->ShowWindow(SW_SHOW);
     return dialog;
+}
+
+std::wstring pairKindText(int type) {
+    if (type == 1) return L"nagy beny\u00fal\u00e1s\u00fa";
+    if (type == 2) return L"konzol";
+    return L"port\u00e1l";
+}
+
+bool ExportPosts::collect(const ExportSelection* selection, bool withPosts, bool withPairs,
+                          double tolerance, CTaskProgressDialog& progress) {
+    PostOverlapEntries entries;
+    Adesk::UInt32 number = 0;
+    if (withPosts)
+        forEachModelSpaceEntity(selection, [&](AcDbEntity* e) {
+            const TrfcPost* post = TrfcPost::cast(e);
+            if (!post) return true;
+            posts.push_back({++number, post->objectId()});
+            entries.push_back(std::make_unique<PostOverlapData>(
+                static_cast<Adesk::Int32>(number), post->ptA(), false, 1, post->postData().length));
+            return true;
+        });
+    if (withPairs)
+        forEachModelSpaceEntity(selection, [&](AcDbEntity* e) {
+            const TrfcPostPair* pair = TrfcPostPair::cast(e);
+            if (!pair) return true;
+            pairs.push_back({++number, pair->objectId()});
+            for (int post = 0; post < 2; ++post)
+                if (pair->missingPost() != post + 1)
+                    entries.push_back(std::make_unique<PostOverlapData>(
+                        static_cast<Adesk::Int32>(number), pair->postPoint(post), true, post + 1,
+                        pair->postData(post).length));
+            return true;
+        });
+    if (entries.empty()) return true;
+    if (!findPostOverlaps(entries, tolerance, &progress, true)) return false;
+    results = collectPostOverlapResults(entries, &progress);
+    return true;
 }

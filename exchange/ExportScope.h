@@ -5,10 +5,13 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "PostOverlap.h"
 #include "StdAfx.h"
 
 class CTaskProgressDialog;
+class TrfcPostPair;
 
 // The selection set of selection mode, freed however the run ends.
 class ExportSelection {
@@ -46,3 +49,23 @@ std::wstring planningStateText(int state, bool covered);
 // The run's progress dialog with its phases, shown without a parent, stepping by one.
 std::unique_ptr<CTaskProgressDialog> makeExportProgress(
     std::initializer_list<const wchar_t*> tasks);
+
+// "nagy benyúlású", "konzol", otherwise "portál".
+std::wstring pairKindText(int type);
+
+struct ExportObject {
+    Adesk::UInt32 objectNumber;
+    AcDbObjectId id;
+};
+
+// The sign posts (numbered from 1) and then the post pairs in scope, in model-space order,
+// with the overlap analysis of their posts.
+struct ExportPosts {
+    // False when the user cancelled the analysis.
+    bool collect(const ExportSelection* selection, bool posts, bool pairs, double tolerance,
+                 CTaskProgressDialog& progress);
+
+    std::vector<ExportObject> posts;
+    std::vector<ExportObject> pairs;
+    PostOverlapResults results;
+};

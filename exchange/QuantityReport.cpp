@@ -15,6 +15,7 @@
 #include "TrfcBlockEnt.h"
 #include "TrfcLamp.h"
 #include "TrfcPost.h"
+#include "TrfcPostPair.h"
 #include "TrfcTable.h"
 
 namespace {
@@ -108,11 +109,6 @@ struct ReportCounts {
     int posts = 0, pairs = 0, markings = 0, tables = 0, lamps = 0;
     Counter postTypes, postStates, postMaterials, pairKinds;
     Counter tableStates, tableFolders, lampStates, blockStates, blockTypes;
-};
-
-struct CollectedPost {
-    Adesk::UInt32 objectNumber;
-    AcDbObjectId post;
 };
 
 void countReportPost(Adesk::UInt32 objectNumber, Adesk::UInt32 postIndex, const TrfcPostData& data,
@@ -242,6 +238,7 @@ public:
         m_progress.SetCurrentTask(0);
         forEachModelSpaceEntity(m_selection, [this](AcDbEntity* e) {
             if (TrfcPost::cast(e)) ++m_counts.posts;
+            if (TrfcPostPair::cast(e)) ++m_counts.pairs;
             if (TrfcBlockEnt::cast(e)) ++m_counts.markings;
             return true;
         });
@@ -251,9 +248,8 @@ public:
         if (!overlapPass(tolerance)) return false;
         m_progress.SetCurrentTask(3);
         if (m_counts.posts > 0 && !postPass()) return false;
-        // The post pairs' pass (task 4) joins here once the pairs exist as entities.
         m_progress.SetCurrentTask(4);
-        return true;
+        return m_counts.pairs == 0 || pairPass();
     }
     const ReportCounts& counts() const { return m_counts; }
 
@@ -278,30 +274,17 @@ private:
         });
     }
     bool overlapPass(double tolerance) {
-        if (m_counts.posts > 0)
-            forEachModelSpaceEntity(m_selection, [this](AcDbEntity* e) {
-                const TrfcPost* post = TrfcPost::cast(e);
-                if (!post) return true;
-                const Adesk::UInt32 number = ++m_objectNumber;
-                m_posts.push_back({number, post->objectId()});
-                m_entries.push_back(std::make_unique<PostOverlapData>(
-                    static_cast<Adesk::Int32>(number), post->ptA(), false, 1,
-                    post->postData().length));
-                return true;
-            });
-        if (m_entries.empty()) return true;
-        if (!findPostOverlaps(m_entries, tolerance, &m_progress, true)) return false;
-        m_results = collectPostOverlapResults(m_entries, &m_progress);
-        return true;
+        return m_collected.collect(m_selection, m_counts.posts > 0, m_counts.pairs > 0, tolerance,
+                                   m_progress);
     }
     bool postPass() {
         startRange(m_counts.posts);
-        for (const CollectedPost& collected : m_posts) {
+        for (const ExportObject& collected : m_collected.posts) {
             if (!stepAndPoll()) return false;
             TrfcPost* post = nullptr;
-            if (acdbOpenObject(post, collected.post, AcDb::kForRead) != Acad::eOk) continue;
+            if (acdbOpenObject(post, collected.id, AcDb::kForRead) != Acad::eOk) continue;
             countReportPost(collected.objectNumber, 1, post->postData(), post->postBlock(),
-                            m_results, m_counts);
+                            m_collected.results, m_counts);
             const TrfcBlockChain& tables = post->tableChain();
             for (int i = 0; i < tables.size(); ++i)
                 if (const TrfcBlock* table = tables.getAt(i)) countReportTable(table, m_counts);
@@ -316,13 +299,37 @@ private:
         return true;
     }
 
+    bool pairPass() {
+        startRange(m_counts.pairs);
+        for (const ExportObject& collected : m_collected.pairs) {
+            if (!stepAndPoll()) return false;
+            TrfcPostPair* pair = nullptr;
+            if (acdbOpenObject(pair, collected.id, AcDb::kForRead) != Acad::eOk) continue;
+            add(m_counts.pairKinds, pairKindText(pair->pairType()));
+            for (int post = 0; post < 2; ++post)
+                if (pair->missingPost() != post + 1)
+                    countReportPost(collected.objectNumber, post + 1, pair->postData(post),
+                                    pair->postBlock(post), m_collected.results, m_counts);
+            for (int k = 0; k < pair->chainCount(); ++k) {
+                const TrfcBlockChain* chain = pair->chainAt(k);
+                if (!chain) continue;
+                for (int j = 0; j < chain->size(); ++j) {
+                    const TrfcBlock* member = chain->getAt(j);
+                    if (TrfcTable::cast(member))
+                        countReportTable(member, m_counts);
+                    else if (TrfcLamp::cast(member))
+                        countReportLamp(member, m_counts);
+                }
+            }
+            pair->close();
+        }
+        return true;
+    }
+
     const ExportSelection* m_selection;
     CTaskProgressDialog& m_progress;
     ReportCounts m_counts;
-    Adesk::UInt32 m_objectNumber = 0;
-    std::vector<CollectedPost> m_posts;
-    PostOverlapEntries m_entries;
-    PostOverlapResults m_results;
+    ExportPosts m_collected;
 };
 
 }  // namespace

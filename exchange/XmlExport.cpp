@@ -17,6 +17,7 @@
 #include "TrfcBlockEnt.h"
 #include "TrfcLamp.h"
 #include "TrfcPost.h"
+#include "TrfcPostPair.h"
 #include "TrfcTable.h"
 
 namespace {
@@ -145,10 +146,11 @@ public:
 
     // False when the user cancelled.
     bool run(double tolerance) {
-        int posts = 0, markings = 0;
+        int posts = 0, pairs = 0, markings = 0;
         m_progress.SetCurrentTask(0);
         forEachModelSpaceEntity(m_selection, [&](AcDbEntity* e) {
             if (TrfcPost::cast(e)) ++posts;
+            if (TrfcPostPair::cast(e)) ++pairs;
             if (TrfcBlockEnt::cast(e)) ++markings;
             return true;
         });
@@ -165,25 +167,12 @@ public:
                 return false;
         }
         m_progress.SetCurrentTask(2);
-        if (posts > 0)
-            forEachModelSpaceEntity(m_selection, [this](AcDbEntity* e) {
-                const TrfcPost* post = TrfcPost::cast(e);
-                if (!post) return true;
-                const Adesk::UInt32 number = ++m_objectNumber;
-                m_posts.push_back({number, post->objectId()});
-                m_entries.push_back(std::make_unique<PostOverlapData>(
-                    static_cast<Adesk::Int32>(number), post->ptA(), false, 1,
-                    post->postData().length));
-                return true;
-            });
-        if (!m_entries.empty()) {
-            if (!findPostOverlaps(m_entries, tolerance, &m_progress, true)) return false;
-            m_results = collectPostOverlapResults(m_entries, &m_progress);
-        }
+        if (!m_collected.collect(m_selection, posts > 0, pairs > 0, tolerance, m_progress))
+            return false;
         m_progress.SetCurrentTask(3);
         if (posts > 0) {
             startRange(posts);
-            for (const auto& [number, id] : m_posts) {
+            for (const auto& [number, id] : m_collected.posts) {
                 if (!stepAndPoll()) return false;
                 TrfcPost* post = nullptr;
                 if (acdbOpenObject(post, id, AcDb::kForRead) != Acad::eOk) continue;
@@ -191,8 +180,17 @@ public:
                 post->close();
             }
         }
-        // The post pairs' phase writes them here once the pairs exist as entities.
         m_progress.SetCurrentTask(4);
+        if (pairs > 0) {
+            startRange(pairs);
+            for (const auto& [number, id] : m_collected.pairs) {
+                if (!stepAndPoll()) return false;
+                TrfcPostPair* pair = nullptr;
+                if (acdbOpenObject(pair, id, AcDb::kForRead) != Acad::eOk) continue;
+                writePair(number, pair);
+                pair->close();
+            }
+        }
         return true;
     }
 
@@ -232,7 +230,7 @@ private:
                   {{L"id", whole(++m_counters.posts)}, {L"oszlop_szam", whole(postNumber)}});
         writeLibraryType(block, m_w);
         unsigned winner = 0, winnerPost = 0;
-        for (const auto& result : m_results)
+        for (const auto& result : m_collected.results)
             if (result->objectNumber == objectNumber && result->postIndex == postNumber) {
                 winner = result->winnerObjectNumber;
                 winnerPost = result->winnerPostIndex;
@@ -332,18 +330,42 @@ private:
         m_w.end();
     }
 
-    struct CollectedPost {
-        Adesk::UInt32 objectNumber;
-        AcDbObjectId post;
-    };
+    void writePair(Adesk::UInt32 number, const TrfcPostPair* pair) {
+        m_w.start(L"TrfcPostPair", {{L"id", whole(number)}, {L"handle", handleText(pair)}});
+        m_w.field(L"OBJ_TIP", pairKindText(pair->pairType()));
+        m_w.point(L"AX", L"AY", pair->ptA());
+        m_w.point(L"BX", L"BY", pair->ptB());
+        m_w.field(L"UTIRANY", angle(pair->trackRotation()));
+        m_w.field(L"FORG_KOVET", yesNoText(pair->followRotation()));
+        m_w.field(L"MODOSITVA", yesNoText(pair->modifiedFlag()));
+        m_w.field(L"KULSO_ID", externalIdText(pair->externalId()));
+        m_w.field(L"RETEG", layerText(pair));
+        for (int post = 0; post < 2; ++post) {
+            if (pair->missingPost() == post + 1) continue;
+            writeXmlPostElement(number, post + 1, pair->postPoint(post), pair->postBlock(post),
+                                pair->postData(post), pair->trackRotation());
+            const AcGePoint3d at = pair->annotationPoint(post);
+            writeXmlAnnotationElement(
+                pair->annotationAnchorPoint(post), at, at + pair->annotationTextOffset(post),
+                pair->annotationTextPoint(post), pair->annotationText(post), pair->trackRotation());
+            m_w.end();
+        }
+        for (int k = 0; k < pair->chainCount(); ++k) {
+            const TrfcBlockChain* chain = pair->chainAt(k);
+            if (!chain) continue;
+            const double offset = (chain->position() - pair->ptA()).length();
+            for (int j = 0; j < chain->size(); ++j)
+                if (const TrfcBlock* member = chain->getAt(j))
+                    writeXmlTableElement(k + 1, j + 1, member, offset);
+        }
+        m_w.end();
+    }
+
     Writer& m_w;
     const ExportSelection* m_selection;
     CTaskProgressDialog& m_progress;
     Counters m_counters;
-    Adesk::UInt32 m_objectNumber = 0;
-    std::vector<CollectedPost> m_posts;
-    PostOverlapEntries m_entries;
-    PostOverlapResults m_results;
+    ExportPosts m_collected;
 };
 
 // The bytes of a memory stream written to the file, every write checked; a partial file is

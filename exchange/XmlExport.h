@@ -1,6 +1,6 @@
-// MVSDF's XML export: the road markings and sign posts of the drawing or of a selection, with
-// their posts, annotations, tables, lamps, texts and parameters, written to "morvane.xml" in
-// the user settings folder for the outside command that takes it.
+// MVSDF's XML export: the road markings, sign posts and post pairs of the drawing or of a
+// selection, with their posts, annotations, tables, lamps, texts and parameters, written to
+// "morvane.xml" in the user settings folder for the outside command that takes it.
 #pragma once
 #include <string>
 

@@ -12,7 +12,7 @@
 #include "DialogDriver.h"
 #include "DocSettings.h"
 #include "ExchangeCommands.h"
-#include "PostTestSupport.h"
+#include "PairTestSupport.h"
 #include "ProgressResource.h"
 #include "QuantityReport.h"
 #include "SettingsKeys.h"
@@ -44,10 +44,10 @@ std::string fileBytes(const std::wstring& path) {
     return s.str();
 }
 
-class QuantityReportTest : public PostTest {
+class QuantityReportTest : public PairTest {
 protected:
     void SetUp() override {
-        PostTest::SetUp();
+        PairTest::SetUp();
         DialogDriver::reset();
         DialogDriver::setScripted(true);
         ASSERT_EQ(Acad::eOk, setDocReal(DOC_POST_OVERLAP_ERR, 0.001));
@@ -61,7 +61,7 @@ protected:
         setReportOpener(nullptr);
         DialogDriver::setScripted(false);
         DialogDriver::reset();
-        PostTest::TearDown();
+        PairTest::TearDown();
     }
     // MVQ's handler with the answers given to its prompts; the page's UTF-8 text or "".
     std::string mvq(std::vector<std::wstring> answers) {
@@ -138,6 +138,20 @@ TEST_F(QuantityReportTest, TablesAndLampsOfPostsAreCounted) {
     EXPECT_NE(page.find("<h2>L\xC3\xA1mp\xC3\xA1k</h2><hr/>\r\n<table>\r\n<tr><td><b>"
                         "\xC3\x96sszesen</b></td><td>1 db</td></tr>"),
               std::string::npos);
+}
+
+TEST_F(QuantityReportTest, PairPostOnASignPost_ThePairsPostCounts_PairLampsToo) {
+    post(0, 6, L"fa");
+    appendPair(equippedPair(AcGePoint3d(0, 0, 0), AcGePoint3d(20, 0, 0), AcGePoint3d(10, 10, 0),
+                            kTrfcPairConsole));
+    const std::string page = mvq({L"N"});
+    EXPECT_NE(page.find("<h2>Oszlopok</h2><hr/>\r\n<table>\r\n<tr><td><b>\xC3\x96sszesen</b></td>"
+                        "<td>2 db</td></tr>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find(row("fa", 1)), std::string::npos) << "the sign post is merged";
+    EXPECT_NE(page.find(row("konzol", 1)), std::string::npos);
+    EXPECT_NE(page.find("<h2>L\xC3\xA1mp\xC3\xA1k</h2>"), std::string::npos);
 }
 
 TEST_F(QuantityReportTest, EmptyDrawing_IsTheGoldenPageByteForByte) {

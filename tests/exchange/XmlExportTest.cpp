@@ -10,7 +10,7 @@
 #include "CKerblinesARXApp.h"
 #include "DialogDriver.h"
 #include "DocSettings.h"
-#include "PostTestSupport.h"
+#include "PairTestSupport.h"
 #include "ProgressResource.h"
 #include "SettingsKeys.h"
 #include "XmlExport.h"
@@ -29,10 +29,10 @@ size_t count(const std::string& text, const std::string& part) {
     return n;
 }
 
-class XmlExportTest : public PostTest {
+class XmlExportTest : public PairTest {
 protected:
     void SetUp() override {
-        PostTest::SetUp();
+        PairTest::SetUp();
         DialogDriver::reset();
         DialogDriver::setScripted(true);
         ASSERT_EQ(Acad::eOk, setDocReal(DOC_POST_OVERLAP_ERR, 0.001));
@@ -42,7 +42,7 @@ protected:
     void TearDown() override {
         DialogDriver::setScripted(false);
         DialogDriver::reset();
-        PostTest::TearDown();
+        PairTest::TearDown();
     }
     // MVSDF's handler with the answers given; the file's text or "" when there is none.
     std::string mvsdf(std::vector<std::wstring> answers) {
@@ -145,4 +145,22 @@ TEST_F(XmlExportTest, CancelledSelection_RootAndVersionOnly) {
     const std::string xml = mvsdf({L"I"});
     EXPECT_NE(xml.find("<Version>11.0.0</Version>"), std::string::npos) << xml;
     EXPECT_EQ(xml.find("<TrfcPost"), std::string::npos);
+}
+
+TEST_F(XmlExportTest, SignPostOnAPairPost_NamesIt_PairChainsCarryTheirOffset) {
+    post(20, 3);
+    appendPair(equippedPair(AcGePoint3d(0, 0, 0), AcGePoint3d(20, 0, 0), AcGePoint3d(10, 10, 0),
+                            kTrfcPairPortal));
+    const std::string xml = mvsdf({L"N"});
+    const size_t pair = xml.find("<TrfcPostPair id=\"2\"");
+    ASSERT_NE(pair, std::string::npos) << xml;
+    const size_t merged = xml.find("<OSZLOPEGYEZES>2</OSZLOPEGYEZES>");
+    ASSERT_LT(merged, pair) << "the sign post names post 2 of the pair";
+    EXPECT_EQ(xml.find("<OSZLOPE_SZAM>", merged), xml.find("<OSZLOPE_SZAM>2</OSZLOPE_SZAM>"));
+    EXPECT_NE(xml.find("<OBJ_TIP>port\xC3\xA1l</OBJ_TIP>", pair), std::string::npos);
+    EXPECT_NE(xml.find("<Post id=\"3\" oszlop_szam=\"2\">", pair), std::string::npos);
+    EXPECT_EQ(count(xml.substr(pair), "<Table "), 2u);
+    EXPECT_EQ(count(xml.substr(pair), "<Lamp "), 1u);
+    EXPECT_EQ(xml.find("<ELTOLAS>0.000000</ELTOLAS>", pair), std::string::npos)
+        << "the chains hang away from A";
 }
