@@ -340,13 +340,14 @@ void setReportWriter(ReportWriter writer) { g_writer = writer; }
 std::wstring dbQuantityExport() {
     g_reportPath = getLocalAppDataFolder() + L"morvane_report.xhtml";
     const double tolerance = getDocLength(DOC_POST_OVERLAP_ERR, L"wcs");
+    // Asked before the old page goes, so that Escape leaves everything as it was.
+    const ExportScopeAnswer answer = askExportScope();
+    if (answer == ExportScopeAnswer::kCancelled) return L"";
     if (GetFileAttributesW(g_reportPath.c_str()) != INVALID_FILE_ATTRIBUTES &&
         !DeleteFileW(g_reportPath.c_str())) {
         acutPrintf(L"%s", kDeleteFailed);
         return L"";
     }
-    const ExportScopeAnswer answer = askExportScope();
-    if (answer == ExportScopeAnswer::kCancelled) return L"";
     ExportSelection selection;
     const bool wholeDrawing = answer == ExportScopeAnswer::kWholeDrawing;
     if (!wholeDrawing) selection.make();

@@ -395,12 +395,13 @@ bool dbXMLExport() {
     g_attributeLists.clear();
     g_outputPath = getLocalAppDataFolder() + L"morvane.xml";
     const double tolerance = getDocLength(DOC_POST_OVERLAP_ERR, L"wcs");
+    // Asked before the old file goes, so that Escape leaves everything as it was.
+    const ExportScopeAnswer answer = askExportScope();
+    if (answer == ExportScopeAnswer::kCancelled) return false;
     if (fileExists(g_outputPath.c_str()) && !DeleteFileW(g_outputPath.c_str())) {
         acutPrintf(L"%s", kDeleteFailed);
         return false;
     }
-    const ExportScopeAnswer answer = askExportScope();
-    if (answer == ExportScopeAnswer::kCancelled) return false;
     ExportSelection selection;
     if (answer == ExportScopeAnswer::kSelection) selection.make();
 

@@ -16,6 +16,7 @@
 #include "ProgressResource.h"
 #include "QuantityReport.h"
 #include "SettingsKeys.h"
+#include "TrfcBlockEnt.h"
 
 namespace {
 SYSTEMTIME fixedClock() {
@@ -80,6 +81,15 @@ protected:
         p->setPostBlock(defaultPost());
         p->setState(state);
         return append(std::move(p));
+    }
+    AcDbObjectId appendEntity(std::unique_ptr<AcDbEntity> entity) {
+        AcDbBlockTableRecord* ms = nullptr;
+        AcDbObjectId id;
+        EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
+        EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(id, entity.get()));
+        ms->close();
+        entity.release()->close();
+        return id;
     }
     static std::string row(const char* key, int count) {
         return std::string("<tr><td class=\"secondLevel\">") + key + "</td><td>" +
@@ -154,6 +164,19 @@ TEST_F(QuantityReportTest, PairPostOnASignPost_ThePairsPostCounts_PairLampsToo) 
     EXPECT_NE(page.find("<h2>L\xC3\xA1mp\xC3\xA1k</h2>"), std::string::npos);
 }
 
+TEST_F(QuantityReportTest, RoadMarkingsByStateAndFile) {
+    const AcDbObjectId arrow = appendEntity(std::make_unique<TrfcBlockEnt>(
+        libraryBlock(L"Burkolati jelek", L"Nyilak\\Egyenes ny\u00edl.dwg"), AcGePoint3d(5, 5, 0),
+        0.0, 1.0));
+    ASSERT_FALSE(arrow.isNull());
+    const std::string page = mvq({L"N"});
+    EXPECT_NE(page.find("<h2>Blokkok</h2><hr/>\r\n<table>\r\n<tr><td><b>\xC3\x96sszesen</b></td>"
+                        "<td>1 db</td></tr>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find(row("Egyenes ny\xC3\xADl.dwg", 1)), std::string::npos);
+}
+
 TEST_F(QuantityReportTest, EmptyDrawing_IsTheGoldenPageByteForByte) {
     const std::string page = mvq({L"N"});
     EXPECT_EQ(page, fileBytes(MV_GOLDEN_DIR L"/report_empty.xhtml"));
@@ -168,8 +191,8 @@ TEST_F(QuantityReportTest, CancelledSelection_HeaderOnly_EscapeWritesNothing) {
 
     g_opened.clear();
     EXPECT_EQ(mvq({}), "") << "Escape at the scope prompt";
-    EXPECT_EQ(GetFileAttributesW((getLocalAppDataFolder() + L"morvane_report.xhtml").c_str()),
-              INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(fileBytes(getLocalAppDataFolder() + L"morvane_report.xhtml"), page)
+        << "Escape leaves the old page as it was";
 }
 
 TEST_F(QuantityReportTest, CancelInTheProgress_LeavesNoFile) {
