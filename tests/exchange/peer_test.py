@@ -40,8 +40,8 @@ TABLES = [
 ]
 
 
-def columns(spec):
-    words = spec.split()
+def columns(declared):
+    words = declared.split()
     return [(words[i], {"N": N, "T": T}[words[i + 1]]) for i in range(0, len(words), 2)]
 
 
@@ -59,9 +59,9 @@ def main():
     names = [r[0] for r in con.execute("SELECT name FROM sqlite_master WHERE type='table' "
                                        "ORDER BY rowid")]
     assert names == [t for t, _ in TABLES], names
-    for table, spec in TABLES:
+    for table, declared in TABLES:
         got = [(r[1], r[2]) for r in con.execute("PRAGMA table_info(%s)" % table)]
-        assert got == columns(spec), (table, got)
+        assert got == columns(declared), (table, got)
     settings = con.execute("SELECT NEV, ERTEK FROM SETTINGS ORDER BY rowid").fetchall()
     assert len(settings) == 29 and settings[0] == ("VERSION", "11.0.0"), settings[:2]
     values = dict(settings)
@@ -70,8 +70,8 @@ def main():
 
     book = xlrd.open_workbook(os.path.join(work, "Út ő.xls"))
     assert book.sheet_names() == [t for t, _ in TABLES], book.sheet_names()
-    for table, spec in TABLES:
-        assert book.sheet_by_name(table).row_values(0) == [c for c, _ in columns(spec)], table
+    for table, declared in TABLES:
+        assert book.sheet_by_name(table).row_values(0) == [c for c, _ in columns(declared)], table
     s = book.sheet_by_name("SETTINGS")
     assert [tuple(s.row_values(r)) for r in range(1, s.nrows)] == settings
     assert book.sheet_by_name("TABLA").row_values(1)[:3] == [1.0, 1.0, "tábla"]
