@@ -4,6 +4,7 @@
 
 #include "AcEdHost.h"
 #include "AcEdInput.h"
+#include "CommandTestSupport.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"
 #include "TestFolders.h"
@@ -11,13 +12,6 @@
 #include "arx.h"
 
 namespace {
-std::wstring exeFolder() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder = exe;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 // The five answers of a placement: start, end, angle point, width, place point.
 const wchar_t* const kDrags[] = {L"(cursor 1,1)\n(cursor 0.5,0.5)\n0,0\n", L"(cursor 3,0)\n6,0\n",
                                  L"(cursor 1,3)\n0,3\n", L"(cursor 2,0)\n3\n",
@@ -41,47 +35,7 @@ size_t crossingSizedBlocks() {
     return count;
 }
 
-class CrossWalkCommandsTest : public testing::Test {
-protected:
-    void SetUp() override {
-        DialogDriver::reset();
-        DialogDriver::setScripted(true);
-        acedHostSetOutputSink([](const std::string&) {});
-        previous = acdbHostApplicationServices()->workingDatabase();
-        db = new AcDbDatabase(true, false);
-        acdbHostApplicationServices()->setWorkingDatabase(db);
-        acedHostActivateDocument(db, L"Zebra.dwg");
-        std::wstring error;
-        ASSERT_TRUE(hostLoadModule(exeFolder() + L"Morvane.arx", error)) << error;
-    }
-    void TearDown() override {
-        // The crossings' code lives in the module: the drawing goes before the module does.
-        acedHostCloseDocument(db);
-        acdbHostApplicationServices()->setWorkingDatabase(previous);
-        delete db;
-        std::wstring error;
-        hostUnloadModule(L"Morvane.arx", error);
-        DialogDriver::setScripted(false);
-        DialogDriver::reset();
-    }
-    std::wstring run(const std::wstring& script) {
-        acedHostClearTranscript();
-        AcEdScriptInput input(script);
-        acedHostRunCommandLoop(input);
-        return acedHostTranscript();
-    }
-    std::vector<AcDbObjectId> entities() {
-        AcDbBlockTableRecord* ms = nullptr;
-        EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead));
-        std::vector<AcDbObjectId> ids = ms->entityIds();
-        ms->close();
-        return ids;
-    }
-
-    AcDbDatabase* db = nullptr;
-    AcDbDatabase* previous = nullptr;
-    UserSettingsFolderLock m_lock;
-};
+class CrossWalkCommandsTest : public ModuleCommandTest {};
 }  // namespace
 
 TEST_F(CrossWalkCommandsTest, MVZ_TypeQuestionFiveDragsAppendedAfterTheFifth) {
@@ -215,7 +169,7 @@ TEST(CrossWalkHostTest, PlacedSavedAndQuitWithTheCrossingInTheDrawing) {
     script += "QUIT\n";
     ASSERT_TRUE(writeBytes(folder.file(L"zebra.scr"), script));
     const std::wstring out = folder.file(L"zebra.dwg");
-    EXPECT_EQ(runHost({L"/ld", exeFolder() + L"Morvane.arx", L"/s", folder.file(L"zebra.scr"),
+    EXPECT_EQ(runHost({L"/ld", exeFolderOfTest() + L"Morvane.arx", L"/s", folder.file(L"zebra.scr"),
                        L"/o", out}),
               0)
         << acedHostTranscript();

@@ -6,6 +6,7 @@
 
 #include "AcEdHost.h"
 #include "AcEdInput.h"
+#include "CommandTestSupport.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"
 #include "StateChangeResource.h"
@@ -15,55 +16,13 @@
 #include "resource.h"
 
 namespace {
-std::wstring exeFolder() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder = exe;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 // The five answers of a placement: start, end, angle point, width, place point.
 const wchar_t* const kDrags[] = {L"(cursor 1,1)\n(cursor 0.5,0.5)\n0,0\n", L"(cursor 3,0)\n6,0\n",
                                  L"(cursor 1,3)\n0,3\n", L"(cursor 2,0)\n3\n",
                                  L"(cursor 1,0)\n0,0\n"};
 
-class ObjectCommandsTest : public testing::Test {
+class ObjectCommandsTest : public ModuleCommandTest {
 protected:
-    void SetUp() override {
-        DialogDriver::reset();
-        DialogDriver::setScripted(true);
-        acedHostSetOutputSink([](const std::string&) {});
-        previous = acdbHostApplicationServices()->workingDatabase();
-        db = new AcDbDatabase(true, false);
-        acdbHostApplicationServices()->setWorkingDatabase(db);
-        acedHostActivateDocument(db, L"Zebra.dwg");
-        std::wstring error;
-        ASSERT_TRUE(hostLoadModule(exeFolder() + L"Morvane.arx", error)) << error;
-    }
-    void TearDown() override {
-        // The crossings' code lives in the module: the drawing goes before the module does.
-        acedHostCloseDocument(db);
-        acdbHostApplicationServices()->setWorkingDatabase(previous);
-        delete db;
-        std::wstring error;
-        hostUnloadModule(L"Morvane.arx", error);
-        DialogDriver::setScripted(false);
-        DialogDriver::reset();
-    }
-    std::wstring run(const std::wstring& script) {
-        acedHostClearTranscript();
-        AcEdScriptInput input(script);
-        acedHostRunCommandLoop(input);
-        return acedHostTranscript();
-    }
-    std::vector<AcDbObjectId> entities() {
-        AcDbBlockTableRecord* ms = nullptr;
-        EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead));
-        std::vector<AcDbObjectId> ids = ms->entityIds();
-        ms->close();
-        return ids;
-    }
-
     // A crossing placed by MVZ (the shipped default state: planned).
     AcDbObjectId placeCrossing() {
         std::wstring script = L"MVZ\n\n";
@@ -83,10 +42,6 @@ protected:
         DialogDriver::queueSteps(IDD_STATE_CHANGE, steps);
         run(L"MVST\n");
     }
-
-    AcDbDatabase* db = nullptr;
-    AcDbDatabase* previous = nullptr;
-    UserSettingsFolderLock m_lock;
 };
 }  // namespace
 
