@@ -73,3 +73,9 @@ std::wstring pathFileName(const std::wstring& path) {
     const size_t slash = path.find_last_of(L'\\');
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
+
+CString moduleString(UINT id) {
+    CString text;
+    text.LoadString(afxThisModule(), id);
+    return text;
+}

@@ -34,6 +34,8 @@ void ensureLayer(const wchar_t* name);
 
 // "Morvane - <old title>".
 void setDialogTitle(HWND window);
+// A string of the module's own resources; empty when it has none of that id.
+CString moduleString(UINT id);
 
 // 0 "left" ... 5 "fit"; other values give empty text.
 std::wstring alignmentName(int alignment);

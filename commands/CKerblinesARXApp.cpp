@@ -18,12 +18,6 @@ namespace {
 // Static construction registers the invoke message before the first editor message.
 const UINT g_invokeMessage = registerInvokeMessage();
 
-CString moduleString(UINT id) {
-    const wchar_t* text = nullptr;
-    const int n = LoadStringW(afxThisModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
-    return n > 0 ? CString(text, n) : CString();
-}
-
 void showWarning(const CString& text) {
     CAcModuleResourceOverride resources;
     CErrorDlg dialog(text, nullptr);

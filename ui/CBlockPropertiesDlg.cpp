@@ -19,12 +19,6 @@ constexpr const wchar_t* kPlaceholderPath = L"TrfcBlockDefault.dwg";
 
 CEditBlockDlg* g_currentPage = nullptr;
 
-CString moduleString(UINT id) {
-    const wchar_t* text = nullptr;
-    const int n = LoadStringW(AfxGetResourceHandle(), id, reinterpret_cast<LPWSTR>(&text), 0);
-    return n > 0 ? CString(text, n) : CString();
-}
-
 // The folder part of a library path (before its last backslash) and the file part.
 void splitLibraryPath(const CString& path, CString* folder, CString* file) {
     const int slash = path.ReverseFind(L'\\');

@@ -9,11 +9,6 @@ namespace {
 // The editor asks its dialogs whether they keep the focus.
 constexpr UINT kKeepFocusMessage = 0x7101;
 
-CString moduleString(UINT id) {
-    const wchar_t* text = nullptr;
-    const int n = LoadStringW(AfxGetResourceHandle(), id, reinterpret_cast<LPWSTR>(&text), 0);
-    return n > 0 ? CString(text, n) : CString();
-}
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CCrossWalkPropertiesDlg, CDialog)

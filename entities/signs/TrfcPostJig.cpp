@@ -1,6 +1,7 @@
 // The sign post's placement jig.
 #include "TrfcPostJig.h"
 
+#include "AppUtils.h"
 #include "BlockLoader.h"
 #include "DocSettings.h"
 #include "SettingsKeys.h"
@@ -11,12 +12,6 @@
 namespace {
 // Shared by the three stages and by every run of the command.
 AcGePoint3d g_lastSampled;
-
-CString moduleString(UINT id) {
-    const wchar_t* text = nullptr;
-    const int n = LoadStringW(afxThisModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
-    return n > 0 ? CString(text, n) : CString();
-}
 
 const UINT kStagePrompts[] = {IDS_PROMPT_POST_BASE, IDS_PROMPT_POST_ROTATION,
                               IDS_PROMPT_POST_TABLES};

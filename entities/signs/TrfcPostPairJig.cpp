@@ -1,6 +1,7 @@
 // The post pair's placement jig.
 #include "TrfcPostPairJig.h"
 
+#include "AppUtils.h"
 #include "BlockLoader.h"
 #include "DocSettings.h"
 #include "GripAppData.h"
@@ -13,12 +14,6 @@
 namespace {
 // Shared by every stage and every run of the command.
 AcGePoint3d g_lastSampled;
-
-CString moduleString(UINT id) {
-    const wchar_t* text = nullptr;
-    const int n = LoadStringW(afxThisModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
-    return n > 0 ? CString(text, n) : CString();
-}
 
 const UINT kStagePrompts[] = {IDS_PROMPT_PAIR_FIRST, IDS_PROMPT_PAIR_SECOND, IDS_PROMPT_PAIR_TRACK};
 constexpr int kStageCount = 3;

@@ -1,6 +1,7 @@
 // The road marking's placement jig.
 #include "TrfcBlockJig.h"
 
+#include "AppUtils.h"
 #include "BlockLoader.h"
 #include "SettingsKeys.h"
 #include "SettingsStore.h"
@@ -16,11 +17,6 @@ double g_lastRotation = 0.0;
 AcGePoint3d g_lastSampledPoint;
 double g_lastSampledAngle = 0.0;
 
-CString moduleString(UINT id) {
-    const wchar_t* text = nullptr;
-    const int n = LoadStringW(afxThisModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
-    return n > 0 ? CString(text, n) : CString();
-}
 }  // namespace
 
 double trfcBlockJigLastRotation() { return g_lastRotation; }

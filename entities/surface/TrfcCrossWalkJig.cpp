@@ -1,6 +1,7 @@
 // The crossing's placement jig.
 #include "TrfcCrossWalkJig.h"
 
+#include "AppUtils.h"
 #include "ModuleState.h"
 #include "TrfcCrossWalk.h"
 #include "resource.h"
@@ -8,12 +9,6 @@
 namespace {
 // Shared by every stage and every run of the command.
 AcGePoint3d g_lastSampled;
-
-CString moduleString(UINT id) {
-    const wchar_t* text = nullptr;
-    const int n = LoadStringW(afxThisModule(), id, reinterpret_cast<LPWSTR>(&text), 0);
-    return n > 0 ? CString(text, n) : CString();
-}
 
 const UINT kStagePrompts[] = {IDS_PROMPT_CROSSWALK_START, IDS_PROMPT_CROSSWALK_END,
                               IDS_PROMPT_CROSSWALK_ANGLE, IDS_PROMPT_CROSSWALK_WIDTH,
