@@ -378,19 +378,10 @@ Acad::ErrorStatus TrfcBlockChain::stateChanges() {
                         marked.push_back(index);
                         break;
                     }
-                    // Highlighting only shows which table is meant.
-                    (void)typed->highlight();
-                    {
-                        AcDbExtents extents;
-                        if (typed->getGeomExtents(extents) == Acad::eOk) zoomToExtents(extents);
-                    }
-                    if (afxMessageBox(
-                            nullptr,
-                            L"Biztosan t\u00f6r\u00f6lni akarja a kiemelt t\u00e1bl\u00e1t?",
-                            L"Morvane - T\u00f6rl\u00e9s meger\u0151s\u00edt\u00e9se",
-                            MB_OKCANCEL) == IDOK)
+                    if (confirmErase(
+                            typed,
+                            L"Biztosan t\u00f6r\u00f6lni akarja a kiemelt t\u00e1bl\u00e1t?"))
                         marked.push_back(index);
-                    (void)typed->unhighlight();
                     break;
             }
             restack(*list, k + 1);
