@@ -18,6 +18,8 @@ public:
     // The type buttons and the follow-track box from the pair: a portal's type cannot change
     // here, a one-post pair chooses between long reach and console.
     void EnableControls();
+    const CGsPreviewCtrl& leftPreview() const { return m_left; }
+    const CGsPreviewCtrl& rightPreview() const { return m_right; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

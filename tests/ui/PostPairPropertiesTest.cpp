@@ -39,6 +39,8 @@ struct PairView {
     std::string controls;
     std::string focus;
     INT_PTR result = 0;
+    // Where the general page's previews look, when it was open.
+    AcGePoint3d leftCentre, rightCentre;
 };
 PairView g_view;
 
@@ -103,6 +105,12 @@ private:
     void snapshot() {
         g_view.pageAtEnd = pageKind(currentPage());
         g_view.controls = controlsOf(currentPage());
+        if (auto* general = dynamic_cast<CEditPPairDlg*>(currentPage())) {
+            if (general->leftPreview().view() != nullptr)
+                g_view.leftCentre = general->leftPreview().view()->target();
+            if (general->rightPreview().view() != nullptr)
+                g_view.rightCentre = general->rightPreview().view()->target();
+        }
         const HWND parent = ::GetParent(::GetFocus());
         g_view.focus = parent == m_hWnd                                              ? "host"
                        : currentPage() != nullptr && parent == currentPage()->m_hWnd ? "page"
@@ -306,6 +314,24 @@ TEST_F(PairProperties, GeneralPage_TypeButtonsAndFollowTrack) {
         EXPECT_EQ(p->pairType(), c.typeAfter) << log;
         EXPECT_EQ(p->followRotation(), c.followAfter);
         EXPECT_EQ(log.find("cannot be clicked") != std::string::npos, c.refused) << log;
+    }
+}
+
+TEST_F(PairProperties, GeneralPage_ThePostWithTheSmallerXOnTheLeft) {
+    struct Case {
+        const char* name;
+        AcGePoint3d a, b;
+    } cases[] = {{"drawn from left to right", {0, 0, 0}, {20, 0, 0}},
+                 {"drawn from right to left", {20, 0, 0}, {0, 0, 0}},
+                 {"drawn upwards", {0, 0, 0}, {0, 20, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TrfcPostPair> p = placedPair(c.a, c.b, {10, 10, 0}, kTrfcPairPortal);
+        answer({S::cancel()});
+        p->editProperties(-1);
+        const bool bRight = c.b.x > c.a.x;
+        EXPECT_TRUE(pointNear(bRight ? c.a : c.b, g_view.leftCentre)) << driverLog();
+        EXPECT_TRUE(pointNear(bRight ? c.b : c.a, g_view.rightCentre));
     }
 }
 
