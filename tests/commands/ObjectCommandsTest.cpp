@@ -155,3 +155,37 @@ TEST_F(ObjectCommandsTest, DatabaseExchangeCommands_SayTheyAreNotAvailableYet) {
         EXPECT_NE(out.find(L"m\u00e9g nem \u00e9rhet\u0151 el"), std::wstring::npos) << command;
     }
 }
+
+TEST_F(ObjectCommandsTest, MVTandMVTS_EndSilentlyUnlessOneObjectOfTheirKindIsSelected) {
+    const AcDbObjectId first = placeCrossing();
+    const AcDbObjectId second = placeCrossing();
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
+    auto* line = new AcDbLine(AcGePoint3d(0, 10, 0), AcGePoint3d(5, 10, 0));
+    ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(line));
+    line->close();
+    ms->close();
+    const auto perStripe = [](AcDbObjectId id) {
+        TrfcCrossWalk* c = nullptr;
+        if (acdbOpenObject(c, id, AcDb::kForRead) != Acad::eOk) return false;
+        const bool on = c->perStripeGrips();
+        c->close();
+        return on;
+    };
+    struct Row {
+        const char* name;
+        const wchar_t* select;
+    } rows[] = {{"nothing selected", L""},
+                {"several objects selected", L"(sssetfirst nil (ssget \"X\"))\n"},
+                {"a plain line selected", L"(sssetfirst nil (ssget \"L\"))\n"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogDriver::takeLog();
+        const std::wstring out = run(std::wstring(row.select) + L"MVT\n" + row.select + L"MVTS\n");
+        for (const CString& line : DialogDriver::takeLog())
+            EXPECT_EQ(line.Find(L"opened"), -1) << "no dialog";
+        EXPECT_FALSE(perStripe(first));
+        EXPECT_FALSE(perStripe(second));
+        EXPECT_EQ(out.find(L"rror"), std::wstring::npos) << testing::PrintToString(out);
+    }
+}
