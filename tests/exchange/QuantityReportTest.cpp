@@ -187,6 +187,31 @@ TEST_F(QuantityReportTest, EmptyDrawing_IsTheGoldenPageByteForByte) {
     std::ofstream(MV_OUTPUT_DIR "/report_empty.xhtml", std::ios::binary) << page;
 }
 
+// Every section with its groups in the Part's order: a planned post with tables and a lamp, an
+// existing one on post 1 of a console (merged into it), the console with its chains, a marking.
+TEST_F(QuantityReportTest, EveryKindOfObject_IsTheGoldenPageByteForByte) {
+    auto p = placed(AcGePoint3d(40, 0, 0), AcGePoint3d(40, 5, 0), AcGePoint3d(43, 8, 0));
+    p->setPostBlock(defaultPost());
+    p->setState(kTrfcPostPlanned);
+    p->postData().material = L"fa & <k\u0151>";
+    ASSERT_EQ(Acad::eOk, p->tableChain().appendBlockUpward(table()));
+    ASSERT_EQ(Acad::eOk,
+              p->tableChain().appendBlockUpward(table(
+                  L"Kieg\u00e9sz\u00edt\u0151 t\u00e1bl\u00e1k\\K01 T\u00e1vols\u00e1g.dwg")));
+    const int chain = p->addLampChain(AcGePoint3d(41, 0, 0));
+    ASSERT_EQ(Acad::eOk, p->lampChainAt(chain)->appendBlockUpward(lamp()));
+    append(std::move(p));
+    post(0, 3, L"ac\u00e9l");
+    appendPair(equippedPair(AcGePoint3d(0, 0, 0), AcGePoint3d(20, 0, 0), AcGePoint3d(10, 10, 0),
+                            kTrfcPairConsole));
+    appendEntity(std::make_unique<TrfcBlockEnt>(
+        libraryBlock(L"Burkolati jelek", L"Nyilak\\Egyenes ny\u00edl.dwg"), AcGePoint3d(5, 5, 0),
+        0.0, 1.0));
+    const std::string page = mvq({L"N"});
+    std::ofstream(MV_OUTPUT_DIR "/report_all.xhtml", std::ios::binary) << page;
+    EXPECT_EQ(page, fileBytes(MV_GOLDEN_DIR L"/report_all.xhtml"));
+}
+
 TEST_F(QuantityReportTest, CancelledSelection_HeaderOnly_EscapeWritesNothing) {
     post(0, 3, L"fa");
     const std::string page = mvq({L""});  // the selection gets Escape
