@@ -187,7 +187,7 @@ TEST_F(QuantityReportTest, EmptyDrawing_IsTheGoldenPageByteForByte) {
     std::ofstream(MV_OUTPUT_DIR "/report_empty.xhtml", std::ios::binary) << page;
 }
 
-// Every section with its groups in the Part's order: a planned post with tables and a lamp, an
+// Every section with its groups in the page's order: a planned post with tables and a lamp, an
 // existing one on post 1 of a console (merged into it), the console with its chains, a marking.
 TEST_F(QuantityReportTest, EveryKindOfObject_IsTheGoldenPageByteForByte) {
     auto p = placed(AcGePoint3d(40, 0, 0), AcGePoint3d(40, 5, 0), AcGePoint3d(43, 8, 0));
