@@ -2,6 +2,7 @@
 // statements are in place beneath them; until the export and the import are written, the
 // commands say so instead of doing nothing.
 #include "CKerblinesARXApp.h"
+#include "DatabaseImport.h"
 
 namespace {
 void notYet(const wchar_t* what) {
@@ -11,4 +12,4 @@ void notYet(const wchar_t* what) {
 
 void CKerblinesARXApp::OnTrfcExport() { notYet(L"Adatb\u00e1zis export"); }
 
-void CKerblinesARXApp::OnTrfcImport() { notYet(L"Adatb\u00e1zis import"); }
+void CKerblinesARXApp::OnTrfcImport() { dbImport(); }
