@@ -1,6 +1,7 @@
 // bench_mvexp.exe: MVEXP of a drawing of 10,000 sign posts (three tables and a lamp chain each)
 // into a new exchange database and its workbook, against the same statements run raw through
-// the same database layer in the same run; prints both times and their ratio.
+// the same database layer in the same run; prints both times and their ratio. The blocks carry
+// their texts; their parameter lists are left out so that no sheet of the workbook overflows.
 #include <windows.h>
 
 #include <chrono>
@@ -80,6 +81,14 @@ void placePosts(AcDbDatabase* db) {
             delete p;
     }
     ms->close();
+    // Tables and lamps without parameter lists: with the lists every block's parameters would
+    // pass the 65,535 rows that one sheet of the workbook holds.
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring empty = std::wstring(temp) + L"mv_bench_mvexp_nolists";
+    CreateDirectoryW(empty.c_str(), nullptr);
+    setSetting(APP_TABLES_BASE_PATH, empty.c_str());
+    setSetting(APP_LAMPS_BASE_PATH, empty.c_str());
 }
 
 bool fileExists(const std::wstring& path) {
