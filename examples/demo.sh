@@ -14,6 +14,7 @@ mkdir -p "$build/demo"
 rm -f "$build/demo/MVN-about.png" "$build/demo/MVB-post-measures.png" "$build/demo/startup-warning.png" \
       "$build/demo/MVBLOKK-properties.png"
 rm -f "$build/demo/MVO-tables.png" "$build/demo/demo.dwg" "$build/demo/demo.svg" "$build/demo/demo.png"
+rm -f "$build/demo/demo.mdb" "$build/demo/demo.xls"
 
 echo "== First run: the user settings folder is removed"
 rm -rf "$user_folder"
@@ -40,6 +41,10 @@ echo "== The drawing with two sign posts placed by MVO: $build/demo/demo.dwg, it
 [ -s "$build/demo/demo.svg" ]
 echo "-- lamps hung by the grip edit (TrfcLamp records in the drawing):"
 grep -a -c "^TrfcLamp$" "$build/demo/demo.dwg"
+echo "== The drawing exported by MVEXP: $build/demo/demo.mdb and its workbook demo.xls"
+[ -s "$build/demo/demo.mdb" ]
+[ -s "$build/demo/demo.xls" ]
+/usr/bin/python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); print("   " + ", ".join("%s %d" % (t, c.execute("SELECT COUNT(*) FROM " + t).fetchone()[0]) for t in ("MORVANE_OBJ", "OSZLOP", "TABLA", "BLOKK")))' "$build/demo/demo.mdb"
 
 echo "== A settings.ini that cannot be read (a folder in its place): the module does not load"
 rm -rf "$user_folder"
