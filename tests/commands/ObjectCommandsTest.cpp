@@ -165,6 +165,8 @@ TEST_F(ObjectCommandsTest, MVTandMVTS_EndSilentlyUnlessOneObjectOfTheirKindIsSel
     ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(line));
     line->close();
     ms->close();
+    ASSERT_EQ(entities().size(), 3u);
+    ASSERT_NE(first, second);
     const auto perStripe = [](AcDbObjectId id) {
         TrfcCrossWalk* c = nullptr;
         if (acdbOpenObject(c, id, AcDb::kForRead) != Acad::eOk) return false;
