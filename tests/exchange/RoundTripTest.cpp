@@ -53,16 +53,6 @@ protected:
         handler();
         return acedHostTranscript();
     }
-    AcDbObjectId append(AcDbEntity* entity) {
-        AcDbBlockTableRecord* ms = nullptr;
-        AcDbObjectId id;
-        EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
-        EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(id, entity));
-        ms->close();
-        entity->close();
-        return id;
-    }
-    using PostTest::append;
 
     // Posts with tables (one complementary, with texts and parameters), lamp chains and an
     // annotation; pairs of each type, one without its first post; a road marking; crossings.
