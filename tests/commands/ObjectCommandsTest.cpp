@@ -149,8 +149,8 @@ TEST_F(ObjectCommandsTest, MVT_OpensAPreSelectedPairOnItsGeneralPage) {
     }
 }
 
-TEST_F(ObjectCommandsTest, DatabaseExchangeCommands_SayTheyAreNotAvailableYet) {
-    for (const wchar_t* command : {L"MVEXP\n", L"MVIMP\n"}) {
+TEST_F(ObjectCommandsTest, DatabaseImportCommand_SaysItIsNotAvailableYet) {
+    for (const wchar_t* command : {L"MVIMP\n"}) {
         const std::wstring out = run(command);
         EXPECT_NE(out.find(L"m\u00e9g nem \u00e9rhet\u0151 el"), std::wstring::npos) << command;
     }
