@@ -18,6 +18,7 @@ rm -f "$build/demo/MVN-about.png" "$build/demo/MVB-post-measures.png" "$build/de
       "$build/demo/MVBLOKK-properties.png"
 rm -f "$build/demo/MVK-portal-chain.png" "$build/demo/MVK-console-general.png"
 rm -f "$build/demo/MVO-tables.png" "$build/demo/demo.dwg" "$build/demo/demo.svg" "$build/demo/demo.png"
+rm -f "$build/demo/demo.mdb" "$build/demo/demo.xls"
 rm -f "$build/demo/morvane.xml" "$build/demo/morvane_report.xhtml" "$build/demo/report.png"
 
 echo "== First run: the user settings folder is removed"
@@ -49,6 +50,10 @@ echo "== The drawing with two sign posts placed by MVO: $build/demo/demo.dwg, it
 [ -s "$build/demo/demo.svg" ]
 echo "-- lamps hung by the grip edits, the post's and the console's (TrfcLamp records in the drawing):"
 grep -a -c "^TrfcLamp$" "$build/demo/demo.dwg"
+echo "== The drawing exported by MVEXP: $build/demo/demo.mdb and its workbook demo.xls"
+[ -s "$build/demo/demo.mdb" ]
+[ -s "$build/demo/demo.xls" ]
+/usr/bin/python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); print("   " + ", ".join("%s %d" % (t, c.execute("SELECT COUNT(*) FROM " + t).fetchone()[0]) for t in ("MORVANE_OBJ", "OSZLOP", "TABLA", "BLOKK")))' "$build/demo/demo.mdb"
 
 echo "== MVSDF's XML export and MVQ's quantity report, copied from the user settings folder"
 cp "$user_folder/morvane.xml" "$user_folder/morvane_report.xhtml" "$build/demo/"

@@ -26,8 +26,10 @@ ExportSelection::~ExportSelection() {
     if (m_made) acedSSFree(m_set);
 }
 
-void ExportSelection::make() {
-    m_made = acedSSGet(nullptr, nullptr, nullptr, nullptr, m_set) == RTNORM;
+int ExportSelection::make() {
+    const int rc = acedSSGet(nullptr, nullptr, nullptr, nullptr, m_set);
+    m_made = rc == RTNORM;
+    return rc;
 }
 
 bool ExportSelection::contains(AcDbObjectId id) const {

@@ -21,7 +21,8 @@ public:
     ExportSelection(const ExportSelection&) = delete;
     ExportSelection& operator=(const ExportSelection&) = delete;
     ~ExportSelection();
-    void make();
+    // The editor's object selection; its status (RTNORM, RTCAN on Escape, RTERROR for none).
+    int make();
     bool contains(AcDbObjectId id) const;
 
 private:

@@ -149,11 +149,9 @@ TEST_F(ObjectCommandsTest, MVT_OpensAPreSelectedPairOnItsGeneralPage) {
     }
 }
 
-TEST_F(ObjectCommandsTest, DatabaseExchangeCommands_SayTheyAreNotAvailableYet) {
-    for (const wchar_t* command : {L"MVEXP\n", L"MVIMP\n"}) {
-        const std::wstring out = run(command);
-        EXPECT_NE(out.find(L"m\u00e9g nem \u00e9rhet\u0151 el"), std::wstring::npos) << command;
-    }
+TEST_F(ObjectCommandsTest, DatabaseImport_SaysItIsNotAvailableYet) {
+    const std::wstring out = run(L"MVIMP\n");
+    EXPECT_NE(out.find(L"m\u00e9g nem \u00e9rhet\u0151 el"), std::wstring::npos);
 }
 
 TEST_F(ObjectCommandsTest, MVTandMVTS_EndSilentlyUnlessOneObjectOfTheirKindIsSelected) {
@@ -165,6 +163,8 @@ TEST_F(ObjectCommandsTest, MVTandMVTS_EndSilentlyUnlessOneObjectOfTheirKindIsSel
     ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(line));
     line->close();
     ms->close();
+    ASSERT_EQ(entities().size(), 3u);
+    ASSERT_NE(first, second);
     const auto perStripe = [](AcDbObjectId id) {
         TrfcCrossWalk* c = nullptr;
         if (acdbOpenObject(c, id, AcDb::kForRead) != Acad::eOk) return false;
