@@ -26,7 +26,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 std::wstring fixture(const wchar_t* name) {
-    return winePath(MV_IMPORT_FIXTURES) + L"\\" + name + L".mdb";
+    return winePath(MV_SURFACE_FIXTURES) + L"\\" + name + L".mdb";
 }
 
 // The flow's procedure in its plainest form: every row of the phase, an object of the row's

@@ -1,237 +1,141 @@
 #!/usr/bin/python3
-"""Exchange databases for the import tests: road markings, crossings and older crossings as the
-export writes them, and a table of bad databases, one fault each. Every file is the SQLite
-database that the Access driver of the build reaches.
-  make_import_fixtures.py OUTDIR"""
+"""Exchange databases for the import tests, as SQLite files with the eighteen tables of the
+exchange database (the tables of peer_test.py, which checks them against the module's own).
+  make_import_fixtures.py OUTDIR
+posts.mdb holds posts and post pairs of every kind; each bad_*.mdb is posts.mdb with one fault."""
 import os
 import sqlite3
 import sys
 
-from peer_test import TABLES, columns
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from peer_test import TABLES, columns  # noqa: E402
 
-SCALE = [("VERSION", "7"), ("CURRENT_SCALE", "1000"), ("SCALE_LIST", "1000")]
+SETTINGS = [("VERSION", "11.0.0"), ("SCALE_LIST", "1000/500"), ("CURRENT_SCALE", "500"),
+            ("BASEPOINTD", "2.000000"), ("POST_ALPHA0", "30.000000"), ("ANNO_HEIGHT", "2.500000"),
+            ("ANNO_TYPE", "Arial"), ("POST_DEFAULT_TYPE", "1"), ("UNKNOWN_KEY", "7")]
 
-# A crossing from (X0, 0) to (X0 + 6, 0), 3 wide, unskewed: 6 stripes of 0.5 with 0.5 gaps.
-def crossing_corners(x0, stripes=6, width=3.0, stripe=0.5):
-    corners = []
-    for i in range(stripes):
-        x = x0 + 2 * i * stripe
-        corners += [(x, 0.0), (x + stripe, 0.0), (x + stripe, width), (x, width)]
-    return corners
+POST = "Oszlopok", "Jelzőoszlop.dwg"
+TABLE = "Tilalmi táblák", "T01 Behajtani tilos.dwg"
+EXTRA = "Kiegészítő táblák", "K01 Távolság.dwg"
+LAMP = "Lámpák", "Sárga villogó.dwg"
 
-
-def crossing(cid, x0, handle="", state="meglévő", cycle="nem", extra=0, layer="ZEBRA"):
-    row = dict(ID=cid, HANDLE=handle, KIHELY_TIP=state, HOSSZ=6.0, SZELESSEG=3.0, AX=x0, AY=0.0,
-               BX=x0 + 6.0, BY=0.0, CX=x0, CY=3.0, EX=x0, EY=0.0, ELFORG=0.0, RETEG=layer,
-               TERULET=9.0, MODOSITVA="nem", KULSO_ID=700 + cid, KEREKPAROS=cycle)
-    stripe = 0.3 if cycle == "igen" else 0.5
-    stripes = int(round(6.0 / stripe)) // 2
-    # Corner k moved by (0.01 k, -0.02 k); beyond the corners `extra` rows more.
-    points = [(x + 0.01 * k, y - 0.02 * k)
-              for k, (x, y) in enumerate(crossing_corners(x0, stripes, stripe=stripe))]
-    points += [(x0 + 100.0 + k, 100.0) for k in range(extra)]
-    return row, points
-
-
-def marking(bid, path, px, height, state="meglévő", handle="", layer="JELEK", angle=30.0):
-    folder, name = path.split("\\", 1)
-    return dict(ID=bid, HANDLE=handle, KONYVTAR_TIP1=folder, KONYVTAR_TIP2=name, PX=px, PY=5.0,
-                SZELESSEG=1.0, MAGASSAG=height, ELFORG=angle, KULSO_ID=500 + bid,
-                MODOSITVA="nem", RETEG=layer, KIHELY_TIP=state)
-
-
-def older(zid, kind, x0, elements=2):
-    zebra = dict(ID=zid, TIPUS=kind, HOSSZ=4.0, SZELESSEG=3.0, BX=x0, BY=50.0, ELFORG=90.0,
-                 KULSO_ID=900 + zid)
-    stripes = []
-    for e in range(elements):
-        x = x0 + e
-        stripes.append([(x, 50.0), (x + 0.5, 50.0), (x + 0.5, 53.0), (x, 53.0)])
-    return zebra, stripes
-
-
-class Db:
-    def __init__(self, path, skip=()):
-        if os.path.exists(path):
-            os.remove(path)
-        self.con = sqlite3.connect(path)
-        for name, declared in TABLES:
-            if name in skip:
-                continue
-            cols = ", ".join(f"{c} {t}" for c, t in columns(declared))
-            self.con.execute(f"CREATE TABLE {name} ({cols})")
-
-    def add(self, table, **row):
-        names = ", ".join(row)
-        marks = ", ".join("?" for _ in row)
-        self.con.execute(f"INSERT INTO {table} ({names}) VALUES ({marks})", list(row.values()))
-
-    def settings(self, rows=SCALE):
-        for name, value in rows:
-            self.add("SETTINGS", NEV=name, ERTEK=value)
-
-    def crossing(self, row, points, next_id):
-        self.add("GYALOGATKELO", **row)
-        # Inserted backwards: the import must order the corners by their ID.
-        ids = list(range(next_id, next_id + len(points)))
-        for i in reversed(range(len(points))):
-            self.add("GYALOGATKELO_PONTOK", ID=ids[i], ELEM_ID=0, GYALOGATKELO_ID=row["ID"],
-                     PX=points[i][0], PY=points[i][1])
-        return next_id + len(points)
-
-    def older(self, zebra, stripes, ids):
-        self.add("ZEBRA", **zebra)
-        for outline in stripes:
-            ids["element"] += 1
-            element = ids["element"]
-            self.add("ZEBRA_ELEMEK", ID=element, ZEBRA_ID=zebra["ID"], HANDLE="")
-            first = ids["point"] + 1
-            ids["point"] += len(outline)
-            # Backwards again: the outline's vertices follow the IDs.
-            for k in reversed(range(len(outline))):
-                self.add("ZEBRA_PONTOK", ID=first + k, ELEM_ID=element, PX=outline[k][0],
-                         PY=outline[k][1])
-
-    def close(self):
-        self.con.commit()
-        self.con.close()
+# MORVANE_OBJ rows: ID, HANDLE, OBJ_TIP, AX, AY, BX, BY, CX, CY, DX, DY, UTIRANY, FORG_KOVET,
+# KULSO_ID, RETEG.
+OBJECTS = [
+    (1, "", "oszlop", 10, 10, 10, 16, 12, 18, 12, 24, 0, "nem", 4000000000, "Oszlopok 'x'"),
+    (2, "", "portál", 40, 10, 60, 10, None, None, None, None, 90, "igen", None, "Portálok"),
+    (3, "", "konzol", 80, 10, 95, 10, None, None, None, None, 45, "igen", 7, "Portálok"),
+    (4, "", "nagy benyúlású", 120, 10, 140, 10, None, None, None, None, 0, "nem", 8, "0"),
+    (5, "", "villanyoszlop", 160, 10, 160, 16, 0, 0, 0, 0, 0, "nem", 9, "0"),
+]
+# OSZLOP rows: ID, OBJ_ID, OSZLOP_SZAM, KIHELY_TIP, ANYAG, HOSSZ, folder and file.
+POSTS = [
+    (1, 1, 1, "tervezett", "ACÉL", 3.5) + POST,
+    (2, 2, 1, "megszüntetendő", "Alumínium", 6.0) + POST,
+    (3, 3, 1, "meglévő", "acél", 5.0) + POST,
+    (4, 3, 2, "tervezett", "", 5.5) + POST,
+    (5, 4, 2, "meglévő", "alumínium", 7.0) + POST,
+]
+# TABLA rows: ID, OBJ_ID, TIPUS, CSOPORT, SORSZAM, KIEG_SORSZAM, folder, file, PX, PY, ELFORG,
+# LEPTEK, KIHELY_TIP.
+BLOCKS = [
+    (1, 1, "tábla", 1, 1, None) + TABLE + (12, 24, 0, 1.0, "tervezett"),
+    (2, 1, "tábla", 1, 2, 3) + EXTRA + (12, 25, 0, 1.5, "letakart"),
+    (3, 1, "lámpa", 1, 3, None) + LAMP + (13, 10, 0, 1.0, "meglévő"),
+    (4, 1, "lámpa", 2, 1, None) + LAMP + (7, 10, 90, 1.0, "tervezett"),
+    (5, 1, "tábla", 2, 4, None) + TABLE + (0, 0, 0, 1.0, "meglévő"),
+    (6, 2, "tábla", 1, 1, None) + TABLE + (45, 10, 0, 1.0, "meglévő"),
+    (7, 2, "lámpa", 1, 2, None) + LAMP + (45, 10, 0, 1.0, "meglévő"),
+    (8, 2, "sorompó", 2, 1, None) + TABLE + (55, 10, 0, 1.0, "meglévő"),
+    (9, 2, "tábla", 2, 2, 0) + TABLE + (55, 10, 0, 2.0, "megszüntetendő"),
+]
+# MORVANE_OBJ_SCALE rows: ID, OBJ_ID, AX, AY, BX, BY, CX, CY, DX, DY, UTIRANY, VECX, VECY, E0X,
+# E0Y, E1X, E1Y, SZOG, TORT, LEPTEK.
+SCALES = [
+    (1, 1, 10, 10, 10, 20, 14, 22, 14, 30, 0, 0, 10, 8, 12, None, None, 45, "igen", 1000),
+    (2, 1, 10, 10, 10, 22, 16, 24, 16, 32, 0, 0, 12, 7, 12, None, None, 30, "nem", 1000),
+    (3, 1, 10, 10, 10, 13, 11, 14, 11, 17, 0, 0, 3, 9, 11, None, None, 20, "", 250),
+    (4, 2, 40, 10, 60, 10, None, None, None, None, None, None, None, 41, 15, 61, 15, None, None,
+     1000),
+]
+# Texts and parameters: FELIRAT (ID, TABLA_ID, NEV, ERTEK), ATTRIBUTUM, OSZLOP_FELIRAT (ID,
+# OSZLOP_ID, ERTEK, BX, BY), OSZLOP_ATTRIBUTUM (ID, OSZLOP_ID, NEV, ERTEK).
+TEXTS = [(1, 2, "TAVOLSAG", "250 m"), (2, 2, "tavolsag", "nem ez"), (3, 2, "NINCS", "x")]
+PARAMS = [(1, 1, "Méret", "600"), (2, 1, "Méret", "900"), (3, 3, "Fényerő", "magas")]
+ANNOTATIONS = [(1, 1, "első", 5, 5), (2, 1, "O-1 'a'", 4, 13), (3, 2, "P-1", 38, 14),
+               (4, 4, "K-2", None, 20)]
+POST_PARAMS = [(1, 1, "Alap", "beton"), (2, 5, "Alap", "föld")]
 
 
-def surface(path):
-    """Road markings, crossings and older crossings as the export writes them."""
-    db = Db(path)
-    db.settings()
-    db.add("BLOKK", **marking(1, "Nyilak\\Egyenes nyíl.dwg", 0.0, 2.0, "tervezett"))
-    db.add("BLOKK", **marking(2, "Jelek\\Cápafog.dwg", 10.0, None, "megszüntetendő"))
-    db.add("BLOKK", **marking(3, 'Jelek\\Nincs, "ilyen".dwg', 20.0, 1.0, "x"))
-    db.add("BLOKK", **marking(4, "..\\Szimbólumok\\TrfcBlockSelect.dwg", 30.0, 1.0))
-    db.add("BLOKK_ATTRIBUTUM", ID=1, BLOKK_ID=1, NEV="M", ERTEK="600")
-    next_id = 1
-    for row, points in (crossing(1, 0.0, state="tervezett"),
-                        crossing(2, 20.0, extra=6),
-                        crossing(3, 40.0, cycle="igen", state="megszüntetendő"),
-                        crossing(4, 60.0, cycle="")):
-        next_id = db.crossing(row, points, next_id)
-    ids = {"element": 0, "point": 0}
-    for zid, kind in ((1, 0), (2, 1), (3, 2)):
-        db.older(*older(zid, kind, 20.0 * zid), ids)
-    # An element whose ZEBRA row is missing and one with a single point.
-    db.add("ZEBRA_ELEMEK", ID=90, ZEBRA_ID=77, HANDLE="")
-    db.add("ZEBRA_PONTOK", ID=900, ELEM_ID=90, PX=0.0, PY=0.0)
-    db.add("ZEBRA", ID=8, TIPUS=1, HOSSZ=1.0, SZELESSEG=1.0, BX=0.0, BY=80.0, ELFORG=0.0,
-           KULSO_ID=8)
-    db.add("ZEBRA_ELEMEK", ID=91, ZEBRA_ID=8, HANDLE="")
-    db.add("ZEBRA_PONTOK", ID=901, ELEM_ID=91, PX=0.0, PY=80.0)
-    db.close()
+def create(path, skip_table=None):
+    if os.path.exists(path):
+        os.remove(path)
+    con = sqlite3.connect(path)
+    for table, declared in TABLES:
+        if table == skip_table:
+            continue
+        con.execute("CREATE TABLE %s (%s)" % (table, ", ".join(
+            "%s %s" % c for c in columns(declared))))
+    return con
 
 
-def missing_tables(path):
-    """Only SETTINGS and MORVANE_OBJ: the road-surface tables are missing."""
-    db = Db(path, skip=[name for name, _ in TABLES if name not in ("SETTINGS", "MORVANE_OBJ",
-                                                                  "MORVANE_OBJ_SCALE")])
-    db.settings()
-    db.close()
+def insert(con, table, names, rows):
+    marks = ",".join("?" * len(names.split()))
+    con.executemany("INSERT INTO %s (%s) VALUES (%s)" % (table, ",".join(names.split()), marks),
+                    rows)
 
 
-def nulls(path):
-    """NULL in every number column of the surface rows."""
-    db = Db(path)
-    db.settings()
-    db.add("BLOKK", ID=1, HANDLE=None, KONYVTAR_TIP1="Nyilak", KONYVTAR_TIP2="Egyenes nyíl.dwg",
-           PX=None, PY=None, MAGASSAG=None, ELFORG=None, KULSO_ID=None, RETEG=None,
-           KIHELY_TIP=None)
-    db.add("GYALOGATKELO", ID=1, AX=None, AY=None, BX=None, BY=None, CX=None, CY=None, EX=None,
-           EY=None, SZELESSEG=None, KULSO_ID=None, KEREKPAROS=None, KIHELY_TIP=None)
-    db.add("GYALOGATKELO_PONTOK", ID=1, GYALOGATKELO_ID=1, PX=None, PY=None)
-    db.add("ZEBRA", ID=1, TIPUS=None, BX=None, BY=None)
-    db.add("ZEBRA_ELEMEK", ID=1, ZEBRA_ID=1)
-    db.add("ZEBRA_PONTOK", ID=1, ELEM_ID=1, PX=None, PY=None)
-    db.add("ZEBRA_PONTOK", ID=2, ELEM_ID=1, PX=1.0, PY=None)
-    db.close()
+def fill(con, settings=SETTINGS, objects=OBJECTS, posts=POSTS, blocks=BLOCKS):
+    insert(con, "SETTINGS", "NEV ERTEK", settings)
+    insert(con, "MORVANE_OBJ", "ID HANDLE OBJ_TIP AX AY BX BY CX CY DX DY UTIRANY FORG_KOVET "
+           "KULSO_ID RETEG", objects)
+    insert(con, "OSZLOP", "ID OBJ_ID OSZLOP_SZAM KIHELY_TIP ANYAG HOSSZ KONYVTAR_TIP1 "
+           "KONYVTAR_TIP2", posts)
+    insert(con, "TABLA", "ID OBJ_ID TIPUS CSOPORT SORSZAM KIEG_SORSZAM KONYVTAR_TIP1 "
+           "KONYVTAR_TIP2 PX PY ELFORG LEPTEK KIHELY_TIP", blocks)
+    insert(con, "MORVANE_OBJ_SCALE", "ID OBJ_ID AX AY BX BY CX CY DX DY UTIRANY VECX VECY E0X "
+           "E0Y E1X E1Y SZOG TORT LEPTEK", SCALES)
+    insert(con, "FELIRAT", "ID TABLA_ID NEV ERTEK", TEXTS)
+    insert(con, "ATTRIBUTUM", "ID TABLA_ID NEV ERTEK", PARAMS)
+    insert(con, "OSZLOP_FELIRAT", "ID OSZLOP_ID ERTEK BX BY", ANNOTATIONS)
+    insert(con, "OSZLOP_ATTRIBUTUM", "ID OSZLOP_ID NEV ERTEK", POST_PARAMS)
+    con.commit()
+    con.close()
 
 
-def too_many_corners(path):
-    """A crossing with 24 corners and 500 corner rows."""
-    db = Db(path)
-    db.settings()
-    row, points = crossing(1, 0.0, extra=500 - 24)
-    db.crossing(row, points, 1)
-    db.close()
+def only_post(rows):
+    return [r for r in rows if r[1] == 1]
 
 
-def leaving_path(path):
-    """Road markings whose library paths leave their base folder."""
-    db = Db(path)
-    db.settings()
-    for bid, p in enumerate(("..\\Szimbólumok\\TrfcBlockSelect.dwg", "C:\\x\\y.dwg",
-                             "Jelek\\..\\..\\Szimbólumok\\TrfcBlockSelect.dwg"), start=1):
-        db.add("BLOKK", **marking(bid, p, 10.0 * bid, 1.0))
-    db.close()
-
-
-def no_current_scale(path):
-    """SETTINGS without CURRENT_SCALE; one crossing."""
-    db = Db(path)
-    db.settings([("VERSION", "7")])
-    row, points = crossing(1, 0.0)
-    db.crossing(row, points, 1)
-    db.close()
-
-
-def older_types(path):
-    """Older crossings of types 0, 1 and 2, two stripes each."""
-    db = Db(path)
-    db.settings()
-    ids = {"element": 0, "point": 0}
-    for zid, kind in ((1, 0), (2, 1), (3, 2)):
-        db.older(*older(zid, kind, 20.0 * zid), ids)
-    db.close()
-
-
-def post_rows(db, oid, kind, tables, posts=((1, "tervezett"),)):
-    """One MORVANE_OBJ row with its OSZLOP rows and TABLA rows (group, order) of one table."""
-    db.add("MORVANE_OBJ", ID=oid, HANDLE="", OBJ_TIP=kind, AX=10.0 * oid, AY=0.0,
-           BX=10.0 * oid + 4.0, BY=0.0, CX=10.0 * oid, CY=1.0, DX=10.0 * oid, DY=2.0, UTIRANY=0.0,
-           FORG_KOVET="nem", KULSO_ID=oid, MODOSITVA="nem", RETEG="OSZLOP", TABLA_SZAM=len(tables),
-           LAMPA_SZAM=0)
-    for number, state in posts:
-        db.add("OSZLOP", ID=10 * oid + number, OBJ_ID=oid, OSZLOP_SZAM=number, PX=10.0 * oid,
-               PY=0.0, KIHELY_TIP=state, ANYAG="Acél", HOSSZ=3.5, KONYVTAR_TIP1="Oszlopok",
-               KONYVTAR_TIP2="Jelzőoszlop.dwg")
-    for k, (group, order) in enumerate(tables, start=1):
-        db.add("TABLA", ID=100 * oid + k, OBJ_ID=oid, TIPUS="tábla", CSOPORT=group, SORSZAM=order,
-               KIEG_SORSZAM=0, KONYVTAR_TIP1="Elsőbbségi táblák",
-               KONYVTAR_TIP2="E03 Főútvonal.dwg", PX=10.0 * oid, PY=2.0, ELTOLAS=0.0,
-               SZELESSEG=0.6, MAGASSAG=0.6, ELFORG=0.0, LEPTEK=1.0, KIHELY_TIP="meglévő")
-
-
-def groups_zero_and_gaps(path):
-    """A post whose tables are in groups 0, 1 and 3; a portal whose tables skip group 2."""
-    db = Db(path)
-    db.settings()
-    post_rows(db, 1, "oszlop", [(0, 1), (1, 1), (3, 1)])
-    post_rows(db, 2, "portál", [(1, 1), (3, 1)], posts=((1, "meglévő"), (2, "meglévő")))
-    db.close()
-
-
-def post_number_above_two(path):
-    """A portal with posts numbered 1 and 3 and a console with post 7 alone."""
-    db = Db(path)
-    db.settings()
-    post_rows(db, 1, "portál", [(1, 1)], posts=((1, "meglévő"), (3, "tervezett")))
-    post_rows(db, 2, "konzol", [(1, 1)], posts=((7, "meglévő"),))
-    db.close()
-
-
-FIXTURES = [surface, missing_tables, nulls, too_many_corners, leaving_path, no_current_scale,
-            older_types, groups_zero_and_gaps, post_number_above_two]
+# Each bad database: its name, the table left out, and what replaces the good rows.
+BAD = [
+    ("bad_no_table", "GYALOGATKELO", {}),
+    ("bad_no_current_scale", None, {"settings": [s for s in SETTINGS if s[0] != "CURRENT_SCALE"]}),
+    ("bad_nulls", None, {"objects": [(1, None, "oszlop") + (None,) * 11 + ("0",)],
+                         "posts": [(1, 1, None, None, None, None) + POST],
+                         "blocks": [(1, 1, "tábla", None, None, None) + TABLE +
+                                    (None, None, None, None, None)]}),
+    ("bad_groups", None, {"objects": OBJECTS[1:2],
+                          "blocks": [(1, 2, "tábla", 0, 1, None) + TABLE + (45, 10, 0, 1, ""),
+                                     (2, 2, "tábla", 3, 1, None) + TABLE + (50, 10, 0, 1, ""),
+                                     (3, 2, "lámpa", 7, 1, None) + LAMP + (55, 10, 0, 1, "")]}),
+    ("bad_post_number", None, {"objects": OBJECTS[1:2],
+                               "posts": [(2, 2, 3, "meglévő", "acél", 6.0) + POST,
+                                         (3, 2, 2, "meglévő", "acél", 6.0) + POST]}),
+    ("bad_library_path", None, {"objects": OBJECTS[:1],
+                                "posts": [(1, 1, 1, "meglévő", "acél", 3.0, "..",
+                                           "Szimbólumok\\TrfcBlockSelect.dwg")],
+                                "blocks": [(1, 1, "tábla", 1, 1, None, "C:\\Windows",
+                                            "win.ini", 12, 24, 0, 1, "")]}),
+]
 
 
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    for make in FIXTURES:
-        make(os.path.join(out, make.__name__ + ".mdb"))
+    fill(create(os.path.join(out, "posts.mdb")))
+    for name, skip, rows in BAD:
+        fill(create(os.path.join(out, name + ".mdb"), skip), **rows)
 
 
 if __name__ == "__main__":
