@@ -1,7 +1,7 @@
 // The commands over placed objects from a host script with the module loaded: MVST with its
 // options dialog answered as a person would (one transition per pass, the erase question both
 // ways, Cancel and an empty selection changing nothing), and MVT and MVTS on the pre-selected
-// object.
+// object (a crossing, a post pair).
 #include <gtest/gtest.h>
 
 #include "AcEdHost.h"
@@ -9,9 +9,11 @@
 #include "CommandTestSupport.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"
+#include "PostPairResource.h"
 #include "StateChangeResource.h"
 #include "TestFolders.h"
 #include "TrfcCrossWalk.h"
+#include "TrfcPostPair.h"
 #include "arx.h"
 #include "resource.h"
 
@@ -120,6 +122,31 @@ TEST_F(ObjectCommandsTest, MVTandMVTS_ActOnTheOnePreSelectedCrossing) {
         if (line.Find(L"opened") >= 0) opened = true;
     EXPECT_TRUE(opened) << "the crossing's properties dialog";
     EXPECT_EQ(stateOf(id), kCrossWalkPlanned) << "Cancel changes nothing";
+}
+
+TEST_F(ObjectCommandsTest, MVT_OpensAPreSelectedPairOnItsGeneralPage) {
+    run(L"MVK\n0,0\n10,0\n(cursor 5,2)\n5,5\n");
+    const AcDbObjectId id = entities().back();
+    // The follow-track box is on the general page only: ticking it off shows which page opened.
+    struct Row {
+        const char* name;
+        DialogStep end;
+        bool followAfter;
+    } rows[] = {{"Cancel", DialogStep::cancel(), true}, {"OK", DialogStep::ok(), false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogDriver::queueSteps(IDD_PPAIR_PROPERTIES,
+                                 {DialogStep::check(IDC_PPAIR_FOLLOW_TRACK, false), row.end});
+        const std::wstring out = run(L"(sssetfirst nil (ssget \"L\"))\nMVT\n");
+        std::wstring log;
+        for (const CString& line : DialogDriver::takeLog())
+            log += line.GetString() + std::wstring(L"\n");
+        EXPECT_EQ(log.find(L"cannot"), std::wstring::npos) << std::string(log.begin(), log.end());
+        TrfcPostPair* pair = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(pair, id, AcDb::kForRead));
+        EXPECT_EQ(pair->followRotation(), row.followAfter);
+        pair->close();
+    }
 }
 
 TEST_F(ObjectCommandsTest, DatabaseExchangeCommands_SayTheyAreNotAvailableYet) {
