@@ -149,11 +149,9 @@ TEST_F(ObjectCommandsTest, MVT_OpensAPreSelectedPairOnItsGeneralPage) {
     }
 }
 
-TEST_F(ObjectCommandsTest, DatabaseExchangeCommands_SayTheyAreNotAvailableYet) {
-    for (const wchar_t* command : {L"MVEXP\n", L"MVIMP\n"}) {
-        const std::wstring out = run(command);
-        EXPECT_NE(out.find(L"m\u00e9g nem \u00e9rhet\u0151 el"), std::wstring::npos) << command;
-    }
+TEST_F(ObjectCommandsTest, DatabaseImport_SaysItIsNotAvailableYet) {
+    const std::wstring out = run(L"MVIMP\n");
+    EXPECT_NE(out.find(L"m\u00e9g nem \u00e9rhet\u0151 el"), std::wstring::npos);
 }
 
 TEST_F(ObjectCommandsTest, MVTandMVTS_EndSilentlyUnlessOneObjectOfTheirKindIsSelected) {
