@@ -4,6 +4,8 @@
 
 #include <share.h>
 
+#include <string>
+
 #include "DrawingUtils.h"
 #include "SettingsKeys.h"
 #include "SettingsStore.h"
@@ -55,15 +57,15 @@ CString stampOf(DWORD size, const FILETIME& written) {
     return stamp;
 }
 
-S_BLOCK_DESCRIPTOR describe(const wchar_t* folder, const wchar_t* path, bool* found) {
+S_BLOCK_DESCRIPTOR describe(const wchar_t* folder, const wchar_t* path, bool mayRead, bool* found) {
     S_BLOCK_DESCRIPTOR d;
     d.libraryPath = path ? path : L"";
     d.blockKey = d.libraryPath;
     d.blockKey.Replace(L'\\', L'_');
     DWORD size = 0;
     FILETIME written{};
-    *found =
-        findLibraryFile(CString(folder ? folder : L"") + L"\\" + d.libraryPath, &size, &written);
+    *found = mayRead && findLibraryFile(CString(folder ? folder : L"") + L"\\" + d.libraryPath,
+                                        &size, &written);
     if (!*found) {
         size = 0;
         written.dwLowDateTime = static_cast<DWORD>(kUnixEpochFileTime & 0xFFFFFFFFULL);
@@ -177,13 +179,14 @@ Acad::ErrorStatus readLibraryBlock(AcDbDatabase* db, const CString& file, AcDbOb
 
 S_BLOCK_DESCRIPTOR makeBlockDescriptor(const wchar_t* folder, const wchar_t* path) {
     bool found = false;
-    return describe(folder, path, &found);
+    return describe(folder, path, true, &found);
 }
 
-Acad::ErrorStatus loadBlockDefinition(S_BLOCK_DESCRIPTOR& d, const wchar_t* base,
-                                      const wchar_t* path, BlockReportSink* report) {
+namespace {
+Acad::ErrorStatus loadBlock(S_BLOCK_DESCRIPTOR& d, const wchar_t* base, const wchar_t* path,
+                            BlockReportSink* report, bool mayRead) {
     bool found = false;
-    d = describe(base, path, &found);
+    d = describe(base, path, mayRead, &found);
     CString readFrom = CString(base ? base : L"") + L"\\" + d.libraryPath;
     const CString requested = readFrom;
     if (!found) {
@@ -233,6 +236,40 @@ Acad::ErrorStatus loadBlockDefinition(S_BLOCK_DESCRIPTOR& d, const wchar_t* base
     if (!found && report != nullptr)
         report->AddReportRow(d.libraryPath, kBlockNotFoundMessage, kPendingReportId);
     return es;
+}
+}  // namespace
+
+Acad::ErrorStatus loadBlockDefinition(S_BLOCK_DESCRIPTOR& d, const wchar_t* base,
+                                      const wchar_t* path, BlockReportSink* report) {
+    return loadBlock(d, base, path, report, true);
+}
+
+bool libraryPathStaysInBase(const wchar_t* path) {
+    if (path == nullptr) return true;
+    const std::wstring p = path;
+    if (!p.empty() && (p[0] == L'\\' || p[0] == L'/')) return false;
+    if (p.find(L':') != std::wstring::npos) return false;
+    size_t start = 0;
+    while (start <= p.size()) {
+        const size_t end = p.find_first_of(L"\\/", start);
+        const std::wstring part = p.substr(start, end == std::wstring::npos ? end : end - start);
+        // Windows drops trailing dots and blanks, so "..." and ".. " climb as ".." does.
+        const size_t kept = part.find_last_not_of(L". ");
+        if (kept == std::wstring::npos && part.find(L"..") != std::wstring::npos) return false;
+        if (end == std::wstring::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+S_BLOCK_DESCRIPTOR loadOutsideBlockDefinition(const wchar_t* base, const wchar_t* path,
+                                              BlockReportSink* report) {
+    S_BLOCK_DESCRIPTOR d;
+    const bool inside = libraryPathStaysInBase(path);
+    (void)loadBlock(d, base, path, report, inside);
+    // Nothing that reloads the block later (a post's state variants) may follow the path.
+    if (!inside) d.libraryPath = d.blockKey = kBlockNotFoundFile;
+    return d;
 }
 
 S_BLOCK_DESCRIPTOR loadBlockDefinition(const wchar_t* base, const wchar_t* path,

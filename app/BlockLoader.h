@@ -41,5 +41,13 @@ S_BLOCK_DESCRIPTOR makeBlockDescriptor(const wchar_t* folder, const wchar_t* pat
 S_BLOCK_DESCRIPTOR loadBlockDefinition(const wchar_t* base, const wchar_t* path,
                                        BlockReportSink* report = nullptr);
 
+// Whether a library path stays inside its base folder: relative, no drive, no "..".
+bool libraryPathStaysInBase(const wchar_t* path);
+// loadBlockDefinition for a path from outside input (an exchange database): a path that
+// leaves its base folder is never read and counts as a missing file (the line and the report
+// row name it; the descriptor then names the not-found symbol).
+S_BLOCK_DESCRIPTOR loadOutsideBlockDefinition(const wchar_t* base, const wchar_t* path,
+                                              BlockReportSink* report = nullptr);
+
 // The block of system symbol 0..6; null for any other index.
 AcDbObjectId getSystemBlock(int index);

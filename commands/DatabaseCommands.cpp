@@ -1,7 +1,7 @@
-// MVEXP and MVIMP: the database export and import. Their exchange database, workbook and
-// statements are in place beneath them; until the export and the import are written, the
-// commands say so instead of doing nothing.
+// MVEXP and MVIMP: the database export and import. Until the import is written, its command
+// says so instead of doing nothing.
 #include "CKerblinesARXApp.h"
+#include "DatabaseExport.h"
 
 namespace {
 void notYet(const wchar_t* what) {
@@ -9,6 +9,6 @@ void notYet(const wchar_t* what) {
 }
 }  // namespace
 
-void CKerblinesARXApp::OnTrfcExport() { notYet(L"Adatb\u00e1zis export"); }
+void CKerblinesARXApp::OnTrfcExport() { dbExport(); }
 
 void CKerblinesARXApp::OnTrfcImport() { notYet(L"Adatb\u00e1zis import"); }

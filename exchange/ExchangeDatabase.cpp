@@ -227,50 +227,55 @@ void ExchangeCounters::seedFromDatabase(CDatabase& db) {
     }
 }
 
-std::vector<std::pair<CString, CString>> exchangeSettingsRows() {
-    enum Kind { Text, Int, Real };
-    static const std::pair<const wchar_t*, Kind> keys[] = {
-        {DOC_SCALE_LIST, Text},
-        {DOC_CURRENT_SCALE, Int},
-        {DOC_BASEPOINTD, Real},
-        {DOC_POST_ALPHA0, Real},
-        {DOC_POST_MIN_AB, Real},
-        {DOC_POST_MIN_CD, Real},
-        {DOC_POST_OVERLAP_ERR, Real},
-        {DOC_POST_DEFAULT_TYPE, Int},
-        {DOC_POST_DEFAULT_DWG, Text},
-        {DOC_POST_ALIEN_DWG, Text},
-        {DOC_CROSSWALK_DEFAULT_TYPE, Int},
-        {DOC_ANNO_MIN_DIST, Real},
-        {DOC_ANNO_HEIGHT, Real},
-        {DOC_ANNO_COLOR, Int},
-        {DOC_ANNO_TYPE, Text},
-        {DOC_ANNO_LINE_COLOR, Int},
-        {DOC_ANNO_LINE_TYPE, Text},
-        {DOC_ANNO_LINE_WEIGHT, Int},
-        {DOC_EXISTING_TABLE_D, Real},
-        {DOC_PLANNED_TABLE_D, Real},
-        {DOC_EXISTING_LAMP_D, Real},
-        {DOC_PLANNED_LAMP_D, Real},
-        {DOC_BLOCK_DEFAULT_TYPE, Int},
-        {DOC_BLOCK_ENT_DEFAULT_TYPE, Int},
-        {DOC_USE_OTHER_COLOR_TABLES, Int},
-        {DOC_USE_GRAYSCALE_TABLES, Int},
-        {DOC_USE_WHITESCALE_TABLES, Int},
-        {DOC_AUTO_ORDER_TABLES, Int},
+const std::vector<ExchangeSetting>& exchangeSettings() {
+    using K = ExchangeSetting::Kind;
+    static const std::vector<ExchangeSetting> keys = {
+        {DOC_SCALE_LIST, K::Text},
+        {DOC_CURRENT_SCALE, K::Int},
+        {DOC_BASEPOINTD, K::Real},
+        {DOC_POST_ALPHA0, K::Real},
+        {DOC_POST_MIN_AB, K::Real},
+        {DOC_POST_MIN_CD, K::Real},
+        {DOC_POST_OVERLAP_ERR, K::Real},
+        {DOC_POST_DEFAULT_TYPE, K::Int},
+        {DOC_POST_DEFAULT_DWG, K::Text},
+        {DOC_POST_ALIEN_DWG, K::Text},
+        {DOC_CROSSWALK_DEFAULT_TYPE, K::Int},
+        {DOC_ANNO_MIN_DIST, K::Real},
+        {DOC_ANNO_HEIGHT, K::Real},
+        {DOC_ANNO_COLOR, K::Int},
+        {DOC_ANNO_TYPE, K::Text},
+        {DOC_ANNO_LINE_COLOR, K::Int},
+        {DOC_ANNO_LINE_TYPE, K::Text},
+        {DOC_ANNO_LINE_WEIGHT, K::Int},
+        {DOC_EXISTING_TABLE_D, K::Real},
+        {DOC_PLANNED_TABLE_D, K::Real},
+        {DOC_EXISTING_LAMP_D, K::Real},
+        {DOC_PLANNED_LAMP_D, K::Real},
+        {DOC_BLOCK_DEFAULT_TYPE, K::Int},
+        {DOC_BLOCK_ENT_DEFAULT_TYPE, K::Int},
+        {DOC_USE_OTHER_COLOR_TABLES, K::Int},
+        {DOC_USE_GRAYSCALE_TABLES, K::Int},
+        {DOC_USE_WHITESCALE_TABLES, K::Int},
+        {DOC_AUTO_ORDER_TABLES, K::Int},
     };
+    return keys;
+}
+
+std::vector<std::pair<CString, CString>> exchangeSettingsRows() {
+    using K = ExchangeSetting::Kind;
     std::vector<std::pair<CString, CString>> rows;
     rows.emplace_back(L"VERSION", kVersionText);
-    for (const auto& [key, kind] : keys) {
+    for (const auto& [key, kind] : exchangeSettings()) {
         CString value;
         switch (kind) {
-            case Text:
+            case K::Text:
                 value = getDocString(key);
                 break;
-            case Int:
+            case K::Int:
                 value.Format(L"%d", getDocInt(key));
                 break;
-            case Real:
+            case K::Real:
                 value = sqlReal(getDocReal(key));
                 break;
         }

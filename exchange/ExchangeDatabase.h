@@ -78,6 +78,15 @@ private:
     int m_values[static_cast<int>(ExchangeCounter::Count)] = {};
 };
 
+// The 28 per-drawing settings that SETTINGS carries (NEV is the key without "DOC_"), in the
+// order of its rows.
+struct ExchangeSetting {
+    enum class Kind { Text, Int, Real };
+    const wchar_t* key;
+    Kind kind;
+};
+const std::vector<ExchangeSetting>& exchangeSettings();
+
 // The 29 SETTINGS rows (NEV, ERTEK) from the working drawing's per-drawing settings.
 std::vector<std::pair<CString, CString>> exchangeSettingsRows();
 CString settingsInsertStatement(const CString& name, const CString& value);

@@ -7,12 +7,29 @@
 #include "TrfcPost.h"
 #include "TrfcPostPair.h"
 
+namespace {
+ExportFileWriter g_writer = nullptr;
+}
+
+void setExportFileWriter(ExportFileWriter writer) { g_writer = writer; }
+
+size_t writeExportBytes(const void* data, size_t size, FILE* file) {
+    return g_writer ? g_writer(data, size, file) : fwrite(data, 1, size, file);
+}
+
+void printExportWriteFailed(const wchar_t* operation, const std::wstring& path) {
+    acutPrintf(L"Database error (%s): A c\u00e9lf\u00e1jl nem \u00edrhat\u00f3: %s", operation,
+               path.c_str());
+}
+
 ExportSelection::~ExportSelection() {
     if (m_made) acedSSFree(m_set);
 }
 
-void ExportSelection::make() {
-    m_made = acedSSGet(nullptr, nullptr, nullptr, nullptr, m_set) == RTNORM;
+int ExportSelection::make() {
+    const int rc = acedSSGet(nullptr, nullptr, nullptr, nullptr, m_set);
+    m_made = rc == RTNORM;
+    return rc;
 }
 
 bool ExportSelection::contains(AcDbObjectId id) const {

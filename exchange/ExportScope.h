@@ -1,6 +1,7 @@
 // What the XML export and the quantity report share: the scope question, the selection that
 // limits them and the walk over model space.
 #pragma once
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -20,7 +21,8 @@ public:
     ExportSelection(const ExportSelection&) = delete;
     ExportSelection& operator=(const ExportSelection&) = delete;
     ~ExportSelection();
-    void make();
+    // The editor's object selection; its status (RTNORM, RTCAN on Escape, RTERROR for none).
+    int make();
     bool contains(AcDbObjectId id) const;
 
 private:
@@ -49,6 +51,13 @@ std::wstring planningStateText(int state, bool covered);
 // The run's progress dialog with its phases, shown without a parent, stepping by one.
 std::unique_ptr<CTaskProgressDialog> makeExportProgress(
     std::initializer_list<const wchar_t*> tasks);
+
+// Every byte of both exports' files goes through here; tests make it fail part way. Null: fwrite.
+using ExportFileWriter = size_t (*)(const void* data, size_t size, FILE* file);
+void setExportFileWriter(ExportFileWriter writer);
+size_t writeExportBytes(const void* data, size_t size, FILE* file);
+// Says that the file of the operation could not be written (nothing of it is left).
+void printExportWriteFailed(const wchar_t* operation, const std::wstring& path);
 
 // "nagy benyúlású", "konzol", otherwise "portál".
 std::wstring pairKindText(int type);

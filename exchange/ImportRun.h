@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 
+#include "BlockDescriptor.h"
 #include "StdAfx.h"
 
 class CTaskProgressReportDialog;
@@ -59,6 +60,16 @@ CString importText(CRecordset& row, const wchar_t* column);
 double importReal(CRecordset& row, const wchar_t* column);
 int importInt(CRecordset& row, const wchar_t* column);
 double importAngle(CRecordset& row, const wchar_t* column);
+// An external id: a number of 0 to 4294967295 truncated (the unsigned 32 bits), else 0.
+Adesk::UInt32 importExternalId(CRecordset& row, const wchar_t* column);
+// KONYVTAR_TIP1, a backslash, KONYVTAR_TIP2; the file alone when the folder is empty.
+CString importLibraryPath(CRecordset& row);
+// A planning state name: "tervezett" 1, "megszüntetendő" 2, "letakart" 3 where
+// `covered` allows it, anything else 0.
+int importState(const CString& name, bool covered);
+// The library block of a row under the folder of the settings key `baseKey`, with the run's
+// report dialog; a path that leaves its base folder counts as a missing block.
+S_BLOCK_DESCRIPTOR importBlock(ImportRun& run, const wchar_t* baseKey, const CString& path);
 
 // The phases of the road-surface objects (tasks 1, 2 and 3); false when the user cancelled.
 bool importRoadMarkings(ImportRun& run);

@@ -20,7 +20,6 @@
 
 namespace {
 ReportClock g_clock = nullptr;
-ReportWriter g_writer = nullptr;
 std::wstring g_reportPath;
 
 const wchar_t* const kDeleteFailed =
@@ -95,9 +94,7 @@ public:
 private:
     void write(const char* data, size_t size) {
         if (!m_ok || !m_file) return;
-        const size_t written =
-            g_writer ? g_writer(data, size, m_file) : fwrite(data, 1, size, m_file);
-        if (written != size) m_ok = false;
+        if (writeExportBytes(data, size, m_file) != size) m_ok = false;
     }
 
     std::wstring m_path;
@@ -335,7 +332,6 @@ private:
 }  // namespace
 
 void setReportClock(ReportClock clock) { g_clock = clock; }
-void setReportWriter(ReportWriter writer) { g_writer = writer; }
 
 std::wstring dbQuantityExport() {
     g_reportPath = getLocalAppDataFolder() + L"morvane_report.xhtml";
@@ -355,7 +351,10 @@ std::wstring dbQuantityExport() {
     // A first run on a fresh profile finds no settings folder yet.
     CreateDirectoryW(getLocalAppDataFolder().c_str(), nullptr);
     ReportFile file(g_reportPath);
-    if (!file.isOpen()) return L"";
+    if (!file.isOpen()) {
+        printExportWriteFailed(L"dbQuantityExport", g_reportPath);
+        return L"";
+    }
     writeHead(file, wholeDrawing);
     std::unique_ptr<CTaskProgressDialog> progress = makeExportProgress(
         {L"Modellt\u00e9r analiz\u00e1l\u00e1sa", L"\"Morvane Blokk\" -ok kigy\u0171jt\u00e9se",
@@ -371,8 +370,7 @@ std::wstring dbQuantityExport() {
     if (!file.close()) {
         progress->Abort();
         file.discard();
-        acutPrintf(L"Database error (dbQuantityExport): %s",
-                   L"a riport f\u00e1jl \u00edr\u00e1sa nem siker\u00fclt");
+        printExportWriteFailed(L"dbQuantityExport", g_reportPath);
         return L"";
     }
     progress->Finish();

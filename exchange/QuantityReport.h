@@ -11,6 +11,3 @@ std::wstring dbQuantityExport();
 // The clock of the creation time (UTC); tests fix it for a byte-exact page. Null: the system's.
 using ReportClock = SYSTEMTIME (*)();
 void setReportClock(ReportClock clock);
-// Writes `size` bytes to the file; tests make it fail. Null: fwrite.
-using ReportWriter = size_t (*)(const void* data, size_t size, FILE* file);
-void setReportWriter(ReportWriter writer);

@@ -381,7 +381,7 @@ bool saveStream(IStream* stream, const std::wstring& path) {
     FILE* file = _wfopen(path.c_str(), L"wb");
     if (!file) return false;
     const void* bytes = GlobalLock(memory);
-    bool ok = bytes && fwrite(bytes, 1, size, file) == size;
+    bool ok = bytes && writeExportBytes(bytes, size, file) == size;
     GlobalUnlock(memory);
     if (fclose(file) != 0) ok = false;
     if (!ok) DeleteFileW(path.c_str());
@@ -398,7 +398,9 @@ bool dbXMLExport() {
     // Asked before the old file goes, so that Escape leaves everything as it was.
     const ExportScopeAnswer answer = askExportScope();
     if (answer == ExportScopeAnswer::kCancelled) return false;
-    if (fileExists(g_outputPath.c_str()) && !DeleteFileW(g_outputPath.c_str())) {
+    // Not fileExists: it opens the file, so one that another program holds would pass as missing.
+    if (GetFileAttributesW(g_outputPath.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        !DeleteFileW(g_outputPath.c_str())) {
         acutPrintf(L"%s", kDeleteFailed);
         return false;
     }
@@ -432,9 +434,7 @@ bool dbXMLExport() {
         xml->WriteFullEndElement();
         xml->WriteEndDocument();
         saved = SUCCEEDED(xml->Flush()) && saveStream(stream, g_outputPath);
-        if (!saved)
-            acutPrintf(L"Database error (dbXMLExport): %s",
-                       L"az export f\u00e1jl \u00edr\u00e1sa nem siker\u00fclt");
+        if (!saved) printExportWriteFailed(L"dbXMLExport", g_outputPath);
     } else {
         progress->Abort();
     }

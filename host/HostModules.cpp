@@ -7,6 +7,7 @@
 
 #include "AcEdHost.h"
 #include "HostExtensions.h"
+#include "HostShell.h"
 #include "ed.h"
 #include "rx.h"
 
@@ -185,6 +186,7 @@ bool hostLoadModule(const std::wstring& path, std::wstring& error) {
         return false;
     }
     app->module = module;
+    hostBindShell(module);
     if (entryOf(app) == nullptr) {
         error = L"Cannot load " + quoted(path) +
                 L": it has no acrxEntryPoint, so it is not an ObjectARX application.";

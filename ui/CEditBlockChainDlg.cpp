@@ -37,11 +37,7 @@ CEditBlockChainDlg::CEditBlockChainDlg(TrfcBlockChain* chain, const AcGePoint3d&
 }
 
 CEditBlockChainDlg::~CEditBlockChainDlg() {
-    if (m_tree.GetSafeHwnd() != nullptr) {
-        m_tree.DeleteAllItems();
-        m_tree.SetImageList(nullptr, TVSIL_NORMAL);
-    }
-    m_treeImages.DeleteImageList();
+    releasePathTreeImages(m_tree, m_treeImages);
     if (s_current == this) s_current = nullptr;
 }
 
@@ -84,8 +80,7 @@ BOOL CEditBlockChainDlg::OnInitDialog() {
     if (!up.isZeroLength()) up.normalize();
     m_preview.Init(up);
     m_preview.ShowChain(*m_chain);
-    m_list.InsertColumn(0, L"Param\u00e9ter Neve", LVCFMT_LEFT, 125);
-    m_list.InsertColumn(1, L"Param\u00e9ter \u00c9rt\u00e9ke", LVCFMT_LEFT, 165);
+    insertParameterColumns(m_list);
     m_list.SetEndEditCallback(&CEditBlockChainDlg::OnParamEdited);
     m_preview.SetSelectCallback(&CEditBlockChainDlg::OnPreviewSelect);
     fillStateList(m_state, true);

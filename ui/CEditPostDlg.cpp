@@ -1,20 +1,10 @@
 // The post page of the sign post's dialog.
 #include "CEditPostDlg.h"
 
-#include "AttributeList.h"
-#include "BlockLoader.h"
-#include "CSelectTableDlg.h"
 #include "DocSettings.h"
 #include "PostPageParts.h"
 #include "SettingsKeys.h"
-#include "SettingsStore.h"
 #include "TrfcPost.h"
-
-namespace {
-const wchar_t* const kRowText = L"Felirat";
-const wchar_t* const kRowMaterial = L"Anyag";
-const wchar_t* const kRowLength = L"Magass\u00e1g";
-}  // namespace
 
 CEditPostDlg* CEditPostDlg::s_current = nullptr;
 
@@ -26,11 +16,7 @@ CEditPostDlg::CEditPostDlg(TrfcPost* post, CPropertyHostDlg* host, CWnd* parent)
 }
 
 CEditPostDlg::~CEditPostDlg() {
-    if (m_tree.GetSafeHwnd() != nullptr) {
-        m_tree.DeleteAllItems();
-        m_tree.SetImageList(nullptr, TVSIL_NORMAL);
-    }
-    m_treeImages.DeleteImageList();
+    releasePathTreeImages(m_tree, m_treeImages);
     if (s_current == this) s_current = nullptr;
 }
 
@@ -55,8 +41,7 @@ BOOL CEditPostDlg::OnInitDialog() {
     if (!m_preview.SubclassDlgItem(IDC_PAGE_PREVIEW, this)) return FALSE;
     m_preview.Init(AcGeVector3d::kYAxis);
     m_preview.ShowEntity(m_post, m_post->ptA(), 4.5 * getDocLength(DOC_BASEPOINTD, kUnitWcs));
-    m_list.InsertColumn(0, L"Param\u00e9ter Neve", LVCFMT_LEFT, 125);
-    m_list.InsertColumn(1, L"Param\u00e9ter \u00c9rt\u00e9ke", LVCFMT_LEFT, 165);
+    insertParameterColumns(m_list);
     m_list.SetEndEditCallback(&CEditPostDlg::OnParamEdited);
     fillStateList(m_state, false);
     RefreshPage();
@@ -72,19 +57,8 @@ void CEditPostDlg::RefreshPage() {
 }
 
 void CEditPostDlg::FillParameterList() {
-    m_list.DeleteAllItems();
-    const TrfcPostData& data = m_post->postData();
-    CString length;
-    length.Format(L"%.2f", data.length);
-    m_list.AddRow(new ParameterRow(kRowText, m_post->annotationText(), false));
-    m_list.AddRow(new ParameterRow(kRowMaterial, data.material, false));
-    m_list.AddRow(new ParameterRow(kRowLength, length, false));
-    const TrfcBlock& block = *m_post->postBlock();
-    addBlockAttributeRows(m_list, block);
-    for (const CString& path :
-         attributeFilePaths(getSetting(APP_POSTS_BASE_PATH), block.descriptor().libraryPath))
-        appendAttributeRows(m_list, path, &block);
-    m_list.EnableWindow(m_list.GetItemCount() > 0);
+    fillPostParameterList(m_list, m_post->annotationText(), m_post->postData(),
+                          *m_post->postBlock());
 }
 
 void CEditPostDlg::OnParamEdited(const CString name, const CString text, bool isBlockAttribute) {
@@ -92,17 +66,9 @@ void CEditPostDlg::OnParamEdited(const CString name, const CString text, bool is
 }
 
 void CEditPostDlg::ApplyParamEdit(const CString& name, const CString& text, bool isBlockAttribute) {
-    TrfcBlock* block = m_post->postBlock();
-    if (isBlockAttribute)
-        block->setAttributeText(name.GetString(), text.GetString());
-    else
-        block->setUserParam(name.GetString(), text.GetString());
-    if (name == kRowText)
+    if (applyPostParameterEdit(*m_post->postBlock(), m_post->postData(), name, text,
+                               isBlockAttribute))
         m_post->setAnnotationText(text);
-    else if (name == kRowMaterial)
-        m_post->postData().material = text;
-    else if (name == kRowLength)
-        m_post->postData().length = leadingNumber(text);
     RefreshPage();
 }
 
@@ -118,10 +84,8 @@ void CEditPostDlg::OnFollowRotation() {
 }
 
 void CEditPostDlg::OnChoosePost() {
-    const CString folder = getSetting(APP_POSTS_BASE_PATH);
-    CSelectTableDlg picker(folder, nullptr);
-    picker.DoModal();
-    if (picker.selectedPath.IsEmpty()) return;
-    m_post->setPostBlock(loadBlockDefinition(folder.GetString(), picker.selectedPath.GetString()));
+    S_BLOCK_DESCRIPTOR chosen;
+    if (!choosePostBlock(chosen)) return;
+    m_post->setPostBlock(chosen);
     RefreshPage();
 }

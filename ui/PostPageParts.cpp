@@ -3,8 +3,20 @@
 
 #include <cwchar>
 
+#include "AttributeList.h"
+#include "BlockLoader.h"
+#include "CSelectTableDlg.h"
+#include "SettingsKeys.h"
+#include "SettingsStore.h"
 #include "TrfcBlock.h"
+#include "TrfcPost.h"
 #include "resource.h"
+
+namespace {
+const wchar_t* const kRowText = L"Felirat";
+const wchar_t* const kRowMaterial = L"Anyag";
+const wchar_t* const kRowLength = L"Magass\u00e1g";
+}  // namespace
 
 void initPathTreeImages(CTreeCtrl& tree, CImageList& images) {
     tree.DeleteAllItems();
@@ -15,6 +27,19 @@ void initPathTreeImages(CTreeCtrl& tree, CImageList& images) {
         images.Add(&bitmap, RGB(255, 255, 255));
     }
     tree.SetImageList(&images, TVSIL_NORMAL);
+}
+
+void releasePathTreeImages(CTreeCtrl& tree, CImageList& images) {
+    if (tree.GetSafeHwnd() != nullptr) {
+        tree.DeleteAllItems();
+        tree.SetImageList(nullptr, TVSIL_NORMAL);
+    }
+    images.DeleteImageList();
+}
+
+void insertParameterColumns(CListCtrlEd& list) {
+    list.InsertColumn(0, L"Param\u00e9ter Neve", LVCFMT_LEFT, 125);
+    list.InsertColumn(1, L"Param\u00e9ter \u00c9rt\u00e9ke", LVCFMT_LEFT, 165);
 }
 
 void showBlockPath(CTreeCtrl& tree, const CString& libraryPath, bool plainFileName) {
@@ -56,4 +81,41 @@ void fillStateList(CComboBox& list, bool withCovered) {
     list.AddString(L"Tervezett");
     list.AddString(L"Megsz\u00fcntetend\u0151");
     if (withCovered) list.AddString(L"Letakart");
+}
+
+void fillPostParameterList(CListCtrlEd& list, const CString& annotationText,
+                           const TrfcPostData& data, const TrfcBlock& block) {
+    list.DeleteAllItems();
+    CString length;
+    length.Format(L"%.2f", data.length);
+    list.AddRow(new ParameterRow(kRowText, annotationText, false));
+    list.AddRow(new ParameterRow(kRowMaterial, data.material, false));
+    list.AddRow(new ParameterRow(kRowLength, length, false));
+    addBlockAttributeRows(list, block);
+    for (const CString& path :
+         attributeFilePaths(getSetting(APP_POSTS_BASE_PATH), block.descriptor().libraryPath))
+        appendAttributeRows(list, path, &block);
+    list.EnableWindow(list.GetItemCount() > 0);
+}
+
+bool applyPostParameterEdit(TrfcBlock& block, TrfcPostData& data, const CString& name,
+                            const CString& text, bool isBlockAttribute) {
+    if (isBlockAttribute)
+        block.setAttributeText(name.GetString(), text.GetString());
+    else
+        block.setUserParam(name.GetString(), text.GetString());
+    if (name == kRowMaterial)
+        data.material = text;
+    else if (name == kRowLength)
+        data.length = leadingNumber(text);
+    return name == kRowText;
+}
+
+bool choosePostBlock(S_BLOCK_DESCRIPTOR& chosen) {
+    const CString folder = getSetting(APP_POSTS_BASE_PATH);
+    CSelectTableDlg picker(folder, nullptr);
+    picker.DoModal();
+    if (picker.selectedPath.IsEmpty()) return false;
+    chosen = loadBlockDefinition(folder.GetString(), picker.selectedPath.GetString());
+    return true;
 }

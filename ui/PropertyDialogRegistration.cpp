@@ -1,15 +1,19 @@
 // The property dialogs of the module, by the class of the entity they edit.
 #include "PropertyDialogRegistration.h"
 
+#include <memory>
+
 #include "CBlockPropertiesDlg.h"
 #include "CCrossWalkPropertiesDlg.h"
 #include "CEditBlockChainDlg.h"
 #include "CEditPostDlg.h"
+#include "CPPairPropertiesDlg.h"
 #include "CPostPropertiesDlg.h"
 #include "PropertyDialogs.h"
 #include "TrfcBlockEnt.h"
 #include "TrfcCrossWalk.h"
 #include "TrfcPost.h"
+#include "TrfcPostPair.h"
 
 namespace {
 INT_PTR runCrossWalkDialog(AcDbEntity* copy, int tab) {
@@ -34,6 +38,14 @@ INT_PTR runPostDialog(AcDbEntity* copy, int tab) {
     return result;
 }
 
+// The pair's dialog lives on the heap, as its callers keep it.
+INT_PTR runPostPairDialog(AcDbEntity* copy, int tab) {
+    auto dialog = std::make_unique<CPPairPropertiesDlg>(static_cast<TrfcPostPair*>(copy), tab);
+    const INT_PTR result = dialog->DoModal();
+    dialog->ClosePage();
+    return result;
+}
+
 INT_PTR runBlockEntDialog(AcDbEntity* copy, int tab) {
     CBlockPropertiesDlg dialog(static_cast<TrfcBlockEnt*>(copy), static_cast<UINT>(tab), nullptr);
     const INT_PTR result = dialog.DoModal();
@@ -45,6 +57,7 @@ INT_PTR runBlockEntDialog(AcDbEntity* copy, int tab) {
 void registerModulePropertyDialogs() {
     CPostPropertiesDlg::pageFactory = &makePostPage;
     registerPropertyDialog(L"TrfcPost", &runPostDialog);
+    registerPropertyDialog(L"TrfcPostPair", &runPostPairDialog);
     registerPropertyDialog(L"TrfcCrossWalk", &runCrossWalkDialog);
     registerPropertyDialog(L"TrfcBlockEnt", &runBlockEntDialog);
 }

@@ -34,6 +34,19 @@ AcDbDeepCloneFiler* TrfcScalable::snapshot(int scale) const {
     return it == m_snapshots.end() ? nullptr : it->second.get();
 }
 
+void TrfcScalable::replaceSnapshots(Snapshots snapshots) {
+    assertWriteEnabled();
+    for (auto it = snapshots.begin(); it != snapshots.end();) {
+        if (it->first < 0 || it->first > kTrfcMaxSnapshotScale || !it->second) {
+            it = snapshots.erase(it);
+        } else {
+            rewind(it->second.get());
+            ++it;
+        }
+    }
+    m_snapshots = std::move(snapshots);
+}
+
 Acad::ErrorStatus TrfcScalable::dwgOutScale(AcDbDwgFiler* filer) const {
     return filer->filerStatus();
 }

@@ -39,6 +39,10 @@ public:
     // snapshot of one (null when none), which a reader rewinds after use.
     std::vector<int> snapshotScales() const;
     AcDbDeepCloneFiler* snapshot(int scale) const;
+    // The import's snapshots in place of every stored one; each filer at its start, keys
+    // outside 0..kTrfcMaxSnapshotScale dropped.
+    typedef std::map<int, std::unique_ptr<AcDbDeepCloneFiler>> Snapshots;
+    void replaceSnapshots(Snapshots snapshots);
 
 protected:
     // Forgets every snapshot: after a transform the other layouts are derived anew.
@@ -46,7 +50,6 @@ protected:
     void clearSnapshots();
 
 private:
-    typedef std::map<int, std::unique_ptr<AcDbDeepCloneFiler>> Snapshots;
     int m_currentScale = 0;
     Snapshots m_snapshots;
 };

@@ -432,6 +432,8 @@ bool runCheck(const StepContext& c) {
 
 bool runClick(const StepContext& c) { return click(c.control, c.error); }
 
+bool runWait(const StepContext&) { return true; }
+
 using K = DialogStep::Kind;
 // In the order of DialogStep::Kind.
 const Verb kVerbs[] = {
@@ -450,8 +452,9 @@ const Verb kVerbs[] = {
     {L"ok", K::Ok, Args::kNone, Needs::kControlOrCommand, IDOK, runClick},
     {L"cancel", K::Cancel, Args::kNone, Needs::kControlOrCommand, IDCANCEL, runClick},
     {L"picture", K::Picture, Args::kPath, Needs::kDialog, 0, runPicture},
+    {L"wait", K::Wait, Args::kNone, Needs::kDialog, 0, runWait},
 };
-static_assert(sizeof kVerbs / sizeof kVerbs[0] == static_cast<size_t>(K::Picture) + 1,
+static_assert(sizeof kVerbs / sizeof kVerbs[0] == static_cast<size_t>(K::Wait) + 1,
               "a verb for every kind of step");
 
 const Verb& verbOf(DialogStep::Kind kind) { return kVerbs[static_cast<size_t>(kind)]; }
@@ -678,6 +681,7 @@ int DialogDriver::runModelessSteps() {
                     ::DispatchMessageW(&msg);
                 }
             }
+            if (step.kind == DialogStep::Kind::Wait) break;
         }
     }
     return count;

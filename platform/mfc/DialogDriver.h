@@ -25,7 +25,8 @@ struct DialogStep {
         ClickAt,
         Ok,
         Cancel,
-        Picture
+        Picture,
+        Wait
     };
     Kind kind = Kind::Ok;
     int controlId = 0;
@@ -67,6 +68,9 @@ struct DialogStep {
     static DialogStep cancel() { return {Kind::Cancel, IDCANCEL, {}, 0}; }
     // Saves a PNG picture of the dialog.
     static DialogStep picture(const CString& path) { return {Kind::Picture, 0, path, 0}; }
+    // Does nothing for one turn: a modeless dialog's later steps wait for its next pump, so a
+    // script presses Cancel of a progress dialog part way through the operation.
+    static DialogStep wait() { return {Kind::Wait, 0, {}, 0}; }
 };
 
 namespace DialogDriver {
@@ -98,7 +102,7 @@ void setNoteSink(void (*sink)(const CString& line));
 // Script words: "focus ID", "text ID TEXT", "choose ID TEXT", "index ID N", "dblclick ID TEXT",
 // "cell ID TEXT COLUMN", "check ID 0|1", "scroll ID V|H",
 // "hover ID X Y", "clickat ID X Y",
-// "click ID", "key ENTER|ESC|TAB|SPACE|UP|DOWN|...", "ok", "cancel", "picture PATH".
+// "click ID", "key ENTER|ESC|TAB|SPACE|UP|DOWN|...", "ok", "cancel", "picture PATH", "wait".
 bool parseStep(const std::vector<std::wstring>& words, DialogStep* step, std::wstring* error);
 // "OK", "CANCEL", "YES", "NO", "ABORT", "RETRY", "IGNORE" (case ignored) or a number.
 bool parseButton(const std::wstring& word, int* buttonId);

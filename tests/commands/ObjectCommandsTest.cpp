@@ -1,7 +1,7 @@
 // The commands over placed objects from a host script with the module loaded: MVST with its
 // options dialog answered as a person would (one transition per pass, the erase question both
 // ways, Cancel and an empty selection changing nothing), and MVT and MVTS on the pre-selected
-// object.
+// object (a crossing, a post pair).
 #include <gtest/gtest.h>
 
 #include "AcEdHost.h"
@@ -9,9 +9,11 @@
 #include "CommandTestSupport.h"
 #include "DialogDriver.h"
 #include "HostExtensions.h"
+#include "PostPairResource.h"
 #include "StateChangeResource.h"
 #include "TestFolders.h"
 #include "TrfcCrossWalk.h"
+#include "TrfcPostPair.h"
 #include "arx.h"
 #include "resource.h"
 
@@ -122,9 +124,68 @@ TEST_F(ObjectCommandsTest, MVTandMVTS_ActOnTheOnePreSelectedCrossing) {
     EXPECT_EQ(stateOf(id), kCrossWalkPlanned) << "Cancel changes nothing";
 }
 
-TEST_F(ObjectCommandsTest, DatabaseExchangeCommands_SayTheyAreNotAvailableYet) {
-    for (const wchar_t* command : {L"MVEXP\n", L"MVIMP\n"}) {
-        const std::wstring out = run(command);
-        EXPECT_NE(out.find(L"m\u00e9g nem \u00e9rhet\u0151 el"), std::wstring::npos) << command;
+TEST_F(ObjectCommandsTest, MVT_OpensAPreSelectedPairOnItsGeneralPage) {
+    run(L"MVK\n0,0\n10,0\n(cursor 5,2)\n5,5\n");
+    const AcDbObjectId id = entities().back();
+    // The follow-track box is on the general page only: ticking it off shows which page opened.
+    struct Row {
+        const char* name;
+        DialogStep end;
+        bool followAfter;
+    } rows[] = {{"Cancel", DialogStep::cancel(), true}, {"OK", DialogStep::ok(), false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogDriver::queueSteps(IDD_PPAIR_PROPERTIES,
+                                 {DialogStep::check(IDC_PPAIR_FOLLOW_TRACK, false), row.end});
+        const std::wstring out = run(L"(sssetfirst nil (ssget \"L\"))\nMVT\n");
+        std::wstring log;
+        for (const CString& line : DialogDriver::takeLog())
+            log += line.GetString() + std::wstring(L"\n");
+        EXPECT_EQ(log.find(L"cannot"), std::wstring::npos) << std::string(log.begin(), log.end());
+        TrfcPostPair* pair = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(pair, id, AcDb::kForRead));
+        EXPECT_EQ(pair->followRotation(), row.followAfter);
+        pair->close();
+    }
+}
+
+TEST_F(ObjectCommandsTest, DatabaseImport_SaysItIsNotAvailableYet) {
+    const std::wstring out = run(L"MVIMP\n");
+    EXPECT_NE(out.find(L"m\u00e9g nem \u00e9rhet\u0151 el"), std::wstring::npos);
+}
+
+TEST_F(ObjectCommandsTest, MVTandMVTS_EndSilentlyUnlessOneObjectOfTheirKindIsSelected) {
+    const AcDbObjectId first = placeCrossing();
+    const AcDbObjectId second = placeCrossing();
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
+    auto* line = new AcDbLine(AcGePoint3d(0, 10, 0), AcGePoint3d(5, 10, 0));
+    ASSERT_EQ(Acad::eOk, ms->appendAcDbEntity(line));
+    line->close();
+    ms->close();
+    ASSERT_EQ(entities().size(), 3u);
+    ASSERT_NE(first, second);
+    const auto perStripe = [](AcDbObjectId id) {
+        TrfcCrossWalk* c = nullptr;
+        if (acdbOpenObject(c, id, AcDb::kForRead) != Acad::eOk) return false;
+        const bool on = c->perStripeGrips();
+        c->close();
+        return on;
+    };
+    struct Row {
+        const char* name;
+        const wchar_t* select;
+    } rows[] = {{"nothing selected", L""},
+                {"several objects selected", L"(sssetfirst nil (ssget \"X\"))\n"},
+                {"a plain line selected", L"(sssetfirst nil (ssget \"L\"))\n"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogDriver::takeLog();
+        const std::wstring out = run(std::wstring(row.select) + L"MVT\n" + row.select + L"MVTS\n");
+        for (const CString& line : DialogDriver::takeLog())
+            EXPECT_EQ(line.Find(L"opened"), -1) << "no dialog";
+        EXPECT_FALSE(perStripe(first));
+        EXPECT_FALSE(perStripe(second));
+        EXPECT_EQ(out.find(L"rror"), std::wstring::npos) << testing::PrintToString(out);
     }
 }

@@ -1,11 +1,16 @@
 // MVK from a host script with the module loaded: three drags, the pair appended after the third
 // with no dialog; Escape at each drag appends nothing and leaves no pair on the heap; the second
-// point on the first gives a pair with a zero track that draws and files without NaN.
+// point on the first gives a pair with a zero track that draws and files without NaN; the grips
+// that open the pair's pages, the add grip hanging a new chain.
 #include <cmath>
 
 #include "CommandTestSupport.h"
 #include "DialogDriver.h"
+#include "EditDriver.h"
+#include "PostPairResource.h"
+#include "PostResource.h"
 #include "TrfcPostPair.h"
+#include "resource.h"
 
 namespace {
 const wchar_t* const kDrags[] = {L"(cursor 1,1)\n0,0\n", L"(cursor 4,0)\n10,0\n",
@@ -100,4 +105,52 @@ TEST_F(PostPairCommandsTest, MVK_EscapeAtAnyDragAppendsNothing) {
         EXPECT_TRUE(entities().empty()) << out;
     }
     EXPECT_EQ(pairSizedBlocks(), live) << "every pair not appended is deleted";
+}
+
+TEST_F(PostPairCommandsTest, Grips_AddAChainAndOpenThePostAndChainPages) {
+    run(std::wstring(L"MVK\n") + kDrags[0] + kDrags[1] + kDrags[2]);
+    const AcDbObjectId id = entities().back();
+    // The grips of a pair without annotations, in their order, then those of its chain.
+    constexpr int kAddGripA = 4, kPropsGripA = 6, kPropsGripB = 7, kChainEditGrip = 10;
+    auto read = [&](auto check) {
+        TrfcPostPair* pair = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(pair, id, AcDb::kForRead));
+        check(*pair);
+        pair->close();
+    };
+
+    // The add grip dropped below the span opens the new chain's page, which takes a table.
+    DialogDriver::queueStep(IDD_PPAIR_PROPERTIES, DialogStep::click(IDC_CHAIN_ADD_TABLE));
+    DialogDriver::queueSteps(
+        IDD_SELECT_TABLE,
+        {DialogStep::choose(IDC_FOLDER_TREE, L"Tilalmi t\u00e1bl\u00e1k"),
+         DialogStep::choose(IDC_FILE_LIST, L"T01 Behajtani tilos"), DialogStep::ok()});
+    DialogDriver::queueStep(IDD_PPAIR_PROPERTIES, DialogStep::ok());
+    std::wstring out =
+        run(editGripDrag(id, kAddGripA) + editDrag({{2, -1, 0}}, AcGePoint3d(3, -2, 0)));
+    read([&](TrfcPostPair& pair) {
+        ASSERT_EQ(pair.chainCount(), 1) << out;
+        EXPECT_EQ(pair.chainAt(0)->size(), 1);
+        EXPECT_TRUE(pair.chainAt(0)->position().isEqualTo({3, 0, 0}));
+    });
+
+    // The second post's grip opens "Oszlop 2", the first post's "Oszlop 1".
+    DialogDriver::queueSteps(IDD_PPAIR_PROPERTIES,
+                             {DialogStep::choose(IDC_PAGE_STATE, L"Tervezett"), DialogStep::ok()});
+    run(editGripClick(id, kPropsGripB));
+    DialogDriver::queueSteps(IDD_PPAIR_PROPERTIES,
+                             {DialogStep::check(IDC_PPAIR_NO_POST, true), DialogStep::ok()});
+    run(editGripClick(id, kPropsGripA));
+    read([&](TrfcPostPair& pair) {
+        EXPECT_EQ(pair.postData(1).state, 1);
+        EXPECT_EQ(pair.postData(0).state, 0);
+        EXPECT_EQ(pair.missingPost(), 1);
+        EXPECT_EQ(pair.pairType(), kTrfcPairLongReach);
+    });
+
+    // The chain's edit grip opens its page: the table deleted, the empty chain leaves the pair.
+    DialogDriver::queueSteps(IDD_PPAIR_PROPERTIES,
+                             {DialogStep::click(IDC_CHAIN_DELETE), DialogStep::ok()});
+    out = run(editGripClick(id, kChainEditGrip));
+    read([&](TrfcPostPair& pair) { EXPECT_EQ(pair.chainCount(), 0) << out; });
 }

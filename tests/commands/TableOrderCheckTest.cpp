@@ -1,21 +1,23 @@
-// MVELL's check over the posts of model space: the rows of the posts whose tables stand out of
-// order, the message when there is none, Cancel part way; and the saved report.
+// MVELL's check over the posts and post pairs of model space: the rows of the objects whose
+// tables stand out of order, the message when there is none, Cancel part way, the view zoomed to
+// a listed object; and the saved report.
 #include <gtest/gtest.h>
 
+#include "AcEdHost.h"
 #include "CTaskProgressReportDialog.h"
 #include "CheckCommands.h"
 #include "DialogDriver.h"
-#include "PostTestSupport.h"
+#include "PairTestSupport.h"
 #include "ProgressResource.h"
 
 namespace {
 const wchar_t* const kLow = L"Tilalmi t\u00e1bl\u00e1k\\T01 Behajtani tilos.dwg";
 const wchar_t* const kHigh = L"Tilalmi t\u00e1bl\u00e1k\\T03 Sebess\u00e9gkorl\u00e1toz\u00e1s.dwg";
 
-class TableOrderCheckTest : public PostTest {
+class TableOrderCheckTest : public PairTest {
 protected:
     void SetUp() override {
-        PostTest::SetUp();
+        PairTest::SetUp();
         DialogDriver::reset();
         DialogDriver::setScripted(true);
     }
@@ -23,14 +25,28 @@ protected:
         for (CCheckProgressDialog* d : m_dialogs) delete d;
         DialogDriver::setScripted(false);
         DialogDriver::reset();
-        PostTest::TearDown();
+        PairTest::TearDown();
     }
     // A post whose tables, from the bottom up, are the files given.
-    AcDbObjectId post(std::initializer_list<const wchar_t*> bottomUp, double x) {
+    AcDbObjectId post(const std::vector<const wchar_t*>& bottomUp, double x) {
         auto p = placed(AcGePoint3d(x, 0, 0), AcGePoint3d(x, 5, 0), AcGePoint3d(x + 3, 8, 0));
         for (const wchar_t* file : bottomUp)
             EXPECT_EQ(Acad::eOk, p->tableChain().appendBlockUpward(table(file)));
         return append(std::move(p));
+    }
+    // A portal pair at x whose chains, each from the bottom up, hold the tables given.
+    AcDbObjectId pair(const std::vector<std::vector<const wchar_t*>>& chains, double x) {
+        auto p = placedPair(AcGePoint3d(x, 0, 0), AcGePoint3d(x + 10, 0, 0),
+                            AcGePoint3d(x + 5, 5, 0), kTrfcPairPortal);
+        double along = 2;
+        for (const auto& tables : chains) {
+            TrfcBlockChain* chain = p->chainAt(
+                p->addLampChain(AcGePoint3d(x + along, 5, 0), AcGePoint3d(x + along, 0, 0)));
+            for (const wchar_t* file : tables)
+                EXPECT_EQ(Acad::eOk, chain->appendBlockUpward(table(file)));
+            along += 3;
+        }
+        return appendPair(std::move(p));
     }
     CCheckProgressDialog* check() {
         CAcModuleResourceOverride resources;
@@ -64,6 +80,55 @@ TEST_F(TableOrderCheckTest, OutOfOrderPostsAreListed_OrderedOnesNot) {
     EXPECT_STREQ(shown->cell(0, 2), L"Helytelen t\u00e1bla sorrend");
     EXPECT_STREQ(shown->cell(0, 3), handleOf(wrong));
     EXPECT_TRUE(dialog->IsWindowVisible()) << "the dialog stays open with its rows";
+}
+
+TEST_F(TableOrderCheckTest, PairsAndPosts_OneRowAnObject_ZoomToARow) {
+    struct Row {
+        const char* name;
+        bool isPair;
+        std::vector<std::vector<const wchar_t*>> chains;
+        bool listed;
+    } rows[] = {
+        {"a pair whose chains stand in order", true, {{kHigh, kLow}, {kLow}}, false},
+        {"a pair without chains", true, {}, false},
+        {"a pair with its second and third chains out of order: one row",
+         true,
+         {{kHigh, kLow}, {kLow, kHigh}, {kLow, kHigh}},
+         true},
+        {"a post out of order", false, {{kLow, kHigh}}, true},
+        {"a post in order", false, {{kHigh, kLow}}, false},
+    };
+    std::vector<std::pair<const Row*, AcDbObjectId>> listed;
+    double x = 0;
+    for (const Row& row : rows) {
+        const AcDbObjectId id = row.isPair ? pair(row.chains, x) : post(row.chains.front(), x);
+        if (row.listed) listed.emplace_back(&row, id);
+        x += 30;
+    }
+    CCheckProgressDialog* dialog = check();
+    ASSERT_EQ(dialog->reportRowCount(), static_cast<int>(listed.size()));
+    auto* shown = static_cast<ShownReport*>(dialog);
+    for (size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(listed[i].first->name);
+        EXPECT_STREQ(shown->cell(static_cast<int>(i), 1),
+                     listed[i].first->isPair ? L"Morvane Bef\u00fcggeszt\u00e9s / Konzol"
+                                             : L"Morvane Oszlop");
+        EXPECT_STREQ(shown->cell(static_cast<int>(i), 3), handleOf(listed[i].second));
+    }
+    // Selecting the pair's row, with the object shown, zooms the view to the pair.
+    DialogDriver::queueSteps(IDD_CHECK_PROGRESS, {DialogStep::check(IDC_REPORT_SHOW_OBJECT, true),
+                                                  DialogStep::chooseIndex(IDC_REPORT_LIST, 0)});
+    DialogDriver::runModelessSteps();
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(entity, listed[0].second, AcDb::kForRead));
+    AcDbExtents extents;
+    ASSERT_EQ(Acad::eOk, entity->getGeomExtents(extents));
+    entity->close();
+    const AcEdHostView& view = acedHostView();
+    EXPECT_TRUE(pointNear(AcGePoint3d(extents.minPoint().x, extents.minPoint().y, 0),
+                          view.lowerLeft, 1e-6));
+    EXPECT_TRUE(pointNear(AcGePoint3d(extents.maxPoint().x, extents.maxPoint().y, 0),
+                          view.upperRight, 1e-6));
 }
 
 TEST_F(TableOrderCheckTest, NothingWrong_ClosesWithTheMessage) {

@@ -11,7 +11,8 @@
 #include "CKerblinesARXApp.h"
 #include "DialogDriver.h"
 #include "DocSettings.h"
-#include "ExchangeCommands.h"
+#include "ExportScope.h"
+#include "HostShell.h"
 #include "PairTestSupport.h"
 #include "ProgressResource.h"
 #include "QuantityReport.h"
@@ -28,9 +29,6 @@ SYSTEMTIME fixedClock() {
     t.wMinute = 7;
     return t;
 }
-
-std::wstring g_opened;
-void recordOpen(const wchar_t* path) { g_opened = path; }
 
 int g_writesLeft = 0;
 size_t failingWriter(const void* data, size_t size, FILE* file) {
@@ -53,24 +51,30 @@ protected:
         DialogDriver::setScripted(true);
         ASSERT_EQ(Acad::eOk, setDocReal(DOC_POST_OVERLAP_ERR, 0.001));
         setReportClock(fixedClock);
-        setReportOpener(recordOpen);
-        g_opened.clear();
+        // The handler's "open" is the host's to record, as for a module the host loads.
+        hostBindShell(GetModuleHandleW(nullptr));
+        hostClearShellRequests();
     }
     void TearDown() override {
         setReportClock(nullptr);
-        setReportWriter(nullptr);
-        setReportOpener(nullptr);
+        setExportFileWriter(nullptr);
         DialogDriver::setScripted(false);
         DialogDriver::reset();
         PairTest::TearDown();
     }
-    // MVQ's handler with the answers given to its prompts; the page's UTF-8 text or "".
+    // MVQ's handler with the answers given to its prompts; the text of the page it opened, or
+    // "" when it opened none.
     std::string mvq(std::vector<std::wstring> answers) {
+        hostClearShellRequests();
         AcEdItemInput input(std::move(answers));
         AcEdInputScope scope(input);
         CAcModuleResourceOverride resources;
         CKerblinesARXApp::OnTrfcQuantityExport();
-        return g_opened.empty() ? std::string() : fileBytes(g_opened);
+        const std::vector<HostShellRequest> opened = hostShellRequests();
+        if (opened.empty()) return std::string();
+        EXPECT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened.back().verb, L"open");
+        return fileBytes(opened.back().file);
     }
     AcDbObjectId post(double x, double length, const wchar_t* material,
                       int state = kTrfcPostExisting) {
@@ -183,13 +187,37 @@ TEST_F(QuantityReportTest, EmptyDrawing_IsTheGoldenPageByteForByte) {
     std::ofstream(MV_OUTPUT_DIR "/report_empty.xhtml", std::ios::binary) << page;
 }
 
+// Every section with its groups in the page's order: a planned post with tables and a lamp, an
+// existing one on post 1 of a console (merged into it), the console with its chains, a marking.
+TEST_F(QuantityReportTest, EveryKindOfObject_IsTheGoldenPageByteForByte) {
+    auto p = placed(AcGePoint3d(40, 0, 0), AcGePoint3d(40, 5, 0), AcGePoint3d(43, 8, 0));
+    p->setPostBlock(defaultPost());
+    p->setState(kTrfcPostPlanned);
+    p->postData().material = L"fa & <k\u0151>";
+    ASSERT_EQ(Acad::eOk, p->tableChain().appendBlockUpward(table()));
+    ASSERT_EQ(Acad::eOk,
+              p->tableChain().appendBlockUpward(table(
+                  L"Kieg\u00e9sz\u00edt\u0151 t\u00e1bl\u00e1k\\K01 T\u00e1vols\u00e1g.dwg")));
+    const int chain = p->addLampChain(AcGePoint3d(41, 0, 0));
+    ASSERT_EQ(Acad::eOk, p->lampChainAt(chain)->appendBlockUpward(lamp()));
+    append(std::move(p));
+    post(0, 3, L"ac\u00e9l");
+    appendPair(equippedPair(AcGePoint3d(0, 0, 0), AcGePoint3d(20, 0, 0), AcGePoint3d(10, 10, 0),
+                            kTrfcPairConsole));
+    appendEntity(std::make_unique<TrfcBlockEnt>(
+        libraryBlock(L"Burkolati jelek", L"Nyilak\\Egyenes ny\u00edl.dwg"), AcGePoint3d(5, 5, 0),
+        0.0, 1.0));
+    const std::string page = mvq({L"N"});
+    std::ofstream(MV_OUTPUT_DIR "/report_all.xhtml", std::ios::binary) << page;
+    EXPECT_EQ(page, fileBytes(MV_GOLDEN_DIR L"/report_all.xhtml"));
+}
+
 TEST_F(QuantityReportTest, CancelledSelection_HeaderOnly_EscapeWritesNothing) {
     post(0, 3, L"fa");
     const std::string page = mvq({L""});  // the selection gets Escape
     EXPECT_NE(page.find("<td>kijel\xC3\xB6l\xC3\xA9s</td>"), std::string::npos);
     EXPECT_EQ(page.find("<h2>"), std::string::npos) << page;
 
-    g_opened.clear();
     EXPECT_EQ(mvq({}), "") << "Escape at the scope prompt";
     EXPECT_EQ(fileBytes(getLocalAppDataFolder() + L"morvane_report.xhtml"), page)
         << "Escape leaves the old page as it was";
@@ -207,7 +235,7 @@ TEST_F(QuantityReportTest, CancelInTheProgress_LeavesNoFile) {
 TEST_F(QuantityReportTest, FailedWrite_DeletesThePartialFileAndSaysSo) {
     post(0, 3, L"fa");
     g_writesLeft = 5;
-    setReportWriter(failingWriter);
+    setExportFileWriter(failingWriter);
     acedHostClearTranscript();
     EXPECT_EQ(mvq({L"N"}), "");
     EXPECT_EQ(GetFileAttributesW((getLocalAppDataFolder() + L"morvane_report.xhtml").c_str()),

@@ -10,9 +10,11 @@
 #include "CKerblinesARXApp.h"
 #include "DialogDriver.h"
 #include "DocSettings.h"
+#include "ExportXmlFields.h"
 #include "PairTestSupport.h"
 #include "ProgressResource.h"
 #include "SettingsKeys.h"
+#include "SettingsStore.h"
 #include "XmlExport.h"
 
 namespace {
@@ -27,6 +29,30 @@ size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
+}
+
+// The NEV and ERTEK of the element's Attribute children.
+Fields parametersOf(const XmlElement& element) {
+    Fields out;
+    for (const XmlElement* a : childrenNamed(element, L"Attribute"))
+        out.emplace_back(a->firstChild(L"NEV")->text.GetString(),
+                         a->firstChild(L"ERTEK")->text.GetString());
+    return out;
+}
+
+// The typeface of the text style as the drawing holds it; "Tahoma" without a style.
+std::wstring typefaceOf(AcDbObjectId style) {
+    if (style.isNull()) return L"Tahoma";
+    AcDbTextStyleTableRecord* record = nullptr;
+    EXPECT_EQ(Acad::eOk, acdbOpenObject(record, style, AcDb::kForRead));
+    ACHAR* face = nullptr;
+    bool bold = false, italic = false;
+    int charset = 0, pitch = 0;
+    EXPECT_EQ(Acad::eOk, record->font(face, bold, italic, charset, pitch));
+    std::wstring out = face ? face : L"";
+    if (face) acutDelString(face);
+    record->close();
+    return out;
 }
 
 class XmlExportTest : public PairTest {
@@ -57,6 +83,18 @@ protected:
         p->setPostBlock(defaultPost());
         p->postData().length = length;
         return append(std::move(p));
+    }
+    AcDbObjectId addTextStyle(const wchar_t* name, const wchar_t* typeface) {
+        AcDbTextStyleTable* styles = nullptr;
+        EXPECT_EQ(Acad::eOk, db->getTextStyleTable(styles, AcDb::kForWrite));
+        auto* record = new AcDbTextStyleTableRecord;
+        EXPECT_EQ(Acad::eOk, record->setName(name));
+        EXPECT_EQ(Acad::eOk, record->setFont(typeface, false, false, 0, 0));
+        AcDbObjectId id;
+        EXPECT_EQ(Acad::eOk, styles->add(id, record));
+        record->close();
+        styles->close();
+        return id;
     }
     int m_outsideRuns = 0;
 };
@@ -163,4 +201,101 @@ TEST_F(XmlExportTest, SignPostOnAPairPost_NamesIt_PairChainsCarryTheirOffset) {
     EXPECT_EQ(count(xml.substr(pair), "<Lamp "), 1u);
     EXPECT_EQ(xml.find("<ELTOLAS>0.000000</ELTOLAS>", pair), std::string::npos)
         << "the chains hang away from A";
+}
+
+TEST_F(XmlExportTest, AnnotationTextsAndParameters_FieldByFieldAsTheDrawingHoldsThem) {
+    setSetting(APP_TABLES_BASE_PATH, libraryFolder(L"T\u00e1blat\u00e1r").c_str());
+    setSetting(APP_LAMPS_BASE_PATH, libraryFolder(L"L\u00e1mpat\u00e1r").c_str());
+    addTextStyle(L"MvFelirat", L"DejaVu Sans");
+    auto p = placed(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 5, 0), AcGePoint3d(3, 8, 0), L"K1");
+    p->setPostBlock(defaultPost());
+    p->postBlock()->setUserParam(L"Alapoz\u00e1s", L"F\u00f6ldbe vert");
+    TrfcBlock* speed =
+        table(L"Tilalmi t\u00e1bl\u00e1k\\T03 Sebess\u00e9gkorl\u00e1toz\u00e1s.dwg");
+    speed->setUserParam(L"F\u00f3lia", L"RA3");
+    speed->setUserParam(L"Nem list\u00e1zott", L"x");
+    ASSERT_EQ(Acad::eOk, p->tableChain().appendBlockUpward(speed));
+    const int chain = p->addLampChain(AcGePoint3d(1, 0, 0));
+    ASSERT_EQ(Acad::eOk, p->lampChainAt(chain)->appendBlockUpward(lamp()));
+    const AcDbObjectId id = append(std::move(p));
+
+    struct Row {
+        const char* name;
+        const wchar_t* style;  // DOC_ANNO_TYPE
+        const wchar_t* font;   // the annotation's FONT
+    };
+    const Row rows[] = {{"a text style of the drawing", L"MvFelirat", L"DejaVu Sans"},
+                        {"a style that the drawing lacks", L"Nincs ilyen", L"Tahoma"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(Acad::eOk, setDocString(DOC_ANNO_TYPE, row.style));
+        const std::string xml = mvsdf({L"N"});
+        XmlElement root;
+        CString error;
+        ASSERT_TRUE(parseXmlDocument(xml, &root, &error)) << error.GetString();
+        const XmlElement* element = root.firstChild(L"TrfcPost");
+        ASSERT_NE(element, nullptr) << xml;
+        const XmlElement* postElement = element->firstChild(L"Post");
+        ASSERT_NE(postElement, nullptr);
+        const XmlElement* annotation = postElement->firstChild(L"Annotation");
+        ASSERT_NE(annotation, nullptr);
+
+        TrfcPost* post = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(post, id, AcDb::kForRead));
+        Fields expected;
+        appendPoint(expected, L"AX", L"AY", post->annotationAnchorPoint());
+        appendPoint(expected, L"BX", L"BY", post->ptE());
+        appendPoint(expected, L"CX", L"CY", post->ptE() + post->annotationTextOffset());
+        appendPoint(expected, L"FX", L"FY", post->annotationTextPoint());
+        // The annotation height of the drawing, 0.0025, in millimetres.
+        expected.insert(expected.end(), {{L"ERTEK", L"K1"},
+                                         {L"MERET", L"2.500000"},
+                                         {L"FONT", row.font},
+                                         {L"ELFORG", degrees(post->rotation())}});
+        EXPECT_EQ(fieldsOf(*annotation), expected);
+
+        // The lists of the base folder, then of the block's folder, each by name; a user
+        // parameter replaces a default, one that no list holds is not written.
+        EXPECT_EQ(parametersOf(*postElement),
+                  (Fields{{L"Alapoz\u00e1s", L"F\u00f6ldbe vert"},
+                          {L"Kezel\u0151", L"K\u00f6z\u00fatkezel\u0151"},
+                          {L"\u00c1tm\u00e9r\u0151", L"60 mm"}}));
+        const XmlElement* tableElement = element->firstChild(L"Table");
+        const XmlElement* lampElement = element->firstChild(L"Lamp");
+        ASSERT_NE(tableElement, nullptr);
+        ASSERT_NE(lampElement, nullptr);
+        const Fields lampLists = {{L"F\u00e9nyforr\u00e1s", L"LED"},
+                                  {L"T\u00e1pell\u00e1t\u00e1s", L"H\u00e1l\u00f3zati"}};
+        Fields tableParameters = {{L"F\u00f3lia", L"RA3"}, {L"M\u00e9ret", L"Norm\u00e1l"}};
+        tableParameters.insert(tableParameters.end(), lampLists.begin(), lampLists.end());
+        EXPECT_EQ(parametersOf(*tableElement), tableParameters);
+        Fields lampParameters = {{L"F\u00f3lia", L"RA2"}, {L"M\u00e9ret", L"Norm\u00e1l"}};
+        lampParameters.insert(lampParameters.end(), lampLists.begin(), lampLists.end());
+        EXPECT_EQ(parametersOf(*lampElement), lampParameters);
+
+        // Each text of the table as its attribute object holds it.
+        const TrfcBlock* member = post->tableChain().getAt(0);
+        const std::vector<const XmlElement*> texts = childrenNamed(*tableElement, L"Text");
+        ASSERT_EQ(static_cast<int>(texts.size()), member->attributeCount());
+        ASSERT_GT(member->attributeCount(), 0) << "the speed limit has its number";
+        const wchar_t* const alignments[] = {L"left",  L"center", L"right",
+                                             L"align", L"mid",    L"fit"};
+        for (int i = 0; i < member->attributeCount(); ++i) {
+            const AcDbAttribute* a = member->attributeAt(i);
+            ACHAR* tag = a->tag();
+            ACHAR* text = a->textString();
+            Fields attribute = {{L"NEV", tag}, {L"ERTEK", text}};
+            acutDelString(tag);
+            acutDelString(text);
+            appendPoint(attribute, L"PX", L"PY", a->position());
+            const int mode = static_cast<int>(a->horizontalMode());
+            attribute.insert(attribute.end(),
+                             {{L"IGAZITAS", mode >= 0 && mode < 6 ? alignments[mode] : L""},
+                              {L"MERET", real(a->height())},
+                              {L"ELFORG", degrees(a->rotation())},
+                              {L"FONT", typefaceOf(a->textStyle())}});
+            EXPECT_EQ(fieldsOf(*texts[i]), attribute);
+        }
+        post->close();
+    }
 }

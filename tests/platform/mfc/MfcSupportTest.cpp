@@ -197,6 +197,8 @@ TEST(DialogStepWords, ParseAsTheScriptsWriteThem) {
         {{L"key", L"esc"}, true, DialogStep::Kind::Key, 0, L"", VK_ESCAPE},
         {{L"ok"}, true, DialogStep::Kind::Ok, IDOK, L"", 0},
         {{L"picture", L"z:\\tmp\\a.png"}, true, DialogStep::Kind::Picture, 0, L"z:\\tmp\\a.png", 0},
+        {{L"wait"}, true, DialogStep::Kind::Wait, 0, L"", 0},
+        {{L"wait", L"2"}, false},
         {{L"click"}, false},
         {{L"click", L"12x"}, false},
         {{L"check", L"237", L"2"}, false},
