@@ -101,6 +101,25 @@ protected:
             }
             appendPair(std::move(pair));
         }
+        auto* marking =
+            new TrfcBlockEnt(libraryBlock(L"Burkolati jelek", L"Jelek\\Buszs\u00e1v felirat.dwg"),
+                             AcGePoint3d(40, 0, 0), 0.25, 1.0);
+        marking->setUserParam(L"Anyag", L"Hideg plasztik");
+        marking->setType(kTrfcBlockEntPlanned);
+        AcDbBlockTableRecord* ms = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
+        EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(marking));
+        ms->close();
+        marking->close();
+        CrossingPlan plan;
+        plan.start = AcGePoint3d(60, 0, 0);
+        plan.end = AcGePoint3d(66, 0, 0);
+        plan.angle = AcGePoint3d(60, 3, 0);
+        plan.place = plan.start;
+        TrfcCrossWalk* crossing = placeCrossing(plan);
+        crossing->setCornerOffset(1, AcGeVector3d(0.25, 0.125, 0));  // a dragged corner
+        crossing->computeStripes();
+        appendCrossing(db, crossing);
     }
 
     // What the exchange keeps otherwise than the drawing does, put the exchange's way.
