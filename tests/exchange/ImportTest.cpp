@@ -424,6 +424,23 @@ TEST_F(ImportTest, Cancel_KeepsWhatWasImportedAndTheDatabasesScale) {
     SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
+// A database that breaks while the portal's tables are read: the post before it stays, the
+// portal is not written at all, the run says the error and the scale of the start comes back.
+TEST_F(ImportTest, DatabaseErrorMidway_ObjectsBeforeStay_NoneHalfWritten) {
+    makeCurrent(db, L"1:1");
+    const std::wstring out = import(copyOf(L"bad_failing_midway.mdb"));
+    EXPECT_NE(out.find(L"Database error (dbImport): "), std::wstring::npos) << out;
+    ASSERT_EQ(entities().size(), 1u) << out;
+    TrfcPost* post = openAt<TrfcPost>(0);
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->tableChain().size(), 3);
+    post->close();
+    EXPECT_EQ(currentScaleName(db), L"1:1") << "an error restores the scale of the start";
+    HWND dialog = importDialog();
+    ASSERT_NE(dialog, nullptr) << "a failed import stays open";
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
 // A database that cannot be read whole is refused before anything changes, the area too.
 TEST_F(ImportTest, BadDatabases_SaidAndNothingChanged) {
     struct Case {
