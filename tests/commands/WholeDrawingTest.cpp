@@ -499,3 +499,25 @@ TEST_F(WholeDrawingTest, Scales_ComparedAtOpeningThenFollowedWhileAutomaticScali
     EXPECT_EQ(on.currentScale, 250);
     EXPECT_NE(on.layouts, original.layouts) << "on again: the change is followed";
 }
+
+// A drawing saved at 1 : 500 and opened while a drawing at 1 : 1000 is current keeps the layouts
+// it was saved with, and comes back to its layouts of 1 : 1000 exactly.
+TEST_F(WholeDrawingTest, Scales_ADrawingSavedAtAnotherScaleOpensWithItsOwnLayouts) {
+    const std::vector<std::wstring> stages = {
+        folder.file(L"at500.dwg"), folder.file(L"reopened.dwg"), folder.file(L"reopened1000.dwg")};
+    auto saveAs = [&](size_t stage) { return "SAVEAS\n\"" + narrow(stages[stage]) + "\"\n"; };
+    const std::string script = openDrawing() + "(setvar \"CANNOSCALE\" \"2:1\")\n" + saveAs(0) +
+                               "NEW\nOPEN\n\"" + narrow(stages[0]) + "\"\n" + saveAs(1) +
+                               "(setvar \"CANNOSCALE\" \"1:1\")\n" + saveAs(2);
+    const Outcome outcome = runScript(script);
+    EXPECT_EQ(outcome.status, 0) << testing::PrintToString(outcome.transcript);
+    const Saved original = readBack(m_drawing);
+    const Saved at500 = readBack(stages[0]);
+    const Saved reopened = readBack(stages[1]);
+    const Saved back = readBack(stages[2]);
+    EXPECT_EQ(at500.currentScale, 500);
+    EXPECT_NE(at500.layouts, original.layouts);
+    EXPECT_EQ(reopened.currentScale, 500);
+    EXPECT_EQ(reopened.layouts, at500.layouts) << "opened with the layouts it was saved with";
+    EXPECT_EQ(back.layouts, original.layouts) << "and its own layouts of 1 : 1000";
+}
