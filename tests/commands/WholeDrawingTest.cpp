@@ -385,6 +385,10 @@ TEST_F(WholeDrawingTest, MVST_ChoicesAnswersAndCancelGiveTheSavedStates) {
     CreateDirectoryW(L"..\\pictures", nullptr);
     cancelAtFifth += "(dialog-step 222 picture \"..\\\\pictures\\\\state_change_progress.png\")\n";
     cancelAtFifth += "(dialog-step 222 click 2)\n";
+    // The fifteenth object is the second stripe of group 3, a planned older crossing.
+    std::string cancelInGroup;
+    for (int i = 0; i < 29; ++i) cancelInGroup += "(dialog-step 222 wait)\n";
+    cancelInGroup += "(dialog-step 222 click 2)\n";
 
     struct Row {
         const char* name;
@@ -435,6 +439,13 @@ TEST_F(WholeDrawingTest, MVST_ChoicesAnswersAndCancelGiveTheSavedStates) {
           "marking 9: 0", "marking 10: 2", "crossing 11: 1", "crossing 12: 0", "crossing 13: 2",
           "older 3: 2", "older 7: 2", "older 9: 2"},
          {}},
+        // The outside command changes the group by its id: met once, it changes whole.
+        {"Cancel between the two stripes of an older crossing",
+         checkAll + noQuestions + ok + cancelInGroup + "MVST\n",
+         {"post 1: 0 tables 020 lamps 2", "post 2: 2 tables 0 lamps", "pair 4: 0 0 chains 02 2",
+          "pair 5: 2 2 chains", "marking 8: 0", "marking 9: 2", "crossing 11: 0", "crossing 12: 2",
+          "older 3: 2", "older 7: 2", "older 9: 2"},
+         {L"(Command \"MORVANECWMOD\" \"1\" \"3\")"}},
     };
     int index = 0;
     for (const Row& row : rows) {
