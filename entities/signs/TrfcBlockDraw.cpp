@@ -6,6 +6,7 @@
 #include "GripAppData.h"
 #include "GripRecord.h"
 #include "TrfcBlock.h"
+#include "TrfcBlockPieces.h"
 
 namespace {
 // The pieces that the outline mode and a drag keep: exactly these classes, not derived ones.
@@ -15,9 +16,13 @@ bool isOutlinePiece(const AcDbEntity* entity) {
            cls == AcDbArc::desc() || cls == AcDbEllipse::desc();
 }
 
-void applyColourModes(AcDbEntity* entity, bool grey, bool white) {
-    if (grey) entity->setColor(greyColorOf(entity));
-    if (white) entity->setColor(colorByEntityKind(entity));
+// One piece of the taken-apart block: coloured by the modes (or as it is), and left out of a
+// drag and of the outline mode unless it is an outline piece.
+void drawPiece(AcGiWorldDraw* draw, AcDbEntity* piece, bool coloured, bool outlineOnly) {
+    if (piece->isA() == AcDbAttributeDefinition::desc()) return;
+    if (coloured) draw->subEntityTraits().setColor(piece->colorIndex());
+    if (!outlineOnly || isOutlinePiece(piece)) draw->geometry().draw(piece);
+    restoreTraits(draw);
 }
 
 // A plain text standing for a visible attribute, coloured as the mode asks; null for an
@@ -27,7 +32,7 @@ AcDbText* attributeText(const AcDbAttribute* attribute, bool grey, bool white) {
     auto* text = new AcDbText(attribute->position(), attribute->textStringConst(),
                               attribute->textStyle(), attribute->height(), attribute->rotation());
     copyDisplayProperties(attribute, text);
-    applyColourModes(text, grey, white);
+    trfcApplyColourModes(text, grey, white);
     return text;
 }
 
@@ -50,18 +55,29 @@ Adesk::Boolean TrfcBlock::subWorldDraw(AcGiWorldDraw* draw, bool grey, bool whit
         draw->geometry().draw(&m_blockRef);
         restoreTraits(draw);
     } else {
-        AcDbVoidPtrArray pieces;
-        // A block that cannot be taken apart draws the pieces it gave, or nothing.
-        (void)m_blockRef.explode(pieces);
-        for (int i = 0; i < pieces.length(); ++i) {
-            auto* piece = static_cast<AcDbEntity*>(pieces[i]);
-            if (piece->isA() == AcDbAttributeDefinition::desc()) continue;
-            applyColourModes(piece, grey, white);
-            if (grey || white || other) draw->subEntityTraits().setColor(piece->colorIndex());
-            if (!(dragging || other) || isOutlinePiece(piece)) draw->geometry().draw(piece);
-            restoreTraits(draw);
+        const bool coloured = grey || white || other, outlineOnly = dragging || other;
+        // The definition's shared pieces under the block's transform show what its transformed
+        // copies would; a stretched or mirrored block still takes copies of its own.
+        const AcGeMatrix3d xf = m_blockRef.blockTransform();
+        const std::vector<AcDbEntity*>* shared =
+            trfcDrawsSharedPieces(xf)
+                ? trfcSharedBlockPieces(m_blockRef.blockTableRecord(), grey, white)
+                : nullptr;
+        if (shared != nullptr) {
+            draw->geometry().pushModelTransform(xf);
+            for (AcDbEntity* piece : *shared) drawPiece(draw, piece, coloured, outlineOnly);
+            draw->geometry().popModelTransform();
+        } else {
+            AcDbVoidPtrArray pieces;
+            // A block that cannot be taken apart draws the pieces it gave, or nothing.
+            (void)m_blockRef.explode(pieces);
+            for (int i = 0; i < pieces.length(); ++i) {
+                auto* piece = static_cast<AcDbEntity*>(pieces[i]);
+                trfcApplyColourModes(piece, grey, white);
+                drawPiece(draw, piece, coloured, outlineOnly);
+            }
+            deletePieces(pieces);
         }
-        deletePieces(pieces);
     }
 
     for (const AcDbAttribute* attribute : m_attributes) {
@@ -97,7 +113,7 @@ Acad::ErrorStatus TrfcBlock::PlusExplode(AcDbVoidPtrArray& entities, bool grey, 
         auto* piece = static_cast<AcDbEntity*>(pieces[i]);
         bool keep = AcDbAttributeDefinition::cast(piece) == nullptr;
         if (keep) {
-            applyColourModes(piece, grey, white);
+            trfcApplyColourModes(piece, grey, white);
             if (piece->isA() == AcDbHatch::desc())
                 (void)static_cast<AcDbHatch*>(piece)->setAssociative(false);  // always taken
             keep = !other || isOutlinePiece(piece);

@@ -480,6 +480,45 @@ TEST_F(DatabaseExportTest, DatabaseErrors_TheMessage_TheOldFilesKept) {
     EXPECT_EQ(readBytes(path), oldBytes);
 }
 
+TEST_F(DatabaseExportTest, OlderSnapshot_ReadInTheLayoutOfItsVersion) {
+    // A 1 : 500 snapshot filed before posts kept their annotation point E.
+    auto p = placed(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 5, 0), AcGePoint3d(3, 8, 0));
+    p->setPostBlock(defaultPost());
+    switchScale(*p, 500);
+    switchScale(*p, 1000);
+    AcDbDeepCloneFiler* record = p->snapshot(500);
+    ASSERT_NE(record, nullptr);
+    record->seek(0, AcDb::kSeekFromStart);
+    record->writeUInt32(kTrfcPostSinceAnnotation - 1);
+    for (double x : {1.0, 2.0, 3.0, 4.0}) record->writePoint3d(AcGePoint3d(x, 0, 0));
+    record->writeVector3d(AcGeVector3d(0.25, 0.5, 0));
+    record->writeDouble(kPi / 2);
+    record->writeDouble(kPi / 4);
+    record->writeBool(false);
+    record->seek(0, AcDb::kSeekFromStart);
+    append(std::move(p));
+    const std::wstring path = output("older.mdb");
+    DeleteFileW(path.c_str());
+    DeleteFileW(output("older.xls").c_str());
+    exportWhole(path);
+    struct Row {
+        const wchar_t* column;
+        const wchar_t* value;
+    };
+    const Row rows[] = {{L"DX", L"4.0"},       {L"E0X", L""},      {L"VECY", L"0.5"},
+                        {L"UTIRANY", L"90.0"}, {L"SZOG", L"45.0"}, {L"TORT", L"nem"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(utf8(row.column));
+        const std::vector<CString> got = column(
+            path, (CString(L"SELECT ") + row.column + L" FROM MORVANE_OBJ_SCALE").GetString());
+        ASSERT_EQ(got.size(), 1u);
+        if (*row.value && _wtof(row.value) != 0)
+            EXPECT_EQ(_wtof(got[0]), _wtof(row.value));
+        else
+            EXPECT_EQ(got[0], CString(row.value));
+    }
+}
+
 TEST(ExportRows, StatementBuilder) {
     CString c, v;
     clearColumnLists(c, v);

@@ -125,10 +125,13 @@ const AcDbFilerItem* AcDbMemoryFiler::next(AcDbFilerItem::Type type) {
 
 Acad::ErrorStatus AcDbMemoryFiler::put(AcDbFilerItem item) {
     if (m_status != Acad::eOk) return m_status;
-    if (m_pos < m_items.size())
+    if (m_pos < m_items.size()) {
         m_items[m_pos] = std::move(item);
-    else
+    } else {
+        // Records hold a few dozen items: room for them at once, not a move at each doubling.
+        if (m_items.capacity() == 0) m_items.reserve(32);
         m_items.push_back(std::move(item));
+    }
     ++m_pos;
     return m_status;
 }

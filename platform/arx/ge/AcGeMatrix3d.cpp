@@ -228,6 +228,10 @@ AcGeMatrix3d& AcGeMatrix3d::setToAlignCoordSys(
     return *this = to * from.inverse();
 }
 AcGeMatrix3d& AcGeMatrix3d::setToPlaneToWorld(const AcGeVector3d& normal) {
+    // The plane of most entities: its axes are exactly the world's, without the work.
+    if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0 && !std::signbit(normal.x) &&
+        !std::signbit(normal.y))
+        return setToIdentity();
     return setToPlaneToWorld(AcGePlane(AcGePoint3d::kOrigin, normal));
 }
 AcGeMatrix3d& AcGeMatrix3d::setToWorldToPlane(const AcGeVector3d& normal) {

@@ -168,6 +168,61 @@ TEST_F(SignsTypedTest, Draw_GreyAndWhiteOnlyWhereStateAndSettingsAllow) {
     }
 }
 
+TEST_F(SignsTypedTest, DrawGrey_ShowsItsOwnPlaceAndTheDefinitionAsItIsNow) {
+    ASSERT_EQ(setDocInt(DOC_USE_OTHER_COLOR_TABLES, 1), Acad::eOk);
+    ASSERT_EQ(setDocInt(DOC_USE_GRAYSCALE_TABLES, 1), Acad::eOk);
+    ASSERT_EQ(setDocInt(DOC_USE_WHITESCALE_TABLES, 0), Acad::eOk);
+    const AcDbObjectId definition = uprightBlock();
+    // Two tables of one definition, each where its explode puts its rim.
+    TrfcTypedBlock first(descriptorOf(definition), AcGePoint3d(5, 7, 0), kPi / 6, 2.0, 2.0);
+    TrfcTypedBlock second(descriptorOf(definition), AcGePoint3d(-3, 1, 0), -kPi / 2, 0.5, 0.5);
+    for (TrfcTypedBlock* block : {&first, &second}) {
+        block->setType(kTrfcBlockExisting);
+        AcGiRecordingWorldDraw wd;
+        block->worldDraw(&wd);
+        ASSERT_FALSE(wd.records().empty());
+        AcDbVoidPtrArray pieces;
+        ASSERT_EQ(Acad::eOk, block->explode(pieces));
+        const auto* rim = AcDbPolyline::cast(static_cast<AcDbEntity*>(pieces[0]));
+        ASSERT_NE(rim, nullptr);
+        const AcGiRecord& drawn = wd.records()[0];
+        ASSERT_EQ(drawn.points.size(), rim->numVerts() + 1u);
+        for (unsigned i = 0; i < drawn.points.size(); ++i) {
+            AcGePoint3d corner;
+            ASSERT_EQ(Acad::eOk, rim->getPointAt(i % rim->numVerts(), corner));
+            EXPECT_TRUE(pointNear(corner, drawn.points[i])) << "corner " << i;
+        }
+        EXPECT_EQ(drawn.traits.color.colorIndex(), 252);
+        for (int i = 0; i < pieces.length(); ++i) delete static_cast<AcDbEntity*>(pieces[i]);
+    }
+
+    // A definition that changes shows the change at the next draw: a green circle added.
+    AcGiRecordingWorldDraw before;
+    first.worldDraw(&before);
+    AcDbBlockTableRecord* btr = nullptr;
+    ASSERT_EQ(Acad::eOk, acdbOpenObject(btr, definition, AcDb::kForWrite));
+    auto* circle = new AcDbCircle(AcGePoint3d(0, 2, 0), AcGeVector3d::kZAxis, 0.5);
+    circle->setColorIndex(3);
+    EXPECT_EQ(Acad::eOk, btr->appendAcDbEntity(circle));
+    circle->close();
+    btr->close();
+    AcGiRecordingWorldDraw after;
+    first.worldDraw(&after);
+    ASSERT_EQ(after.records().size(), before.records().size() + 1);
+    const AcGiRecord& added = after.records()[1];
+    EXPECT_EQ(added.kind, AcGiRecord::kCircle);
+    EXPECT_EQ(added.traits.color.colorIndex(), 252);  // green's brightness, as red's
+    AcDbVoidPtrArray pieces;
+    ASSERT_EQ(Acad::eOk, first.explode(pieces));
+    ASSERT_GE(pieces.length(), 2);
+    const auto* exploded = AcDbCircle::cast(static_cast<AcDbEntity*>(pieces[1]));
+    ASSERT_NE(exploded, nullptr);
+    ASSERT_FALSE(added.points.empty());
+    EXPECT_TRUE(pointNear(exploded->center(), added.points[0]));
+    EXPECT_NEAR(added.radius, exploded->radius(), 1e-9);
+    for (int i = 0; i < pieces.length(); ++i) delete static_cast<AcDbEntity*>(pieces[i]);
+}
+
 TEST_F(SignsTypedTest, Picture_LibraryTablesAndALampInEachStateAndColourSetting) {
     // Columns: existing, planned, to be removed, covered; rows: three tables, a hanging lamp.
     struct Sign {

@@ -1,5 +1,6 @@
 // What each standard entity draws, recorded by the recording world drawing and compared with
 // an expected table; and an SVG picture of a drawing made of them.
+#include <algorithm>
 #include <cmath>
 
 #include "DbEntTestSupport.h"
@@ -237,6 +238,38 @@ TEST(DbEntDraw, SolidHatchWithAHole_IsOnePolygonWhoseAreaLeavesTheHoleOut) {
         twice += a.x * b.y - b.x * a.y;
     }
     EXPECT_NEAR(96.0, twice / 2, 1e-12);
+}
+
+// A hatch keeps its outlines between draws: whatever changes its loops is drawn afterwards.
+TEST(DbEntDraw, SolidHatch_DrawnAgainAfterItsLoopsChange) {
+    AcDbHatch hatch;
+    EXPECT_EQ(Acad::eOk, hatch.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 10, 10), {}));
+    ASSERT_EQ(1u, draw(&hatch).size());
+    EXPECT_EQ(Acad::eOk, hatch.transformBy(AcGeMatrix3d::translation(AcGeVector3d(5, 0, 0))));
+    std::vector<AcGiRecord> recs = draw(&hatch);
+    ASSERT_EQ(1u, recs.size());
+    double lowX = 1e9;
+    for (const AcGePoint3d& q : recs[0].points) lowX = std::min(lowX, q.x);
+    EXPECT_NEAR(5.0, lowX, 1e-12);
+
+    EXPECT_EQ(Acad::eOk, hatch.appendLoop(AcDbHatch::kExternal, rectangle(20, 0, 21, 1), {}));
+    EXPECT_EQ(2u, draw(&hatch).size());
+    EXPECT_EQ(Acad::eOk, hatch.removeLoopAt(0));
+    recs = draw(&hatch);
+    ASSERT_EQ(1u, recs.size());
+    for (const AcGePoint3d& q : recs[0].points) EXPECT_GE(q.x, 20.0 - 1e-12);
+
+    // A copy read through a filer outlines its own loops, not the ones it replaced.
+    AcDbHatch other;
+    EXPECT_EQ(Acad::eOk, other.appendLoop(AcDbHatch::kExternal, rectangle(0, 0, 1, 1), {}));
+    ASSERT_EQ(1u, draw(&other).size());
+    AcDbMemoryFiler filer;
+    EXPECT_EQ(Acad::eOk, hatch.dwgOutFields(&filer));
+    EXPECT_EQ(Acad::eOk, filer.seek(0, AcDb::kSeekFromStart));
+    EXPECT_EQ(Acad::eOk, other.dwgInFields(&filer));
+    recs = draw(&other);
+    ASSERT_EQ(1u, recs.size());
+    for (const AcGePoint3d& q : recs[0].points) EXPECT_GE(q.x, 20.0 - 1e-12);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "AcDbDatabase.h"
 #include "AcDbEllipse.h"
 #include "AcDbInternal.h"
+#include "AcDbLine.h"
 #include "AcDbObjectIterator.h"
+#include "AcDbPolyline.h"
 #include "AcRxClass.h"
 #include "DbEntGeom.h"
 
@@ -75,6 +77,25 @@ std::unique_ptr<AcDbAttribute> constantValueOf(const AcDbEntity* ent) {
         attr->setPropertiesFrom(def) != Acad::eOk)
         return nullptr;
     return attr;
+}
+
+// Entities that draw under a stretching transform exactly as their transformed copies would, so
+// that no copy is made: lines, and polylines without arcs in the plane when the transform keeps
+// that plane and its side.
+bool drawsStretched(const AcDbEntity* ent, const AcGeMatrix3d& xf) {
+    if (ent->isA() == AcDbLine::desc()) return true;
+    if (ent->isA() != AcDbPolyline::desc()) return false;
+    const double(*m)[4] = xf.entry;
+    const bool keepsPlane = m[2][0] == 0.0 && m[2][1] == 0.0 && m[0][2] == 0.0 && m[1][2] == 0.0 &&
+                            m[2][2] > 0.0 && m[3][0] == 0.0 && m[3][1] == 0.0 && m[3][2] == 0.0 &&
+                            m[3][3] == 1.0 && m[0][0] * m[1][1] - m[0][1] * m[1][0] > 0.0;
+    const auto* pline = static_cast<const AcDbPolyline*>(ent);
+    if (!keepsPlane || pline->normal() != AcGeVector3d::kZAxis) return false;
+    for (unsigned i = 0; i < pline->numVerts(); ++i) {
+        double bulge = 0.0;
+        if (pline->getBulgeAt(i, bulge) != Acad::eOk || bulge != 0.0) return false;
+    }
+    return true;
 }
 
 AcDbEllipse* ellipseOf(const AcDbEntity* ent) {
@@ -414,6 +435,12 @@ Adesk::Boolean AcDbBlockReference::subWorldDraw(AcGiWorldDraw* mode) {
         // ellipses in their place) are drawn instead.
         forEachBlockEntity(m_block, [&](AcDbEntity* ent) {
             if (!shownInInsert(ent)) return true;
+            if (drawsStretched(ent, xf)) {
+                geometry.pushModelTransform(xf);
+                geometry.draw(ent);
+                geometry.popModelTransform();
+                return !mode->regenAbort();
+            }
             std::unique_ptr<AcDbAttribute> value = constantValueOf(ent);
             AcDbVoidPtrArray copies;
             // An entity that cannot be transformed so is not drawn.

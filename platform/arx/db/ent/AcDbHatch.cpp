@@ -177,6 +177,7 @@ Acad::ErrorStatus AcDbHatch::insertLoopAt(int loopIndex, Adesk::Int32 loopType,
     else
         loop.bulges.assign(bulges.begin(), bulges.end());
     m_loops.insert(m_loops.begin() + loopIndex, loop);
+    loopsChanged();
     return Acad::eOk;
 }
 
@@ -195,6 +196,7 @@ Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType,
     loop.type = loopType & ~kPolyline;
     loop.edges = edges;
     m_loops.push_back(loop);
+    loopsChanged();
     return Acad::eOk;
 }
 
@@ -285,6 +287,7 @@ Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType, const AcDbObjectI
     assertWriteEnabled();
     loop.sources.assign(dbObjIds.begin(), dbObjIds.end());
     m_loops.push_back(loop);
+    loopsChanged();
     return Acad::eOk;
 }
 
@@ -292,6 +295,7 @@ Acad::ErrorStatus AcDbHatch::removeLoopAt(int loopIndex) {
     if (loopIndex < 0 || loopIndex >= static_cast<int>(m_loops.size())) return Acad::eInvalidIndex;
     assertWriteEnabled();
     m_loops.erase(m_loops.begin() + loopIndex);
+    loopsChanged();
     return Acad::eOk;
 }
 
@@ -575,9 +579,8 @@ static int roleOf(AcDbHatch::HatchStyle style, int depth) {
 Acad::ErrorStatus AcDbHatch::getArea(double& area) const {
     assertReadEnabled();
     if (m_loops.empty()) return Acad::eAmbiguousInput;
-    std::vector<std::vector<AcGePoint2d>> outlines;
-    for (const Loop& l : m_loops) outlines.push_back(outline(l));
-    const std::vector<int> depth = nestingDepths(outlines);
+    const std::vector<std::vector<AcGePoint2d>>& outlines = loopOutlines();
+    const std::vector<int>& depth = m_depths;
     double sum = 0;
     for (size_t i = 0; i < m_loops.size(); ++i)
         if (!outlines[i].empty())
@@ -586,8 +589,24 @@ Acad::ErrorStatus AcDbHatch::getArea(double& area) const {
     return Acad::eOk;
 }
 
-AcGePoint3d AcDbHatch::toWorld(const AcGePoint2d& p) const {
-    return AcGeMatrix3d::planeToWorld(m_normal) * AcGePoint3d(p.x, p.y, m_elevation);
+const std::vector<std::vector<AcGePoint2d>>& AcDbHatch::loopOutlines() const {
+    if (!m_outlinesKnown) {
+        m_outlines.clear();
+        for (const Loop& l : m_loops) m_outlines.push_back(outline(l));
+        m_depths = nestingDepths(m_outlines);
+        m_outlinesKnown = true;
+    }
+    return m_outlines;
+}
+
+void AcDbHatch::loopsChanged() {
+    m_outlinesKnown = false;
+    m_outlines.clear();
+    m_depths.clear();
+}
+
+AcGePoint3d AcDbHatch::toWorld(const AcGeMatrix3d& planeToWorld, const AcGePoint2d& p) const {
+    return planeToWorld * AcGePoint3d(p.x, p.y, m_elevation);
 }
 
 void AcDbHatch::fileOutLoop(AcDbDwgFiler* f, const Loop& loop) {
@@ -766,6 +785,7 @@ Acad::ErrorStatus AcDbHatch::dwgInFields(AcDbDwgFiler* filer) {
     m_elevation = elevation;
     m_normal = dbent::safeNormal(normal);
     m_loops.swap(loops);
+    loopsChanged();
     m_associative = associative;
     m_patternType = static_cast<HatchPatternType>(patType);
     m_patternName = name.str();
@@ -791,11 +811,13 @@ static double polygonArea(const std::vector<AcGePoint2d>& p) {
 
 Adesk::Boolean AcDbHatch::subWorldDraw(AcGiWorldDraw* mode) {
     assertReadEnabled();
-    std::vector<std::vector<AcGePoint2d>> outlines;
-    for (const Loop& l : m_loops) outlines.push_back(outline(l));
-    auto world = [this](const std::vector<AcGePoint2d>& pts2) {
+    const std::vector<std::vector<AcGePoint2d>>& outlines = loopOutlines();
+    // The plane's matrix once for every point of every loop.
+    const AcGeMatrix3d toW = AcGeMatrix3d::planeToWorld(m_normal);
+    auto world = [this, &toW](const std::vector<AcGePoint2d>& pts2) {
         std::vector<AcGePoint3d> pts;
-        for (const AcGePoint2d& p : pts2) pts.push_back(toWorld(p));
+        pts.reserve(pts2.size() + 1);
+        for (const AcGePoint2d& p : pts2) pts.push_back(toWorld(toW, p));
         return pts;
     };
     if (!isSolidFill()) {
@@ -811,7 +833,7 @@ Adesk::Boolean AcDbHatch::subWorldDraw(AcGiWorldDraw* mode) {
     AcGiSubEntityTraits& traits = mode->subEntityTraits();
     const AcGiFillType before = traits.fillType();
     traits.setFillType(kAcGiFillAlways);
-    const std::vector<int> depth = nestingDepths(outlines);
+    const std::vector<int>& depth = m_depths;
     for (size_t i = 0; i < outlines.size(); ++i) {
         if (outlines[i].size() < 2 || roleOf(m_style, depth[i]) != 1) continue;
         // One polygon per filled loop, its holes joined to it by slits there and back, so
@@ -852,14 +874,14 @@ Acad::ErrorStatus AcDbHatch::subTransformBy(const AcGeMatrix3d& xform) {
     const AcGeMatrix3d toPlane = AcGeMatrix3d::worldToPlane(map.normal);
     const AcGeMatrix3d toW = AcGeMatrix3d::planeToWorld(m_normal);
     auto mapPoint = [&](const AcGePoint2d& p) {
-        const AcGePoint3d q = toPlane * (xform * toWorld(p));
+        const AcGePoint3d q = toPlane * (xform * toWorld(toW, p));
         return AcGePoint2d(q.x, q.y);
     };
     auto mapVector = [&](const AcGeVector2d& v) {
         const AcGeVector3d q = toPlane * (xform * (toW * AcGeVector3d(v.x, v.y, 0)));
         return AcGeVector2d(q.x, q.y);
     };
-    const double elevation = (toPlane * (xform * toWorld(AcGePoint2d(0, 0)))).z;
+    const double elevation = (toPlane * (xform * toWorld(toW, AcGePoint2d(0, 0)))).z;
     for (Loop& l : m_loops) {
         for (size_t i = 0; i < l.vertices.size(); ++i) {
             l.vertices[i] = mapPoint(l.vertices[i]);
@@ -896,6 +918,7 @@ Acad::ErrorStatus AcDbHatch::subTransformBy(const AcGeMatrix3d& xform) {
     for (AcGePoint2d& s : m_seeds) s = mapPoint(s);
     m_patternAngle = dbent::normalizeAngle(m_patternAngle + mapVector(AcGeVector2d(1, 0)).angle());
     m_patternScale *= map.scale;
+    loopsChanged();
     m_elevation = elevation;
     m_normal = map.normal;
     return Acad::eOk;
@@ -911,11 +934,11 @@ Acad::ErrorStatus AcDbHatch::subGetGeomExtents(AcDbExtents& extents) const {
         piecesOf(l.isPolyline, l.vertices, l.bulges, l.edges, pieces);
         for (const Piece& pc : pieces) {
             if (pc.straight) {
-                e.addPoint(toWorld(pc.a));
-                e.addPoint(toWorld(pc.b));
+                e.addPoint(toWorld(toW, pc.a));
+                e.addPoint(toWorld(toW, pc.b));
             } else {
                 const double t0 = pc.sweep >= 0 ? pc.t0 : pc.t0 + pc.sweep;
-                dbent::addConicExtents(e, toWorld(pc.c), vec(pc.m), vec(pc.n), t0,
+                dbent::addConicExtents(e, toWorld(toW, pc.c), vec(pc.m), vec(pc.n), t0,
                                        std::fabs(pc.sweep));
             }
         }

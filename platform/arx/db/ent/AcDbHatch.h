@@ -159,7 +159,12 @@ private:
     static double signedArea(const Loop& loop);
     static void fileOutLoop(AcDbDwgFiler* filer, const Loop& loop);
     static bool fileInLoop(AcDbDwgFiler* filer, Loop& loop);
-    AcGePoint3d toWorld(const AcGePoint2d& p) const;
+    // The loops' outlines and nesting depths, made once until the loops change: a hatch is
+    // drawn far more often than it changes, and each arc's outline costs a sine per point.
+    const std::vector<std::vector<AcGePoint2d>>& loopOutlines() const;
+    void loopsChanged();
+    // A plane point in world coordinates, with the plane's matrix made once by the caller.
+    AcGePoint3d toWorld(const AcGeMatrix3d& planeToWorld, const AcGePoint2d& p) const;
 
     double m_elevation = 0.0;
     AcGeVector3d m_normal = AcGeVector3d::kZAxis;
@@ -174,4 +179,7 @@ private:
     HatchStyle m_style = kNormal;
     std::vector<PatternLine> m_patternLines;
     std::vector<AcGePoint2d> m_seeds;
+    mutable bool m_outlinesKnown = false;
+    mutable std::vector<std::vector<AcGePoint2d>> m_outlines;
+    mutable std::vector<int> m_depths;
 };

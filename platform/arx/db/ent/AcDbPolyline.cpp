@@ -51,7 +51,11 @@ Acad::ErrorStatus AcDbPolyline::reset(Adesk::Boolean reuse, unsigned int numVert
 }
 
 AcGePoint3d AcDbPolyline::toWorld(const AcGePoint2d& p) const {
-    return AcGeMatrix3d::planeToWorld(m_normal) * AcGePoint3d(p.x, p.y, m_elevation);
+    return toWorld(AcGeMatrix3d::planeToWorld(m_normal), p);
+}
+
+AcGePoint3d AcDbPolyline::toWorld(const AcGeMatrix3d& planeToWorld, const AcGePoint2d& p) const {
+    return planeToWorld * AcGePoint3d(p.x, p.y, m_elevation);
 }
 
 Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint3d& pt) const {
@@ -297,7 +301,7 @@ Adesk::Boolean AcDbPolyline::subWorldDraw(AcGiWorldDraw* mode) {
         run.clear();
     };
     if (n == 1) {
-        const AcGePoint3d p = toWorld(m_vertices[0].pt);
+        const AcGePoint3d p = toWorld(toW, m_vertices[0].pt);
         const AcGePoint3d pts[2] = {p, p};
         mode->geometry().polyline(2, pts, &m_normal);
         return true;
@@ -315,8 +319,8 @@ Adesk::Boolean AcDbPolyline::subWorldDraw(AcGiWorldDraw* mode) {
             mode->geometry().circularArc(cw, r, m_normal, x * std::cos(start) + y * std::sin(start),
                                          std::fabs(sweep));
         } else {
-            if (run.empty()) run.push_back(toWorld(a.pt));
-            run.push_back(toWorld(b.pt));
+            if (run.empty()) run.push_back(toWorld(toW, a.pt));
+            run.push_back(toWorld(toW, b.pt));
         }
     }
     flush();
@@ -331,13 +335,14 @@ Acad::ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& xform) {
     for (unsigned i = 0; i < segs; ++i)
         if (m_vertices[i].bulge != 0 && !map.uniform) return Acad::eCannotScaleNonUniformly;
     const AcGeMatrix3d toPlane = AcGeMatrix3d::worldToPlane(map.normal);
+    const AcGeMatrix3d toW = AcGeMatrix3d::planeToWorld(m_normal);
     std::vector<Vertex> out = m_vertices;
     double elevation = m_elevation;
     if (out.empty()) {
-        elevation = (toPlane * (xform * toWorld(AcGePoint2d(0, 0)))).z;
+        elevation = (toPlane * (xform * toWorld(toW, AcGePoint2d(0, 0)))).z;
     }
     for (size_t i = 0; i < out.size(); ++i) {
-        const AcGePoint3d p = toPlane * (xform * toWorld(m_vertices[i].pt));
+        const AcGePoint3d p = toPlane * (xform * toWorld(toW, m_vertices[i].pt));
         out[i].pt.set(p.x, p.y);
         if (i == 0) elevation = p.z;
         if (map.mirrored) out[i].bulge = -out[i].bulge;
@@ -370,7 +375,7 @@ Acad::ErrorStatus AcDbPolyline::subExplode(AcDbVoidPtrArray& entitySet) const {
             (void)arc->setThickness(m_thickness);
             piece = arc;
         } else {
-            auto* line = new AcDbLine(toWorld(a.pt), toWorld(b.pt));
+            auto* line = new AcDbLine(toWorld(toW, a.pt), toWorld(toW, b.pt));
             (void)line->setNormal(m_normal);
             (void)line->setThickness(m_thickness);
             piece = line;
@@ -389,7 +394,7 @@ Acad::ErrorStatus AcDbPolyline::subGetGeomExtents(AcDbExtents& extents) const {
     AcGeVector3d x, y;
     dbent::ocsAxes(m_normal, x, y);
     const AcGeMatrix3d toW = AcGeMatrix3d::planeToWorld(m_normal);
-    for (const Vertex& v : m_vertices) e.addPoint(toWorld(v.pt));
+    for (const Vertex& v : m_vertices) e.addPoint(toWorld(toW, v.pt));
     for (unsigned i = 0; i < numSegments(); ++i) {
         AcGePoint2d c;
         double r = 0, a0 = 0, sweep = 0;
@@ -412,7 +417,8 @@ Acad::ErrorStatus AcDbPolyline::subGetGeomExtents(AcDbExtents& extents) const {
 Acad::ErrorStatus AcDbPolyline::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&,
                                                  AcDbIntArray&) const {
     assertReadEnabled();
-    for (const Vertex& v : m_vertices) gripPoints.append(toWorld(v.pt));
+    const AcGeMatrix3d toW = AcGeMatrix3d::planeToWorld(m_normal);
+    for (const Vertex& v : m_vertices) gripPoints.append(toWorld(toW, v.pt));
     return Acad::eOk;
 }
 
@@ -434,7 +440,9 @@ Acad::ErrorStatus AcDbPolyline::subGetOsnapPoints(AcDb::OsnapMode osnapMode, Ade
                                                   const AcGeMatrix3d&, AcGePoint3dArray& snapPoints,
                                                   AcDbIntArray&) const {
     assertReadEnabled();
-    if (osnapMode == AcDb::kOsModeEnd)
-        for (const Vertex& v : m_vertices) snapPoints.append(toWorld(v.pt));
+    if (osnapMode == AcDb::kOsModeEnd) {
+        const AcGeMatrix3d toW = AcGeMatrix3d::planeToWorld(m_normal);
+        for (const Vertex& v : m_vertices) snapPoints.append(toWorld(toW, v.pt));
+    }
     return Acad::eOk;
 }

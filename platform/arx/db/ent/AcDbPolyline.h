@@ -87,6 +87,8 @@ private:
         double endWidth = 0.0;
     };
     AcGePoint3d toWorld(const AcGePoint2d& p) const;
+    // The same with the plane's matrix made once by the caller, for many points.
+    AcGePoint3d toWorld(const AcGeMatrix3d& planeToWorld, const AcGePoint2d& p) const;
     unsigned numSegments() const;
 
     std::vector<Vertex> m_vertices;
