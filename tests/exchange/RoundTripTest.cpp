@@ -263,4 +263,9 @@ TEST_F(RoundTripTest, EveryKindAtTwoScales_ExportedAndImportedIntoAnEmptyDrawing
                 break;
             }
     }
+    // Both drawings saved as they were compared, for round_trip_check.py to compare as files.
+    acdbHostApplicationServices()->setWorkingDatabase(db);
+    EXPECT_EQ(Acad::eOk, db->saveAs(winePath(MV_OUTPUT_DIR "/original.dwg").c_str()));
+    acdbHostApplicationServices()->setWorkingDatabase(m_imported);
+    EXPECT_EQ(Acad::eOk, m_imported->saveAs(winePath(MV_OUTPUT_DIR "/imported.dwg").c_str()));
 }
