@@ -382,5 +382,11 @@ bool dbImport() {
         acutPrintf(L"Database error (dbImport): %s", message);
         setImportCurrentScale(startScale.get());
         return true;
+    } catch (...) {
+        // Anything else goes on to the command's dispatcher, with nothing left open.
+        if (shown) lastDialog()->Abort();
+        closeImportDatabase();
+        if (run) run->close();
+        throw;
     }
 }
