@@ -90,6 +90,16 @@ std::vector<int> parseScaleList(const CString& list) {
     return usable;
 }
 
+void adoptDrawingScale() {
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    if (db == nullptr) return;
+    const int n = getDocInt(DOC_CURRENT_SCALE);
+    // Only the entity's note of its scale changes, nothing filed: read access is enough.
+    (void)forEachModelSpaceEntity(db, AcDb::kForRead, [n](AcDbEntity* entity) {
+        if (TrfcScalable* scalable = TrfcScalable::cast(entity)) scalable->adoptCurrentScale(n);
+    });
+}
+
 void compareScales() {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (db == nullptr) return;

@@ -14,6 +14,9 @@ int scaleDenominator(const AcDbAnnotationScale& scale);
 // below are dropped.
 std::vector<int> parseScaleList(const CString& list);
 
+// Every post and post pair of the working drawing takes the drawing's DOC_CURRENT_SCALE as the
+// scale of the layout it holds; run when a drawing opens, before anything switches scales.
+void adoptDrawingScale();
 void compareScales();
 void applyAnnotationScale(const AcDbAnnotationScale* scale);
 

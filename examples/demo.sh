@@ -18,7 +18,7 @@ rm -f "$build/demo/MVN-about.png" "$build/demo/MVB-post-measures.png" "$build/de
       "$build/demo/MVBLOKK-properties.png"
 rm -f "$build/demo/MVK-portal-chain.png" "$build/demo/MVK-console-general.png"
 rm -f "$build/demo/MVO-tables.png" "$build/demo/demo.dwg" "$build/demo/demo.svg" "$build/demo/demo.png"
-rm -f "$build/demo/demo.mdb" "$build/demo/demo.xls"
+rm -f "$build/demo/demo.mdb" "$build/demo/demo.xls" "$build/demo/MVEXP-progress.png"
 rm -f "$build/demo/morvane.xml" "$build/demo/morvane_report.xhtml" "$build/demo/report.png"
 
 echo "== First run: the user settings folder is removed"
@@ -53,6 +53,8 @@ grep -a -c "^TrfcLamp$" "$build/demo/demo.dwg"
 echo "== The drawing exported by MVEXP: $build/demo/demo.mdb and its workbook demo.xls"
 [ -s "$build/demo/demo.mdb" ]
 [ -s "$build/demo/demo.xls" ]
+echo "-- its progress window: $build/demo/MVEXP-progress.png"
+[ -s "$build/demo/MVEXP-progress.png" ]
 /usr/bin/python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); print("   " + ", ".join("%s %d" % (t, c.execute("SELECT COUNT(*) FROM " + t).fetchone()[0]) for t in ("MORVANE_OBJ", "OSZLOP", "TABLA", "BLOKK")))' "$build/demo/demo.mdb"
 
 echo "== MVSDF's XML export and MVQ's quantity report, copied from the user settings folder"

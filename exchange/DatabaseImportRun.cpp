@@ -1,9 +1,9 @@
 // The run that every import phase shares: the rows of a phase inside the area with their steps
 // and Cancel, and the procedure of one object (update in place by handle and class, or new).
-#include <algorithm>
 #include <memory>
 
 #include "AppUtils.h"
+#include "AreaSelection.h"
 #include "CTaskProgressReportDialog.h"
 #include "DatabaseImport.h"
 #include "DrawingUtils.h"
@@ -13,20 +13,6 @@
 #include "TrfcPostPair.h"
 
 namespace {
-// Point (p) on the segment (a, b) in x and y.
-bool onSegment(const AcGePoint3d& p, const AcGePoint3d& a, const AcGePoint3d& b) {
-    const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-    if (cross != 0.0) return false;
-    return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.y >= std::min(a.y, b.y) &&
-           p.y <= std::max(a.y, b.y);
-}
-
-bool onBoundary(const AcGePoint3d& p, const AcGePoint3dArray& boundary) {
-    for (int i = 0; i + 1 < boundary.length(); ++i)
-        if (onSegment(p, boundary[i], boundary[i + 1])) return true;
-    return false;
-}
-
 void clearModifiedFlag(AcDbEntity& entity) {
     if (TrfcPost* post = TrfcPost::cast(&entity))
         post->setModifiedFlag(false);
@@ -61,7 +47,7 @@ bool isInImportArea(const ImportArea& area, const AcGePoint3d& point) {
     if (!area.active) return false;
     if (point.x < area.minX || point.x > area.maxX || point.y < area.minY || point.y > area.maxY)
         return false;
-    return onBoundary(point, area.boundary) || isPointInPolygon(point, area.boundary);
+    return isInsideBoundary(point, area.boundary);
 }
 
 ImportArea makeImportArea(const AcGePoint3dArray& boundary) {
@@ -69,12 +55,11 @@ ImportArea makeImportArea(const AcGePoint3dArray& boundary) {
     if (boundary.isEmpty()) return area;
     area.active = true;
     area.boundary = boundary;
-    for (int i = 0; i < boundary.length(); ++i) {
-        area.minX = std::min(area.minX, boundary[i].x);
-        area.minY = std::min(area.minY, boundary[i].y);
-        area.maxX = std::max(area.maxX, boundary[i].x);
-        area.maxY = std::max(area.maxY, boundary[i].y);
-    }
+    const BoundaryBox box = boundaryBox(boundary);
+    area.minX = box.minX;
+    area.minY = box.minY;
+    area.maxX = box.maxX;
+    area.maxY = box.maxY;
     return area;
 }
 

@@ -16,6 +16,10 @@ public:
     void Abort() override;
 
     int reportRowCount() const { return static_cast<int>(m_reportIds.GetSize()); }
+    // The handle text of a row's object ("$$$" while pending); empty outside the list.
+    CString reportId(int row) const {
+        return row >= 0 && row < reportRowCount() ? m_reportIds[row] : CString();
+    }
     // The report file: UTF-8 with a byte-order mark, CRLF lines, a header, then one line per
     // row; a field holding a comma, a quote or a line end is quoted.
     bool writeReport(const CString& path) const;

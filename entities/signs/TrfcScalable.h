@@ -35,6 +35,9 @@ public:
     virtual void geometryChanged();
 
     int currentScale() const { return m_currentScale; }
+    // The layout the fields hold is the one of this scale, nothing moves: a drawing read while
+    // another drawing was current took that drawing's scale as its own.
+    void adoptCurrentScale(int scale) { m_currentScale = scale; }
     // For the data exchange and the tests: the stored scales in ascending order, and the
     // snapshot of one (null when none), which a reader rewinds after use.
     std::vector<int> snapshotScales() const;

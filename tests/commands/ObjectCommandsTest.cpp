@@ -149,11 +149,6 @@ TEST_F(ObjectCommandsTest, MVT_OpensAPreSelectedPairOnItsGeneralPage) {
     }
 }
 
-TEST_F(ObjectCommandsTest, DatabaseImport_SaysItIsNotAvailableYet) {
-    const std::wstring out = run(L"MVIMP\n");
-    EXPECT_NE(out.find(L"m\u00e9g nem \u00e9rhet\u0151 el"), std::wstring::npos);
-}
-
 TEST_F(ObjectCommandsTest, MVTandMVTS_EndSilentlyUnlessOneObjectOfTheirKindIsSelected) {
     const AcDbObjectId first = placeCrossing();
     const AcDbObjectId second = placeCrossing();

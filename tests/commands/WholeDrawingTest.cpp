@@ -321,6 +321,29 @@ protected:
         return saved;
     }
 
+    // The saved drawing and what it must hold, left for the ezdxf checker beside the tests:
+    // mvst_N.dxf and mvst_N.txt with one line a kind ("Morvane Oszlop 2", "older 3 2").
+    void leaveForTheChecker(int index, const std::vector<std::string>& expected) {
+        const std::wstring base = winePath(MV_OUTPUT_DIR) + L"\\mvst_" + std::to_wstring(index);
+        EXPECT_TRUE(CopyFileW(folder.file(L"passed.dwg").c_str(), (base + L".dxf").c_str(), FALSE));
+        std::map<std::string, int> kinds = {{"Morvane Oszlop", 0},
+                                            {"Morvane Bef\xc3\xbcggeszt\xc3\xa9s / Konzol", 0},
+                                            {"Morvane Blokk", 0},
+                                            {"Morvane Gyalog\xc3\xa1tkel\xc5\x91hely", 0}};
+        std::string lines;
+        for (const std::string& line : expected) {
+            const std::string kind = line.substr(0, line.find(' '));
+            if (kind == "post") ++kinds["Morvane Oszlop"];
+            if (kind == "pair") ++kinds["Morvane Bef\xc3\xbcggeszt\xc3\xa9s / Konzol"];
+            if (kind == "marking") ++kinds["Morvane Blokk"];
+            if (kind == "crossing") ++kinds["Morvane Gyalog\xc3\xa1tkel\xc5\x91hely"];
+            if (kind == "older")
+                lines += line.substr(0, line.find(':')) + line.substr(line.find(':') + 1) + "\n";
+        }
+        for (const auto& k : kinds) lines += k.first + " " + std::to_string(k.second) + "\n";
+        EXPECT_TRUE(writeBytes(base + L".txt", lines));
+    }
+
     // The drawing opened once the module is loaded, so that its objects are the module's.
     std::string openDrawing() const;
 
@@ -362,6 +385,10 @@ TEST_F(WholeDrawingTest, MVST_ChoicesAnswersAndCancelGiveTheSavedStates) {
     CreateDirectoryW(L"..\\pictures", nullptr);
     cancelAtFifth += "(dialog-step 222 picture \"..\\\\pictures\\\\state_change_progress.png\")\n";
     cancelAtFifth += "(dialog-step 222 click 2)\n";
+    // The fifteenth object is the second stripe of group 3, a planned older crossing.
+    std::string cancelInGroup;
+    for (int i = 0; i < 29; ++i) cancelInGroup += "(dialog-step 222 wait)\n";
+    cancelInGroup += "(dialog-step 222 click 2)\n";
 
     struct Row {
         const char* name;
@@ -412,10 +439,19 @@ TEST_F(WholeDrawingTest, MVST_ChoicesAnswersAndCancelGiveTheSavedStates) {
           "marking 9: 0", "marking 10: 2", "crossing 11: 1", "crossing 12: 0", "crossing 13: 2",
           "older 3: 2", "older 7: 2", "older 9: 2"},
          {}},
+        // The outside command changes the group by its id: met once, it changes whole.
+        {"Cancel between the two stripes of an older crossing",
+         checkAll + noQuestions + ok + cancelInGroup + "MVST\n",
+         {"post 1: 0 tables 020 lamps 2", "post 2: 2 tables 0 lamps", "pair 4: 0 0 chains 02 2",
+          "pair 5: 2 2 chains", "marking 8: 0", "marking 9: 2", "crossing 11: 0", "crossing 12: 2",
+          "older 3: 2", "older 7: 2", "older 9: 2"},
+         {L"(Command \"MORVANECWMOD\" \"1\" \"3\")"}},
     };
+    int index = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Outcome outcome = runScript(openDrawing() + row.script);
+        leaveForTheChecker(++index, row.expected);
         EXPECT_EQ(outcome.status, 0) << testing::PrintToString(outcome.transcript);
         EXPECT_EQ(outcome.states, row.expected) << testing::PrintToString(outcome.transcript);
         EXPECT_EQ(outcome.olderChanges, row.olderChanges);
@@ -498,4 +534,26 @@ TEST_F(WholeDrawingTest, Scales_ComparedAtOpeningThenFollowedWhileAutomaticScali
     const Saved on = readBack(stages[4]);
     EXPECT_EQ(on.currentScale, 250);
     EXPECT_NE(on.layouts, original.layouts) << "on again: the change is followed";
+}
+
+// A drawing saved at 1 : 500 and opened while a drawing at 1 : 1000 is current keeps the layouts
+// it was saved with, and comes back to its layouts of 1 : 1000 exactly.
+TEST_F(WholeDrawingTest, Scales_ADrawingSavedAtAnotherScaleOpensWithItsOwnLayouts) {
+    const std::vector<std::wstring> stages = {
+        folder.file(L"at500.dwg"), folder.file(L"reopened.dwg"), folder.file(L"reopened1000.dwg")};
+    auto saveAs = [&](size_t stage) { return "SAVEAS\n\"" + narrow(stages[stage]) + "\"\n"; };
+    const std::string script = openDrawing() + "(setvar \"CANNOSCALE\" \"2:1\")\n" + saveAs(0) +
+                               "NEW\nOPEN\n\"" + narrow(stages[0]) + "\"\n" + saveAs(1) +
+                               "(setvar \"CANNOSCALE\" \"1:1\")\n" + saveAs(2);
+    const Outcome outcome = runScript(script);
+    EXPECT_EQ(outcome.status, 0) << testing::PrintToString(outcome.transcript);
+    const Saved original = readBack(m_drawing);
+    const Saved at500 = readBack(stages[0]);
+    const Saved reopened = readBack(stages[1]);
+    const Saved back = readBack(stages[2]);
+    EXPECT_EQ(at500.currentScale, 500);
+    EXPECT_NE(at500.layouts, original.layouts);
+    EXPECT_EQ(reopened.currentScale, 500);
+    EXPECT_EQ(reopened.layouts, at500.layouts) << "opened with the layouts it was saved with";
+    EXPECT_EQ(back.layouts, original.layouts) << "and its own layouts of 1 : 1000";
 }

@@ -8,8 +8,6 @@ import sqlite3
 import subprocess
 import sys
 
-import xlrd
-
 N, T = "NUMBER", "TEXT"
 TABLES = [
     ("SETTINGS", "NEV T ERTEK T"),
@@ -46,6 +44,8 @@ def columns(declared):
 
 
 def main():
+    import xlrd  # only the workbook check needs it
+
     winrun, tool, work = sys.argv[1:4]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
