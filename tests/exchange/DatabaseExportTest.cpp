@@ -355,12 +355,13 @@ TEST_F(DatabaseExportTest, Prompts_WrongAnswersAskAgain_EscapeEndsWithNothingWri
 TEST_F(DatabaseExportTest, AreaReplaced_RowsInsideGoOutsideAndOnTheBorderStay) {
     // The area is the square 0..10; the pairs straddle its right border.
     const AcDbObjectId inside = post(5, 5, 3);
-    post(30, 5, 3);
+    const AcDbObjectId outside = post(30, 5, 3);
     post(10, 2, 3);  // on the border: inside
     const AcDbObjectId gone = marking(AcGePoint3d(2, 8, 0));
     marking(AcGePoint3d(40, 8, 0));
     pair(AcGePoint3d(8, 4, 0), AcGePoint3d(18, 4, 0), kTrfcPairPortal, 0);  // A inside
-    pair(AcGePoint3d(-8, 6, 0), AcGePoint3d(3, 6, 0), kTrfcPairPortal, 0);  // A outside
+    const AcDbObjectId straddling =
+        pair(AcGePoint3d(-8, 6, 0), AcGePoint3d(3, 6, 0), kTrfcPairPortal, 0);  // A outside
     crossing(AcGePoint3d(1, 1, 0), true);
     crossing(AcGePoint3d(1, 40, 0), false);
     const std::wstring path = output("area.mdb");
@@ -389,6 +390,16 @@ TEST_F(DatabaseExportTest, AreaReplaced_RowsInsideGoOutsideAndOnTheBorderStay) {
     const std::vector<CString> moved = column(path, L"SELECT HOSSZ FROM OSZLOP WHERE HOSSZ>8");
     ASSERT_EQ(moved.size(), 1u) << "the changed post was written anew, once";
     EXPECT_EQ(_wtof(moved[0]), 9.0);
+    // Rows outside keep their ids; new ones follow the largest id left (posts 2, pair 5).
+    auto idOf = [&](AcDbObjectId id) {
+        ACHAR hex[32] = {};
+        id.handle().getIntoAsciiBuffer(hex, 32);
+        return column(
+            path, (CString(L"SELECT ID FROM MORVANE_OBJ WHERE HANDLE='") + hex + L"'").GetString());
+    };
+    EXPECT_EQ(idOf(outside), std::vector<CString>{L"2"});
+    EXPECT_EQ(idOf(straddling), std::vector<CString>{L"5"});
+    EXPECT_EQ(idOf(inside), std::vector<CString>{L"6"});
     writeFacts("area.json");
 }
 
@@ -478,6 +489,19 @@ TEST_F(DatabaseExportTest, DatabaseErrors_TheMessage_TheOldFilesKept) {
     const std::wstring out = mvexp({L"K", L"5,0", L"T", L"M"});
     EXPECT_NE(out.find(L"Database error (dbExport): "), std::wstring::npos) << utf8(out);
     EXPECT_EQ(readBytes(path), oldBytes);
+
+    // A failure after the area's rows were deleted and new ones written: nothing of it stays.
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    exportWhole(path);
+    const std::string exported = readBytes(path);
+    ExportRowWriter::setStatementHook([](const CString& sql, ExportRowWriter::Target) {
+        if (sql.Left(6) == L"UPDATE") AfxThrowDBException(SQL_ERROR, L"injected failure");
+    });
+    DialogDriver::queueFileAnswer(path.c_str());
+    const std::wstring failed = mvexp({L"K", L"5,0", L"T", L"M"});
+    EXPECT_NE(failed.find(L"Database error (dbExport): injected failure"), std::wstring::npos)
+        << utf8(failed);
+    EXPECT_EQ(readBytes(path), exported) << "the replacement was rolled back";
 }
 
 TEST_F(DatabaseExportTest, OlderSnapshot_ReadInTheLayoutOfItsVersion) {
