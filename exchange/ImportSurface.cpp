@@ -7,6 +7,7 @@
 #include "AreaSelection.h"
 #include "BlockLoader.h"
 #include "CTaskProgressReportDialog.h"
+#include "ExchangeDatabase.h"
 #include "ImportReaders.h"
 #include "LegacyCrossWalks.h"
 #include "SettingsKeys.h"
@@ -57,8 +58,17 @@ void buildRoadMarking(ImportRun& run, CRecordset& row, TrfcBlockEnt& marking) {
     const AcGePoint3d at(importReal(row, L"PX"), importReal(row, L"PY"), 0.0);
     marking.init(descriptor, at, importAngle(row, L"ELFORG"), 1.0);
     // The unique scale of a marking updated in place multiplies the factor too.
-    marking.setScaleFactor(markingScaleFactor(importReal(row, L"MAGASSAG"), marking.height(),
-                                              marking.uniqueScaleFactor()));
+    const double height = importReal(row, L"MAGASSAG");
+    if (marking.height() <= 0.0 && height > 0.0) {
+        CString text;
+        text.Format(
+            L"A blokknak nincs magass\u00e1ga, a %s magass\u00e1g nem \u00e1ll\u00edthat\u00f3 be; "
+            L"a m\u00e9retar\u00e1ny 1 marad",
+            static_cast<LPCWSTR>(sqlReal(height)));
+        run.progress().AddReportRow(descriptor.libraryPath, text, kPendingReportId);
+    }
+    marking.setScaleFactor(
+        markingScaleFactor(height, marking.height(), marking.uniqueScaleFactor()));
     marking.setExternalId(importExternalId(row, L"KULSO_ID"));
     marking.setType(
         static_cast<TRFC_BLOCK_ENT_TYPE>(importState(importText(row, L"KIHELY_TIP"), false)));

@@ -249,6 +249,20 @@ TEST_F(ImportSurfaceTest, RoadMarkings_BlockPlaceScaleStateAndMissingBlocksRepor
     EXPECT_NE(transcript.find(L"..\\Szimb\u00f3lumok\\TrfcBlockSelect.dwg"), std::wstring::npos);
 }
 
+TEST_F(ImportSurfaceTest, RoadMarkingOfABlockWithoutHeight_KeepsScaleOneAndSaysSo) {
+    setSetting(APP_BLOCK_BASE_PATH, (winePath(MV_SURFACE_FIXTURES) + L"\\library").c_str());
+    FakeRun run(fixture(L"flat_marking"));
+    ASSERT_TRUE(importRoadMarkings(run));
+    run.closeModelSpace();
+    TrfcBlockEnt* flat = open<TrfcBlockEnt>(run.imported[0]);
+    ASSERT_NE(flat, nullptr);
+    EXPECT_DOUBLE_EQ(flat->scaleFactor(), 1.0);
+    EXPECT_NEAR(flat->width(), 2.0, 1e-9) << "the block itself was read";
+    flat->close();
+    ASSERT_EQ(run.progress().reportRowCount(), 1);
+    EXPECT_EQ(run.progress().reportId(0), handleOf(run.imported[0]));
+}
+
 TEST_F(ImportSurfaceTest, RoadMarkingUpdatedInPlace_HeightOfTheRowWhateverItsUniqueScale) {
     FakeRun first(fixture(L"surface"));
     ASSERT_TRUE(importRoadMarkings(first));

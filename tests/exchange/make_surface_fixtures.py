@@ -193,8 +193,23 @@ def older_types(path):
     db.close()
 
 
+def flat_marking(path):
+    """A marking whose library block has no height (a line along X), in library/Lapos."""
+    import ezdxf
+
+    folder = os.path.join(os.path.dirname(path), "library", "Lapos")
+    os.makedirs(folder, exist_ok=True)
+    doc = ezdxf.new("R2018")
+    doc.modelspace().add_line((-1.0, 0.0), (1.0, 0.0))
+    doc.saveas(os.path.join(folder, "Vonal.dwg"))
+    db = Db(path)
+    db.settings()
+    db.add("BLOKK", **marking(1, "Lapos\\Vonal.dwg", 0.0, 2.0))
+    db.close()
+
+
 FIXTURES = [surface, missing_tables, nulls, too_many_corners, leaving_path, no_current_scale,
-            older_types]
+            older_types, flat_marking]
 
 
 def main():
