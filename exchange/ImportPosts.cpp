@@ -192,6 +192,8 @@ void buildPair(ImportRun& run, CRecordset& row, int objId, int pairType, TrfcPos
         pair.setPostState(absent, kTrfcPostExisting);
         pair.postData(absent).material = kUnknownMaterial;
         pair.postData(absent).length = 0.0;
+        // The database has no annotation row for it: beside its post, not at the origin.
+        pair.resetAnnotationPoint(absent);
     }
     pair.setPairType(pairType);
     importBlocks(run, objId, nullptr, &pair);

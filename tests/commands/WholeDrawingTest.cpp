@@ -321,6 +321,29 @@ protected:
         return saved;
     }
 
+    // The saved drawing and what it must hold, left for the ezdxf checker beside the tests:
+    // mvst_N.dxf and mvst_N.txt with one line a kind ("Morvane Oszlop 2", "older 3 2").
+    void leaveForTheChecker(int index, const std::vector<std::string>& expected) {
+        const std::wstring base = winePath(MV_OUTPUT_DIR) + L"\\mvst_" + std::to_wstring(index);
+        EXPECT_TRUE(CopyFileW(folder.file(L"passed.dwg").c_str(), (base + L".dxf").c_str(), FALSE));
+        std::map<std::string, int> kinds = {{"Morvane Oszlop", 0},
+                                            {"Morvane Bef\xc3\xbcggeszt\xc3\xa9s / Konzol", 0},
+                                            {"Morvane Blokk", 0},
+                                            {"Morvane Gyalog\xc3\xa1tkel\xc5\x91hely", 0}};
+        std::string lines;
+        for (const std::string& line : expected) {
+            const std::string kind = line.substr(0, line.find(' '));
+            if (kind == "post") ++kinds["Morvane Oszlop"];
+            if (kind == "pair") ++kinds["Morvane Bef\xc3\xbcggeszt\xc3\xa9s / Konzol"];
+            if (kind == "marking") ++kinds["Morvane Blokk"];
+            if (kind == "crossing") ++kinds["Morvane Gyalog\xc3\xa1tkel\xc5\x91hely"];
+            if (kind == "older")
+                lines += line.substr(0, line.find(':')) + line.substr(line.find(':') + 1) + "\n";
+        }
+        for (const auto& k : kinds) lines += k.first + " " + std::to_string(k.second) + "\n";
+        EXPECT_TRUE(writeBytes(base + L".txt", lines));
+    }
+
     // The drawing opened once the module is loaded, so that its objects are the module's.
     std::string openDrawing() const;
 
@@ -362,6 +385,10 @@ TEST_F(WholeDrawingTest, MVST_ChoicesAnswersAndCancelGiveTheSavedStates) {
     CreateDirectoryW(L"..\\pictures", nullptr);
     cancelAtFifth += "(dialog-step 222 picture \"..\\\\pictures\\\\state_change_progress.png\")\n";
     cancelAtFifth += "(dialog-step 222 click 2)\n";
+    // The fifteenth object is the second stripe of group 3, a planned older crossing.
+    std::string cancelInGroup;
+    for (int i = 0; i < 29; ++i) cancelInGroup += "(dialog-step 222 wait)\n";
+    cancelInGroup += "(dialog-step 222 click 2)\n";
 
     struct Row {
         const char* name;
@@ -412,10 +439,19 @@ TEST_F(WholeDrawingTest, MVST_ChoicesAnswersAndCancelGiveTheSavedStates) {
           "marking 9: 0", "marking 10: 2", "crossing 11: 1", "crossing 12: 0", "crossing 13: 2",
           "older 3: 2", "older 7: 2", "older 9: 2"},
          {}},
+        // The outside command changes the group by its id: met once, it changes whole.
+        {"Cancel between the two stripes of an older crossing",
+         checkAll + noQuestions + ok + cancelInGroup + "MVST\n",
+         {"post 1: 0 tables 020 lamps 2", "post 2: 2 tables 0 lamps", "pair 4: 0 0 chains 02 2",
+          "pair 5: 2 2 chains", "marking 8: 0", "marking 9: 2", "crossing 11: 0", "crossing 12: 2",
+          "older 3: 2", "older 7: 2", "older 9: 2"},
+         {L"(Command \"MORVANECWMOD\" \"1\" \"3\")"}},
     };
+    int index = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Outcome outcome = runScript(openDrawing() + row.script);
+        leaveForTheChecker(++index, row.expected);
         EXPECT_EQ(outcome.status, 0) << testing::PrintToString(outcome.transcript);
         EXPECT_EQ(outcome.states, row.expected) << testing::PrintToString(outcome.transcript);
         EXPECT_EQ(outcome.olderChanges, row.olderChanges);

@@ -86,7 +86,9 @@ public:
         delete copy;
         if (afterCopyBack) afterCopyBack(*target);
         AcDbObjectId id = target->objectId();
-        if (fresh) EXPECT_EQ(Acad::eOk, appendToModelSpace(target, id));
+        if (fresh) {
+            EXPECT_EQ(Acad::eOk, appendToModelSpace(target, id));
+        }
         target->close();
         CString text;
         text.Format(L"%llX", static_cast<unsigned long long>(id.handle().value()));
@@ -219,7 +221,7 @@ TEST_F(ImportSurfaceTest, RoadMarkings_BlockPlaceScaleStateAndMissingBlocksRepor
     EXPECT_EQ(arrow->type(), kTrfcBlockEntPlanned);
     EXPECT_FALSE(arrow->hasOverlay());
     EXPECT_EQ(arrow->externalId(), 501u);
-    EXPECT_STREQ(arrow->getUserParam(L"M"), L"600");
+    EXPECT_STREQ(arrow->getUserParam(L"Anyag"), L"Termoplasztik");
     EXPECT_EQ(arrow->descriptor().libraryPath.str(), L"Nyilak\\Egyenes ny\u00edl.dwg");
     arrow->close();
 

@@ -10,9 +10,11 @@
 #include "CommandTestSupport.h"
 #include "DatabaseImport.h"
 #include "DialogDriver.h"
+#include "DocSettings.h"
 #include "ExchangeDatabase.h"
 #include "ImportReaders.h"
 #include "ProgressResource.h"
+#include "SettingsKeys.h"
 #include "TrfcLamp.h"
 #include "TrfcPost.h"
 #include "TrfcPostPair.h"
@@ -265,6 +267,29 @@ TEST_F(ImportTest, PostsAndPairs_RebuiltFieldByField) {
     console->close();
 }
 
+// SETTINGS copied into the drawing on yes: reals with a decimal point, texts as they stand,
+// other names left out; on no the drawing keeps its own.
+TEST_F(ImportTest, Settings_CopiedOnlyWhenAsked) {
+    setDocSettingsCaching(false);
+    const double ownBase = getDocReal(DOC_BASEPOINTD);
+    const CString ownType = getDocString(DOC_ANNO_TYPE);
+    ASSERT_NE(ownBase, 2.0);
+    struct Case {
+        const wchar_t* answer;
+        double base;
+        CString type;
+    };
+    const Case cases[] = {{L"N", ownBase, ownType}, {L"I", 2.0, L"Arial"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.answer);
+        import(copyOf(L"posts.mdb"), L"I", c.answer);
+        EXPECT_EQ(getDocReal(DOC_BASEPOINTD), c.base);
+        EXPECT_EQ(getDocString(DOC_ANNO_TYPE), c.type);
+        EXPECT_EQ(getDocInt(DOC_CURRENT_SCALE), 500);
+    }
+    setDocSettingsCaching(true);
+}
+
 // The databases' objects keep the handles of their first import; overwrite updates in place
 // what has the handle and the class, the rest is appended.
 TEST_F(ImportTest, Overwrite_UpdatesInPlaceByHandleAndClass_OffAppends) {
@@ -399,6 +424,23 @@ TEST_F(ImportTest, Cancel_KeepsWhatWasImportedAndTheDatabasesScale) {
     SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
+// A database that breaks while the portal's tables are read: the post before it stays, the
+// portal is not written at all, the run says the error and the scale of the start comes back.
+TEST_F(ImportTest, DatabaseErrorMidway_ObjectsBeforeStay_NoneHalfWritten) {
+    makeCurrent(db, L"1:1");
+    const std::wstring out = import(copyOf(L"bad_failing_midway.mdb"));
+    EXPECT_NE(out.find(L"Database error (dbImport): "), std::wstring::npos) << out;
+    ASSERT_EQ(entities().size(), 1u) << out;
+    TrfcPost* post = openAt<TrfcPost>(0);
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->tableChain().size(), 3);
+    post->close();
+    EXPECT_EQ(currentScaleName(db), L"1:1") << "an error restores the scale of the start";
+    HWND dialog = importDialog();
+    ASSERT_NE(dialog, nullptr) << "a failed import stays open";
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
 // A database that cannot be read whole is refused before anything changes, the area too.
 TEST_F(ImportTest, BadDatabases_SaidAndNothingChanged) {
     struct Case {
@@ -406,7 +448,9 @@ TEST_F(ImportTest, BadDatabases_SaidAndNothingChanged) {
         const wchar_t* said;
         size_t objects;
     };
+    ASSERT_TRUE(writeBytes(m_scratch.file(L"not_a_database.mdb"), "no database at all"));
     const Case cases[] = {
+        {L"not_a_database.mdb", L"SETTINGS", 0},
         {L"bad_no_table.mdb", L"GYALOGATKELO", 0},
         {L"bad_no_current_scale.mdb", L"nem haszn\u00e1lhat\u00f3", 4},
         {L"bad_post_number.mdb", L"3. oszlopa nem l\u00e9tezik", 1},
@@ -416,7 +460,9 @@ TEST_F(ImportTest, BadDatabases_SaidAndNothingChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file);
         const size_t before = entities().size();
-        const std::wstring out = import(copyOf(c.file));
+        const std::wstring path =
+            fileExistsAt(m_scratch.file(c.file)) ? m_scratch.file(c.file) : copyOf(c.file);
+        const std::wstring out = import(path);
         EXPECT_NE(out.find(c.said), std::wstring::npos) << out;
         EXPECT_EQ(entities().size(), before + c.objects) << out;
         EXPECT_EQ(currentScaleName(db), L"2:1");

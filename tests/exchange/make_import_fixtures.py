@@ -80,6 +80,8 @@ def create(path, skip_table=None):
 
 
 def insert(con, table, names, rows):
+    if not rows:
+        return
     marks = ",".join("?" * len(names.split()))
     con.executemany("INSERT INTO %s (%s) VALUES (%s)" % (table, ",".join(names.split()), marks),
                     rows)
@@ -130,12 +132,28 @@ BAD = [
 ]
 
 
+def failing_midway(path):
+    """posts.mdb whose TABLA is a view that fails while the rows of object 2 are read: the
+    database passes every check and breaks in the middle of the run."""
+    con = create(path, "TABLA")
+    declared = dict(TABLES)["TABLA"]
+    con.execute("CREATE TABLE TABLA_ROWS (%s)" % ", ".join("%s %s" % c for c in columns(declared)))
+    names = [c for c, _ in columns(declared)]
+    picks = ["CASE WHEN OBJ_ID = 2 THEN abs(-9223372036854775808) ELSE LEPTEK END AS LEPTEK"
+             if n == "LEPTEK" else n for n in names]
+    con.execute("CREATE VIEW TABLA AS SELECT %s FROM TABLA_ROWS" % ", ".join(picks))
+    insert(con, "TABLA_ROWS", "ID OBJ_ID TIPUS CSOPORT SORSZAM KIEG_SORSZAM KONYVTAR_TIP1 "
+           "KONYVTAR_TIP2 PX PY ELFORG LEPTEK KIHELY_TIP", BLOCKS)
+    fill(con, blocks=[])
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     fill(create(os.path.join(out, "posts.mdb")))
     for name, skip, rows in BAD:
         fill(create(os.path.join(out, name + ".mdb"), skip), **rows)
+    failing_midway(os.path.join(out, "bad_failing_midway.mdb"))
 
 
 if __name__ == "__main__":

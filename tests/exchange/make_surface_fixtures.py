@@ -107,7 +107,9 @@ def surface(path):
     db.add("BLOKK", **marking(2, "Jelek\\Cápafog.dwg", 10.0, None, "megszüntetendő"))
     db.add("BLOKK", **marking(3, 'Jelek\\Nincs, "ilyen".dwg', 20.0, 1.0, "x"))
     db.add("BLOKK", **marking(4, "..\\Szimbólumok\\TrfcBlockSelect.dwg", 30.0, 1.0))
-    db.add("BLOKK_ATTRIBUTUM", ID=1, BLOKK_ID=1, NEV="M", ERTEK="600")
+    # The parameter of the markings' library list, as the export writes it for each.
+    for bid, value in ((1, "Termoplasztik"), (2, "Festék"), (3, "Festék"), (4, "Hideg plasztik")):
+        db.add("BLOKK_ATTRIBUTUM", ID=bid, BLOKK_ID=bid, NEV="Anyag", ERTEK=value)
     next_id = 1
     for row, points in (crossing(1, 0.0, state="tervezett"),
                         crossing(2, 20.0, extra=6),
@@ -128,9 +130,10 @@ def surface(path):
 
 
 def missing_tables(path):
-    """Only SETTINGS and MORVANE_OBJ: the road-surface tables are missing."""
-    db = Db(path, skip=[name for name, _ in TABLES if name not in ("SETTINGS", "MORVANE_OBJ",
-                                                                  "MORVANE_OBJ_SCALE")])
+    """The tables of posts and post pairs only: every road-surface table is missing."""
+    surface = ("BLOKK", "BLOKK_ATTRIBUTUM", "BLOKK_FELIRAT", "ZEBRA", "ZEBRA_ELEMEK",
+               "ZEBRA_PONTOK", "GYALOGATKELO", "GYALOGATKELO_ELEMEK", "GYALOGATKELO_PONTOK")
+    db = Db(path, skip=surface)
     db.settings()
     db.close()
 

@@ -98,6 +98,13 @@ void AcDbMemoryFiler::setItems(std::vector<AcDbFilerItem> items) {
     m_pos = 0;
 }
 
+std::vector<AcDbFilerItem> AcDbMemoryFiler::releaseItems() {
+    std::vector<AcDbFilerItem> items = std::move(m_items);
+    m_items.clear();
+    m_pos = 0;
+    return items;
+}
+
 void AcDbMemoryFiler::reset() {
     m_items.clear();
     m_pos = 0;

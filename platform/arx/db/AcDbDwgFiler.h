@@ -202,6 +202,8 @@ public:
 
     const std::vector<AcDbFilerItem>& items() const { return m_items; }
     void setItems(std::vector<AcDbFilerItem> items);
+    // Hands the items (and their room) over and leaves the filer empty at its start.
+    std::vector<AcDbFilerItem> releaseItems();
     size_t position() const { return m_pos; }
     void setFilerType(AcDb::FilerType type) { m_type = type; }
     void setDatabase(AcDbDatabase* db) { m_db = db; }

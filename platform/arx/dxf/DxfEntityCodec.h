@@ -79,6 +79,22 @@ struct EntityCodec {
     ReadCode find(std::string_view sub, int code) const;
 };
 
+// The first failure of the setters that make an entity of a record: an entity that refuses a
+// value of its record is not made, and the record is kept as it was read (a proxy), rather
+// than an entity made with a value the file did not hold.
+struct FirstFailure {
+    Acad::ErrorStatus status = Acad::eOk;
+    void operator<<(Acad::ErrorStatus es) {
+        if (status == Acad::eOk) status = es;
+    }
+};
+template <class T>
+T* madeIf(T* made, const FirstFailure& f) {
+    if (f.status == Acad::eOk) return made;
+    delete made;
+    return nullptr;
+}
+
 const EntityCodec* codecOfType(std::string_view type);
 const EntityCodec* codecOfKind(EntityData::Kind kind);
 const EntityCodec* codecOfClass(const AcRxClass* cls);

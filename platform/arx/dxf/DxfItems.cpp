@@ -118,8 +118,13 @@ bool inRange(const AcDbFilerItem& it) {
 
 }  // namespace
 
-Acad::ErrorStatus parseItems(const Document& doc, size_t begin, size_t end,
-                             std::vector<AcDbFilerItem>& items, Error& err) {
+namespace {
+// The items of the pairs, or (without a list) only the checks: the reader checks every record
+// before the drawing changes and makes the objects afterwards, and the texts and bytes of a
+// check would be thrown away.
+Acad::ErrorStatus readItems(const Document& doc, size_t begin, size_t end,
+                            std::vector<AcDbFilerItem>* items, Error& err) {
+    if (items != nullptr) items->reserve(items->size() + (end - begin));
     size_t i = begin;
     while (i < end) {
         const Pair& p = doc.pair(i);
@@ -140,27 +145,27 @@ Acad::ErrorStatus parseItems(const Document& doc, size_t begin, size_t end,
             }
             i += c->reals;
         } else if (it.type == AcDbFilerItem::kString) {
-            it.text = decodeText(p.text());
+            if (items != nullptr) it.text = decodeText(p.text());
             ++i;
         } else if (it.type == AcDbFilerItem::kBinaryChunk || it.type == AcDbFilerItem::kBytes) {
             int byteCode = it.type == AcDbFilerItem::kBytes ? kBytesBytes : kChunkBytes;
             if (p.integer < 0 || p.integer > int64_t(end - i) * 127)
                 return err.set(Acad::eInvalidDxfCode, p.line, L"a binary item of bad length");
-            size_t want = static_cast<size_t>(p.integer);
+            size_t want = static_cast<size_t>(p.integer), got = 0;
             ++i;
-            while (it.bytes.size() < want) {
+            while (got < want) {
                 if (i >= end || doc.pair(i).code != byteCode)
                     return err.set(Acad::eInvalidDxfCode, p.line,
                                    L"a binary item shorter than its length");
                 std::string_view hex = doc.pair(i).text();
-                for (size_t k = 0; k + 1 < hex.size(); k += 2) {
+                for (size_t k = 0; k + 1 < hex.size(); k += 2, ++got) {
                     unsigned char b;
                     hexByte(hex[k], hex[k + 1], b);
-                    it.bytes.push_back(b);
+                    if (items != nullptr) it.bytes.push_back(b);
                 }
                 ++i;
             }
-            if (it.bytes.size() != want)
+            if (got != want)
                 return err.set(Acad::eInvalidDxfCode, p.line,
                                L"a binary item longer than its length");
         } else {
@@ -171,9 +176,19 @@ Acad::ErrorStatus parseItems(const Document& doc, size_t begin, size_t end,
                                    std::wstring(AcDbFilerItem::typeName(it.type)) + L" item");
             ++i;
         }
-        items.push_back(std::move(it));
+        if (items != nullptr) items->push_back(std::move(it));
     }
     return Acad::eOk;
+}
+}  // namespace
+
+Acad::ErrorStatus parseItems(const Document& doc, size_t begin, size_t end,
+                             std::vector<AcDbFilerItem>& items, Error& err) {
+    return readItems(doc, begin, end, &items, err);
+}
+
+Acad::ErrorStatus checkItems(const Document& doc, size_t begin, size_t end, Error& err) {
+    return readItems(doc, begin, end, nullptr, err);
 }
 
 }  // namespace dxf

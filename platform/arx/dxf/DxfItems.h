@@ -18,5 +18,7 @@ void writeItems(Writer& w, const std::vector<AcDbFilerItem>& items, const AcDbDa
 // eInvalidDxfCode at a pair that starts no item or an item that is cut short.
 Acad::ErrorStatus parseItems(const Document& doc, size_t begin, size_t end,
                              std::vector<AcDbFilerItem>& items, Error& err);
+// The same checks without the items (no texts decoded, no bytes kept).
+Acad::ErrorStatus checkItems(const Document& doc, size_t begin, size_t end, Error& err);
 
 }  // namespace dxf

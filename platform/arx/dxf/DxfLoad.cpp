@@ -186,7 +186,9 @@ private:
     std::unordered_map<uint64_t, const Record*> m_objectByHandle;
     // The entries of every dictionary, by its handle.
     std::unordered_map<uint64_t, std::vector<uint64_t>> m_dictionaryEntries;
-    std::unordered_map<size_t, CustomRecord> m_custom;              // by the record's first pair
+    std::unordered_map<size_t, CustomRecord> m_custom;  // by the record's first pair
+    // The items of one custom object at a time; its room serves the next one.
+    std::vector<AcDbFilerItem> m_items;
     std::unordered_map<std::string, std::string> m_classOfDxfName;  // from CLASSES
     // CLASS records by class name, and by "\x01" and DXF name.
     std::unordered_map<std::string, const Record*> m_classRecordOf;
@@ -270,9 +272,7 @@ Acad::ErrorStatus Loader::checkEntity(const Record& r, bool* paperSpace) {
         return madeOnSave ? Acad::eOk : checkXData(e.common.xdata, r, L"an entity");
     CustomRecord c;
     if (customOf(r, true, c)) {
-        std::vector<AcDbFilerItem> items;
-        if (parseItems(m_doc, c.itemsBegin, c.itemsEnd, items, m_err) != Acad::eOk)
-            return m_err.status;
+        if (checkItems(m_doc, c.itemsBegin, c.itemsEnd, m_err) != Acad::eOk) return m_err.status;
         m_custom[r.begin] = c;
         return checkXData(e.common.xdata, r, L"an entity");
     }
@@ -379,8 +379,7 @@ Acad::ErrorStatus Loader::check() {
         }
         CustomRecord c;
         if (o.kind == ObjectData::kOther && customOf(r, false, c)) {
-            std::vector<AcDbFilerItem> items;
-            if (parseItems(m_doc, c.itemsBegin, c.itemsEnd, items, m_err) != Acad::eOk)
+            if (checkItems(m_doc, c.itemsBegin, c.itemsEnd, m_err) != Acad::eOk)
                 return m_err.status;
             m_custom[r.begin] = c;
         }
@@ -811,19 +810,20 @@ AcDbProxyRecord Loader::proxyRecord(const Record& r) {
 }
 
 AcDbObject* Loader::makeCustom(const Record& r, const CustomRecord& c) {
-    std::vector<AcDbFilerItem> items;
-    parseItems(m_doc, c.itemsBegin, c.itemsEnd, items, m_err);
-    for (AcDbFilerItem& it : items)
-        if (it.isId()) it.id = idOf(static_cast<uint64_t>(it.integer));
     AcRxObject* made = c.cls->create();
     AcDbObject* obj = AcDbObject::cast(made);
     if (!obj) {
         delete made;
         return nullptr;
     }
-    AcDbMemoryFiler filer(std::move(items), AcDb::kFileFiler);
+    m_items.clear();
+    parseItems(m_doc, c.itemsBegin, c.itemsEnd, m_items, m_err);
+    for (AcDbFilerItem& it : m_items)
+        if (it.isId()) it.id = idOf(static_cast<uint64_t>(it.integer));
+    AcDbMemoryFiler filer(std::move(m_items), AcDb::kFileFiler);
     filer.setDatabase(m_db);
     Acad::ErrorStatus es = obj->dwgInFields(&filer);
+    m_items = filer.releaseItems();
     if (es != Acad::eOk || filer.filerStatus() != Acad::eOk) {
         // A record its class refuses (a newer version, say) is kept as it was read.
         delete obj;

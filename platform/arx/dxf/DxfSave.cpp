@@ -93,6 +93,8 @@ private:
     };
     std::vector<ClassUse> m_classUse;
     std::vector<AcDbObjectId> m_pendingObjects;  // extension dictionaries met on the way
+    // One filer for the fields of every custom object in turn: its room is made once.
+    AcDbMemoryFiler m_fields{AcDb::kFileFiler};
     uint64_t m_modelLayout = 0, m_paperLayout = 0, m_layoutDict = 0, m_nod = 0;
     AcDbObjectId m_byLayer;
     uint64_t m_madeGroup = 0, m_plotStyles = 0, m_scaleDict = 0;
@@ -330,7 +332,8 @@ Acad::ErrorStatus Saver::custom(Writer& w, const AcDbObject* obj, bool isEntity)
     std::wstring type = dxfName ? dxfName : cls->name();
     std::string typeText;
     appendEncodedText(typeText, type.c_str(), type.size());
-    AcDbMemoryFiler filer(AcDb::kFileFiler);
+    AcDbMemoryFiler& filer = m_fields;
+    filer.reset();
     filer.setDatabase(m_db);
     Acad::ErrorStatus es = obj->dwgOutFields(&filer);
     if (es == Acad::eOk) es = filer.filerStatus();

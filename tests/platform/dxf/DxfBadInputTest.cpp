@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "AcDbProxyEntity.h"
 #include "AcGiRecordingWorldDraw.h"
 #include "DxfFile.h"
 #include "DxfTestFiles.h"
@@ -269,6 +270,25 @@ TEST(DxfBadInput, AcceptedFiles_ReadSaveReadBackAndSaveTheSame) {
          [](AcDbDatabase& db) {
              onlyEntity<AcDbText>(db, [](const AcDbText* t) {
              EXPECT_TRUE(std::isfinite(t->rotation()));
+             });
+         }},
+        // Once made with the values the entity took instead (a radius of 1, no slant), and
+        // saved so: a record that its entity refuses is kept as it was read.
+        {"a circle of radius -2",
+         Pairs().section("ENTITIES")(0, "CIRCLE")(8, "0")(10, "1")(20, "2")(40, "-2").end().eof(),
+         [](AcDbDatabase& db) {
+             onlyEntity<AcDbEntity>(db, [](const AcDbEntity* e) {
+             EXPECT_TRUE(e->isKindOf(AcDbProxyEntity::desc())) << e->isA()->name();
+             });
+         }},
+        {"a text slanted by 89 degrees",
+         Pairs()
+             .section("ENTITIES")(0, "TEXT")(8, "0")(10, "0")(20, "0")(40, "1")(1, "A")(51, "89")
+             .end()
+             .eof(),
+         [](AcDbDatabase& db) {
+             onlyEntity<AcDbEntity>(db, [](const AcDbEntity* e) {
+             EXPECT_TRUE(e->isKindOf(AcDbProxyEntity::desc())) << e->isA()->name();
              });
          }},
     };

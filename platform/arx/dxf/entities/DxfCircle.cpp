@@ -41,11 +41,12 @@ bool circleToData(const AcDbEntity* ent, EntityData& e, const MapContext&) {
 AcDbEntity* circleFromData(const EntityData& e, const MapContext&) {
     const CircleData& d = e.as<CircleData>();
     auto* c = new AcDbCircle;
-    c->setCenter(point3d(d.center));
-    c->setRadius(d.radius);
-    c->setThickness(d.thickness);
-    c->setNormal(vector3d(d.normal));
-    return c;
+    FirstFailure f;
+    f << c->setCenter(point3d(d.center));
+    f << c->setRadius(d.radius);
+    f << c->setThickness(d.thickness);
+    f << c->setNormal(vector3d(d.normal));
+    return madeIf(c, f);
 }
 
 bool arcToData(const AcDbEntity* ent, EntityData& e, const MapContext&) {
@@ -63,13 +64,14 @@ bool arcToData(const AcDbEntity* ent, EntityData& e, const MapContext&) {
 AcDbEntity* arcFromData(const EntityData& e, const MapContext&) {
     const CircleData& d = e.as<CircleData>();
     auto* a = new AcDbArc;
-    a->setNormal(vector3d(d.normal));
-    a->setCenter(point3d(d.center));
-    a->setRadius(d.radius);
-    a->setStartAngle(d.startAngle);
-    a->setEndAngle(d.endAngle);
-    a->setThickness(d.thickness);
-    return a;
+    FirstFailure f;
+    f << a->setNormal(vector3d(d.normal));
+    f << a->setCenter(point3d(d.center));
+    f << a->setRadius(d.radius);
+    f << a->setStartAngle(d.startAngle);
+    f << a->setEndAngle(d.endAngle);
+    f << a->setThickness(d.thickness);
+    return madeIf(a, f);
 }
 
 }  // namespace

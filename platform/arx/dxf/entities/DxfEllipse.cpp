@@ -44,9 +44,10 @@ AcDbEntity* fromData(const EntityData& e, const MapContext&) {
         delete l;
         return nullptr;
     }
-    l->setStartParam(d.startParam);
-    l->setEndParam(d.endParam);
-    return l;
+    FirstFailure f;
+    f << l->setStartParam(d.startParam);
+    f << l->setEndParam(d.endParam);
+    return madeIf(l, f);
 }
 
 }  // namespace

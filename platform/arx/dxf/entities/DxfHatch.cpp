@@ -230,7 +230,10 @@ bool toData(const AcDbEntity* ent, EntityData& entity, const MapContext& ctx) {
     for (int i = 0; i < h->numPatternDefinitions(); ++i) {
         HatchData::PatternLine pl;
         AcGeDoubleArray dashes;
-        h->getPatternDefinitionAt(i, pl.angle, pl.baseX, pl.baseY, pl.offsetX, pl.offsetY, dashes);
+        // Indices below the counts always answer.
+        if (h->getPatternDefinitionAt(i, pl.angle, pl.baseX, pl.baseY, pl.offsetX, pl.offsetY,
+                                      dashes) != Acad::eOk)
+            return false;
         for (int k = 0; k < dashes.length(); ++k) pl.dashes.push_back(dashes[k]);
         e.patternLines.push_back(std::move(pl));
     }
@@ -244,7 +247,7 @@ bool toData(const AcDbEntity* ent, EntityData& entity, const MapContext& ctx) {
         if (loop.polyline) {
             AcGePoint2dArray vertices;
             AcGeDoubleArray bulges;
-            h->getLoopAt(i, type, vertices, bulges);
+            if (h->getLoopAt(i, type, vertices, bulges) != Acad::eOk) return false;
             for (int k = 0; k < vertices.length(); ++k) {
                 Vertex v;
                 v.x = vertices[k].x, v.y = vertices[k].y;
@@ -253,7 +256,7 @@ bool toData(const AcDbEntity* ent, EntityData& entity, const MapContext& ctx) {
             }
         } else {
             std::vector<AcDbHatchEdge> edges;
-            h->getLoopAt(i, type, edges);
+            if (h->getLoopAt(i, type, edges) != Acad::eOk) return false;
             for (const AcDbHatchEdge& he : edges) {
                 HatchData::Edge ed;
                 ed.type = he.type;
@@ -273,7 +276,7 @@ bool toData(const AcDbEntity* ent, EntityData& entity, const MapContext& ctx) {
             }
         }
         AcDbObjectIdArray sources;
-        h->getAssocObjIdsAt(i, sources);
+        if (h->getAssocObjIdsAt(i, sources) != Acad::eOk) return false;
         for (int k = 0; k < sources.length(); ++k)
             if (uint64_t hd = handleOf(sources[k], ctx)) loop.sources.push_back(hd);
         e.loops.push_back(std::move(loop));
@@ -284,25 +287,27 @@ bool toData(const AcDbEntity* ent, EntityData& entity, const MapContext& ctx) {
 AcDbEntity* fromData(const EntityData& entity, const MapContext& ctx) {
     const HatchData& e = entity.as<HatchData>();
     auto* h = new AcDbHatch;
-    h->setNormal(vector3d(e.normal));
-    h->setElevation(e.position.z);
-    h->setPattern(static_cast<AcDbHatch::HatchPatternType>(e.patternType),
-                  e.patternName.empty() ? L"SOLID" : e.patternName.c_str());
-    h->setHatchStyle(static_cast<AcDbHatch::HatchStyle>(e.hatchStyle));
+    FirstFailure f;
+    f << h->setNormal(vector3d(e.normal));
+    f << h->setElevation(e.position.z);
+    f << h->setPattern(static_cast<AcDbHatch::HatchPatternType>(e.patternType),
+                       e.patternName.empty() ? L"SOLID" : e.patternName.c_str());
+    f << h->setHatchStyle(static_cast<AcDbHatch::HatchStyle>(e.hatchStyle));
     if (!e.solid) {
-        h->setPatternAngle(e.patternAngle);
+        f << h->setPatternAngle(e.patternAngle);
         if (e.patternType == AcDbHatch::kUserDefined)
-            h->setPatternSpace(e.patternScale);
+            f << h->setPatternSpace(e.patternScale);
         else
-            h->setPatternScale(e.patternScale);
-        h->setPatternDouble(e.patternDouble);
+            f << h->setPatternScale(e.patternScale);
+        f << h->setPatternDouble(e.patternDouble);
     }
     for (const HatchData::PatternLine& pl : e.patternLines) {
         AcGeDoubleArray dashes;
         for (double d : pl.dashes) dashes.append(d);
-        h->appendPatternDefinition(pl.angle, pl.baseX, pl.baseY, pl.offsetX, pl.offsetY, dashes);
+        f << h->appendPatternDefinition(pl.angle, pl.baseX, pl.baseY, pl.offsetX, pl.offsetY,
+                                        dashes);
     }
-    for (const auto& s : e.seeds) h->appendSeedPoint(AcGePoint2d(s.first, s.second));
+    for (const auto& s : e.seeds) f << h->appendSeedPoint(AcGePoint2d(s.first, s.second));
     for (const HatchData::Loop& l : e.loops) {
         Adesk::Int32 type = l.flags | (l.polyline ? AcDbHatch::kPolyline : 0);
         if (l.polyline) {
@@ -312,7 +317,7 @@ AcDbEntity* fromData(const EntityData& entity, const MapContext& ctx) {
                 vertices.append(AcGePoint2d(v.x, v.y));
                 bulges.append(v.bulge);
             }
-            h->appendLoop(type, vertices, bulges);
+            f << h->appendLoop(type, vertices, bulges);
         } else {
             std::vector<AcDbHatchEdge> edges;
             for (const HatchData::Edge& ed : l.edges) {
@@ -334,19 +339,21 @@ AcDbEntity* fromData(const EntityData& entity, const MapContext& ctx) {
                 }
                 edges.push_back(he);
             }
-            h->appendLoop(type, edges);
+            f << h->appendLoop(type, edges);
         }
+        // A loop refused would give its sources to the loop before it.
+        if (f.status != Acad::eOk) break;
         if (!l.sources.empty()) {
             AcDbObjectIdArray ids;
             for (uint64_t s : l.sources) {
                 AcDbObjectId id;
                 if (ctx.db->getAcDbObjectId(id, true, AcDbHandle(s)) == Acad::eOk) ids.append(id);
             }
-            h->setAssocObjIdsAt(h->numLoops() - 1, ids);
+            f << h->setAssocObjIdsAt(h->numLoops() - 1, ids);
         }
     }
-    h->setAssociative(e.associative);
-    return h;
+    f << h->setAssociative(e.associative);
+    return madeIf(h, f);
 }
 
 }  // namespace

@@ -33,9 +33,10 @@ bool toData(const AcDbEntity* ent, EntityData& e, const MapContext&) {
 AcDbEntity* fromData(const EntityData& e, const MapContext&) {
     const LineData& d = e.as<LineData>();
     auto* l = new AcDbLine(point3d(d.start), point3d(d.end));
-    l->setThickness(d.thickness);
-    l->setNormal(vector3d(d.normal));
-    return l;
+    FirstFailure f;
+    f << l->setThickness(d.thickness);
+    f << l->setNormal(vector3d(d.normal));
+    return madeIf(l, f);
 }
 
 }  // namespace

@@ -73,10 +73,11 @@ bool toData(const AcDbEntity* ent, EntityData& e, const MapContext&) {
     for (unsigned i = 0; i < l->numVerts(); ++i) {
         Vertex v;
         AcGePoint2d pt;
-        l->getPointAt(i, pt);
+        // A vertex below numVerts always answers.
+        if (l->getPointAt(i, pt) != Acad::eOk || l->getBulgeAt(i, v.bulge) != Acad::eOk ||
+            l->getWidthsAt(i, v.startWidth, v.endWidth) != Acad::eOk)
+            return false;
         v.x = pt.x, v.y = pt.y;
-        l->getBulgeAt(i, v.bulge);
-        l->getWidthsAt(i, v.startWidth, v.endWidth);
         d.vertices.push_back(v);
     }
     return true;
@@ -85,16 +86,17 @@ bool toData(const AcDbEntity* ent, EntityData& e, const MapContext&) {
 AcDbEntity* fromData(const EntityData& e, const MapContext&) {
     const LwPolylineData& d = e.as<LwPolylineData>();
     auto* l = new AcDbPolyline;
+    FirstFailure f;
     unsigned i = 0;
     for (const Vertex& v : d.vertices)
-        l->addVertexAt(i++, AcGePoint2d(v.x, v.y), v.bulge, v.startWidth, v.endWidth);
+        f << l->addVertexAt(i++, AcGePoint2d(v.x, v.y), v.bulge, v.startWidth, v.endWidth);
     l->setClosed((d.flags & 1) != 0);
     l->setPlinegen((d.flags & 128) != 0);
-    if (d.constWidth != 0) l->setConstantWidth(d.constWidth);
+    if (d.constWidth != 0) f << l->setConstantWidth(d.constWidth);
     l->setElevation(d.elevation);
-    l->setThickness(d.thickness);
-    l->setNormal(vector3d(d.normal));
-    return l;
+    f << l->setThickness(d.thickness);
+    f << l->setNormal(vector3d(d.normal));
+    return madeIf(l, f);
 }
 
 }  // namespace

@@ -107,26 +107,27 @@ void mtextToData(const AcDbMText* m, MTextData& d, const MapContext& ctx) {
 
 AcDbMText* mtextFromData(const MTextData& d, const AcDbEntity* owner, const MapContext& ctx) {
     auto* m = new AcDbMText;
-    if (owner) m->setPropertiesFrom(owner, false);
-    m->setNormal(vector3d(d.normal));
-    m->setLocation(point3d(d.position));
+    FirstFailure f;
+    if (owner) f << m->setPropertiesFrom(owner, false);
+    f << m->setNormal(vector3d(d.normal));
+    f << m->setLocation(point3d(d.position));
     // A file may give the direction as a rotation alone.
     const bool plain = d.xDirection.x == 1 && d.xDirection.y == 0 && d.xDirection.z == 0;
     if (plain && d.rotation != 0)
-        m->setDirection(AcGeVector3d(std::cos(d.rotation), std::sin(d.rotation), 0));
+        f << m->setDirection(AcGeVector3d(std::cos(d.rotation), std::sin(d.rotation), 0));
     else
-        m->setDirection(vector3d(d.xDirection));
-    m->setWidth(d.width);
-    if (d.height > 0) m->setTextHeight(d.height);
+        f << m->setDirection(vector3d(d.xDirection));
+    f << m->setWidth(d.width);
+    if (d.height > 0) f << m->setTextHeight(d.height);
     if (d.attachment >= 1 && d.attachment <= 9)
-        m->setAttachment(static_cast<AcDbMText::AttachmentPoint>(d.attachment));
+        f << m->setAttachment(static_cast<AcDbMText::AttachmentPoint>(d.attachment));
     if (d.direction >= 1 && d.direction <= 5)
-        m->setFlowDirection(static_cast<AcDbMText::FlowDirection>(d.direction));
-    if (d.lineSpacing > 0) m->setLineSpacingFactor(d.lineSpacing);
+        f << m->setFlowDirection(static_cast<AcDbMText::FlowDirection>(d.direction));
+    if (d.lineSpacing > 0) f << m->setLineSpacingFactor(d.lineSpacing);
     m->setContents(d.contents.c_str());
     AcDbObjectId style = ctx.styleNamed(d.style);
-    if (!style.isNull()) m->setTextStyle(style);
-    return m;
+    if (!style.isNull()) f << m->setTextStyle(style);
+    return madeIf(m, f);
 }
 
 extern const EntityCodec kMTextCodec{

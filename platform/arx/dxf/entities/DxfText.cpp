@@ -140,33 +140,33 @@ void textToData(const AcDbText* t, TextData& d, const MapContext& ctx) {
     d.vAlign = t->verticalMode();
 }
 
-void textFromData(AcDbText* t, const TextData& d, const MapContext& ctx) {
-    t->setNormal(vector3d(d.normal));
+void textFromData(AcDbText* t, const TextData& d, const MapContext& ctx, FirstFailure& f) {
+    f << t->setNormal(vector3d(d.normal));
     if (d.hAlign >= 0 && d.hAlign <= 5)
-        t->setHorizontalMode(static_cast<AcDb::TextHorzMode>(d.hAlign));
+        f << t->setHorizontalMode(static_cast<AcDb::TextHorzMode>(d.hAlign));
     if (d.vAlign >= 0 && d.vAlign <= 3)
-        t->setVerticalMode(static_cast<AcDb::TextVertMode>(d.vAlign));
-    t->setPosition(point3d(d.position));
+        f << t->setVerticalMode(static_cast<AcDb::TextVertMode>(d.vAlign));
+    f << t->setPosition(point3d(d.position));
     // A justified text without its alignment point is placed by its position, as saving it
     // (with both points) and reading it again places it.
     const bool aligned = d.hasAlignment || !t->isDefaultAlignment();
-    if (aligned) t->setAlignmentPoint(point3d(d.hasAlignment ? d.alignment : d.position));
-    t->setThickness(d.thickness);
-    if (d.height > 0) t->setHeight(d.height);
-    t->setTextString(d.text.c_str());
-    t->setRotation(d.rotation);
-    if (d.widthFactor > 0) t->setWidthFactor(d.widthFactor);
-    t->setOblique(d.oblique);
+    if (aligned) f << t->setAlignmentPoint(point3d(d.hasAlignment ? d.alignment : d.position));
+    f << t->setThickness(d.thickness);
+    if (d.height > 0) f << t->setHeight(d.height);
+    f << t->setTextString(d.text.c_str());
+    f << t->setRotation(d.rotation);
+    if (d.widthFactor > 0) f << t->setWidthFactor(d.widthFactor);
+    f << t->setOblique(d.oblique);
     AcDbObjectId style = ctx.styleNamed(d.style.empty() ? std::wstring(L"Standard") : d.style);
-    if (!style.isNull()) t->setTextStyle(style);
-    t->mirrorInX((d.generation & 2) != 0);
-    t->mirrorInY((d.generation & 4) != 0);
+    if (!style.isNull()) f << t->setTextStyle(style);
+    f << t->mirrorInX((d.generation & 2) != 0);
+    f << t->mirrorInY((d.generation & 4) != 0);
     // The editor places a justified text by its alignment point; writers such as ezdxf put the
     // alignment point into the position as well. Aligned and fitted texts keep the file's
     // height and width factor, which our width model must not overrule.
     const AcDb::TextHorzMode h = t->horizontalMode();
     if (aligned && !t->isDefaultAlignment() && h != AcDb::kTextAlign && h != AcDb::kTextFit)
-        t->adjustAlignment();
+        f << t->adjustAlignment();
 }
 
 template <class A>
@@ -182,8 +182,9 @@ bool textToDataOf(const AcDbEntity* ent, EntityData& e, const MapContext& ctx) {
 
 AcDbEntity* textFromDataOf(const EntityData& e, const MapContext& ctx) {
     auto* t = new AcDbText;
-    textFromData(t, e.as<TextData>(), ctx);
-    return t;
+    FirstFailure f;
+    textFromData(t, e.as<TextData>(), ctx, f);
+    return madeIf(t, f);
 }
 
 AcDbMText* mtextOf(const AcDbAttributeDefinition* a) { return a->getMTextAttributeDefinition(); }
@@ -212,35 +213,37 @@ bool attributeToData(const AcDbEntity* ent, EntityData& e, const MapContext& ctx
 AcDbEntity* attDefFromData(const EntityData& e, const MapContext& ctx) {
     const TextData& d = e.as<TextData>();
     auto* a = new AcDbAttributeDefinition;
-    textFromData(a, d, ctx);
-    a->setTag(d.tag.c_str());
-    a->setPrompt(d.prompt.c_str());
-    a->setInvisible((d.flags & 1) != 0);
-    a->setConstant((d.flags & 2) != 0);
-    a->setVerifiable((d.flags & 4) != 0);
-    a->setPreset((d.flags & 8) != 0);
-    a->setFieldLength(static_cast<Adesk::UInt16>(d.fieldLength));
-    a->setLockPositionInBlock(d.lockPosition);
+    FirstFailure f;
+    textFromData(a, d, ctx, f);
+    f << a->setTag(d.tag.c_str());
+    f << a->setPrompt(d.prompt.c_str());
+    f << a->setInvisible((d.flags & 1) != 0);
+    f << a->setConstant((d.flags & 2) != 0);
+    f << a->setVerifiable((d.flags & 4) != 0);
+    f << a->setPreset((d.flags & 8) != 0);
+    f << a->setFieldLength(static_cast<Adesk::UInt16>(d.fieldLength));
+    f << a->setLockPositionInBlock(d.lockPosition);
     if (d.hasMText) {
         std::unique_ptr<AcDbMText> m(mtextFromData(d.mtext, a, ctx));
-        a->setMTextAttributeDefinition(m.get());
+        f << (m ? a->setMTextAttributeDefinition(m.get()) : Acad::eInvalidInput);
     }
-    return a;
+    return madeIf(a, f);
 }
 
 AcDbEntity* attribFromData(const EntityData& e, const MapContext& ctx) {
     const TextData& d = e.as<TextData>();
     auto* a = new AcDbAttribute;
-    textFromData(a, d, ctx);
-    a->setTag(d.tag.c_str());
-    a->setInvisible((d.flags & 1) != 0);
-    a->setFieldLength(static_cast<Adesk::UInt16>(d.fieldLength));
-    a->setLockPositionInBlock(d.lockPosition);
+    FirstFailure f;
+    textFromData(a, d, ctx, f);
+    f << a->setTag(d.tag.c_str());
+    f << a->setInvisible((d.flags & 1) != 0);
+    f << a->setFieldLength(static_cast<Adesk::UInt16>(d.fieldLength));
+    f << a->setLockPositionInBlock(d.lockPosition);
     if (d.hasMText) {
         std::unique_ptr<AcDbMText> m(mtextFromData(d.mtext, a, ctx));
-        a->setMTextAttribute(m.get());
+        f << (m ? a->setMTextAttribute(m.get()) : Acad::eInvalidInput);
     }
-    return a;
+    return madeIf(a, f);
 }
 
 }  // namespace
