@@ -496,6 +496,9 @@ void ExportRowWriter::writePostPairScaleRows(const TrfcPostPair* pair) {
 void ExportRowWriter::writeCrossWalkRows(const TrfcCrossWalk* crossing) {
     ExchangeCounters& n = m_db.counters();
     const int id = n.next(ExchangeCounter::Gyalogatkelo);
+    // A crossing keeps its areas and corners from its last drawing, which need not have come
+    // since it was placed, imported, read from a file or edited.
+    const TrfcCrossWalk::PaintedStripes painted = crossing->paintedStripes();
     CString c, v;
     clearColumnLists(c, v);
     addIntColumn(L"ID", id, c, v);
@@ -510,20 +513,20 @@ void ExportRowWriter::writeCrossWalkRows(const TrfcCrossWalk* crossing) {
     addDoubleColumn(L"HOSSZ", (crossing->endPoint() - crossing->startPoint()).length(), c, v);
     addDoubleColumn(L"SZELESSEG", crossing->crossingWidth(), c, v);
     addTextColumn(L"RETEG", layerText(crossing), c, v);
-    addDoubleColumn(L"TERULET", crossing->totalArea(), c, v);
+    addDoubleColumn(L"TERULET", painted.total, c, v);
     // The stripes' skew as the entity keeps it, in radians; the import does not read it.
     addDoubleColumn(L"ELFORG", crossing->skewAngle(), c, v);
     addTextColumn(L"MODOSITVA", yesNoText(crossing->modifiedFlag()).c_str(), c, v);
     executeOnBoth(makeInsertStatement(L"GYALOGATKELO", c, v));
 
-    const AcGePoint3dArray& corners = crossing->stripeCorners();
+    const AcGePoint3dArray& corners = painted.corners;
     const int stripes = corners.length() / 4;
     for (int i = 0; i < stripes; ++i) {
         const int stripe = n.next(ExchangeCounter::GyalogatkeloElemek);
         clearColumnLists(c, v);
         addIntColumn(L"ID", stripe, c, v);
         addIntColumn(L"GYALOGATKELO_ID", id, c, v);
-        addDoubleColumn(L"ELEM_TERULET", crossing->stripeArea(i), c, v);
+        addDoubleColumn(L"ELEM_TERULET", painted.areas[i], c, v);
         executeOnBoth(makeInsertStatement(L"GYALOGATKELO_ELEMEK", c, v));
         for (int k = 0; k < 4; ++k) {
             clearColumnLists(c, v);

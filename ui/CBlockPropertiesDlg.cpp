@@ -167,16 +167,8 @@ void CEditBlockDlg::FillParameterList() {
     m_params.DeleteAllItems();
     for (int i = 0; i < m_marking->attributeCount(); ++i) {
         const AcDbAttribute* attribute = m_marking->attributeAt(i);
-        CString text;
-        if (AcDbMText* mtext = attribute->getMTextAttribute()) {
-            ACHAR* contents = mtext->contents();
-            text = contents;
-            acutDelString(contents);
-            delete mtext;
-        } else {
-            text = attribute->textStringConst();
-        }
-        m_params.AddRow(new ParameterRow(CString(attribute->tagConst()), text, true));
+        m_params.AddRow(new ParameterRow(CString(attribute->tagConst()),
+                                         trfcAttributeShownText(attribute), true));
     }
     const CString root = getSetting(APP_BLOCK_BASE_PATH);
     for (const CString& path : attributeFilePaths(root, m_marking->descriptor().libraryPath))

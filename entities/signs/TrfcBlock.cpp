@@ -22,6 +22,15 @@ std::wstring trfcTypedBlockAppName(const wchar_t* description) {
 ACRX_DXF_DEFINE_MEMBERS_TEXT(TrfcBlock, AcDbEntity, 31, 125, 0, L"Morvane Blokk",
                              trfcBlockAppName().c_str());
 
+CString trfcAttributeShownText(const AcDbAttribute* attribute) {
+    if (AcDbMText* mtext = attribute->getMTextAttribute()) {
+        const CString lines = mtext->contentsConst();
+        delete mtext;
+        return lines;
+    }
+    return attribute->textStringConst();
+}
+
 namespace {
 AcGeVector3d upVectorOf(double rotation, Adesk::Int16 direction) {
     AcGeVector3d up = AcGeVector3d::kYAxis;
@@ -31,12 +40,26 @@ AcGeVector3d upVectorOf(double rotation, Adesk::Int16 direction) {
 
 AcDbDatabase* workingDatabase() { return acdbHostApplicationServices()->workingDatabase(); }
 
-// Fits the attribute from its definition under the transform, keeping the text it had.
+// A multi-line attribute shows and files its multi-line text, so a new text goes there too;
+// a single-line one has none.
+void setMultiLineText(AcDbAttribute* attribute, const ACHAR* text) {
+    AcDbMText* mtext = attribute->getMTextAttribute();
+    if (mtext == nullptr) return;
+    mtext->setContents(text);
+    (void)attribute->setMTextAttribute(mtext);
+    delete mtext;
+}
+
+// Fits the attribute from its definition under the transform, keeping the text it had (the
+// lines of a multi-line one too) when a text is given.
 void fitAttribute(AcDbAttribute* attribute, const AcDbAttributeDefinition* definition,
                   const AcGeMatrix3d& xform, const ACHAR* text) {
+    const bool multiLine = text != nullptr && attribute->isMTextAttribute();
+    const CString lines = multiLine ? trfcAttributeShownText(attribute) : CString();
     // An attribute that cannot be fitted so keeps where and what it was: drawing goes on.
     (void)attribute->setAttributeFromBlock(definition, xform);
     if (text != nullptr) (void)attribute->setTextString(text);
+    if (multiLine) setMultiLineText(attribute, lines);
     (void)attribute->adjustAlignment(workingDatabase());
 }
 
@@ -226,6 +249,7 @@ void TrfcBlock::setAttributeText(int index, const ACHAR* text) {
     if (index < 0 || index >= attributeCount()) return;
     AcDbAttribute* attribute = m_attributes[static_cast<size_t>(index)];
     if (attribute->setTextString(text) != Acad::eOk) return;
+    setMultiLineText(attribute, text);
     // Unaligned, the text still stands at its position.
     (void)attribute->adjustAlignment(workingDatabase());
 }

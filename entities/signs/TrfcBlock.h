@@ -19,6 +19,9 @@ constexpr Adesk::UInt32 kTrfcBlockSinceUniqueScale = 6;
 // The application-name texts of the block classes' registrations.
 std::wstring trfcBlockAppName();
 std::wstring trfcTypedBlockAppName(const wchar_t* description);
+// What an attribute shows: the contents of a multi-line one's multi-line text (formatting codes
+// included), the text string of any other.
+CString trfcAttributeShownText(const AcDbAttribute* attribute);
 
 // Blocks whose extents end this close above the insertion point hang below it.
 constexpr double kTrfcBlockHangingLimit = 0.0001;

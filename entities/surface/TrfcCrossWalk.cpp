@@ -199,15 +199,34 @@ void TrfcCrossWalk::computeStripes() {
     assertWriteEnabled();
     const Layout stripes = layout(true);
     m_halfStep = stripes.stepLength / 2.0;
-    m_corners.setLogicalLength(0);
     m_axes.setLogicalLength(0);
+    const PaintedStripes painted = paint(stripes);
+    m_corners = painted.corners;
     std::fill(std::begin(m_areas), std::end(m_areas), 0.0);
-    m_totalArea = 0.0;
+    std::copy(painted.areas.begin(), painted.areas.end(), std::begin(m_areas));
+    m_totalArea = painted.total;
+}
+
+TrfcCrossWalk::PaintedStripes TrfcCrossWalk::paintedStripes() const {
+    assertReadEnabled();
+    if (m_inputStep >= kCrossWalkPlaced) return paint(layout(true));
+    PaintedStripes stored;
+    stored.corners = m_corners;
+    stored.areas.assign(std::begin(m_areas), std::end(m_areas));
+    stored.total = m_totalArea;
+    return stored;
+}
+
+TrfcCrossWalk::PaintedStripes TrfcCrossWalk::paint(const Layout& stripes) const {
+    PaintedStripes out;
     for (int i = 0; i < stripes.count; ++i) {
         AcGePoint3d corners[4];
         stripeCorners(stripes, i, corners);
-        for (const AcGePoint3d& corner : corners) m_corners.append(corner);
+        for (const AcGePoint3d& corner : corners) out.corners.append(corner);
+        out.areas.push_back(paintedArea(corners));
+        out.total += out.areas.back();
     }
+    return out;
 }
 
 // --- State.
@@ -239,8 +258,8 @@ void TrfcCrossWalk::changeState() {
             eraseOrSay(this);
             return;
         }
-        if (confirmErase(
-                this, L"Biztosan t\u00f6r\u00f6lni akarja a gyalog\u00e1tkel\u0151helyet?"))
+        if (confirmErase(this,
+                         L"Biztosan t\u00f6r\u00f6lni akarja a gyalog\u00e1tkel\u0151helyet?"))
             eraseOrSay(this);
     }
 }

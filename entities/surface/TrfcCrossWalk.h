@@ -2,6 +2,8 @@
 // to the road, laid out from five placement points, with a planning state and the painted
 // area of every stripe.
 #pragma once
+#include <vector>
+
 #include "BlockDescriptor.h"
 #include "GripAppData.h"
 #include "RecordFields.h"
@@ -56,7 +58,8 @@ public:
     void setAnglePoint(const AcGePoint3d& point);
     void setWidthPoint(const AcGePoint3d& point);
     void setPlacePoint(const AcGePoint3d& point);
-    // The stripe corner list from the current members; areas and axis list are emptied.
+    // The stripe corner list and the painted areas from the current members; the axis list is
+    // emptied.
     void computeStripes();
 
     void setState(Adesk::UInt32 state);
@@ -120,6 +123,15 @@ public:
     void setCornerOffset(int i, const AcGeVector3d& offset);
     double stripeArea(int i) const { return m_areas[i]; }
     double totalArea() const { return m_totalArea; }
+    // A placed crossing's stripes as its next drawing lays them out (corners in list order, the
+    // painted area of each), drawn since its last change or not; an unplaced one gives the
+    // stored lists. Nothing changes: the export reads these.
+    struct PaintedStripes {
+        AcGePoint3dArray corners;
+        std::vector<double> areas;
+        double total = 0.0;
+    };
+    PaintedStripes paintedStripes() const;
     const GripAppData* draggedGrip() const { return m_draggedGrip; }
     void clearDraggedGrip() { m_draggedGrip = nullptr; }
 
@@ -155,6 +167,9 @@ private:
     // The side vector rescaled to crossing width / sin(skew); a zero side stays zero.
     void rescaleSide();
     void drawStripe(AcGiWorldDraw* draw, const Layout& layout, int i);
+    PaintedStripes paint(const Layout& stripes) const;
+    // The area that the drawing's hatch of a stripe with these corners covers.
+    static double paintedArea(const AcGePoint3d corners[4]);
     void moveWidthGrip(const AcGeVector3d& offset);
 
     AcDbBlockReference m_strikeRef;

@@ -229,6 +229,15 @@ void TrfcCrossWalk::drawStripe(AcGiWorldDraw* draw, const Layout& stripes, int i
     delete hatch;
 }
 
+double TrfcCrossWalk::paintedArea(const AcGePoint3d corners[4]) {
+    AcGePoint3d points[5];
+    untwist(corners, points);
+    AcDbHatch hatch;
+    appendLoop(&hatch, points);
+    double area = 0.0;
+    return hatch.getArea(area) == Acad::eOk ? area : 0.0;
+}
+
 Acad::ErrorStatus TrfcCrossWalk::subExplode(AcDbVoidPtrArray& entities) const {
     assertReadEnabled();
     const Layout stripes = layout(true);

@@ -43,9 +43,9 @@ std::wstring ModuleCommandTest::run(const std::wstring& script) {
     return acedHostTranscript();
 }
 
-std::vector<AcDbObjectId> ModuleCommandTest::entities() {
+std::vector<AcDbObjectId> ModuleCommandTest::entities(AcDbDatabase* in) {
     AcDbBlockTableRecord* ms = nullptr;
-    EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead));
+    EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, (in ? in : db)->modelSpaceId(), AcDb::kForRead));
     std::vector<AcDbObjectId> ids = ms->entityIds();
     ms->close();
     return ids;

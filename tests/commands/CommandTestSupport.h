@@ -18,7 +18,8 @@ protected:
     void TearDown() override;
     // The transcript of the command loop run on the script.
     std::wstring run(const std::wstring& script);
-    std::vector<AcDbObjectId> entities();
+    // The model space of the fixture's drawing, or of another one.
+    std::vector<AcDbObjectId> entities(AcDbDatabase* in = nullptr);
 
     AcDbDatabase* db = nullptr;
     AcDbDatabase* previous = nullptr;

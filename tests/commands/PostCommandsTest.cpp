@@ -8,6 +8,7 @@
 #include "AcEdHost.h"
 #include "AcEdInput.h"
 #include "CEditBlockChainDlg.h"
+#include "CommandTestSupport.h"
 #include "DialogDriver.h"
 #include "DocSettings.h"
 #include "EditDriver.h"
@@ -23,13 +24,6 @@
 #include "resource.h"
 
 namespace {
-std::wstring exeFolder() {
-    wchar_t exe[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring folder = exe;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 // The three answers of a placement: A, B and D, with cursor moves before each.
 const wchar_t* const kDrags[] = {L"(cursor 1,1)\n(cursor 0.5,0.5)\n0,0\n", L"(cursor 0,4)\n0,10\n",
                                  L"(cursor 2,9)\n3,12\n"};
@@ -64,42 +58,8 @@ std::vector<DialogStep> pick(const CString& folder, const CString& name) {
             DialogStep::ok()};
 }
 
-class PostCommandsTest : public testing::Test {
+class PostCommandsTest : public ModuleCommandTest {
 protected:
-    void SetUp() override {
-        DialogDriver::reset();
-        DialogDriver::setScripted(true);
-        acedHostSetOutputSink([](const std::string&) {});
-        previous = acdbHostApplicationServices()->workingDatabase();
-        db = new AcDbDatabase(true, false);
-        acdbHostApplicationServices()->setWorkingDatabase(db);
-        acedHostActivateDocument(db, L"Oszlop.dwg");
-        std::wstring error;
-        ASSERT_TRUE(hostLoadModule(exeFolder() + L"Morvane.arx", error)) << error;
-    }
-    void TearDown() override {
-        // The posts' code lives in the module: the drawing goes before the module does.
-        acedHostCloseDocument(db);
-        acdbHostApplicationServices()->setWorkingDatabase(previous);
-        delete db;
-        std::wstring error;
-        hostUnloadModule(L"Morvane.arx", error);
-        DialogDriver::setScripted(false);
-        DialogDriver::reset();
-    }
-    std::wstring run(const std::wstring& script) {
-        acedHostClearTranscript();
-        AcEdScriptInput input(script);
-        acedHostRunCommandLoop(input);
-        return acedHostTranscript();
-    }
-    std::vector<AcDbObjectId> entities(AcDbDatabase* in = nullptr) {
-        AcDbBlockTableRecord* ms = nullptr;
-        EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, (in ? in : db)->modelSpaceId(), AcDb::kForRead));
-        std::vector<AcDbObjectId> ids = ms->entityIds();
-        ms->close();
-        return ids;
-    }
     // The steps of the tables page: each table added through the picker, then OK.
     void answerTablesPage(const std::vector<std::pair<CString, CString>>& tables) {
         for (const auto& table : tables) {
@@ -108,10 +68,6 @@ protected:
         }
         DialogDriver::queueStep(IDD_POST_PROPERTIES, DialogStep::ok());
     }
-
-    AcDbDatabase* db = nullptr;
-    AcDbDatabase* previous = nullptr;
-    UserSettingsFolderLock m_lock;
 };
 }  // namespace
 

@@ -301,6 +301,75 @@ TEST_F(DatabaseExportTest, WholeDrawing_NewDatabaseAndWorkbookBesideIt) {
     EXPECT_EQ(column(path, L"SELECT COUNT(*) FROM MORVANE_OBJ"), std::vector<CString>{L"5"});
 }
 
+// The painted areas of crossings that were not drawn since they were placed or last changed:
+// the export writes what their stripes cover, as the drawing would.
+TEST_F(DatabaseExportTest, Crossings_NeverDrawn_AreasOfTheirStripes) {
+    struct Row {
+        const char* name;
+        bool cyclePath;
+        bool rebuiltThenDragged;  // stripes rebuilt (import, conversion), then a corner dragged
+        int stripes;
+        double total;
+    };
+    // A corner of the first stripe 0.2 further along and 0.1 off the kerb line widens that
+    // stripe by a triangle.
+    const Row rows[] = {
+        {"placed by its setters as the jig does", false, false, 6, 9.0},
+        {"on a cycle path", true, false, 10, 9.0},
+        {"rebuilt, then a corner dragged", false, true, 6, 9.0 + 0.275},
+    };
+    double x = 0.0;
+    for (const Row& row : rows) {
+        TrfcCrossWalk* c = nullptr;
+        if (row.rebuiltThenDragged) {
+            CrossingPlan plan;
+            plan.start = AcGePoint3d(x, 0, 0);
+            plan.end = plan.start + AcGeVector3d(6, 0, 0);
+            plan.angle = plan.start + AcGeVector3d(0, 3, 0);
+            plan.place = plan.start;
+            c = placeCrossing(plan);
+            c->setCornerOffset(1, AcGeVector3d(0.2, 0.1, 0));
+        } else {
+            c = new TrfcCrossWalk();
+            c->setOnCyclePath(row.cyclePath);
+            const AcGePoint3d start(x, 0, 0);
+            c->setStartPoint(start);
+            c->setEndPoint(start + AcGeVector3d(6, 0, 0));
+            c->setAnglePoint(start + AcGeVector3d(0, 3, 0));
+            c->setWidthPoint(start + AcGeVector3d(3, 0, 0));
+            c->setPlacePoint(start);
+            c->setInputStep(kCrossWalkPlaced);
+        }
+        appendCrossing(db, c);
+        x += 20.0;
+    }
+    const std::wstring path = output("crossing_areas.mdb");
+    DeleteFileW(path.c_str());
+    DeleteFileW(output("crossing_areas.xls").c_str());
+    const std::wstring out = exportWhole(path);
+    EXPECT_EQ(out.find(L"Database error"), std::wstring::npos) << utf8(out);
+
+    const std::vector<CString> totals =
+        column(path, L"SELECT TERULET FROM GYALOGATKELO ORDER BY ID");
+    const std::vector<CString> stripes =
+        column(path,
+               L"SELECT COUNT(*) FROM GYALOGATKELO_ELEMEK GROUP BY GYALOGATKELO_ID "
+               L"ORDER BY GYALOGATKELO_ID");
+    const std::vector<CString> sums =
+        column(path,
+               L"SELECT SUM(ELEM_TERULET) FROM GYALOGATKELO_ELEMEK GROUP BY GYALOGATKELO_ID "
+               L"ORDER BY GYALOGATKELO_ID");
+    ASSERT_EQ(totals.size(), std::size(rows));
+    ASSERT_EQ(stripes.size(), std::size(rows));
+    ASSERT_EQ(sums.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_NEAR(_wtof(totals[i]), rows[i].total, 1e-9);
+        EXPECT_EQ(_wtoi(stripes[i]), rows[i].stripes);
+        EXPECT_NEAR(_wtof(sums[i]), rows[i].total, 1e-9);
+    }
+}
+
 TEST_F(DatabaseExportTest, Prompts_WrongAnswersAskAgain_EscapeEndsWithNothingWritten) {
     post(0, 0, 3);
     post(30, 0, 3);

@@ -196,6 +196,31 @@ TEST_F(BlockPropertiesDlgTest, Edits_ReachTheCopyAndThePreview) {
     }
 }
 
+// The row of a multi-line attribute shows its lines: an edit there changes them, and a later
+// move of the marking (which fits the attributes anew) keeps them.
+TEST_F(BlockPropertiesDlgTest, MultiLineAttribute_AnEditChangesItsLines) {
+    const wchar_t* const edited = L"TAXI\\PS\u00c1V";
+    auto m = marking(kMarkings, L"Jelek\\Buszs\u00e1v felirat.dwg");
+    const PageView v = run(m.get(),
+                           {S::clickCell(IDC_BLOCK_PARAMS, L"FELIRAT", 1),
+                            S::setText(CListCtrlEd::kEditorId, edited), S::ok()},
+                           IDOK);
+    ASSERT_FALSE(v.rows.empty());
+    EXPECT_STREQ(v.rows[0].second, edited) << "the list rebuilt from the copy";
+    const auto lines = [&m] {
+        CString text;
+        if (AcDbMText* mtext = m->attributeAt(0)->getMTextAttribute()) {
+            text = mtext->contentsConst();
+            delete mtext;
+        }
+        return text;
+    };
+    EXPECT_STREQ(lines(), edited);
+    EXPECT_STREQ(m->attributeAt(0)->textStringConst(), edited);
+    m->setPosition(AcGePoint3d(10, 5, 0));
+    EXPECT_STREQ(lines(), edited) << "kept when the marking moves";
+}
+
 TEST_F(BlockPropertiesDlgTest, EmptyParameterListIsDisabled) {
     ScratchFolder empty(L"mv_marking_empty_library");
     setSetting(APP_BLOCK_BASE_PATH, CString(empty.path().c_str()));
