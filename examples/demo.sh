@@ -19,6 +19,8 @@ rm -f "$build/demo/MVN-about.png" "$build/demo/MVB-post-measures.png" "$build/de
 rm -f "$build/demo/MVK-portal-chain.png" "$build/demo/MVK-console-general.png"
 rm -f "$build/demo/MVO-tables.png" "$build/demo/demo.dwg" "$build/demo/demo.svg" "$build/demo/demo.png"
 rm -f "$build/demo/demo.mdb" "$build/demo/demo.xls" "$build/demo/MVEXP-progress.png"
+rm -f "$build/demo/demo-imported.dwg" "$build/demo/demo-imported.png" "$build/demo/demo-imported.svg" \
+      "$build/demo/MVIMP-progress.png"
 rm -f "$build/demo/morvane.xml" "$build/demo/morvane_report.xhtml" "$build/demo/report.png"
 
 echo "== First run: the user settings folder is removed"
@@ -56,6 +58,14 @@ echo "== The drawing exported by MVEXP: $build/demo/demo.mdb and its workbook de
 echo "-- its progress window: $build/demo/MVEXP-progress.png"
 [ -s "$build/demo/MVEXP-progress.png" ]
 /usr/bin/python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); print("   " + ", ".join("%s %d" % (t, c.execute("SELECT COUNT(*) FROM " + t).fetchone()[0]) for t in ("MORVANE_OBJ", "OSZLOP", "TABLA", "BLOKK")))' "$build/demo/demo.mdb"
+
+echo "== The database read back by MVIMP into a new drawing: $build/demo/demo-imported.dwg, its picture demo-imported.png"
+[ -s "$build/demo/demo-imported.dwg" ]
+[ -s "$build/demo/demo-imported.png" ]
+[ -s "$build/demo/MVIMP-progress.png" ]
+# The same objects of each kind in both drawings (their records can differ: a road marking
+# comes back with every parameter of its lists as its own).
+/usr/bin/python3 "$here/tools/entity-counts" "$build/demo/demo.dwg" "$build/demo/demo-imported.dwg"
 
 echo "== MVSDF's XML export and MVQ's quantity report, copied from the user settings folder"
 cp "$user_folder/morvane.xml" "$user_folder/morvane_report.xhtml" "$build/demo/"
