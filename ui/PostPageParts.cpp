@@ -59,16 +59,7 @@ void addBlockAttributeRows(CListCtrlEd& list, const TrfcBlock& block) {
         const AcDbAttribute* attribute = block.attributeAt(i);
         if (attribute == nullptr) continue;
         ACHAR* tag = attribute->tag();
-        CString value;
-        if (attribute->isMTextAttribute()) {
-            if (AcDbMText* text = attribute->getMTextAttribute()) {
-                value = text->contentsConst();
-                delete text;
-            }
-        } else {
-            value = attribute->textStringConst();
-        }
-        list.AddRow(new ParameterRow(CString(tag), value, true));
+        list.AddRow(new ParameterRow(CString(tag), trfcAttributeShownText(attribute), true));
         acutDelString(tag);
     }
 }
