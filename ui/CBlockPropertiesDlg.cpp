@@ -4,6 +4,7 @@
 #include "AppUtils.h"
 #include "AttributeList.h"
 #include "BlockLoader.h"
+#include "CPropertyHostDlg.h"
 #include "CSelectTableDlg.h"
 #include "HelpTopic.h"
 #include "SettingsKeys.h"
@@ -59,12 +60,7 @@ void CBlockPropertiesDlg::ShowPage() {
     if (m_tabs.GetCurSel() != 0) return;
     m_page = new CEditBlockDlg(m_marking, this, nullptr);
     m_page->Create(IDD_EDIT_BLOCK, &m_tabs);
-    RECT item = {}, client = {};
-    m_tabs.GetItemRect(0, &item);
-    m_tabs.GetClientRect(&client);
-    const int y = item.bottom + 2;
-    m_page->SetWindowPos(nullptr /* on top */, 2, y, client.right - 7, client.bottom - y - 4,
-                         SWP_SHOWWINDOW);
+    placePageBelowTabs(m_tabs, *m_page);
 }
 
 void CBlockPropertiesDlg::ClosePage() {

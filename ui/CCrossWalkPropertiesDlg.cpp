@@ -2,6 +2,7 @@
 #include "CCrossWalkPropertiesDlg.h"
 
 #include "AppUtils.h"
+#include "CPropertyHostDlg.h"
 #include "HelpTopic.h"
 #include "TrfcCrossWalk.h"
 
@@ -44,11 +45,7 @@ void CCrossWalkPropertiesDlg::ShowPage() {
     if (m_tabs.GetCurSel() != 0) return;
     m_page = new CEditCrosswalkDlg(m_crossing, this, nullptr);
     m_page->Create(IDD_EDIT_CROSSWALK, &m_tabs);
-    RECT item = {}, client = {};
-    m_tabs.GetItemRect(0, &item);
-    m_tabs.GetClientRect(&client);
-    const int y = item.bottom + 2;
-    m_page->SetWindowPos(nullptr, 2, y, client.right - 7, client.bottom - y - 4, SWP_SHOWWINDOW);
+    placePageBelowTabs(m_tabs, *m_page);
 }
 
 void CCrossWalkPropertiesDlg::ClosePage() {

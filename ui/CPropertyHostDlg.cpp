@@ -81,11 +81,15 @@ void CPropertyHostDlg::ShowPage() {
     if (page == nullptr) return;
     m_page = page;
     if (!page->CreatePage(&m_tabs)) return;
+    placePageBelowTabs(m_tabs, *page);
+}
+
+void placePageBelowTabs(CTabCtrl& tabs, CWnd& page) {
     CRect item, client;
-    m_tabs.GetItemRect(0, &item);
-    m_tabs.GetClientRect(&client);
+    tabs.GetItemRect(0, &item);
+    tabs.GetClientRect(&client);
     const int y = item.bottom + 2;
-    page->SetWindowPos(nullptr, 2, y, client.Width() - 7, client.Height() - y - 4, SWP_SHOWWINDOW);
+    page.SetWindowPos(nullptr, 2, y, client.Width() - 7, client.Height() - y - 4, SWP_SHOWWINDOW);
 }
 
 void CPropertyHostDlg::ClosePage() {

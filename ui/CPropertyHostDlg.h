@@ -11,6 +11,9 @@
 
 class CPropertyPageDlg;
 
+// A page laid into its host's tab control below the tabs, as every property host shows them.
+void placePageBelowTabs(CTabCtrl& tabs, CWnd& page);
+
 class CPropertyHostDlg : public CDialog {
     DECLARE_DYNAMIC(CPropertyHostDlg)
 public:
