@@ -58,8 +58,17 @@ void fitAttribute(AcDbAttribute* attribute, const AcDbAttributeDefinition* defin
     const CString lines = multiLine ? trfcAttributeShownText(attribute) : CString();
     // An attribute that cannot be fitted so keeps where and what it was: drawing goes on.
     (void)attribute->setAttributeFromBlock(definition, xform);
-    if (text != nullptr) (void)attribute->setTextString(text);
-    if (multiLine) setMultiLineText(attribute, lines);
+    if (text != nullptr) {
+        // A record brings the text alone. A multi-line attribute's edits set its text and its
+        // lines alike, so a text other than the definition's own is an edit its lines show;
+        // the definition's own text keeps the definition's lines (its line breaks included).
+        const bool edited = !multiLine && wcscmp(attribute->textStringConst(), text) != 0;
+        (void)attribute->setTextString(text);
+        if (multiLine)
+            setMultiLineText(attribute, lines);
+        else if (edited)
+            setMultiLineText(attribute, text);
+    }
     (void)attribute->adjustAlignment(workingDatabase());
 }
 
