@@ -257,8 +257,11 @@ void TrfcBlock::setAttributeText(int index, const ACHAR* text) {
     assertWriteEnabled();
     if (index < 0 || index >= attributeCount()) return;
     AcDbAttribute* attribute = m_attributes[static_cast<size_t>(index)];
+    // The text it holds already leaves a multi-line attribute's lines as they are: the
+    // definition's own single-line text (which the import brings back) keeps its line breaks.
+    const bool same = text != nullptr && wcscmp(attribute->textStringConst(), text) == 0;
     if (attribute->setTextString(text) != Acad::eOk) return;
-    setMultiLineText(attribute, text);
+    if (!same) setMultiLineText(attribute, text);
     // Unaligned, the text still stands at its position.
     (void)attribute->adjustAlignment(workingDatabase());
 }

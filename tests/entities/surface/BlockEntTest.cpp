@@ -491,6 +491,33 @@ TEST_F(BlockEntTest, MultiLineAttribute_AnEditShowsThroughCopiesExplodeAndTheFil
     }
 }
 
+// The text a multi-line attribute holds given again (as the import gives back the single-line
+// text it exported) keeps its lines; any other text becomes its lines.
+TEST_F(BlockEntTest, MultiLineAttribute_ItsOwnTextGivenAgainKeepsItsLines) {
+    const S_BLOCK_DESCRIPTOR d = libraryBlock(kMarkings, kBusLane);
+    struct Row {
+        const char* name;
+        const wchar_t* text;  // null: the single-line text it holds
+        std::vector<std::wstring> lines;
+    };
+    const Row rows[] = {
+        {"the definition's own single-line text", nullptr, {L"BUSZ", L"S\u00c1V"}},
+        {"the lines' own contents", kBusLaneText, {L"BUSZ", L"S\u00c1V"}},
+        {"another text: one line", L"BUSZ S\u00c1V 2", {L"BUSZ S\u00c1V 2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TrfcBlockEnt m(d, AcGePoint3d(1, 2, 0), 0.0, 1.0);
+        m.setType(kTrfcBlockEntPlanned);
+        const CString held = m.attributeAt(0)->textStringConst();
+        ASSERT_STRNE(held, kBusLaneText) << "the single-line text differs from the lines";
+        const CString text = row.text != nullptr ? CString(row.text) : held;
+        m.setAttributeText(L"FELIRAT", text);
+        EXPECT_STREQ(m.attributeAt(0)->textStringConst(), text);
+        EXPECT_TRUE(busLaneLines(drawn(&m), row.lines, AcGePoint3d(1, 2, 0), 0.0, 1.0));
+    }
+}
+
 // For a person to look at: the bus-lane marking with its two lines in each state, then turned
 // and scaled, then with its text edited to three lines.
 TEST_F(BlockEntTest, Picture_MultiLineMarking) {
