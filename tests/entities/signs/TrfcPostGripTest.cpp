@@ -170,70 +170,45 @@ TEST_F(PostGripTest, Grips_EveryNameWhereItStandsAndWhatItDoes) {
 }
 
 TEST_F(PostGripTest, Drag_MovesAndTurnsActOnEveryScaleTheOthersOnTheCurrentOne) {
-    struct Row {
-        const char* name;
+    struct Drag {
         const wchar_t* grip;
         std::wstring input;
-        AcGePoint3d b, c, d;
         bool everyScale;  // the stored layouts moved too
+    };
+    // Where B, C and D stand after the drag.
+    struct Points {
+        AcGePoint3d b, c, d;
+    };
+    struct Row {
+        const char* name;
+        Drag drag;
+        Points after;
     };
     const Row rows[] = {
         {"grip1 moves the post",
-         L"grip1",
-         L"(cursor 1,1)\n5,5\n",
-         {5, 15, 0},
-         {8, 15, 0},
-         {8, 25, 0},
-         true},
+         {L"grip1", L"(cursor 1,1)\n5,5\n", true},
+         {{5, 15, 0}, {8, 15, 0}, {8, 25, 0}}},
         {"grip2 turns it about A",
-         L"grip2",
-         L"-10,0\n",
-         {-10, 0, 0},
-         {-10, 3, 0},
-         {-20, 3, 0},
-         true},
+         {L"grip2", L"-10,0\n", true},
+         {{-10, 0, 0}, {-10, 3, 0}, {-20, 3, 0}}},
         {"grip2 onto A changes nothing",
-         L"grip2",
-         L"0,0\n",
-         {0, 10, 0},
-         {3, 10, 0},
-         {3, 20, 0},
-         false},
+         {L"grip2", L"0,0\n", false},
+         {{0, 10, 0}, {3, 10, 0}, {3, 20, 0}}},
         {"grip3 lengthens AB, C follows",
-         L"grip3",
-         L"@0,10\n",
-         {0, 20, 0},
-         {3, 20, 0},
-         {3, 23, 0},
-         false},
+         {L"grip3", L"@0,10\n", false},
+         {{0, 20, 0}, {3, 20, 0}, {3, 23, 0}}},
         {"grip3 dragged back past A: the minimum",
-         L"grip3",
-         L"@0,-30\n",
-         {0, 5, 0},
-         {3, 5, 0},
-         {3, 20, 0},
-         false},
+         {L"grip3", L"@0,-30\n", false},
+         {{0, 5, 0}, {3, 5, 0}, {3, 20, 0}}},
         {"grip4 into the band of the line: straight",
-         L"grip4",
-         L"@-2.5,0\n",
-         {0, 10, 0},
-         {0, 10, 0},
-         {0, 20, 0},
-         false},
+         {L"grip4", L"@-2.5,0\n", false},
+         {{0, 10, 0}, {0, 10, 0}, {0, 20, 0}}},
         {"grip5 moves D, the bend follows",
-         L"grip5",
-         L"-4,30\n",
-         {0, 10, 0},
-         {-4, 10, 0},
-         {-4, 30, 0},
-         false},
+         {L"grip5", L"-4,30\n", false},
+         {{0, 10, 0}, {-4, 10, 0}, {-4, 30, 0}}},
         {"Escape leaves it",
-         L"grip1",
-         L"(cursor 9,9)\n^C\n",
-         {0, 10, 0},
-         {3, 10, 0},
-         {3, 20, 0},
-         false},
+         {L"grip1", L"(cursor 9,9)\n^C\n", false},
+         {{0, 10, 0}, {3, 10, 0}, {3, 20, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -244,25 +219,26 @@ TEST_F(PostGripTest, Drag_MovesAndTurnsActOnEveryScaleTheOthersOnTheCurrentOne) 
         const AcGePoint3d b500 = AcGePoint3d(0, 5, 0), b2000 = AcGePoint3d(0, 20, 0);
         const AcGePoint3d lamp0 = p->lampChainAt(0)->position();
         const AcDbObjectId id = append(std::move(p));
-        editRun(editGripDrag(id, gripIndexOf(id, row.grip)) + row.input);
-        const bool changed = row.input.find(L"^C") == std::wstring::npos;
+        editRun(editGripDrag(id, gripIndexOf(id, row.drag.grip)) + row.drag.input);
+        const bool changed = row.drag.input.find(L"^C") == std::wstring::npos;
         {
             OpenedPost o(id);
-            EXPECT_TRUE(pointNear(row.b, o->ptB()));
-            EXPECT_TRUE(pointNear(row.c, o->ptC()));
-            EXPECT_TRUE(pointNear(row.d, o->ptD()));
-            EXPECT_TRUE(pointNear(row.d, o->tableChain().position()));
+            EXPECT_TRUE(pointNear(row.after.b, o->ptB()));
+            EXPECT_TRUE(pointNear(row.after.c, o->ptC()));
+            EXPECT_TRUE(pointNear(row.after.d, o->ptD()));
+            EXPECT_TRUE(pointNear(row.after.d, o->tableChain().position()));
             EXPECT_EQ(o->modifiedFlag(), changed);
             EXPECT_EQ(o->hotGrip(), nullptr) << "cleared when the grip ended";
             EXPECT_EQ(o->currentScale(), 1000);
-            if (std::wstring(row.grip) == L"grip1") {
-                EXPECT_TRUE(pointNear(row.b - AcGeVector3d(0, 10, 0), o->postBlock()->position()));
+            if (std::wstring(row.drag.grip) == L"grip1") {
+                EXPECT_TRUE(
+                    pointNear(row.after.b - AcGeVector3d(0, 10, 0), o->postBlock()->position()));
                 if (changed) {
                     EXPECT_TRUE(
                         pointNear(lamp0 + AcGeVector3d(5, 5, 0), o->lampChainAt(0)->position()));
                 }
             }
-            if (std::wstring(row.grip) == L"grip2" && row.everyScale) {
+            if (std::wstring(row.drag.grip) == L"grip2" && row.drag.everyScale) {
                 EXPECT_NEAR(o->rotation(), kPi / 2, 1e-9);
                 EXPECT_TRUE(pointNear(AcGePoint3d(0, -1, 0), o->lampChainAt(0)->position()))
                     << "follows the turn on the base circle";
@@ -273,10 +249,10 @@ TEST_F(PostGripTest, Drag_MovesAndTurnsActOnEveryScaleTheOthersOnTheCurrentOne) 
         ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 500));
         w->setScale(500);
         AcGePoint3d want500 = b500, want2000 = b2000;
-        if (row.everyScale && std::wstring(row.grip) == L"grip1") {
+        if (row.drag.everyScale && std::wstring(row.drag.grip) == L"grip1") {
             want500 += AcGeVector3d(5, 5, 0);
             want2000 += AcGeVector3d(5, 5, 0);
-        } else if (row.everyScale) {
+        } else if (row.drag.everyScale) {
             want500 = AcGePoint3d(-5, 0, 0);
             want2000 = AcGePoint3d(-20, 0, 0);
         }

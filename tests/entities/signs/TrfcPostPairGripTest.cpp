@@ -438,8 +438,8 @@ TEST_F(PairGripTest, Draw_TheGlyphOfEachGripByDrawType) {
     }
     hostReleaseGrips(id, grips);
 
-    // A grip without a record, or with a name that has no figure, draws nothing and says so
-    // was done.
+    // A grip without a record, or with a name that has no figure, draws nothing and answers
+    // true.
     GripRecord bare(AcGePoint3d(1, 1, 0), nullptr);
     GripRecord plain(AcGePoint3d(1, 1, 0), new GripAppData(kPairGripPost1));
     for (AcDbGripData* grip :
@@ -462,10 +462,10 @@ TEST_F(PairGripTest, TrackLine_SolidUnderDashedAndTheArrowheadOnlyWithASize) {
     const AcGePoint3d from(1, 2, 0), to(4, 6, 0);
     const Row rows[] = {
         {"the pair's own drawing: no arrowhead", 0, 0.0},
-        {"a warm grip: the plain colours with an arrowhead", AcDbGripOperations::kWarmGrip, 0.5},
-        {"hovered: black with the arrowhead", AcDbGripOperations::kHoverGrip, 0.5},
-        {"hot: black with the arrowhead", AcDbGripOperations::kHotGrip, 2.0},
-        {"a drag image: the plain colours", AcDbGripOperations::kDragImageGrip, 0.5},
+        {"a warm grip: colours 50 and 8 with an arrowhead", AcDbGripOperations::kWarmGrip, 0.5},
+        {"hovered: colour 0 with the arrowhead", AcDbGripOperations::kHoverGrip, 0.5},
+        {"hot: colour 0 with the arrowhead", AcDbGripOperations::kHotGrip, 2.0},
+        {"a drag image: colours 50 and 8", AcDbGripOperations::kDragImageGrip, 0.5},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
