@@ -1,6 +1,7 @@
 // The crossing's properties dialog driven as a person would: the kind text, the state list,
-// OK, Cancel, Enter and Escape on the page, and the help button.
+// OK, Cancel, Enter and Escape on the page, TAB out of it, and the help button.
 #include <memory>
+#include <string>
 
 #include "AcEdHost.h"
 #include "CCrossWalkPropertiesDlg.h"
@@ -26,11 +27,20 @@ protected:
     }
 };
 
-// Notes the kind text that the page shows once it is placed.
+// Notes the kind text that the page shows once it is placed, and where the focus was when
+// Cancel came.
 class InspectedHost : public CCrossWalkPropertiesDlg {
 public:
     using CCrossWalkPropertiesDlg::CCrossWalkPropertiesDlg;
     CString kind;
+    std::string focusAtCancel;
+    void OnCancel() override {
+        const HWND parent = ::GetParent(::GetFocus());
+        focusAtCancel = parent == m_hWnd                                              ? "host"
+                        : currentPage() != nullptr && parent == currentPage()->m_hWnd ? "page"
+                                                                                      : "elsewhere";
+        CCrossWalkPropertiesDlg::OnCancel();
+    }
     void ShowPage() override {
         CCrossWalkPropertiesDlg::ShowPage();
         wchar_t text[128] = {};
@@ -138,5 +148,27 @@ TEST_F(CrossWalkDialogTest, DroppedStateList_TakesItsOwnEnterAndEscape) {
                                  {DialogStep::focus(IDC_CROSSWALK_STATE), DialogStep::key(VK_F4),
                                   DialogStep::key(row.key), row.end});
         EXPECT_EQ(c->editProperties(), row.taken);
+    }
+}
+
+TEST_F(CrossWalkDialogTest, TabOnThePagesLastStopMovesIntoTheHost) {
+    struct Row {
+        const char* name;
+        int control;
+        const char* focus;
+    } rows[] = {
+        {"the state list, the last stop", IDC_CROSSWALK_STATE, "host"},
+        {"the kind text stays in the page", IDC_CROSSWALK_KIND, "page"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<TrfcCrossWalk> c(placeCrossing(CrossingPlan()));
+        DialogDriver::queueSteps(
+            IDD_CROSSWALK_PROPERTIES,
+            {DialogStep::focus(row.control), DialogStep::key(VK_TAB), DialogStep::key(VK_ESCAPE)});
+        InspectedHost host(c.get(), 0, nullptr);
+        EXPECT_EQ(host.DoModal(), IDCANCEL);
+        host.ClosePage();
+        EXPECT_EQ(host.focusAtCancel, row.focus);
     }
 }
