@@ -11,7 +11,7 @@
 #include "CBlockPropertiesDlg.h"
 #include "CSelectTableDlg.h"
 #include "DialogDriver.h"
-#include "HelpTestSupport.h"
+#include "PropertyHostTestSupport.h"
 #include "PropertyDialogRegistration.h"
 #include "PropertyDialogs.h"
 #include "SettingsKeys.h"

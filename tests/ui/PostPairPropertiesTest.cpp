@@ -16,11 +16,11 @@
 #include "CPPairPropertiesDlg.h"
 #include "CSelectTableDlg.h"
 #include "DialogDriver.h"
-#include "HelpTestSupport.h"
 #include "PairTestSupport.h"
 #include "PostPairResource.h"
 #include "PropertyDialogRegistration.h"
 #include "PropertyDialogs.h"
+#include "PropertyHostTestSupport.h"
 #include "SettingsKeys.h"
 #include "SettingsStore.h"
 #include "UiTestSupport.h"
@@ -114,10 +114,7 @@ private:
             if (general->rightPreview().view() != nullptr)
                 g_view.rightCentre = general->rightPreview().view()->target();
         }
-        const HWND parent = ::GetParent(::GetFocus());
-        g_view.focus = parent == m_hWnd                                              ? "host"
-                       : currentPage() != nullptr && parent == currentPage()->m_hWnd ? "page"
-                                                                                     : "elsewhere";
+        g_view.focus = focusPlace(m_hWnd, currentPage());
     }
 };
 

@@ -6,7 +6,7 @@
 
 #include "CPostPropertiesDlg.h"
 #include "DialogDriver.h"
-#include "HelpTestSupport.h"
+#include "PropertyHostTestSupport.h"
 #include "PostTestSupport.h"
 #include "PropertyDialogRegistration.h"
 #include "PropertyDialogs.h"

@@ -6,8 +6,8 @@
 #include "AcEdHost.h"
 #include "CCrossWalkPropertiesDlg.h"
 #include "DialogDriver.h"
-#include "HelpTestSupport.h"
 #include "PropertyDialogRegistration.h"
+#include "PropertyHostTestSupport.h"
 #include "SurfaceTestSupport.h"
 #include "resource.h"
 
@@ -35,10 +35,7 @@ public:
     CString kind;
     std::string focusAtCancel;
     void OnCancel() override {
-        const HWND parent = ::GetParent(::GetFocus());
-        focusAtCancel = parent == m_hWnd                                              ? "host"
-                        : currentPage() != nullptr && parent == currentPage()->m_hWnd ? "page"
-                                                                                      : "elsewhere";
+        focusAtCancel = focusPlace(m_hWnd, currentPage());
         CCrossWalkPropertiesDlg::OnCancel();
     }
     void ShowPage() override {

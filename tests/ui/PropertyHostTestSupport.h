@@ -1,6 +1,6 @@
-// The help requests of a dialog's help button as the host records them: a help file in a
-// scratch application folder (only a file that exists is opened) and the host's recorder bound
-// into the test program.
+// What the tests of the property hosts share: where the focus is, and the help requests of a
+// help button as the host records them (a help file in a scratch application folder, since
+// only a file that exists is opened, and the host's recorder bound into the test program).
 #pragma once
 #include <windows.h>
 
@@ -8,6 +8,12 @@
 #include <vector>
 
 #include "TestFolders.h"
+
+class CPropertyPageDlg;
+
+// "host" when the focus is on a control of the host, "page" on one of the page, else
+// "elsewhere".
+std::string focusPlace(HWND host, const CPropertyPageDlg* page);
 
 class RecordedHelp {
 public:

@@ -1,8 +1,16 @@
-// Recorded help requests of the dialog tests.
-#include "HelpTestSupport.h"
+// Focus and recorded help requests of the property host tests.
+#include "PropertyHostTestSupport.h"
 
+#include "CPropertyHostDlg.h"
 #include "HostHelp.h"
 #include "SettingsStore.h"
+
+std::string focusPlace(HWND host, const CPropertyPageDlg* page) {
+    const HWND parent = ::GetParent(::GetFocus());
+    if (parent != nullptr && parent == host) return "host";
+    if (page != nullptr && parent != nullptr && parent == page->GetSafeHwnd()) return "page";
+    return "elsewhere";
+}
 
 RecordedHelp::RecordedHelp() : m_folder(L"mv_help"), m_previousFolder(applicationFolder()) {
     CreateDirectoryW(m_folder.file(L"help").c_str(), nullptr);
