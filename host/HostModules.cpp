@@ -7,6 +7,7 @@
 
 #include "AcEdHost.h"
 #include "HostExtensions.h"
+#include "HostHelp.h"
 #include "HostShell.h"
 #include "ed.h"
 #include "rx.h"
@@ -187,6 +188,7 @@ bool hostLoadModule(const std::wstring& path, std::wstring& error) {
     }
     app->module = module;
     hostBindShell(module);
+    hostBindHelp(module);
     if (entryOf(app) == nullptr) {
         error = L"Cannot load " + quoted(path) +
                 L": it has no acrxEntryPoint, so it is not an ObjectARX application.";

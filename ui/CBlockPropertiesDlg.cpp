@@ -6,15 +6,12 @@
 #include "BlockLoader.h"
 #include "CPropertyHostDlg.h"
 #include "CSelectTableDlg.h"
-#include "HelpTopic.h"
 #include "SettingsKeys.h"
 #include "SettingsStore.h"
 #include "TrfcBlockEnt.h"
 #include "resource.h"
 
 namespace {
-// The editor asks its dialogs whether they keep the focus.
-constexpr UINT kKeepFocusMessage = 0x7101;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr const wchar_t* kPlaceholderPath = L"TrfcBlockDefault.dwg";
 
@@ -28,91 +25,36 @@ void splitLibraryPath(const CString& path, CString* folder, CString* file) {
 }
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CBlockPropertiesDlg, CDialog)
-IMPLEMENT_DYNAMIC(CEditBlockDlg, CDialog)
+IMPLEMENT_DYNAMIC(CBlockPropertiesDlg, CPropertyHostDlg)
+IMPLEMENT_DYNAMIC(CEditBlockDlg, CPropertyPageDlg)
 
 CBlockPropertiesDlg::CBlockPropertiesDlg(TrfcBlockEnt* marking, UINT initialTab, CWnd* parent)
-    : CDialog(IDD_BLOCK_PROPERTIES, parent), m_marking(marking), m_initialTab(initialTab) {}
+    : CPropertyHostDlg(IDD_BLOCK_PROPERTIES, static_cast<int>(initialTab), parent),
+      m_marking(marking) {}
 
-CBlockPropertiesDlg::~CBlockPropertiesDlg() { delete m_page; }
-
-INT_PTR CBlockPropertiesDlg::DoModal() {
-    CAcModuleResourceOverride resources;
-    return CDialog::DoModal();
+CEditBlockDlg* CBlockPropertiesDlg::page() const {
+    return static_cast<CEditBlockDlg*>(currentPage());
 }
 
-void CBlockPropertiesDlg::DoDataExchange(CDataExchange* pDX) {
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_BLOCK_TABS, m_tabs);
+std::vector<CPropertyHostDlg::Tab> CBlockPropertiesDlg::tabs() {
+    return {{moduleString(IDS_TAB_MARKING), L"Block_Properties.html"}};
 }
 
-BOOL CBlockPropertiesDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    setDialogTitle(m_hWnd);
-    m_tabs.InsertItem(0, moduleString(IDS_TAB_MARKING));
-    m_tabs.SetCurSel(static_cast<int>(m_initialTab));
-    ShowPage();
-    return TRUE;
+CPropertyPageDlg* CBlockPropertiesDlg::makePage(int tab) {
+    return tab == 0 ? new CEditBlockDlg(m_marking, this, nullptr) : nullptr;
 }
-
-void CBlockPropertiesDlg::ShowPage() {
-    ClosePage();
-    if (m_tabs.GetCurSel() != 0) return;
-    m_page = new CEditBlockDlg(m_marking, this, nullptr);
-    m_page->Create(IDD_EDIT_BLOCK, &m_tabs);
-    placePageBelowTabs(m_tabs, *m_page);
-}
-
-void CBlockPropertiesDlg::ClosePage() {
-    if (m_page == nullptr) return;
-    if (m_page->GetSafeHwnd() != nullptr) {
-        m_page->EndDialog(0);
-        m_page->DestroyWindow();
-    }
-    delete m_page;
-    m_page = nullptr;
-}
-
-// An open cell editor commits with OK and is dropped with Cancel, before the copy is read.
-void CBlockPropertiesDlg::OnOK() {
-    if (m_page != nullptr && m_page->GetSafeHwnd() != nullptr)
-        endParameterListEdits(m_page->GetSafeHwnd(), true);
-    CDialog::OnOK();
-}
-
-void CBlockPropertiesDlg::OnCancel() {
-    if (m_page != nullptr && m_page->GetSafeHwnd() != nullptr)
-        endParameterListEdits(m_page->GetSafeHwnd(), false);
-    CDialog::OnCancel();
-}
-
-void CBlockPropertiesDlg::OnTabChanged(NMHDR*, LRESULT* result) {
-    ShowPage();
-    *result = 0;
-}
-
-void CBlockPropertiesDlg::OnHelp() { showHelpTopic(m_hWnd, L"Block_Properties.html"); }
-
-LRESULT CBlockPropertiesDlg::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
-
-BEGIN_MESSAGE_MAP(CBlockPropertiesDlg, CDialog)
-ON_NOTIFY(TCN_SELCHANGE, IDC_BLOCK_TABS, &CBlockPropertiesDlg::OnTabChanged)
-ON_BN_CLICKED(IDC_BLOCK_HELP, &CBlockPropertiesDlg::OnHelp)
-ON_MESSAGE(kKeepFocusMessage, &CBlockPropertiesDlg::OnKeepFocus)
-END_MESSAGE_MAP()
 
 CEditBlockDlg::CEditBlockDlg(TrfcBlockEnt* marking, CBlockPropertiesDlg* host, CWnd* parent)
-    : CDialog(IDD_EDIT_BLOCK, parent), m_host(host), m_marking(marking) {
+    : CPropertyPageDlg(IDD_EDIT_BLOCK, host, parent), m_marking(marking) {
     g_currentPage = this;
 }
 
 CEditBlockDlg::~CEditBlockDlg() {
     if (g_currentPage == this) g_currentPage = nullptr;
-    if (m_whiteBrush != nullptr) ::DeleteObject(m_whiteBrush);
 }
 
 void CEditBlockDlg::DoDataExchange(CDataExchange* pDX) {
-    CDialog::DoDataExchange(pDX);
+    CPropertyPageDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_BLOCK_PARAMS, m_params);
     DDX_Control(pDX, IDC_BLOCK_STATE, m_state);
     DDX_Control(pDX, IDC_BLOCK_CHOOSE, m_choose);
@@ -127,7 +69,7 @@ void CEditBlockDlg::showMarking() {
 }
 
 BOOL CEditBlockDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
+    CPropertyPageDlg::OnInitDialog();
     m_tree.DeleteAllItems();
     m_treeImages.Create(18, 22, ILC_COLOR16 | ILC_MASK, 2, 2);
     for (UINT id : {IDB_FOLDER_CLOSED, IDB_FOLDER_OPEN}) {
@@ -210,49 +152,17 @@ void CEditBlockDlg::OnStateChanged() {
 
 void CEditBlockDlg::OnChoose() { ChooseBlock(); }
 
-HWND CEditBlockDlg::TabNavQuery(int code, CWnd* owner) {
-    return CDlgTabNavigator::StandardQuery(code, owner);
-}
-
-BOOL CEditBlockDlg::PreTranslateMessage(MSG* pMsg) {
-    m_tabNavigator.Init(&CEditBlockDlg::TabNavQuery, this);
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-        // A dropped-down list takes its own Enter and Escape.
-        if (m_state.GetSafeHwnd() != nullptr && m_state.SendMessage(CB_GETDROPPEDSTATE) != 0)
-            return CDialog::PreTranslateMessage(pMsg);
-        if (m_host != nullptr) {
-            if (pMsg->wParam == VK_RETURN)
-                m_host->OnOK();
-            else
-                m_host->OnCancel();
-        }
-        return TRUE;
-    }
-    if (m_tabNavigator.PreTranslateMessage(this, pMsg)) return TRUE;
-    return CDialog::PreTranslateMessage(pMsg);
-}
-
 void CEditBlockDlg::OnDestroy() {
     if (m_tree.GetSafeHwnd() != nullptr) {
         m_tree.DeleteAllItems();
         m_tree.SetImageList(nullptr, TVSIL_NORMAL);
     }
     m_treeImages.DeleteImageList();
-    CDialog::OnDestroy();
+    CPropertyPageDlg::OnDestroy();
 }
 
-HBRUSH CEditBlockDlg::OnCtlColor(CDC* dc, CWnd*, UINT) {
-    if (m_whiteBrush == nullptr) m_whiteBrush = ::CreateSolidBrush(kWhite);
-    if (dc != nullptr) dc->SetBkColor(kWhite);
-    return m_whiteBrush;
-}
-
-LRESULT CEditBlockDlg::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
-
-BEGIN_MESSAGE_MAP(CEditBlockDlg, CDialog)
+BEGIN_MESSAGE_MAP(CEditBlockDlg, CPropertyPageDlg)
 ON_CBN_SELCHANGE(IDC_BLOCK_STATE, &CEditBlockDlg::OnStateChanged)
 ON_BN_CLICKED(IDC_BLOCK_CHOOSE, &CEditBlockDlg::OnChoose)
 ON_WM_DESTROY()
-ON_WM_CTLCOLOR()
-ON_MESSAGE(kKeepFocusMessage, &CEditBlockDlg::OnKeepFocus)
 END_MESSAGE_MAP()

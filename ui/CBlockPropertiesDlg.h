@@ -3,49 +3,34 @@
 // attribute texts and the library's parameters, all on a copy of the marking.
 #pragma once
 #include "BlockEntResource.h"
-#include "CDlgTabNavigator.h"
 #include "CGsPreviewCtrl.h"
 #include "CListCtrlEd.h"
+#include "CPropertyHostDlg.h"
 #include "StdAfx.h"
 
 class TrfcBlockEnt;
 class CEditBlockDlg;
 
-class CBlockPropertiesDlg : public CDialog {
+class CBlockPropertiesDlg : public CPropertyHostDlg {
     DECLARE_DYNAMIC(CBlockPropertiesDlg)
 public:
     enum { IDD = IDD_BLOCK_PROPERTIES };
     // The marking is the copy to edit; it is not owned.
     CBlockPropertiesDlg(TrfcBlockEnt* marking, UINT initialTab, CWnd* parent = nullptr);
-    ~CBlockPropertiesDlg() override;
 
-    // Runs in the module's resource scope.
-    INT_PTR DoModal() override;
-    virtual void ShowPage();
-    // Ends and deletes the page; the caller calls it after DoModal, before it reads the copy.
-    virtual void ClosePage();
-
-    CEditBlockDlg* page() const { return m_page; }
-    void OnOK() override;
-    void OnCancel() override;
+    CEditBlockDlg* page() const;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    afx_msg void OnTabChanged(NMHDR* header, LRESULT* result);
-    afx_msg void OnHelp();
-    afx_msg LRESULT OnKeepFocus(WPARAM, LPARAM);
-    DECLARE_MESSAGE_MAP()
+    std::vector<Tab> tabs() override;
+    CPropertyPageDlg* makePage(int tab) override;
+    bool takesOwnKeys() const override { return false; }
 
 private:
     TrfcBlockEnt* m_marking;
-    CTabCtrl m_tabs;
-    UINT m_initialTab;
-    CEditBlockDlg* m_page = nullptr;
 };
 
 // The page of the marking's one tab.
-class CEditBlockDlg : public CDialog {
+class CEditBlockDlg : public CPropertyPageDlg {
     DECLARE_DYNAMIC(CEditBlockDlg)
 public:
     enum { IDD = IDD_EDIT_BLOCK };
@@ -68,24 +53,15 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
-    // The page never closes itself.
-    void OnOK() override {}
-    void OnCancel() override {}
     afx_msg void OnStateChanged();
     afx_msg void OnChoose();
     afx_msg void OnDestroy();
-    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-    afx_msg LRESULT OnKeepFocus(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
-    static HWND TabNavQuery(int code, CWnd* owner);
     void showMarking();
 
-    CDlgTabNavigator m_tabNavigator;
-    CBlockPropertiesDlg* m_host;
     TrfcBlockEnt* m_marking;
     CGsPreviewCtrl m_preview;
     CListCtrlEd m_params;
@@ -93,5 +69,4 @@ private:
     CButton m_choose;
     CTreeCtrl m_tree;
     CImageList m_treeImages;
-    HBRUSH m_whiteBrush = nullptr;
 };

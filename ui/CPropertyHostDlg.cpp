@@ -10,6 +10,17 @@ namespace {
 constexpr UINT kKeepFocusMessage = 0x7101;
 
 bool isKey(const MSG* msg, WPARAM key) { return msg->message == WM_KEYDOWN && msg->wParam == key; }
+
+// A list dropped down takes its own Enter and Escape: they pick or drop the highlighted item
+// and close the list, the dialog stays. The focus is the combo box or the edit inside it.
+bool inDroppedList(HWND focus) {
+    for (HWND w : {focus, focus != nullptr ? ::GetParent(focus) : nullptr}) {
+        wchar_t name[16] = {};
+        if (w != nullptr && ::GetClassNameW(w, name, 16) > 0 && _wcsicmp(name, L"ComboBox") == 0)
+            return ::SendMessageW(w, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    }
+    return false;
+}
 }  // namespace
 
 CString propertyTabLabel(UINT stringId) {
@@ -111,6 +122,7 @@ void CPropertyHostDlg::OnCancel() {
 }
 
 BOOL CPropertyHostDlg::PreTranslateMessage(MSG* pMsg) {
+    if (!takesOwnKeys()) return CDialog::PreTranslateMessage(pMsg);
     m_tabNavigator.Init(&CPropertyHostDlg::TabNavQuery, this);
     if (isKey(pMsg, VK_RETURN)) {
         OnOK();
@@ -150,8 +162,12 @@ void CPropertyHostDlg::OnSetFocus(CWnd* pOldWnd) {
 
 LRESULT CPropertyHostDlg::OnKeepFocus(WPARAM, LPARAM) { return TRUE; }
 
-CPropertyPageDlg::CPropertyPageDlg(UINT templateId, CPropertyHostDlg* host, CWnd* parent)
-    : CDialog(templateId, parent), m_templateId(templateId), m_host(host) {}
+CPropertyPageDlg::CPropertyPageDlg(UINT templateId, CPropertyHostDlg* host, CWnd* parent,
+                                   Background background)
+    : CDialog(templateId, parent),
+      m_templateId(templateId),
+      m_host(host),
+      m_background(background) {}
 
 CPropertyPageDlg::~CPropertyPageDlg() {
     if (m_whiteBrush != nullptr) ::DeleteObject(m_whiteBrush);
@@ -166,6 +182,8 @@ END_MESSAGE_MAP()
 
 BOOL CPropertyPageDlg::PreTranslateMessage(MSG* pMsg) {
     m_tabNavigator.Init(&CPropertyPageDlg::TabNavQuery, this);
+    if ((isKey(pMsg, VK_RETURN) || isKey(pMsg, VK_ESCAPE)) && inDroppedList(::GetFocus()))
+        return CDialog::PreTranslateMessage(pMsg);
     if (m_host != nullptr && isKey(pMsg, VK_RETURN)) {
         m_host->OnOK();
         return TRUE;
@@ -182,7 +200,8 @@ HWND CPropertyPageDlg::TabNavQuery(int code, CWnd* owner) {
     return CDlgTabNavigator::StandardQuery(code, owner);
 }
 
-HBRUSH CPropertyPageDlg::OnCtlColor(CDC* pDC, CWnd*, UINT) {
+HBRUSH CPropertyPageDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    if (m_background != Background::White) return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
     if (m_whiteBrush == nullptr) m_whiteBrush = ::CreateSolidBrush(PALETTERGB(255, 255, 255));
     if (pDC != nullptr) pDC->SetBkColor(RGB(255, 255, 255));
     return m_whiteBrush;

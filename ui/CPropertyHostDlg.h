@@ -1,7 +1,7 @@
-// What the property dialogs of posts and post pairs share: a modal tab host that shows one
-// page at a time, a modeless child dialog inside its tab control, built anew on every tab
-// change; Enter and Escape from anywhere end the dialog; the pages write into the entity's
-// copy at once, so the host only shows, closes and helps.
+// What the property dialogs share: a modal tab host that shows one page at a time, a modeless
+// child dialog inside its tab control, built anew on every tab change; Enter and Escape from a
+// page end the dialog; the pages write into the entity's copy at once, so the host only shows,
+// closes and helps.
 #pragma once
 #include <vector>
 
@@ -48,6 +48,10 @@ protected:
     virtual CPropertyPageDlg* makePage(int tab) = 0;
     // What ClosePage does to the copy before the page goes.
     virtual void dropEmptyParts() {}
+    // True: Enter and Escape on the host's own controls end the dialog and TAB there goes
+    // through the host's navigator. False: the dialog manager keeps those keys (Enter presses
+    // the focused button), as the single-page hosts of markings and crossings want.
+    virtual bool takesOwnKeys() const { return true; }
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -68,13 +72,15 @@ private:
     std::vector<Tab> m_tabList;
 };
 
-// A page of a property host: a child dialog on the host's tab control with a white
-// background, whose Enter and Escape end the host, and whose last tab stop hands the focus on
-// to the host.
+// A page of a property host: a child dialog on the host's tab control, white unless asked to
+// keep the dialog colours, whose Enter and Escape end the host, and whose last tab stop hands
+// the focus on to the host.
 class CPropertyPageDlg : public CDialog {
     DECLARE_DYNAMIC(CPropertyPageDlg)
 public:
-    CPropertyPageDlg(UINT templateId, CPropertyHostDlg* host, CWnd* parent = nullptr);
+    enum class Background { White, DialogColours };
+    CPropertyPageDlg(UINT templateId, CPropertyHostDlg* host, CWnd* parent = nullptr,
+                     Background background = Background::White);
     ~CPropertyPageDlg() override;
     // A child window of the tab control, hidden until the host shows it.
     BOOL CreatePage(CWnd* tabControl);
@@ -96,6 +102,7 @@ protected:
 private:
     UINT m_templateId;
     CPropertyHostDlg* m_host;
+    Background m_background;
     HBRUSH m_whiteBrush = nullptr;
 };
 

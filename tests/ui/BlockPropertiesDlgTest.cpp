@@ -1,7 +1,7 @@
 // The road marking's properties dialog driven as a person would: the block chooser (at once
 // for the placeholder), the path tree, the state list and the overlay in the preview, the
 // parameter rows from the library's "attributes.xml", Enter and the cell editor, OK and Cancel
-// of the editing on a copy.
+// of the editing on a copy, and the help button.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "CBlockPropertiesDlg.h"
 #include "CSelectTableDlg.h"
 #include "DialogDriver.h"
+#include "PropertyHostTestSupport.h"
 #include "PropertyDialogRegistration.h"
 #include "PropertyDialogs.h"
 #include "SettingsKeys.h"
@@ -272,4 +273,17 @@ TEST_F(BlockPropertiesDlgTest, EditProperties_CopyTakenBackOnOkOnly) {
         EXPECT_EQ(m->editProperties(), ok);
         EXPECT_EQ(m->type(), ok ? kTrfcBlockEntPlanned : kTrfcBlockEntExisting);
     }
+}
+
+// The host leaves the keys of its own controls to the dialog manager: Enter on the help button
+// presses it, and the dialog stays.
+TEST_F(BlockPropertiesDlgTest, HelpButton_ClickedOrEnteredOpensTheMarkingsTopic) {
+    RecordedHelp help;
+    ASSERT_TRUE(help.bound());
+    auto m = std::make_unique<TrfcBlockEnt>(descriptorOf(uprightBlock()), AcGePoint3d(), 0.0, 1.0);
+    run(m.get(),
+        {S::click(IDC_BLOCK_HELP), S::focus(IDC_BLOCK_HELP), S::key(VK_RETURN), S::cancel()},
+        IDCANCEL);
+    EXPECT_EQ(help.topics(), "Block_Properties.html | Block_Properties.html");
+    for (HWND owner : help.owners()) EXPECT_NE(owner, nullptr);
 }

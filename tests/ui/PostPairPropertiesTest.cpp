@@ -2,8 +2,8 @@
 // person would: the tabs of each pair type with and without chains and the tab each edit
 // opens, Enter, Escape and TAB from the pages, the type buttons and the follow-track box, each
 // post's block, state, parameters and missing post, the pair's chain pages (a chain emptied on
-// its page dropped on OK only), and the copy taken back only on OK; pictures of each kind of
-// page.
+// its page dropped on OK only), the copy taken back only on OK, and the help topic of each
+// tab; pictures of each kind of page.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,6 +20,7 @@
 #include "PostPairResource.h"
 #include "PropertyDialogRegistration.h"
 #include "PropertyDialogs.h"
+#include "PropertyHostTestSupport.h"
 #include "SettingsKeys.h"
 #include "SettingsStore.h"
 #include "UiTestSupport.h"
@@ -39,6 +40,7 @@ struct PairView {
     std::string controls;
     std::string focus;
     INT_PTR result = 0;
+    HWND window = nullptr;
     // Where the general page's previews look, when it was open.
     AcGePoint3d leftCentre, rightCentre;
 };
@@ -98,6 +100,7 @@ protected:
         g_view.labels = tabLabels(m_tabs.m_hWnd);
         g_view.openedTab = m_tabs.GetCurSel();
         g_view.openedPage = pageKind(currentPage());
+        g_view.window = m_hWnd;
         return result;
     }
 
@@ -111,10 +114,7 @@ private:
             if (general->rightPreview().view() != nullptr)
                 g_view.rightCentre = general->rightPreview().view()->target();
         }
-        const HWND parent = ::GetParent(::GetFocus());
-        g_view.focus = parent == m_hWnd                                              ? "host"
-                       : currentPage() != nullptr && parent == currentPage()->m_hWnd ? "page"
-                                                                                     : "elsewhere";
+        g_view.focus = focusPlace(m_hWnd, currentPage());
     }
 };
 
@@ -256,6 +256,26 @@ TEST_F(PairProperties, TabOnAPagesLastStopMovesIntoTheHost) {
         p->editProperties(c.tab - 1);
         EXPECT_EQ(g_view.focus, c.focus) << driverLog();
     }
+}
+
+TEST_F(PairProperties, HelpButtonOpensTheTopicOfTheSelectedTab) {
+    RecordedHelp help;
+    ASSERT_TRUE(help.bound());
+    std::vector<DialogStep> steps;
+    for (const wchar_t* tab :
+         {L"\u00c1ltal\u00e1nos", L"Oszlop 1", L"Oszlop 2", L"L\u00e1mpa 1", L"L\u00e1mpa 2"}) {
+        steps.push_back(S::choose(IDC_PROPERTY_TABS, tab));
+        steps.push_back(S::click(IDC_PROPERTY_HELP));
+    }
+    steps.push_back(S::cancel());
+    std::unique_ptr<TrfcPostPair> p = pair(kTrfcPairPortal, true);
+    answer(steps);
+    p->editProperties(-1);
+    EXPECT_EQ(help.topics(),
+              "PPair_Properties.html | PPair_PostProperties.html | PPair_PostProperties.html | "
+              "PPair_Lamp.html | PPair_Lamp.html")
+        << driverLog();
+    for (HWND owner : help.owners()) EXPECT_EQ(owner, g_view.window) << "the host owns its help";
 }
 
 TEST_F(PairProperties, GeneralPage_TypeButtonsAndFollowTrack) {

@@ -1,10 +1,12 @@
 // The sign post's properties dialog through the post itself, with test pages: the tabs of posts
 // with and without lamp chains, the tab each edit opens, Enter and Escape from a page, lamp
-// chains left empty dropped on OK only, and the copy taken back only on OK.
+// chains left empty dropped on OK only, the copy taken back only on OK, and the help topic of
+// each tab.
 #include <gtest/gtest.h>
 
 #include "CPostPropertiesDlg.h"
 #include "DialogDriver.h"
+#include "PropertyHostTestSupport.h"
 #include "PostTestSupport.h"
 #include "PropertyDialogRegistration.h"
 #include "PropertyDialogs.h"
@@ -15,6 +17,7 @@ namespace {
 
 std::vector<std::string> g_pages;
 std::string g_labels;
+HWND g_hostWindow = nullptr;
 
 class RecordingPage : public CPropertyPageDlg {
 public:
@@ -26,6 +29,7 @@ protected:
         CPropertyPageDlg::OnInitDialog();
         g_pages.push_back("page " + std::to_string(m_tab));
         g_labels = tabLabels(::GetParent(m_hWnd));
+        g_hostWindow = host()->GetSafeHwnd();
         return TRUE;
     }
 
@@ -114,4 +118,29 @@ TEST_F(PostProperties, OkTakesTheCopyBackWithoutItsEmptyLampChainsCancelChangesN
         EXPECT_EQ(p->lampChainAt(0)->size(), 1) << "the chain with its lamp stays";
         EXPECT_EQ(utf8(p->annotationText()), c.textAfter);
     }
+}
+
+TEST_F(PostProperties, HelpButtonOpensTheTopicOfTheSelectedTab) {
+    RecordedHelp help;
+    ASSERT_TRUE(help.bound());
+    std::unique_ptr<TrfcPost> p = post(2);
+    answer({DialogStep::click(IDC_PROPERTY_HELP), DialogStep::choose(IDC_PROPERTY_TABS, L"Táblák"),
+            DialogStep::click(IDC_PROPERTY_HELP), DialogStep::choose(IDC_PROPERTY_TABS, L"Lámpa 1"),
+            DialogStep::click(IDC_PROPERTY_HELP), DialogStep::choose(IDC_PROPERTY_TABS, L"Lámpa 2"),
+            DialogStep::click(IDC_PROPERTY_HELP), DialogStep::cancel()});
+    p->editProperties();
+    EXPECT_EQ(help.topics(),
+              "Post_Properties.html | Post_Tables.html | Post_Lamps.html | Post_Lamps.html")
+        << driverLog();
+    for (HWND owner : help.owners()) EXPECT_EQ(owner, g_hostWindow) << "the host owns its help";
+}
+
+// The post's host takes Enter from its own controls as OK, the help button's included.
+TEST_F(PostProperties, EnterOnTheHelpButtonIsOk) {
+    RecordedHelp help;
+    std::unique_ptr<TrfcPost> p = post(0);
+    answer({DialogStep::focus(IDC_PROPERTY_HELP), DialogStep::key(VK_RETURN)});
+    p->editProperties();
+    EXPECT_EQ(utf8(p->annotationText()), "Másolaton") << "taken back: OK" << driverLog();
+    EXPECT_EQ(help.topics(), "");
 }

@@ -6,6 +6,7 @@
 
 #include "CListCtrlEd.h"
 #include "CPropertyHostDlg.h"
+#include "PropertyHostTestSupport.h"
 #include "UiTestResource.h"
 #include "UiTestSupport.h"
 
@@ -69,10 +70,7 @@ protected:
         return result;
     }
     void OnCancel() override {
-        const HWND parent = ::GetParent(::GetFocus());
-        focusAtCancel = parent == m_hWnd                                              ? "host"
-                        : currentPage() != nullptr && parent == currentPage()->m_hWnd ? "page"
-                                                                                      : "elsewhere";
+        focusAtCancel = focusPlace(m_hWnd, currentPage());
         CPropertyHostDlg::OnCancel();
     }
 
