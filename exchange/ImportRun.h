@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "BlockDescriptor.h"
+#include "DependentRows.h"
 #include "StdAfx.h"
 
 class CTaskProgressReportDialog;
@@ -52,6 +53,16 @@ public:
     // still owns the open entity and closes it.
     virtual Acad::ErrorStatus appendToModelSpace(AcDbEntity* entity, AcDbObjectId& id) = 0;
     virtual AcDbBlockTableRecord* modelSpace() = 0;
+
+    // The rows of a dependent table that belong to the parent row of id `parentId`, in the
+    // table's order; each table is read once per run. A database error is thrown as
+    // CDBException*.
+    const ImportRows& dependentRows(const DependentTable& table, int parentId) {
+        return m_dependentRows.rowsOf(database(), table, parentId);
+    }
+
+private:
+    DependentRows m_dependentRows;
 };
 
 // Column values of a recordset's current row. A NULL or unreadable text is empty, a NULL or
@@ -64,6 +75,13 @@ double importAngle(CRecordset& row, const wchar_t* column);
 Adesk::UInt32 importExternalId(CRecordset& row, const wchar_t* column);
 // KONYVTAR_TIP1, a backslash, KONYVTAR_TIP2; the file alone when the folder is empty.
 CString importLibraryPath(CRecordset& row);
+// The same values of a dependent row.
+CString importText(const ImportRow& row, const wchar_t* column);
+double importReal(const ImportRow& row, const wchar_t* column);
+int importInt(const ImportRow& row, const wchar_t* column);
+double importAngle(const ImportRow& row, const wchar_t* column);
+Adesk::UInt32 importExternalId(const ImportRow& row, const wchar_t* column);
+CString importLibraryPath(const ImportRow& row);
 // A planning state name: "tervezett" 1, "megszüntetendő" 2, "letakart" 3 where
 // `covered` allows it, anything else 0.
 int importState(const CString& name, bool covered);
