@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "BlockLoader.h"
@@ -238,7 +239,17 @@ int importState(const CString& name, bool covered) {
 }
 
 S_BLOCK_DESCRIPTOR importBlock(ImportRun& run, const wchar_t* baseKey, const CString& path) {
-    return loadOutsideBlockDefinition(getSetting(baseKey), path, &run.progress());
+    // A few library files serve thousands of objects, and each look-up reads the file's stamp
+    // and the drawing's block cache again.
+    const CString key = CString(baseKey) + L"|" + path;
+    std::map<CString, S_BLOCK_DESCRIPTOR>& found = run.foundBlocks();
+    const auto known = found.find(key);
+    if (known != found.end()) return known->second;
+    const int reported = run.progress().reportRowCount();
+    const S_BLOCK_DESCRIPTOR d =
+        loadOutsideBlockDefinition(getSetting(baseKey), path, &run.progress());
+    if (run.progress().reportRowCount() == reported && !d.blockId.isNull()) found[key] = d;
+    return d;
 }
 
 void ReadTableAnno(ImportRun& run, TrfcBlock& block, int tableId) {

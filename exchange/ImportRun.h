@@ -2,6 +2,7 @@
 // progress dialog with its report list, and the procedure that every imported object follows.
 #pragma once
 #include <functional>
+#include <map>
 
 #include "BlockDescriptor.h"
 #include "DependentRows.h"
@@ -61,8 +62,12 @@ public:
         return m_dependentRows.rowsOf(database(), table, parentId);
     }
 
+    // The library blocks that this run found and loaded, by base folder key and path.
+    std::map<CString, S_BLOCK_DESCRIPTOR>& foundBlocks() { return m_foundBlocks; }
+
 private:
     DependentRows m_dependentRows;
+    std::map<CString, S_BLOCK_DESCRIPTOR> m_foundBlocks;
 };
 
 // Column values of a recordset's current row. A NULL or unreadable text is empty, a NULL or
@@ -86,7 +91,8 @@ CString importLibraryPath(const ImportRow& row);
 // `covered` allows it, anything else 0.
 int importState(const CString& name, bool covered);
 // The library block of a row under the folder of the settings key `baseKey`, with the run's
-// report dialog; a path that leaves its base folder counts as a missing block.
+// report dialog; a path that leaves its base folder counts as a missing block. A block found
+// once serves the rest of the run; a missing one is said and reported for each object.
 S_BLOCK_DESCRIPTOR importBlock(ImportRun& run, const wchar_t* baseKey, const CString& path);
 
 // The phases of the road-surface objects (tasks 1, 2 and 3); false when the user cancelled.
