@@ -39,8 +39,8 @@ std::vector<CString> columnsOf(const DependentTable& table) {
     return columns;
 }
 
-// The statement of the table's rows, of one parent (its id the one parameter) or of all,
-// with the key column last.
+// The statement of the table's rows, of one parent (its id the one parameter) or of all: the
+// columns in their order, so that they are read by position, and the key column last.
 CString statementOf(const DependentTable& table, const std::vector<CString>& columns,
                     bool oneParent) {
     CString sql = L"SELECT ";
@@ -101,19 +101,24 @@ const ImportRows& DependentRows::rowsOf(CDatabase& db, const DependentTable& tab
     return group == cache.groups.end() ? kNone : group->second;
 }
 
+ImportRow DependentRows::rowOf(CRecordset& rs, const Table& cache) {
+    ImportRow row;
+    row.m_columns = &cache.columns;
+    row.m_cells.reserve(cache.columns.size());
+    for (size_t i = 0; i < cache.columns.size(); ++i)
+        row.m_cells.push_back(readImportCell(rs, static_cast<short>(i)));
+    return row;
+}
+
 void DependentRows::readWhole(CDatabase& db, const DependentTable& table, Table& cache) {
     CRecordset rs(&db);
     rs.Open(CRecordset::forwardOnly, statementOf(table, cache.columns, false),
             CRecordset::readOnly);
+    const short key = static_cast<short>(cache.columns.size());
     for (; !rs.IsEOF(); rs.MoveNext()) {
         long id = 0;
-        if (!parentIdOf(readImportCell(rs, table.key).number, &id)) continue;
-        ImportRow row;
-        row.m_columns = &cache.columns;
-        row.m_cells.reserve(cache.columns.size());
-        for (const CString& column : cache.columns)
-            row.m_cells.push_back(readImportCell(rs, column));
-        cache.groups[id].push_back(std::move(row));
+        if (!parentIdOf(readImportCell(rs, key).number, &id)) continue;
+        cache.groups[id].push_back(rowOf(rs, cache));
     }
 }
 
@@ -123,11 +128,5 @@ void DependentRows::readParent(CDatabase& db, const DependentTable& table, Table
     CRecordset rs(&db);
     rs.SetParamValue(1, static_cast<long>(parentId));
     rs.Open(CRecordset::forwardOnly, statementOf(table, cache.columns, true), CRecordset::readOnly);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        ImportRow row;
-        row.m_columns = &cache.columns;
-        for (const CString& column : cache.columns)
-            row.m_cells.push_back(readImportCell(rs, column));
-        cache.parentRows.push_back(std::move(row));
-    }
+    for (; !rs.IsEOF(); rs.MoveNext()) cache.parentRows.push_back(rowOf(rs, cache));
 }

@@ -54,6 +54,7 @@ using ImportRows = std::vector<ImportRow>;
 
 // The value of the current row's column of a recordset, read once as text and as number.
 ImportCell readImportCell(CRecordset& row, const wchar_t* column);
+ImportCell readImportCell(CRecordset& row, short column);
 
 // The dependent rows of one run. Each table is read whole at its first use; when that fails
 // (a row that cannot be read), the table is read per parent instead, so that the error meets
@@ -75,6 +76,7 @@ private:
         std::unordered_map<long, ImportRows> groups;
         ImportRows parentRows;  // of the last parent in per-parent mode
     };
+    static ImportRow rowOf(CRecordset& rs, const Table& cache);
     void readWhole(CDatabase& db, const DependentTable& table, Table& cache);
     void readParent(CDatabase& db, const DependentTable& table, Table& cache, int parentId);
 

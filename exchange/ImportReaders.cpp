@@ -53,7 +53,8 @@ double numberOf(CRecordset& row, const wchar_t* column) {
     return numberOfValue(value);
 }
 
-CString textOfValue(CRecordset& row, const wchar_t* column, const CDBVariant& value) {
+template <class Column>
+CString textOfValue(CRecordset& row, Column column, const CDBVariant& value) {
     if (value.m_dwType == DBVT_STRING && value.m_pstring != nullptr) return *value.m_pstring;
     if (value.m_dwType == DBVT_NULL) return CString();
     // A number where a text belongs reads as the driver writes it.
@@ -200,7 +201,9 @@ CString importLibraryPath(CRecordset& row) {
     return libraryPathOf(importText(row, L"KONYVTAR_TIP1"), importText(row, L"KONYVTAR_TIP2"));
 }
 
-ImportCell readImportCell(CRecordset& row, const wchar_t* column) {
+namespace {
+template <class Column>
+ImportCell readCell(CRecordset& row, Column column) {
     CDBVariant value;
     row.GetFieldValue(column, value);
     ImportCell cell;
@@ -208,6 +211,11 @@ ImportCell readImportCell(CRecordset& row, const wchar_t* column) {
     cell.text = textOfValue(row, column, value);
     return cell;
 }
+}  // namespace
+
+ImportCell readImportCell(CRecordset& row, const wchar_t* column) { return readCell(row, column); }
+
+ImportCell readImportCell(CRecordset& row, short column) { return readCell(row, column); }
 
 CString importText(const ImportRow& row, const wchar_t* column) { return row.cell(column).text; }
 

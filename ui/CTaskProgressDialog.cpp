@@ -67,6 +67,7 @@ BOOL CTaskProgressDialog::OnInitDialog() {
     m_progress.SetStep(m_step);
     m_progress.SetPos(m_lower);
     readBarRange();
+    m_percentShown.Empty();
     loadImages();
     m_taskList.SetImageList(&m_images, LVSIL_SMALL);
     m_taskList.SetTextColor(RGB(0, 0, 0));
@@ -228,9 +229,9 @@ void CTaskProgressDialog::UpdatePercent(int position) {
     if (percent != 100) percent %= 100;
     CString text;
     text.Format(L"%d%c", static_cast<int>(percent), L'%');
-    CString shown;
-    GetDlgItemText(IDC_TASK_PERCENT, shown);
-    if (shown != text) SetDlgItemText(IDC_TASK_PERCENT, text);
+    if (text == m_percentShown) return;
+    SetDlgItemText(IDC_TASK_PERCENT, text);
+    m_percentShown = text;
 }
 
 void CTaskProgressDialog::PumpMessages() {

@@ -74,6 +74,9 @@ protected:
     int m_barLow = 0, m_barHigh = 100, m_barKept = 0;
     bool m_barBehind = false;
     ULONGLONG m_barShownAt = 0;
+    // What the percent label shows; only this dialog writes it, and reading it back per step
+    // costs more than the step.
+    CString m_percentShown;
     bool m_cancelRequested = false;
     bool m_ownerDisabled = false;
     bool m_selectCurrentRow = true;
