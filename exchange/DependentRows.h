@@ -1,5 +1,5 @@
 // The rows that depend on an imported object's row (posts, tables, texts, corners...), read a
-// table at a time: one statement per table and run, the rows grouped by their parent's id.
+// table at a time: one statement per table and phase, the rows grouped by their parent's id.
 #pragma once
 #include <map>
 #include <unordered_map>
@@ -68,6 +68,8 @@ public:
     // The rows of `table` whose key is `parentId`, valid until the next call for that table.
     // A database error is thrown as CDBException*.
     const ImportRows& rowsOf(CDatabase& db, const DependentTable& table, int parentId);
+    // Forgets every table read; the next use reads it again.
+    void clear() { m_tables.clear(); }
 
 private:
     struct Table {

@@ -56,11 +56,14 @@ public:
     virtual AcDbBlockTableRecord* modelSpace() = 0;
 
     // The rows of a dependent table that belong to the parent row of id `parentId`, in the
-    // table's order; each table is read once per run. A database error is thrown as
+    // table's order; each table is read once per phase. A database error is thrown as
     // CDBException*.
     const ImportRows& dependentRows(const DependentTable& table, int parentId) {
         return m_dependentRows.rowsOf(database(), table, parentId);
     }
+
+    // Frees the dependent rows read so far.
+    void releaseDependentRows() { m_dependentRows.clear(); }
 
     // The library blocks that this run found and loaded, by base folder key and path.
     std::map<CString, S_BLOCK_DESCRIPTOR>& foundBlocks() { return m_foundBlocks; }
