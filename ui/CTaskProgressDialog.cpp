@@ -67,6 +67,7 @@ BOOL CTaskProgressDialog::OnInitDialog() {
     m_progress.SetStep(m_step);
     m_progress.SetPos(m_lower);
     readBarRange();
+    m_barBehind = false;
     m_percentShown.Empty();
     loadImages();
     m_taskList.SetImageList(&m_images, LVSIL_SMALL);
