@@ -28,21 +28,18 @@ struct CacheEntry {
     CString sourceStamp;
 };
 
-// The first file (not folder) that the path names. Wildcards would match some other file, so
-// a path holding one names none.
+// The file (not folder) that the path names. Wildcards would match some other file, so a path
+// holding one names none. The attributes are read without a directory search, which under
+// Wine costs several server calls at every block look-up.
 bool findLibraryFile(const CString& fullPath, DWORD* size, FILETIME* written) {
     if (fullPath.FindOneOf(L"*?") >= 0) return false;
-    CFileFind finder;
-    if (!finder.FindFile(fullPath)) return false;
-    BOOL more = TRUE;
-    while (more) {
-        more = finder.FindNextFile();
-        if (finder.IsDirectory()) continue;
-        *size = static_cast<DWORD>(finder.GetLength());
-        finder.GetLastWriteTime(written);
-        return true;
-    }
-    return false;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(fullPath, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    *size = data.nFileSizeLow;
+    *written = data.ftLastWriteTime;
+    return true;
 }
 
 CString stampOf(DWORD size, const FILETIME& written) {

@@ -1,6 +1,7 @@
 // bench_mvimp.exe: MVIMP of an exchange database of 2,000 sign posts (two tables and a lamp
 // each, with texts and a layout at a second scale) into an empty drawing, against reading the
-// same rows raw through the same database layer; prints both times and their ratio.
+// same rows raw through the same database layer; prints both times and their ratio, then the
+// dependent rows read a table at a time against one statement per object and table.
 #include <windows.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "AcEdInput.h"
 #include "CKerblinesARXApp.h"
 #include "ClassTable.h"
+#include "DependentRows.h"
 #include "DialogDriver.h"
 #include "DocSettings.h"
 #include "ExchangeDatabase.h"
@@ -77,6 +79,42 @@ void writeDatabase(const std::wstring& path) {
         }
     }
     target.finish();
+}
+
+// The dependent rows of every post as the import reads them: each table once, grouped by
+// parent; or, for the first `posts` posts, one statement per object and table as it did before.
+// The number of rows.
+long long readDependent(const std::wstring& path, int posts, bool perObject) {
+    CDatabase db;
+    openExchangeConnection(db, findAccessOdbcDriver(), path.c_str(), false);
+    long long rows = 0;
+    DependentRows whole;
+    auto rowsOf = [&](const DependentTable& table, int id) {
+        if (!perObject) return static_cast<long long>(whole.rowsOf(db, table, id).size());
+        CString sql;
+        sql.Format(L"SELECT * FROM %s WHERE (%s=?) ORDER BY %s", table.name, table.key,
+                   table.order);
+        CRecordset rs(&db);
+        rs.SetParamValue(1, static_cast<long>(id));
+        rs.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
+        long long n = 0;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            for (short f = 0; f < rs.GetODBCFieldCount(); ++f) {
+                CDBVariant value;
+                rs.GetFieldValue(f, value);
+                n += f == 0;
+            }
+        return n;
+    };
+    for (int i = 1; i <= posts; ++i) {
+        for (const DependentTable* table :
+             {&kPostRowsOfPost, &kPostAnnoRows, &kPostParamRows, &kBlockRows, &kScaleRows})
+            rows += rowsOf(*table, i);
+        for (int k = 3 * i - 2; k <= 3 * i; ++k)
+            rows += rowsOf(kTableTextRows, k) + rowsOf(kTableParamRows, k);
+    }
+    db.Close();
+    return rows;
 }
 
 // Every row of the tables that the import reads, each field read once.
@@ -159,6 +197,23 @@ int wmain() {
         return 1;
     }
     const double t3 = now();
+    // The reading of the dependent rows alone: as now, and as before for a tenth of the posts.
+    constexpr int kSampled = kPosts / 10;
+    long long wholeRows = 0, sampledRows = 0;
+    try {
+        wholeRows = readDependent(path, kPosts, false);
+    } catch (CException* e) {
+        e->Delete();
+        return 1;
+    }
+    const double t4 = now();
+    try {
+        sampledRows = readDependent(path, kSampled, true);
+    } catch (CException* e) {
+        e->Delete();
+        return 1;
+    }
+    const double t5 = now();
 
     const double importTime = t1 - t0, rawTime = t3 - t2;
     std::printf("bench_mvimp: %d posts, %lld fields read raw\n", kPosts, fields);
@@ -166,6 +221,12 @@ int wmain() {
                 importTime);
     std::printf("  the same tables read raw through the same layer:         %8.2f s\n", rawTime);
     std::printf("  ratio: %.2f\n", rawTime > 0 ? importTime / rawTime : 0.0);
+    std::printf("  of it, the dependent rows (%lld), each table read once:    %8.2f s\n", wholeRows,
+                t4 - t3);
+    std::printf(
+        "  the same with one statement per object and table (%d of %d posts read, "
+        "%lld rows, times %d): %.2f s\n",
+        kSampled, kPosts, sampledRows, kPosts / kSampled, (t5 - t4) * kPosts / kSampled);
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
     delete db;
     return 0;

@@ -360,8 +360,14 @@ bool dbImport() {
         if (lastDialog() && lastDialog()->GetSafeHwnd() != nullptr) lastDialog()->DestroyWindow();
         lastDialog() = std::move(dialog);
 
-        const bool done = importPostsAndPairs(*run) && importRoadMarkings(*run) &&
-                          importOlderCrossings(*run) && importCrossWalks(*run);
+        bool done = true;
+        for (bool (*phase)(ImportRun&) :
+             {importPostsAndPairs, importRoadMarkings, importOlderCrossings, importCrossWalks}) {
+            done = phase(*run);
+            // No phase reads the dependent tables of another.
+            run->releaseDependentRows();
+            if (!done) break;
+        }
         closeImportDatabase();
         run->close();
         if (!done) {

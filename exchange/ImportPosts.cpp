@@ -16,7 +16,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr const wchar_t* kUnknownMaterial = L"Ismeretlen";
 
-AcGePoint3d rowPoint(CRecordset& row, const wchar_t* x, const wchar_t* y) {
+template <class Row>
+AcGePoint3d rowPoint(Row& row, const wchar_t* x, const wchar_t* y) {
     return AcGePoint3d(importReal(row, x), importReal(row, y), 0.0);
 }
 
@@ -30,21 +31,11 @@ CString importMaterial(const CString& text) {
     return kUnknownMaterial;
 }
 
-// The rows of `table` that belong to the object, in the order given.
-void openObjectRows(CRecordset& rs, const wchar_t* table, int objId, const wchar_t* order) {
-    CString sql;
-    sql.Format(L"SELECT * FROM %s WHERE (OBJ_ID=?) ORDER BY %s", table, order);
-    rs.SetParamValue(1, static_cast<long>(objId));
-    rs.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
-}
-
 // One scale record per MORVANE_OBJ_SCALE row in the layout of the entity's own record; a
 // later row of the same scale replaces the earlier one.
-TrfcScalable::Snapshots readSnapshots(CDatabase& db, int objId, bool post) {
+TrfcScalable::Snapshots readSnapshots(ImportRun& run, int objId, bool post) {
     TrfcScalable::Snapshots snapshots;
-    CRecordset rs(&db);
-    openObjectRows(rs, L"MORVANE_OBJ_SCALE", objId, L"ID");
-    for (; !rs.IsEOF(); rs.MoveNext()) {
+    for (const ImportRow& rs : run.dependentRows(kScaleRows, objId)) {
         const int scale = importInt(rs, L"LEPTEK");
         if (scale < 1 || scale > kTrfcMaxSnapshotScale) continue;
         auto filer = std::make_unique<AcDbDeepCloneFiler>();
@@ -73,11 +64,8 @@ TrfcScalable::Snapshots readSnapshots(CDatabase& db, int objId, bool post) {
 // a post's tables all go to its table chain. So a gap in the numbers loses nothing and no row
 // reaches a chain that does not exist.
 void importBlocks(ImportRun& run, int objId, TrfcPost* post, TrfcPostPair* pair) {
-    CDatabase& db = run.database();
     std::map<int, int> chains;  // group number to chain index
-    CRecordset rs(&db);
-    openObjectRows(rs, L"TABLA", objId, L"CSOPORT, SORSZAM, ID");
-    for (; !rs.IsEOF(); rs.MoveNext()) {
+    for (const ImportRow& rs : run.dependentRows(kBlockRows, objId)) {
         const CString kind = importText(rs, L"TIPUS");
         const bool table = kind == L"t\u00e1bla", lamp = kind == L"l\u00e1mpa";
         const int group = importInt(rs, L"CSOPORT");
@@ -118,7 +106,7 @@ void importBlocks(ImportRun& run, int objId, TrfcPost* post, TrfcPostPair* pair)
                 importBlock(run, APP_LAMPS_BASE_PATH, importLibraryPath(rs)));
         }
         block->setType(state);
-        ReadTableAnno(db, *block, id);
+        ReadTableAnno(run, *block, id);
         block->setUniqueScaleFactor(uniqueScale);
         const Acad::ErrorStatus es =
             table ? chain->appendBlockUpward(block.get()) : chain->appendBlockDownward(block.get());
@@ -135,18 +123,14 @@ void buildPost(ImportRun& run, CRecordset& row, int objId, TrfcPost& post) {
     post.setBendPoint(rowPoint(row, L"CX", L"CY"));
     post.setTablesPoint(rowPoint(row, L"DX", L"DY"), false);
     post.setFollowRotation(yes(importText(row, L"FORG_KOVET")));
-    {
-        CRecordset rs(&run.database());
-        openObjectRows(rs, L"OSZLOP", objId, L"ID");
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            post.setPostBlock(importBlock(run, APP_POSTS_BASE_PATH, importLibraryPath(rs)));
-            post.setState(importState(importText(rs, L"KIHELY_TIP"), false));
-            post.postData().material = importMaterial(importText(rs, L"ANYAG"));
-            post.postData().length = importReal(rs, L"HOSSZ");
-            const int postRowId = importInt(rs, L"ID");
-            ReadPostAnno(run.database(), post, postRowId);
-            ReadPostAttributes(run.database(), post, postRowId);
-        }
+    for (const ImportRow& rs : run.dependentRows(kPostRowsOfPost, objId)) {
+        post.setPostBlock(importBlock(run, APP_POSTS_BASE_PATH, importLibraryPath(rs)));
+        post.setState(importState(importText(rs, L"KIHELY_TIP"), false));
+        post.postData().material = importMaterial(importText(rs, L"ANYAG"));
+        post.postData().length = importReal(rs, L"HOSSZ");
+        const int postRowId = importInt(rs, L"ID");
+        ReadPostAnno(run, post, postRowId);
+        ReadPostAttributes(run, post, postRowId);
     }
     importBlocks(run, objId, &post, nullptr);
     post.setInputStep(kTrfcPostStepPlaced);
@@ -160,29 +144,25 @@ void buildPair(ImportRun& run, CRecordset& row, int objId, int pairType, TrfcPos
     pair.setTrackRotation(importAngle(row, L"UTIRANY"));
     pair.setFollowRotation(yes(importText(row, L"FORG_KOVET")));
     int missing = 0;
-    {
-        CRecordset rs(&run.database());
-        openObjectRows(rs, L"OSZLOP", objId, L"OSZLOP_SZAM, ID");
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const int number = importInt(rs, L"OSZLOP_SZAM");
-            if (number != 1 && number != 2) {
-                acutPrintf(L"A(z) %d. objektum %d. oszlopa nem l\u00e9tezik, kimarad.\n", objId,
-                           number);
-                continue;
-            }
-            const int i = number - 1;
-            if (missing == 0)
-                missing = i == 0 ? 2 : 1;
-            else if (missing == 2 && i == 1)
-                missing = 0;
-            pair.setPostBlock(i, importBlock(run, APP_POSTS_BASE_PATH, importLibraryPath(rs)));
-            pair.setPostState(i, importState(importText(rs, L"KIHELY_TIP"), false));
-            pair.postData(i).material = importMaterial(importText(rs, L"ANYAG"));
-            pair.postData(i).length = importReal(rs, L"HOSSZ");
-            const int postRowId = importInt(rs, L"ID");
-            ReadPostPairAnno(run.database(), pair, i, postRowId);
-            ReadPostPairAttributes(run.database(), pair, i, postRowId);
+    for (const ImportRow& rs : run.dependentRows(kPostRowsOfPair, objId)) {
+        const int number = importInt(rs, L"OSZLOP_SZAM");
+        if (number != 1 && number != 2) {
+            acutPrintf(L"A(z) %d. objektum %d. oszlopa nem l\u00e9tezik, kimarad.\n", objId,
+                       number);
+            continue;
         }
+        const int i = number - 1;
+        if (missing == 0)
+            missing = i == 0 ? 2 : 1;
+        else if (missing == 2 && i == 1)
+            missing = 0;
+        pair.setPostBlock(i, importBlock(run, APP_POSTS_BASE_PATH, importLibraryPath(rs)));
+        pair.setPostState(i, importState(importText(rs, L"KIHELY_TIP"), false));
+        pair.postData(i).material = importMaterial(importText(rs, L"ANYAG"));
+        pair.postData(i).length = importReal(rs, L"HOSSZ");
+        const int postRowId = importInt(rs, L"ID");
+        ReadPostPairAnno(run, pair, i, postRowId);
+        ReadPostPairAttributes(run, pair, i, postRowId);
     }
     pair.setMissingPost(missing);
     if (missing != 0) {
@@ -227,7 +207,7 @@ bool importPostsAndPairs(ImportRun& run) {
                     buildPost(run, row, objId, *p);
                 else if (TrfcPostPair* q = TrfcPostPair::cast(&copy))
                     buildPair(run, row, objId, pairType, *q);
-                snapshots = readSnapshots(run.database(), objId, post);
+                snapshots = readSnapshots(run, objId, post);
             },
             [&](AcDbEntity& target) {
                 if (TrfcScalable* scalable = TrfcScalable::cast(&target))

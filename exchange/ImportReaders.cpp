@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "BlockLoader.h"
@@ -20,9 +21,7 @@ namespace {
 constexpr double kDegree = 0.017453292519943295;
 
 // NaN for NULL and for what is no number.
-double numberOf(CRecordset& row, const wchar_t* column) {
-    CDBVariant value;
-    row.GetFieldValue(column, value);
+double numberOfValue(const CDBVariant& value) {
     switch (value.m_dwType) {
         case DBVT_BOOL:
             return value.m_boolVal ? 1.0 : 0.0;
@@ -48,48 +47,65 @@ double numberOf(CRecordset& row, const wchar_t* column) {
     }
 }
 
-// The rows of `table` whose `key` column equals the id, in the order of their ID.
-void openDependentRows(CRecordset& rs, const wchar_t* table, const wchar_t* key, int id) {
-    CString sql;
-    sql.Format(L"SELECT * FROM %s WHERE (%s=?) ORDER BY ID", table, key);
-    rs.SetParamValue(1, static_cast<long>(id));
-    rs.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
+double numberOf(CRecordset& row, const wchar_t* column) {
+    CDBVariant value;
+    row.GetFieldValue(column, value);
+    return numberOfValue(value);
 }
 
-void readTextsAndParams(CDatabase& db, TrfcBlock& block, const wchar_t* texts,
-                        const wchar_t* params, const wchar_t* key, int id) {
-    {
-        CRecordset rs(&db);
-        openDependentRows(rs, texts, key, id);
-        for (; !rs.IsEOF(); rs.MoveNext())
-            block.setAttributeText(importText(rs, L"NEV"), importText(rs, L"ERTEK"));
-    }
-    CRecordset rs(&db);
-    openDependentRows(rs, params, key, id);
-    for (; !rs.IsEOF(); rs.MoveNext())
-        block.setUserParam(importText(rs, L"NEV"), importText(rs, L"ERTEK"));
+template <class Column>
+CString textOfValue(CRecordset& row, Column column, const CDBVariant& value) {
+    if (value.m_dwType == DBVT_STRING && value.m_pstring != nullptr) return *value.m_pstring;
+    if (value.m_dwType == DBVT_NULL) return CString();
+    // A number where a text belongs reads as the driver writes it.
+    CString text;
+    row.GetFieldValue(column, text);
+    return text;
 }
 
-void readParams(CDatabase& db, TrfcBlock* block, int postRowId) {
+double realOf(double number) { return std::isfinite(number) ? number : 0.0; }
+
+int intOf(double number) {
+    const double value = std::trunc(realOf(number));
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+Adesk::UInt32 externalIdOf(double number) {
+    const double value = std::trunc(realOf(number));
+    if (value < 0.0 || value > 4294967295.0) return 0;
+    return static_cast<Adesk::UInt32>(value);
+}
+
+CString libraryPathOf(const CString& folder, const CString& file) {
+    return folder.IsEmpty() ? file : folder + L"\\" + file;
+}
+
+void readTextsAndParams(ImportRun& run, TrfcBlock& block, const DependentTable& texts,
+                        const DependentTable& params, int id) {
+    for (const ImportRow& row : run.dependentRows(texts, id))
+        block.setAttributeText(importText(row, L"NEV"), importText(row, L"ERTEK"));
+    for (const ImportRow& row : run.dependentRows(params, id))
+        block.setUserParam(importText(row, L"NEV"), importText(row, L"ERTEK"));
+}
+
+void readParams(ImportRun& run, TrfcBlock* block, int postRowId) {
     if (block == nullptr) return;
-    CRecordset rs(&db);
-    openDependentRows(rs, L"OSZLOP_ATTRIBUTUM", L"OSZLOP_ID", postRowId);
-    for (; !rs.IsEOF(); rs.MoveNext())
-        block->setUserParam(importText(rs, L"NEV"), importText(rs, L"ERTEK"));
+    for (const ImportRow& row : run.dependentRows(kPostParamRows, postRowId))
+        block->setUserParam(importText(row, L"NEV"), importText(row, L"ERTEK"));
 }
 
 // Each annotation row of the post in turn; a row without its point keeps the point as it is.
 // Errors are said and end the reading, what was set stays.
-void readAnnotations(CDatabase& db, int postRowId, const wchar_t* who,
+void readAnnotations(ImportRun& run, int postRowId, const wchar_t* who,
                      const std::function<void(const AcGePoint3d*, const CString&)>& apply) {
     try {
-        CRecordset rs(&db);
-        openDependentRows(rs, L"OSZLOP_FELIRAT", L"OSZLOP_ID", postRowId);
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const double x = numberOf(rs, L"BX"), y = numberOf(rs, L"BY");
+        for (const ImportRow& row : run.dependentRows(kPostAnnoRows, postRowId)) {
+            const double x = row.cell(L"BX").number, y = row.cell(L"BY").number;
             const AcGePoint3d point(x, y, 0.0);
             apply(std::isfinite(x) && std::isfinite(y) ? &point : nullptr,
-                  importText(rs, L"ERTEK"));
+                  importText(row, L"ERTEK"));
         }
     } catch (CException* e) {
         wchar_t message[256] = {};
@@ -166,40 +182,61 @@ std::unique_ptr<AcDbAnnotationScale> scaleOfDenominator(AcDbObjectContextCollect
 CString importText(CRecordset& row, const wchar_t* column) {
     CDBVariant value;
     row.GetFieldValue(column, value);
-    if (value.m_dwType == DBVT_STRING && value.m_pstring != nullptr) return *value.m_pstring;
-    if (value.m_dwType == DBVT_NULL) return CString();
-    // A number where a text belongs reads as the driver writes it.
-    CString text;
-    row.GetFieldValue(column, text);
-    return text;
+    return textOfValue(row, column, value);
 }
 
-double importReal(CRecordset& row, const wchar_t* column) {
-    const double value = numberOf(row, column);
-    return std::isfinite(value) ? value : 0.0;
-}
+double importReal(CRecordset& row, const wchar_t* column) { return realOf(numberOf(row, column)); }
 
-int importInt(CRecordset& row, const wchar_t* column) {
-    const double value = std::trunc(importReal(row, column));
-    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}
+int importInt(CRecordset& row, const wchar_t* column) { return intOf(numberOf(row, column)); }
 
 double importAngle(CRecordset& row, const wchar_t* column) {
     return importReal(row, column) * kDegree;
 }
 
 Adesk::UInt32 importExternalId(CRecordset& row, const wchar_t* column) {
-    const double value = std::trunc(importReal(row, column));
-    if (value < 0.0 || value > 4294967295.0) return 0;
-    return static_cast<Adesk::UInt32>(value);
+    return externalIdOf(numberOf(row, column));
 }
 
 CString importLibraryPath(CRecordset& row) {
-    const CString folder = importText(row, L"KONYVTAR_TIP1");
-    const CString file = importText(row, L"KONYVTAR_TIP2");
-    return folder.IsEmpty() ? file : folder + L"\\" + file;
+    return libraryPathOf(importText(row, L"KONYVTAR_TIP1"), importText(row, L"KONYVTAR_TIP2"));
+}
+
+namespace {
+template <class Column>
+ImportCell readCell(CRecordset& row, Column column) {
+    CDBVariant value;
+    row.GetFieldValue(column, value);
+    ImportCell cell;
+    cell.number = numberOfValue(value);
+    cell.text = textOfValue(row, column, value);
+    return cell;
+}
+}  // namespace
+
+ImportCell readImportCell(CRecordset& row, const wchar_t* column) { return readCell(row, column); }
+
+ImportCell readImportCell(CRecordset& row, short column) { return readCell(row, column); }
+
+CString importText(const ImportRow& row, const wchar_t* column) { return row.cell(column).text; }
+
+double importReal(const ImportRow& row, const wchar_t* column) {
+    return realOf(row.cell(column).number);
+}
+
+int importInt(const ImportRow& row, const wchar_t* column) {
+    return intOf(row.cell(column).number);
+}
+
+double importAngle(const ImportRow& row, const wchar_t* column) {
+    return importReal(row, column) * kDegree;
+}
+
+Adesk::UInt32 importExternalId(const ImportRow& row, const wchar_t* column) {
+    return externalIdOf(row.cell(column).number);
+}
+
+CString importLibraryPath(const ImportRow& row) {
+    return libraryPathOf(importText(row, L"KONYVTAR_TIP1"), importText(row, L"KONYVTAR_TIP2"));
 }
 
 int importState(const CString& name, bool covered) {
@@ -210,37 +247,47 @@ int importState(const CString& name, bool covered) {
 }
 
 S_BLOCK_DESCRIPTOR importBlock(ImportRun& run, const wchar_t* baseKey, const CString& path) {
-    return loadOutsideBlockDefinition(getSetting(baseKey), path, &run.progress());
+    // A few library files serve thousands of objects, and each look-up reads the file's stamp
+    // and the drawing's block cache again.
+    const CString key = CString(baseKey) + L"|" + path;
+    std::map<CString, S_BLOCK_DESCRIPTOR>& found = run.foundBlocks();
+    const auto known = found.find(key);
+    if (known != found.end()) return known->second;
+    const int reported = run.progress().reportRowCount();
+    const S_BLOCK_DESCRIPTOR d =
+        loadOutsideBlockDefinition(getSetting(baseKey), path, &run.progress());
+    if (run.progress().reportRowCount() == reported && !d.blockId.isNull()) found[key] = d;
+    return d;
 }
 
-void ReadTableAnno(CDatabase& db, TrfcBlock& block, int tableId) {
-    readTextsAndParams(db, block, L"FELIRAT", L"ATTRIBUTUM", L"TABLA_ID", tableId);
+void ReadTableAnno(ImportRun& run, TrfcBlock& block, int tableId) {
+    readTextsAndParams(run, block, kTableTextRows, kTableParamRows, tableId);
 }
 
-void ReadBlockAnno(CDatabase& db, TrfcBlock& block, int blockId) {
-    readTextsAndParams(db, block, L"BLOKK_FELIRAT", L"BLOKK_ATTRIBUTUM", L"BLOKK_ID", blockId);
+void ReadBlockAnno(ImportRun& run, TrfcBlock& block, int blockId) {
+    readTextsAndParams(run, block, kMarkingTextRows, kMarkingParamRows, blockId);
 }
 
-void ReadPostAttributes(CDatabase& db, TrfcPost& post, int postRowId) {
-    readParams(db, post.postBlock(), postRowId);
+void ReadPostAttributes(ImportRun& run, TrfcPost& post, int postRowId) {
+    readParams(run, post.postBlock(), postRowId);
 }
 
-void ReadPostPairAttributes(CDatabase& db, TrfcPostPair& pair, int index, int postRowId) {
+void ReadPostPairAttributes(ImportRun& run, TrfcPostPair& pair, int index, int postRowId) {
     if (index != 0 && index != 1) return;
-    readParams(db, pair.postBlock(index), postRowId);
+    readParams(run, pair.postBlock(index), postRowId);
 }
 
-void ReadPostAnno(CDatabase& db, TrfcPost& post, int postRowId) {
-    readAnnotations(db, postRowId, L"ReadPostAnno",
+void ReadPostAnno(ImportRun& run, TrfcPost& post, int postRowId) {
+    readAnnotations(run, postRowId, L"ReadPostAnno",
                     [&](const AcGePoint3d* point, const CString& text) {
                         if (point != nullptr) post.setAnnotationPoint(*point);
                         post.setAnnotationText(text);
                     });
 }
 
-void ReadPostPairAnno(CDatabase& db, TrfcPostPair& pair, int index, int postRowId) {
+void ReadPostPairAnno(ImportRun& run, TrfcPostPair& pair, int index, int postRowId) {
     if (index != 0 && index != 1) return;
-    readAnnotations(db, postRowId, L"ReadPostPairAnno",
+    readAnnotations(run, postRowId, L"ReadPostPairAnno",
                     [&](const AcGePoint3d* point, const CString& text) {
                         if (point != nullptr) pair.setAnnotationPoint(*point, index);
                         pair.setAnnotationText(index, text);

@@ -2,8 +2,10 @@
 // progress dialog with its report list, and the procedure that every imported object follows.
 #pragma once
 #include <functional>
+#include <map>
 
 #include "BlockDescriptor.h"
+#include "DependentRows.h"
 #include "StdAfx.h"
 
 class CTaskProgressReportDialog;
@@ -52,6 +54,23 @@ public:
     // still owns the open entity and closes it.
     virtual Acad::ErrorStatus appendToModelSpace(AcDbEntity* entity, AcDbObjectId& id) = 0;
     virtual AcDbBlockTableRecord* modelSpace() = 0;
+
+    // The rows of a dependent table that belong to the parent row of id `parentId`, in the
+    // table's order; each table is read once per phase. A database error is thrown as
+    // CDBException*.
+    const ImportRows& dependentRows(const DependentTable& table, int parentId) {
+        return m_dependentRows.rowsOf(database(), table, parentId);
+    }
+
+    // Frees the dependent rows read so far.
+    void releaseDependentRows() { m_dependentRows.clear(); }
+
+    // The library blocks that this run found and loaded, by base folder key and path.
+    std::map<CString, S_BLOCK_DESCRIPTOR>& foundBlocks() { return m_foundBlocks; }
+
+private:
+    DependentRows m_dependentRows;
+    std::map<CString, S_BLOCK_DESCRIPTOR> m_foundBlocks;
 };
 
 // Column values of a recordset's current row. A NULL or unreadable text is empty, a NULL or
@@ -64,11 +83,19 @@ double importAngle(CRecordset& row, const wchar_t* column);
 Adesk::UInt32 importExternalId(CRecordset& row, const wchar_t* column);
 // KONYVTAR_TIP1, a backslash, KONYVTAR_TIP2; the file alone when the folder is empty.
 CString importLibraryPath(CRecordset& row);
+// The same values of a dependent row.
+CString importText(const ImportRow& row, const wchar_t* column);
+double importReal(const ImportRow& row, const wchar_t* column);
+int importInt(const ImportRow& row, const wchar_t* column);
+double importAngle(const ImportRow& row, const wchar_t* column);
+Adesk::UInt32 importExternalId(const ImportRow& row, const wchar_t* column);
+CString importLibraryPath(const ImportRow& row);
 // A planning state name: "tervezett" 1, "megszüntetendő" 2, "letakart" 3 where
 // `covered` allows it, anything else 0.
 int importState(const CString& name, bool covered);
 // The library block of a row under the folder of the settings key `baseKey`, with the run's
-// report dialog; a path that leaves its base folder counts as a missing block.
+// report dialog; a path that leaves its base folder counts as a missing block. A block found
+// once serves the rest of the run; a missing one is said and reported for each object.
 S_BLOCK_DESCRIPTOR importBlock(ImportRun& run, const wchar_t* baseKey, const CString& path);
 
 // The phases of the road-surface objects (tasks 1, 2 and 3); false when the user cancelled.

@@ -34,6 +34,15 @@ std::vector<AcGePoint3d> readPoints(CRecordset& rs, const wchar_t* x, const wcha
     return points;
 }
 
+// The (PX, PY, 0) of each row.
+std::vector<AcGePoint3d> pointsOf(const ImportRows& rows) {
+    std::vector<AcGePoint3d> points;
+    points.reserve(rows.size());
+    for (const ImportRow& row : rows)
+        points.emplace_back(importReal(row, L"PX"), importReal(row, L"PY"), 0.0);
+    return points;
+}
+
 bool samePoint(const AcGePoint3d& a, const AcGePoint3d& b) { return a.x == b.x && a.y == b.y; }
 
 CString handleText(AcDbObjectId id) {
@@ -72,7 +81,7 @@ void buildRoadMarking(ImportRun& run, CRecordset& row, TrfcBlockEnt& marking) {
     marking.setExternalId(importExternalId(row, L"KULSO_ID"));
     marking.setType(
         static_cast<TRFC_BLOCK_ENT_TYPE>(importState(importText(row, L"KIHELY_TIP"), false)));
-    ReadBlockAnno(run.database(), marking, importInt(row, L"ID"));
+    ReadBlockAnno(run, marking, importInt(row, L"ID"));
 }
 
 bool importRoadMarkings(ImportRun& run) {
@@ -116,13 +125,8 @@ void buildCrossWalk(ImportRun& run, CRecordset& row, TrfcCrossWalk& crossing) {
     crossing.setExternalId(importExternalId(row, L"KULSO_ID"));
 
     // Corners are matched by position, so their rows are read in the order of their ids.
-    CRecordset rs(&run.database());
-    rs.SetParamValue(1, static_cast<long>(importInt(row, L"ID")));
-    rs.Open(CRecordset::forwardOnly,
-            L"SELECT * FROM GYALOGATKELO_PONTOK WHERE GYALOGATKELO_ID = ? ORDER BY ID",
-            CRecordset::readOnly);
-    const std::vector<AcGePoint3d> corners = readPoints(rs, L"PX", L"PY");
-    rs.Close();
+    const std::vector<AcGePoint3d> corners =
+        pointsOf(run.dependentRows(kCrossWalkPointRows, importInt(row, L"ID")));
     const int unused = applyCornerOffsets(crossing, corners);
     if (unused > 0) {
         CString text;
@@ -290,11 +294,8 @@ bool importOlderCrossings(ImportRun& run) {
 
             CWData data;
             {
-                CRecordset zebra(&db);
-                zebra.SetParamValue(1, static_cast<long>(zebraId));
-                zebra.Open(CRecordset::forwardOnly, L"SELECT * FROM ZEBRA WHERE ID = ?",
-                           CRecordset::readOnly);
-                if (zebra.IsEOF()) {
+                const ImportRows& zebras = run.dependentRows(kZebraRows, zebraId);
+                if (zebras.empty()) {
                     CString text;
                     text.Format(
                         L"Az elemhez nincs ZEBRA sor (ZEBRA_ELEMEK %d, ZEBRA_ID %d); "
@@ -303,6 +304,7 @@ bool importOlderCrossings(ImportRun& run) {
                     progress.AddReportRow(kOlderCrossWalkKind, text, L"");
                     continue;
                 }
+                const ImportRow& zebra = zebras.front();
                 data.m_groupId = zebraId + groupOffset;
                 data.m_type = importInt(zebra, L"TIPUS");
                 data.m_basePoint.set(importReal(zebra, L"BX"), importReal(zebra, L"BY"), 0.0);
@@ -318,13 +320,8 @@ bool importOlderCrossings(ImportRun& run) {
                 if (!found) continue;
             }
 
-            CRecordset outline(&db);
-            outline.SetParamValue(1, static_cast<long>(elementId));
-            outline.Open(CRecordset::forwardOnly,
-                         L"SELECT * FROM ZEBRA_PONTOK WHERE ELEM_ID = ? ORDER BY ID",
-                         CRecordset::readOnly);
-            const std::vector<AcGePoint3d> points = readPoints(outline, L"PX", L"PY");
-            outline.Close();
+            const std::vector<AcGePoint3d> points =
+                pointsOf(run.dependentRows(kZebraPointRows, elementId));
             inGroup = true;
             const AcDbObjectId id =
                 appendOlderCrossingStripe(run, data, points, elementId, &groupIds);

@@ -7,6 +7,8 @@
 
 namespace {
 enum Icon { kDone = 0, kCurrent = 1, kCancelled = 2, kPending = 3 };
+// The bar is painted at most this often (ms) while the steps come faster.
+constexpr ULONGLONG kBarRepaintMs = 50;
 const wchar_t* const kRunning = L"Folyamatban...";
 const wchar_t* const kReady = L"K\u00e9sz";
 const wchar_t* const kAborted = L"Megszak\u00edtva";
@@ -64,6 +66,9 @@ BOOL CTaskProgressDialog::OnInitDialog() {
     m_progress.SetRange(static_cast<short>(m_lower), static_cast<short>(m_upper));
     m_progress.SetStep(m_step);
     m_progress.SetPos(m_lower);
+    readBarRange();
+    m_barBehind = false;
+    m_percentShown.Empty();
     loadImages();
     m_taskList.SetImageList(&m_images, LVSIL_SMALL);
     m_taskList.SetTextColor(RGB(0, 0, 0));
@@ -146,8 +151,11 @@ void CTaskProgressDialog::SetRange(int lower, int upper) {
     m_lower = lower;
     m_upper = upper;
     // The control takes 16-bit bounds; the percent label uses the full ones.
-    if (m_hWnd != nullptr)
+    if (m_hWnd != nullptr) {
+        showBarPosition();
         m_progress.SetRange(static_cast<short>(lower & 0xFFFF), static_cast<short>(upper & 0xFFFF));
+        readBarRange();
+    }
 }
 
 void CTaskProgressDialog::SetStep(int step) {
@@ -158,21 +166,55 @@ void CTaskProgressDialog::SetStep(int step) {
 int CTaskProgressDialog::SetPos(int position) {
     PumpMessages();
     if (m_hWnd == nullptr) return 0;
+    const int kept = m_barKept;
+    const bool wasBehind = m_barBehind;
+    m_barBehind = false;
     const int previous = m_progress.SetPos(position);
+    m_barShownAt = GetTickCount64();
     UpdatePercent(position);
-    return previous;
+    return wasBehind ? kept : previous;
 }
 
 int CTaskProgressDialog::StepIt() {
     PumpMessages();
     if (m_hWnd == nullptr) return 0;
-    const int previous = m_progress.GetPos();
-    m_progress.StepIt();
+    const int previous = barPosition();
+    const long long next = static_cast<long long>(previous) + m_step;
+    const ULONGLONG now = GetTickCount64();
+    // Within the bounds a step is the position plus the step; past them the control's own
+    // start-over rule applies, so it takes that step itself.
+    if (next >= m_barLow && next <= m_barHigh) {
+        m_barKept = static_cast<int>(next);
+        m_barBehind = true;
+        if (now - m_barShownAt >= kBarRepaintMs) showBarPosition();
+    } else {
+        showBarPosition();
+        m_progress.StepIt();
+        m_barShownAt = now;
+    }
     UpdatePercent(previous + m_step);
     return previous;
 }
 
+int CTaskProgressDialog::barPosition() const {
+    return m_barBehind ? m_barKept : m_progress.GetPos();
+}
+
+void CTaskProgressDialog::showBarPosition() {
+    if (m_barBehind && m_hWnd != nullptr) m_progress.SetPos(m_barKept);
+    m_barBehind = false;
+    m_barShownAt = GetTickCount64();
+}
+
+void CTaskProgressDialog::readBarRange() {
+    int low = 0, high = 0;
+    m_progress.GetRange(low, high);
+    m_barLow = low;
+    m_barHigh = high;
+}
+
 BOOL CTaskProgressDialog::CheckCancelButton() {
+    if (m_barBehind && GetTickCount64() - m_barShownAt >= kBarRepaintMs) showBarPosition();
     PumpMessages();
     const bool requested = m_cancelRequested;
     m_cancelRequested = false;
@@ -188,9 +230,9 @@ void CTaskProgressDialog::UpdatePercent(int position) {
     if (percent != 100) percent %= 100;
     CString text;
     text.Format(L"%d%c", static_cast<int>(percent), L'%');
-    CString shown;
-    GetDlgItemText(IDC_TASK_PERCENT, shown);
-    if (shown != text) SetDlgItemText(IDC_TASK_PERCENT, text);
+    if (text == m_percentShown) return;
+    SetDlgItemText(IDC_TASK_PERCENT, text);
+    m_percentShown = text;
 }
 
 void CTaskProgressDialog::PumpMessages() {
@@ -220,6 +262,7 @@ void CTaskProgressDialog::end(int image, const wchar_t* state, bool close) {
     EnableOwner();
     if (m_hWnd == nullptr) return;
     SetDlgItemText(IDCANCEL, L"Bez\u00e1r");
+    showBarPosition();
     m_progress.ShowWindow(SW_HIDE);
     if (CWnd* percent = GetDlgItem(IDC_TASK_PERCENT)) percent->ShowWindow(SW_HIDE);
     if (close) EndDialog(IDCANCEL);

@@ -44,6 +44,12 @@ protected:
     void UpdateTaskRows();
     void UpdatePercent(int position);
     void PumpMessages();
+    // The bar's position: the one kept back, else the control's.
+    int barPosition() const;
+    // Hands a position kept back to the control, which paints it.
+    void showBarPosition();
+    // The control's own bounds, read back after every change of range.
+    void readBarRange();
     void EnableOwner();
     void setRow(int row, int image, const wchar_t* state);
     void markCurrentRow(bool current);
@@ -63,6 +69,14 @@ protected:
     int m_lower = 0;
     int m_upper = 100;
     int m_step = 10;
+    // Steps that come within the repaint interval of the last paint are kept back from the bar:
+    // under Wine each paint of it costs about a millisecond, far more than an object's step.
+    int m_barLow = 0, m_barHigh = 100, m_barKept = 0;
+    bool m_barBehind = false;
+    ULONGLONG m_barShownAt = 0;
+    // What the percent label shows; only this dialog writes it, and reading it back per step
+    // costs more than the step.
+    CString m_percentShown;
     bool m_cancelRequested = false;
     bool m_ownerDisabled = false;
     bool m_selectCurrentRow = true;

@@ -650,6 +650,10 @@ void afxMarkLayerDialog(HWND hWnd, UINT templateId) {
 
 int DialogDriver::runModelessSteps() {
     auto& s = state();
+    // Long operations call this at every pump; with nothing queued no window needs finding.
+    if (std::all_of(s.steps.begin(), s.steps.end(),
+                    [](const auto& queued) { return queued.second.empty(); }))
+        return 0;
     std::vector<HWND> windows;
     ::EnumThreadWindows(
         ::GetCurrentThreadId(),

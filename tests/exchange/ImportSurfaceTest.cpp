@@ -502,6 +502,25 @@ TEST_F(ImportSurfaceTest, BadDatabases_NullsAreZerosMissingTablesThrow) {
     }
 }
 
+// A library block found once serves the rest of the run; a missing one is reported again for
+// every object that names it, so that each row can name its own object.
+TEST_F(ImportSurfaceTest, LibraryBlocks_FoundOneServesTheRun_MissingOneReportedEachTime) {
+    FakeRun run(fixture(L"surface"));
+    const S_BLOCK_DESCRIPTOR first =
+        importBlock(run, APP_BLOCK_BASE_PATH, L"Jelek\\C\u00e1pafog.dwg");
+    const S_BLOCK_DESCRIPTOR again =
+        importBlock(run, APP_BLOCK_BASE_PATH, L"Jelek\\C\u00e1pafog.dwg");
+    EXPECT_FALSE(first.blockId.isNull());
+    EXPECT_EQ(again.blockId, first.blockId);
+    EXPECT_EQ(again.libraryPath, first.libraryPath);
+    for (int i = 1; i <= 2; ++i) {
+        const S_BLOCK_DESCRIPTOR missing =
+            importBlock(run, APP_BLOCK_BASE_PATH, L"Jelek\\Nincs.dwg");
+        EXPECT_EQ(missing.libraryPath, L"Jelek\\Nincs.dwg");
+        EXPECT_EQ(run.progress().reportRowCount(), i);
+    }
+}
+
 TEST_F(ImportSurfaceTest, Report_MissingBlocksOfAnImportShownZoomedToSavedAndPictured) {
     CAcModuleResourceOverride resources;
     DialogDriver::reset();

@@ -147,6 +147,23 @@ def failing_midway(path):
     fill(con, blocks=[])
 
 
+def dependent_keys(path):
+    """Dependent rows whose parent ids a statement of one parent matches, or does not: 2.0 and
+    '2' as 2, 2.5, NULL, a text and a number beyond the integers as no parent's; rows of one
+    parent out of their order; two ZEBRA rows of one ID."""
+    con = create(path)
+    insert(con, "TABLA", "ID OBJ_ID TIPUS CSOPORT SORSZAM", [
+        (9, 2, "tábla", 2, 1), (3, 2.0, "tábla", 1, 2), (4, 2.5, "tábla", 1, 1),
+        (6, None, "tábla", 1, 1), (7, "x", "tábla", 1, 1), (8, "2", "lámpa", 1, 1),
+        (1, 3, "tábla", 1, 1), (2, 1e12, "tábla", 1, 1), (5, 2, "tábla", 1, 2)])
+    insert(con, "OSZLOP_FELIRAT", "ID OSZLOP_ID ERTEK BX BY", [
+        (5, 1, "b", 1, None), (2, 1, "a", None, 2), (3, 0, "nulla", 0, 0), (4, -1, "m", 1, 1)])
+    insert(con, "ZEBRA", "ID TIPUS BX BY", [(4, 1, 10, 10), (4, 2, 20, 20), (1, 0, 5, 5)])
+    insert(con, "OSZLOP", "ID OBJ_ID OSZLOP_SZAM", [(1, 1, 2), (2, 1, 1), (3, 1, None)])
+    con.commit()
+    con.close()
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -154,6 +171,7 @@ def main():
     for name, skip, rows in BAD:
         fill(create(os.path.join(out, name + ".mdb"), skip), **rows)
     failing_midway(os.path.join(out, "bad_failing_midway.mdb"))
+    dependent_keys(os.path.join(out, "dependent_keys.mdb"))
 
 
 if __name__ == "__main__":

@@ -99,6 +99,43 @@ TEST_F(TaskProgressTest, Percent_FromTheFullBounds) {
     dialog.Finish();
 }
 
+// Steps come faster than the bar is painted; what they return, and the bar once a poll comes
+// after the repaint interval, are what a plain progress bar driven step by step gives, its
+// start-over past the upper bound included.
+TEST_F(TaskProgressTest, Steps_AsAPlainBarGives_TheBarCaughtUpAtTheNextPoll) {
+    struct Case {
+        const char* name;
+        int upper, step, steps;
+    };
+    const Case cases[] = {
+        {"inside the bounds", 2000, 1, 40},
+        {"passing the upper bound", 5, 2, 7},
+        {"a step beyond the whole range", 3, 5, 3},
+    };
+    ShownProgress dialog;
+    start(dialog);
+    HWND bar = ::GetDlgItem(dialog.m_hWnd, IDC_TASK_PROGRESS);
+    ASSERT_NE(bar, nullptr);
+    HWND plain = ::CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, 0, 0, 100, 10, m_owner,
+                                   nullptr, nullptr, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.SetRange(0, c.upper);
+        dialog.SetStep(c.step);
+        dialog.SetPos(0);
+        ::SendMessageW(plain, PBM_SETRANGE, 0, MAKELPARAM(0, c.upper));
+        ::SendMessageW(plain, PBM_SETSTEP, c.step, 0);
+        ::SendMessageW(plain, PBM_SETPOS, 0, 0);
+        for (int i = 0; i < c.steps; ++i)
+            EXPECT_EQ(dialog.StepIt(), ::SendMessageW(plain, PBM_STEPIT, 0, 0)) << i;
+        Sleep(120);
+        dialog.CheckCancelButton();
+        EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), ::SendMessageW(plain, PBM_GETPOS, 0, 0));
+    }
+    ::DestroyWindow(plain);
+    dialog.Finish();
+}
+
 TEST_F(TaskProgressTest, Cancel_SeenAtTheNextPollOnce_ThenCloses) {
     ShownProgress dialog;
     start(dialog);

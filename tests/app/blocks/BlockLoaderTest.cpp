@@ -293,6 +293,15 @@ TEST_F(BlockLoaderTest, WildcardPath_IsMissing) {
     EXPECT_NE(m_reader.reads()[0].find(kBlockNotFoundFile), std::wstring::npos);
 }
 
+// A folder is no library file, though the path names it.
+TEST_F(BlockLoaderTest, FolderOfThePathsName_IsMissing) {
+    ASSERT_TRUE(CreateDirectoryW(m_scratch.file(L"D.dwg").c_str(), nullptr));
+    const S_BLOCK_DESCRIPTOR d = loadBlockDefinition(scratch().c_str(), L"D.dwg");
+    EXPECT_EQ(d.sourceStamp.Left(2).str(), L"0 ");
+    ASSERT_EQ(m_reader.count(), 1);
+    EXPECT_NE(m_reader.reads()[0].find(kBlockNotFoundFile), std::wstring::npos);
+}
+
 TEST_F(BlockLoaderTest, NoWorkingDrawing_NullBlock) {
     AcDbDatabase* working = acdbHostApplicationServices()->workingDatabase();
     acdbHostApplicationServices()->setWorkingDatabase(nullptr);
