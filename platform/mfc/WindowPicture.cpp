@@ -96,16 +96,32 @@ void drawChildFrame(HDC dc, HWND child, RECT frame) {
         ::FrameRect(dc, &frame, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
 }
 
-// Paints the window's client area and then its visible children, bottom of the Z order first,
-// with the window's client origin at (x, y) of the picture and clipped to clip: each window
-// draws by its own WM_PRINTCLIENT into a bitmap of its own that starts as what lies beneath
-// (controls assume their DC's origin is theirs, and some draw only part of their area), so the
-// picture does not depend on what else the screen shows.
-void printTree(HWND w, HDC picture, int x, int y, RECT clip) {
+// A window's rectangle in the picture, for a window whose parent's client origin is at (x, y).
+RECT frameIn(HWND child, HWND parent, int x, int y) {
+    RECT frame;
+    ::GetWindowRect(child, &frame);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&frame), 2);
+    ::OffsetRect(&frame, x, y);
+    return frame;
+}
+
+// Paints the window's client area and then its visible children in the order the system
+// paints them on the screen: a window before its children, siblings from the top of the Z
+// order down. Where siblings overlap, the lower one thus paints last and wins, as on the
+// screen, unless it clips siblings (WS_CLIPSIBLINGS): then the siblings above it are cut out
+// of its area and its children's. The window's client origin is at (x, y) of the picture and
+// it paints only inside `visible`. Each window draws by its own WM_PRINTCLIENT into a bitmap of
+// its own that starts as what the picture shows there (controls assume their DC's origin is
+// theirs, and some draw only part of their area), so the picture does not depend on what else
+// the screen shows.
+void printTree(HWND w, HDC picture, int x, int y, HRGN visible) {
     RECT client;
     ::GetClientRect(w, &client);
-    RECT area{x, y, x + client.right, y + client.bottom}, shown;
-    if (!::IntersectRect(&shown, &area, &clip)) return;
+    HRGN area = ::CreateRectRgn(x, y, x + client.right, y + client.bottom);
+    if (::CombineRgn(area, area, visible, RGN_AND) == NULLREGION) {
+        ::DeleteObject(area);
+        return;
+    }
     HDC dc = ::CreateCompatibleDC(picture);
     HBITMAP bitmap = ::CreateCompatibleBitmap(picture, client.right, client.bottom);
     if (dc && bitmap) {
@@ -120,35 +136,48 @@ void printTree(HWND w, HDC picture, int x, int y, RECT clip) {
             ::SendMessageW(w, WM_PAINT, 0, 0);
             afxSetPaintTarget(nullptr, nullptr);
         }
-        ::BitBlt(picture, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top,
-                 dc, shown.left - x, shown.top - y, SRCCOPY);
+        int saved = ::SaveDC(picture);
+        ::SelectClipRgn(picture, area);
+        ::BitBlt(picture, x, y, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+        ::RestoreDC(picture, saved);
         ::SelectObject(dc, old);
     }
     if (bitmap) ::DeleteObject(bitmap);
     if (dc) ::DeleteDC(dc);
-    std::vector<HWND> children;
-    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-        children.push_back(c);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        HWND c = *it;
+    std::vector<HWND> above;
+    for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
         if (!::IsWindowVisible(c)) continue;
-        RECT frame;
-        ::GetWindowRect(c, &frame);
-        ::MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&frame), 2);
-        ::OffsetRect(&frame, x, y);
+        RECT frame = frameIn(c, w, x, y);
+        HRGN own = ::CreateRectRgnIndirect(&frame);
+        ::CombineRgn(own, own, area, RGN_AND);
+        if (::GetWindowLongPtrW(c, GWL_STYLE) & WS_CLIPSIBLINGS) {
+            for (HWND higher : above) {
+                RECT cut = frameIn(higher, w, x, y);
+                HRGN cutRegion = ::CreateRectRgnIndirect(&cut);
+                ::CombineRgn(own, own, cutRegion, RGN_DIFF);
+                ::DeleteObject(cutRegion);
+            }
+        }
+        above.push_back(c);
         int saved = ::SaveDC(picture);
-        ::IntersectClipRect(picture, shown.left, shown.top, shown.right, shown.bottom);
+        ::SelectClipRgn(picture, own);
         drawChildFrame(picture, c, frame);
         ::RestoreDC(picture, saved);
         POINT origin{0, 0};
         ::MapWindowPoints(c, w, &origin, 1);
-        printTree(c, picture, x + origin.x, y + origin.y, shown);
+        printTree(c, picture, x + origin.x, y + origin.y, own);
+        ::DeleteObject(own);
     }
+    ::DeleteObject(area);
 }
 }  // namespace
 
-bool afxCaptureWindow(HWND hWnd, int* width, int* height, std::vector<std::uint8_t>* rgbOut,
-                      std::wstring* error) {
+namespace {
+// Runs paint on a memory DC over a 32-bit bitmap of the window's size and hands back its pixels
+// as RGB rows.
+template <typename Paint>
+bool paintPicture(HWND hWnd, int* width, int* height, std::vector<std::uint8_t>* rgbOut,
+                  std::wstring* error, Paint paint) {
     RECT r;
     if (!::IsWindow(hWnd) || !::GetWindowRect(hWnd, &r)) return *error = L"no window", false;
     int w = r.right - r.left, h = r.bottom - r.top;
@@ -171,26 +200,7 @@ bool afxCaptureWindow(HWND hWnd, int* width, int* height, std::vector<std::uint8
         return *error = L"no memory for the picture", false;
     }
     HGDIOBJ old = ::SelectObject(mem, dib);
-    // Under X without a window manager nobody paints the frame, so frame and caption are drawn
-    // here from the window's own text; Wine's PrintWindow paints no children, so the client
-    // area is painted window by window.
-    RECT all{0, 0, w, h};
-    ::FillRect(mem, &all, ::GetSysColorBrush(COLOR_BTNFACE));
-    POINT origin{0, 0};
-    ::ClientToScreen(hWnd, &origin);
-    RECT client;
-    ::GetClientRect(hWnd, &client);
-    int cx = origin.x - r.left, cy = origin.y - r.top;
-    DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(hWnd, GWL_STYLE));
-    if (style & (WS_BORDER | WS_THICKFRAME | WS_DLGFRAME))
-        ::DrawEdge(mem, &all, EDGE_RAISED, BF_RECT);
-    if ((style & WS_CAPTION) == WS_CAPTION) {
-        int frame = cx > 0 ? cx : 0;
-        RECT caption{frame, frame, w - frame, cy};
-        if (caption.bottom > caption.top)
-            ::DrawCaption(hWnd, mem, &caption, DC_ACTIVE | DC_TEXT | DC_GRADIENT | DC_ICON);
-    }
-    printTree(hWnd, mem, cx, cy, RECT{0, 0, w, h});
+    paint(mem, screen, r);
     ::GdiFlush();
     std::vector<std::uint8_t> rgb(static_cast<size_t>(w) * h * 3);
     const auto* px = static_cast<const std::uint8_t*>(bits);
@@ -207,6 +217,41 @@ bool afxCaptureWindow(HWND hWnd, int* width, int* height, std::vector<std::uint8
     *height = h;
     rgbOut->swap(rgb);
     return true;
+}
+}  // namespace
+
+bool afxCaptureWindow(HWND hWnd, int* width, int* height, std::vector<std::uint8_t>* rgbOut,
+                      std::wstring* error) {
+    return paintPicture(hWnd, width, height, rgbOut, error, [hWnd](HDC mem, HDC, RECT r) {
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        // Under X without a window manager nobody paints the frame, so frame and caption are
+        // drawn here from the window's own text; Wine's PrintWindow paints no children, so the
+        // client area is painted window by window.
+        RECT all{0, 0, w, h};
+        ::FillRect(mem, &all, ::GetSysColorBrush(COLOR_BTNFACE));
+        POINT origin{0, 0};
+        ::ClientToScreen(hWnd, &origin);
+        int cx = origin.x - r.left, cy = origin.y - r.top;
+        DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(hWnd, GWL_STYLE));
+        if (style & (WS_BORDER | WS_THICKFRAME | WS_DLGFRAME))
+            ::DrawEdge(mem, &all, EDGE_RAISED, BF_RECT);
+        if ((style & WS_CAPTION) == WS_CAPTION) {
+            int frame = cx > 0 ? cx : 0;
+            RECT caption{frame, frame, w - frame, cy};
+            if (caption.bottom > caption.top)
+                ::DrawCaption(hWnd, mem, &caption, DC_ACTIVE | DC_TEXT | DC_GRADIENT | DC_ICON);
+        }
+        HRGN whole = ::CreateRectRgn(0, 0, w, h);
+        printTree(hWnd, mem, cx, cy, whole);
+        ::DeleteObject(whole);
+    });
+}
+
+bool afxCaptureWindowFromScreen(HWND hWnd, int* width, int* height,
+                                std::vector<std::uint8_t>* rgbOut, std::wstring* error) {
+    return paintPicture(hWnd, width, height, rgbOut, error, [](HDC mem, HDC screen, RECT r) {
+        ::BitBlt(mem, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+    });
 }
 
 bool afxSaveWindowPicture(HWND hWnd, const wchar_t* path, std::wstring* error) {

@@ -2,8 +2,8 @@
 // person would: the tabs of each pair type with and without chains and the tab each edit
 // opens, Enter, Escape and TAB from the pages, the type buttons and the follow-track box, each
 // post's block, state, parameters and missing post, the pair's chain pages (a chain emptied on
-// its page dropped on OK only), and the copy taken back only on OK; pictures of each kind of
-// page.
+// its page dropped on OK only, its scale factor on the screen and in the picture), and the copy
+// taken back only on OK; pictures of each kind of page.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +18,7 @@
 #include "DialogDriver.h"
 #include "PairTestSupport.h"
 #include "PostPairResource.h"
+#include "PostResource.h"
 #include "PropertyDialogRegistration.h"
 #include "PropertyDialogs.h"
 #include "SettingsKeys.h"
@@ -41,7 +42,12 @@ struct PairView {
     INT_PTR result = 0;
     // Where the general page's previews look, when it was open.
     AcGePoint3d leftCentre, rightCentre;
+    // A chain page's unique scale box: its text, and the dark pixels of that text on the
+    // screen and in the picture (measured only when asked).
+    std::string scaleText;
+    int scaleOnScreen = -1, scaleInPicture = -1;
 };
+bool g_measureScale = false;
 PairView g_view;
 
 std::string pageKind(CPropertyPageDlg* page) {
@@ -111,6 +117,14 @@ private:
             if (general->rightPreview().view() != nullptr)
                 g_view.rightCentre = general->rightPreview().view()->target();
         }
+        if (g_measureScale && pageKind(currentPage()) == "chain") {
+            HWND box = ::GetDlgItem(currentPage()->m_hWnd, IDC_CHAIN_SCALE);
+            wchar_t text[64] = {};
+            ::GetWindowTextW(box, text, 64);
+            g_view.scaleText = utf8(text);
+            g_view.scaleOnScreen = darkPixelsOnScreen(m_hWnd, box);
+            g_view.scaleInPicture = darkPixelsInPicture(m_hWnd, box);
+        }
         const HWND parent = ::GetParent(::GetFocus());
         g_view.focus = parent == m_hWnd                                              ? "host"
                        : currentPage() != nullptr && parent == currentPage()->m_hWnd ? "page"
@@ -145,6 +159,7 @@ protected:
         registerModulePropertyDialogs();
         registerPropertyDialog(L"TrfcPostPair", &runInspected);
         g_view = PairView();
+        g_measureScale = false;
     }
     void TearDown() override {
         unregisterPropertyDialogs();
@@ -532,4 +547,17 @@ TEST_F(PairProperties, PicturesOfEachKindOfPage) {
             << path << "\n"
             << log;
     }
+}
+
+// The chain page's scale box lies under the wider label beside it: the screen shows the
+// selected block's factor there, and so does the picture.
+TEST_F(PairProperties, ChainPage_ScaleFactorShows_OnTheScreenAndInThePicture) {
+    std::unique_ptr<TrfcPostPair> p = pair(kTrfcPairPortal, true);
+    g_measureScale = true;
+    answer({S::choose(IDC_PROPERTY_TABS, L"L\u00e1mpa 1"), S::cancel()});
+    p->editProperties(-1);
+    const std::string log = driverLog();
+    EXPECT_EQ(g_view.scaleText, "1.000") << log;
+    EXPECT_GT(g_view.scaleOnScreen, 10) << log;
+    EXPECT_GT(g_view.scaleInPicture, 10) << log;
 }

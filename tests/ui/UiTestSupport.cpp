@@ -1,6 +1,10 @@
 // Support of the ui tests.
 #include "UiTestSupport.h"
 
+#include <vector>
+
+#include "WindowPicture.h"
+
 void ScriptedDialogTest::SetUp() {
     DialogDriver::reset();
     DialogDriver::setScripted(true);
@@ -37,4 +41,44 @@ std::string tabLabels(HWND tabs) {
         labels += (labels.empty() ? "" : " | ") + utf8(text);
     }
     return labels;
+}
+
+namespace {
+// The control's client area in the coordinates of the window's rectangle.
+RECT controlArea(HWND window, HWND control) {
+    RECT area, frame;
+    ::GetClientRect(control, &area);
+    ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    ::GetWindowRect(window, &frame);
+    ::OffsetRect(&area, -frame.left, -frame.top);
+    return area;
+}
+
+int darkPixels(const std::vector<std::uint8_t>& rgb, int width, const RECT& area) {
+    int dark = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+            if (rgb[i] + rgb[i + 1] + rgb[i + 2] < 200) ++dark;
+        }
+    return dark;
+}
+}  // namespace
+
+int darkPixelsOnScreen(HWND window, HWND control) {
+    ::RedrawWindow(window, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    std::wstring error;
+    if (!afxCaptureWindowFromScreen(window, &w, &h, &rgb, &error)) return -1;
+    return darkPixels(rgb, w, controlArea(window, control));
+}
+
+int darkPixelsInPicture(HWND window, HWND control) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    std::wstring error;
+    if (!afxCaptureWindow(window, &w, &h, &rgb, &error)) return -1;
+    return darkPixels(rgb, w, controlArea(window, control));
 }

@@ -395,3 +395,76 @@ TEST(WindowPicture, HoldsWhatOnPaintDraws_WhateverCoversTheWindow) {
     EXPECT_FALSE(afxCaptureWindow(nullptr, &w, &h, &rgb, &error));
     EXPECT_FALSE(error.empty());
 }
+
+namespace {
+struct Sibling {
+    const wchar_t* className;
+    const wchar_t* text;
+    DWORD style;
+    RECT rect;  // left, top, right, bottom in the parent's client area
+};
+
+// Dark pixels (text) of the picture inside the child's client area, left part.
+int darkPixels(HWND parent, HWND child, int width, const std::vector<std::uint8_t>& rgb) {
+    RECT r;
+    ::GetClientRect(child, &r);
+    ::MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    RECT window;
+    ::GetWindowRect(parent, &window);
+    ::OffsetRect(&r, -window.left, -window.top);
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            size_t i = (static_cast<size_t>(y) * width + x) * 3;
+            if (rgb[i] + rgb[i + 1] + rgb[i + 2] < 200) ++dark;
+        }
+    return dark;
+}
+}  // namespace
+
+// Siblings that overlap paint as the system paints them: from the top of the Z order down, so
+// the lower one wins unless it clips its siblings.
+TEST(WindowPicture, OverlappingSiblings_ShowWhatTheScreenShows) {
+    struct Case {
+        const char* name;
+        std::vector<Sibling> topFirst;
+        int shown;  // the sibling whose text must be in the picture
+    };
+    const Case cases[] = {
+        {"a label wider than its text lies over the edit box beside it",
+         {{L"STATIC", L"A:", SS_LEFT, {4, 8, 124, 24}},
+          {L"EDIT", L"1.000", ES_AUTOHSCROLL | WS_BORDER, {60, 4, 140, 28}}},
+         1},
+        {"a panel under a label clips its siblings",
+         {{L"STATIC", L"Feladatok:", SS_LEFT, {4, 8, 124, 24}},
+          {L"STATIC", L"", SS_WHITERECT | WS_CLIPSIBLINGS, {0, 0, 160, 60}}},
+         0},
+        {"a read-only box that clips its siblings lies under a label",
+         {{L"STATIC", L"Oszlop", SS_LEFT, {10, 10, 100, 26}},
+          {L"EDIT", L"", ES_READONLY | WS_BORDER | WS_CLIPSIBLINGS, {4, 4, 150, 50}}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 40, 40, 160, 60,
+                                        nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(parent, nullptr);
+        std::vector<HWND> children;
+        for (const Sibling& s : c.topFirst) {
+            HWND h =
+                ::CreateWindowExW(0, s.className, s.text, WS_CHILD | WS_VISIBLE | s.style,
+                                  s.rect.left, s.rect.top, s.rect.right - s.rect.left,
+                                  s.rect.bottom - s.rect.top, parent, nullptr, nullptr, nullptr);
+            ASSERT_NE(h, nullptr);
+            ::SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            children.push_back(h);
+        }
+        ASSERT_EQ(::GetWindow(parent, GW_CHILD), children.front());
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgb;
+        std::wstring error;
+        ASSERT_TRUE(afxCaptureWindow(parent, &w, &h, &rgb, &error));
+        EXPECT_GT(darkPixels(parent, children[c.shown], w, rgb), 10);
+        ::DestroyWindow(parent);
+    }
+}
