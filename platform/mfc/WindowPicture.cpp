@@ -1,7 +1,12 @@
-// Window pictures: each window painted into a bitmap by its own WM_PRINTCLIENT, the frame and
-// caption drawn here, written by a small PNG encoder that needs no zlib.
+// Window pictures: each window painted into a bitmap by its own WM_PRINTCLIENT in the order the
+// screen paints them, the frames, scroll bars and caption drawn here, written by a small PNG
+// encoder that needs no zlib.
 #include "WindowPicture.h"
 
+#include <uxtheme.h>
+#include <vssym32.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "CWnd.h"
@@ -83,17 +88,129 @@ std::vector<std::uint8_t> afxEncodePng(int width, int height,
 }
 
 namespace {
-// The frame of a child control that its own painting leaves to the non-client area.
-void drawChildFrame(HDC dc, HWND child, RECT frame) {
+// One scroll bar of a control as the non-client painting draws it: the arrow buttons, the
+// track on either side of the thumb and the thumb, in the scroll bars' theme when one is active
+// (the look follows the control's enabled state, as the system's). `offset` takes screen
+// coordinates to the picture's.
+void drawScrollBar(HDC dc, HWND child, LONG object, POINT offset) {
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetScrollBarInfo(child, object, &info)) return;
+    if (info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)) return;
+    const bool horizontal = object == OBJID_HSCROLL;
+    RECT bar = info.rcScrollBar;
+    ::OffsetRect(&bar, offset.x, offset.y);
+    if (::IsRectEmpty(&bar)) return;
+    // A part of the bar from `from` to `to` along it.
+    auto along = [&](int from, int to) {
+        RECT r = bar;
+        if (horizontal) {
+            r.left = bar.left + from;
+            r.right = bar.left + to;
+        } else {
+            r.top = bar.top + from;
+            r.bottom = bar.top + to;
+        }
+        return r;
+    };
+    const int length = horizontal ? bar.right - bar.left : bar.bottom - bar.top;
+    // Wine's answer for the line button is not its size: the system's arrow size, halved on a
+    // bar too short for two.
+    const int button =
+        std::min(::GetSystemMetrics(horizontal ? SM_CXHSCROLL : SM_CYVSCROLL), length / 2);
+    const bool hasThumb = info.xyThumbBottom > info.xyThumbTop;
+    RECT first = along(0, button), last = along(length - button, length);
+    const RECT before = along(button, hasThumb ? info.xyThumbTop : button);
+    RECT thumb = along(info.xyThumbTop, info.xyThumbBottom);
+    const RECT after = along(hasThumb ? info.xyThumbBottom : button, length - button);
+    const bool disabled = !::IsWindowEnabled(child);
+    if (HTHEME theme = ::OpenThemeData(nullptr, L"Scrollbar")) {
+        const int state = disabled ? SCRBS_DISABLED : SCRBS_NORMAL;
+        int firstState = horizontal ? ABS_LEFTNORMAL : ABS_UPNORMAL;
+        int lastState = horizontal ? ABS_RIGHTNORMAL : ABS_DOWNNORMAL;
+        if (disabled) {
+            firstState = horizontal ? ABS_LEFTDISABLED : ABS_UPDISABLED;
+            lastState = horizontal ? ABS_RIGHTDISABLED : ABS_DOWNDISABLED;
+        }
+        ::DrawThemeBackground(theme, dc, SBP_ARROWBTN, firstState, &first, nullptr);
+        ::DrawThemeBackground(theme, dc, SBP_ARROWBTN, lastState, &last, nullptr);
+        if (!::IsRectEmpty(&before))
+            ::DrawThemeBackground(theme, dc, horizontal ? SBP_UPPERTRACKHORZ : SBP_UPPERTRACKVERT,
+                                  state, &before, nullptr);
+        if (hasThumb) {
+            const int thumbPart = horizontal ? SBP_THUMBBTNHORZ : SBP_THUMBBTNVERT;
+            const int gripperPart = horizontal ? SBP_GRIPPERHORZ : SBP_GRIPPERVERT;
+            ::DrawThemeBackground(theme, dc, thumbPart, state, &thumb, nullptr);
+            SIZE gripper{};
+            MARGINS margins{};
+            const int room = info.xyThumbBottom - info.xyThumbTop;
+            if (SUCCEEDED(::GetThemePartSize(theme, dc, gripperPart, state, nullptr, TS_DRAW,
+                                             &gripper)) &&
+                SUCCEEDED(::GetThemeMargins(theme, dc, thumbPart, state, TMT_CONTENTMARGINS, &thumb,
+                                            &margins))) {
+                const int needed = horizontal
+                                       ? gripper.cx + margins.cxLeftWidth + margins.cxRightWidth
+                                       : gripper.cy + margins.cyTopHeight + margins.cyBottomHeight;
+                if (needed <= room)
+                    ::DrawThemeBackground(theme, dc, gripperPart, state, &thumb, nullptr);
+            }
+        }
+        if (!::IsRectEmpty(&after))
+            ::DrawThemeBackground(theme, dc, horizontal ? SBP_LOWERTRACKHORZ : SBP_LOWERTRACKVERT,
+                                  state, &after, nullptr);
+        ::CloseThemeData(theme);
+        return;
+    }
+    ::FillRect(dc, &bar, ::GetSysColorBrush(COLOR_SCROLLBAR));
+    const UINT inactive = disabled ? DFCS_INACTIVE : 0;
+    ::DrawFrameControl(dc, &first, DFC_SCROLL,
+                       (horizontal ? DFCS_SCROLLLEFT : DFCS_SCROLLUP) | inactive);
+    ::DrawFrameControl(dc, &last, DFC_SCROLL,
+                       (horizontal ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN) | inactive);
+    if (hasThumb && !disabled) ::DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+}
+
+// What a child control's own painting leaves to the non-client area: its frame (in its theme's
+// look when it has one, as the common controls draw it) and its scroll bars.
+void drawNonClient(HDC dc, HWND child, RECT frame) {
     DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(child, GWL_STYLE));
     DWORD ex = static_cast<DWORD>(::GetWindowLongPtrW(child, GWL_EXSTYLE));
-    if (ex & WS_EX_CLIENTEDGE) {
+    RECT screen;
+    ::GetWindowRect(child, &screen);
+    const POINT offset{frame.left - screen.left, frame.top - screen.top};
+    HTHEME theme = ::GetWindowTheme(child);
+    if ((ex & WS_EX_CLIENTEDGE) && theme) {
+        // The theme paints the edge's width only; what lies inside is the client's or the bars'.
+        int saved = ::SaveDC(dc);
+        ::ExcludeClipRect(dc, frame.left + ::GetSystemMetrics(SM_CXEDGE),
+                          frame.top + ::GetSystemMetrics(SM_CYEDGE),
+                          frame.right - ::GetSystemMetrics(SM_CXEDGE),
+                          frame.bottom - ::GetSystemMetrics(SM_CYEDGE));
+        ::DrawThemeBackground(theme, dc, 0, 0, &frame, nullptr);
+        ::RestoreDC(dc, saved);
+        ::InflateRect(&frame, -::GetSystemMetrics(SM_CXEDGE), -::GetSystemMetrics(SM_CYEDGE));
+    } else if (ex & WS_EX_CLIENTEDGE) {
         ::DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     } else if (ex & WS_EX_STATICEDGE) {
         ::DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     }
     if (style & WS_BORDER)
         ::FrameRect(dc, &frame, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    if (style & WS_HSCROLL) drawScrollBar(dc, child, OBJID_HSCROLL, offset);
+    if (style & WS_VSCROLL) drawScrollBar(dc, child, OBJID_VSCROLL, offset);
+    if ((style & (WS_HSCROLL | WS_VSCROLL)) == (WS_HSCROLL | WS_VSCROLL)) {
+        // The corner between two bars.
+        SCROLLBARINFO h{}, v{};
+        h.cbSize = v.cbSize = sizeof(SCROLLBARINFO);
+        if (::GetScrollBarInfo(child, OBJID_HSCROLL, &h) &&
+            ::GetScrollBarInfo(child, OBJID_VSCROLL, &v) &&
+            !(h.rgstate[0] & STATE_SYSTEM_INVISIBLE) && !(v.rgstate[0] & STATE_SYSTEM_INVISIBLE)) {
+            RECT corner{v.rcScrollBar.left, h.rcScrollBar.top, v.rcScrollBar.right,
+                        h.rcScrollBar.bottom};
+            ::OffsetRect(&corner, offset.x, offset.y);
+            ::FillRect(dc, &corner, ::GetSysColorBrush(COLOR_BTNFACE));
+        }
+    }
 }
 
 // A window's rectangle in the picture, for a window whose parent's client origin is at (x, y).
@@ -161,7 +278,7 @@ void printTree(HWND w, HDC picture, int x, int y, HRGN visible) {
         above.push_back(c);
         int saved = ::SaveDC(picture);
         ::SelectClipRgn(picture, own);
-        drawChildFrame(picture, c, frame);
+        drawNonClient(picture, c, frame);
         ::RestoreDC(picture, saved);
         POINT origin{0, 0};
         ::MapWindowPoints(c, w, &origin, 1);

@@ -46,6 +46,7 @@ struct PairView {
     // screen and in the picture (measured only when asked).
     std::string scaleText;
     int scaleOnScreen = -1, scaleInPicture = -1;
+    double pageDiffers = 1.0;  // the share of the page where the picture is not the screen
 };
 bool g_measureScale = false;
 PairView g_view;
@@ -124,6 +125,7 @@ private:
             g_view.scaleText = utf8(text);
             g_view.scaleOnScreen = darkPixelsOnScreen(m_hWnd, box);
             g_view.scaleInPicture = darkPixelsInPicture(m_hWnd, box);
+            g_view.pageDiffers = pictureDiffersFromScreen(m_hWnd, currentPage()->m_hWnd);
         }
         const HWND parent = ::GetParent(::GetFocus());
         g_view.focus = parent == m_hWnd                                              ? "host"
@@ -550,7 +552,8 @@ TEST_F(PairProperties, PicturesOfEachKindOfPage) {
 }
 
 // The chain page's scale box lies under the wider label beside it: the screen shows the
-// selected block's factor there, and so does the picture.
+// selected block's factor there, and so does the picture, which shows the page as the screen
+// does (its list's scroll bars too) but for a blinking caret's few pixels.
 TEST_F(PairProperties, ChainPage_ScaleFactorShows_OnTheScreenAndInThePicture) {
     std::unique_ptr<TrfcPostPair> p = pair(kTrfcPairPortal, true);
     g_measureScale = true;
@@ -560,4 +563,5 @@ TEST_F(PairProperties, ChainPage_ScaleFactorShows_OnTheScreenAndInThePicture) {
     EXPECT_EQ(g_view.scaleText, "1.000") << log;
     EXPECT_GT(g_view.scaleOnScreen, 10) << log;
     EXPECT_GT(g_view.scaleInPicture, 10) << log;
+    EXPECT_LT(g_view.pageDiffers, 0.005) << log;
 }

@@ -65,20 +65,48 @@ int darkPixels(const std::vector<std::uint8_t>& rgb, int width, const RECT& area
 }
 }  // namespace
 
-int darkPixelsOnScreen(HWND window, HWND control) {
+// The window as the screen shows it after it is painted again whole (a person uncovering it).
+static bool screenOf(HWND window, int* width, std::vector<std::uint8_t>* rgb) {
     ::RedrawWindow(window, nullptr, nullptr,
                    RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgb;
+    int height = 0;
     std::wstring error;
-    if (!afxCaptureWindowFromScreen(window, &w, &h, &rgb, &error)) return -1;
-    return darkPixels(rgb, w, controlArea(window, control));
+    return afxCaptureWindowFromScreen(window, width, &height, rgb, &error);
+}
+
+static bool pictureOf(HWND window, int* width, std::vector<std::uint8_t>* rgb) {
+    int height = 0;
+    std::wstring error;
+    return afxCaptureWindow(window, width, &height, rgb, &error);
+}
+
+int darkPixelsOnScreen(HWND window, HWND control) {
+    int w = 0;
+    std::vector<std::uint8_t> rgb;
+    return screenOf(window, &w, &rgb) ? darkPixels(rgb, w, controlArea(window, control)) : -1;
 }
 
 int darkPixelsInPicture(HWND window, HWND control) {
-    int w = 0, h = 0;
+    int w = 0;
     std::vector<std::uint8_t> rgb;
-    std::wstring error;
-    if (!afxCaptureWindow(window, &w, &h, &rgb, &error)) return -1;
-    return darkPixels(rgb, w, controlArea(window, control));
+    return pictureOf(window, &w, &rgb) ? darkPixels(rgb, w, controlArea(window, control)) : -1;
+}
+
+double pictureDiffersFromScreen(HWND window, HWND part) {
+    int w = 0, pw = 0;
+    std::vector<std::uint8_t> screen, picture;
+    if (!screenOf(window, &w, &screen) || !pictureOf(window, &pw, &picture) || w != pw) return 1.0;
+    RECT area, frame;
+    ::GetWindowRect(part, &area);
+    ::GetWindowRect(window, &frame);
+    ::OffsetRect(&area, -frame.left, -frame.top);
+    long differing = 0, all = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x, ++all) {
+            const size_t i = (static_cast<size_t>(y) * w + x) * 3;
+            if (screen[i] != picture[i] || screen[i + 1] != picture[i + 1] ||
+                screen[i + 2] != picture[i + 2])
+                ++differing;
+        }
+    return all > 0 ? static_cast<double>(differing) / all : 1.0;
 }

@@ -24,3 +24,6 @@ std::string tabLabels(HWND tabs);
 // window is painted again (a person uncovering it), and as the window's picture holds them.
 int darkPixelsOnScreen(HWND window, HWND control);
 int darkPixelsInPicture(HWND window, HWND control);
+// The share of the part's pixels (a child's window rectangle) in which the window's picture
+// differs from the screen after the whole window is painted again.
+double pictureDiffersFromScreen(HWND window, HWND part);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WindowPicture.h"
+#include "afxcmn.h"
 #include "afxwin.h"
 
 namespace {
@@ -404,21 +405,32 @@ struct Sibling {
     RECT rect;  // left, top, right, bottom in the parent's client area
 };
 
-// Dark pixels (text) of the picture inside the child's client area, left part.
+// Pixels of the picture inside the area (window coordinates) darker than the limit (the sum
+// of the three channels): text, glyphs.
+int darkIn(const std::vector<std::uint8_t>& rgb, int width, const RECT& area, int limit = 200) {
+    int dark = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            size_t i = (static_cast<size_t>(y) * width + x) * 3;
+            if (rgb[i] + rgb[i + 1] + rgb[i + 2] < limit) ++dark;
+        }
+    return dark;
+}
+
+// A rectangle of the screen in the coordinates of the window's picture.
+RECT inPicture(HWND window, RECT screen) {
+    RECT frame;
+    ::GetWindowRect(window, &frame);
+    ::OffsetRect(&screen, -frame.left, -frame.top);
+    return screen;
+}
+
+// Dark pixels (text) of the picture inside the child's client area.
 int darkPixels(HWND parent, HWND child, int width, const std::vector<std::uint8_t>& rgb) {
     RECT r;
     ::GetClientRect(child, &r);
     ::MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    RECT window;
-    ::GetWindowRect(parent, &window);
-    ::OffsetRect(&r, -window.left, -window.top);
-    int dark = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            size_t i = (static_cast<size_t>(y) * width + x) * 3;
-            if (rgb[i] + rgb[i + 1] + rgb[i + 2] < 200) ++dark;
-        }
-    return dark;
+    return darkIn(rgb, width, inPicture(parent, r));
 }
 }  // namespace
 
@@ -467,4 +479,32 @@ TEST(WindowPicture, OverlappingSiblings_ShowWhatTheScreenShows) {
         EXPECT_GT(darkPixels(parent, children[c.shown], w, rgb), 10);
         ::DestroyWindow(parent);
     }
+}
+
+// Scroll bars are drawn outside the client area: the picture draws them as the screen does.
+TEST(WindowPicture, ScrollBarsOfAControl_AreInThePicture) {
+    INITCOMMONCONTROLSEX init{sizeof(init), ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&init);
+    HWND parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 40, 40, 220, 120,
+                                    nullptr, nullptr, nullptr, nullptr);
+    HWND list =
+        ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT,
+                          10, 10, 200, 100, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.cx = 400;
+    column.pszText = const_cast<wchar_t*>(L"Paraméter");
+    ::SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof(bar);
+    ASSERT_TRUE(::GetScrollBarInfo(list, OBJID_HSCROLL, &bar));
+    ASSERT_FALSE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    std::wstring error;
+    ASSERT_TRUE(afxCaptureWindow(parent, &w, &h, &rgb, &error));
+    // The arrows' glyphs at least.
+    EXPECT_GT(darkIn(rgb, w, inPicture(parent, bar.rcScrollBar), 300), 8);
+    ::DestroyWindow(parent);
 }
