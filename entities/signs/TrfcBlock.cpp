@@ -58,8 +58,17 @@ void fitAttribute(AcDbAttribute* attribute, const AcDbAttributeDefinition* defin
     const CString lines = multiLine ? trfcAttributeShownText(attribute) : CString();
     // An attribute that cannot be fitted so keeps where and what it was: drawing goes on.
     (void)attribute->setAttributeFromBlock(definition, xform);
-    if (text != nullptr) (void)attribute->setTextString(text);
-    if (multiLine) setMultiLineText(attribute, lines);
+    if (text != nullptr) {
+        // A record brings the text alone. A multi-line attribute's edits set its text and its
+        // lines alike, so a text other than the definition's own is an edit its lines show;
+        // the definition's own text keeps the definition's lines (its line breaks included).
+        const bool edited = !multiLine && wcscmp(attribute->textStringConst(), text) != 0;
+        (void)attribute->setTextString(text);
+        if (multiLine)
+            setMultiLineText(attribute, lines);
+        else if (edited)
+            setMultiLineText(attribute, text);
+    }
     (void)attribute->adjustAlignment(workingDatabase());
 }
 
@@ -248,8 +257,11 @@ void TrfcBlock::setAttributeText(int index, const ACHAR* text) {
     assertWriteEnabled();
     if (index < 0 || index >= attributeCount()) return;
     AcDbAttribute* attribute = m_attributes[static_cast<size_t>(index)];
+    // The text it holds already leaves a multi-line attribute's lines as they are: the
+    // definition's own single-line text (which the import brings back) keeps its line breaks.
+    const bool same = text != nullptr && wcscmp(attribute->textStringConst(), text) == 0;
     if (attribute->setTextString(text) != Acad::eOk) return;
-    setMultiLineText(attribute, text);
+    if (!same) setMultiLineText(attribute, text);
     // Unaligned, the text still stands at its position.
     (void)attribute->adjustAlignment(workingDatabase());
 }

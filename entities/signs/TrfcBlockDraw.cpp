@@ -25,15 +25,18 @@ void drawPiece(AcGiWorldDraw* draw, AcDbEntity* piece, bool coloured, bool outli
     restoreTraits(draw);
 }
 
-// A plain text standing for a visible attribute, coloured as the mode asks; null for an
-// invisible one. The caller deletes it.
-AcDbText* attributeText(const AcDbAttribute* attribute, bool grey, bool white) {
+// What stands for a visible attribute, coloured as the mode asks: a copy of a multi-line one's
+// multi-line text (its single-line string would show its lines run together, at the wrong
+// place), a plain text for any other; null for an invisible one. The caller deletes it.
+AcDbEntity* attributeShape(const AcDbAttribute* attribute, bool grey, bool white) {
     if (attribute->isInvisible()) return nullptr;
-    auto* text = new AcDbText(attribute->position(), attribute->textStringConst(),
-                              attribute->textStyle(), attribute->height(), attribute->rotation());
-    copyDisplayProperties(attribute, text);
-    trfcApplyColourModes(text, grey, white);
-    return text;
+    AcDbEntity* shape = attribute->getMTextAttribute();
+    if (shape == nullptr)
+        shape = new AcDbText(attribute->position(), attribute->textStringConst(),
+                             attribute->textStyle(), attribute->height(), attribute->rotation());
+    copyDisplayProperties(attribute, shape);
+    trfcApplyColourModes(shape, grey, white);
+    return shape;
 }
 
 void deletePieces(AcDbVoidPtrArray& pieces) {
@@ -85,10 +88,10 @@ Adesk::Boolean TrfcBlock::subWorldDraw(AcGiWorldDraw* draw, bool grey, bool whit
         // stand twice in the plain mode.
         if (referenceDraws && attribute->isConstant()) continue;
         saveTraits(draw);
-        if (AcDbText* text = attributeText(attribute, grey, white)) {
+        if (AcDbEntity* shape = attributeShape(attribute, grey, white)) {
             setTraitsFromEntity(attribute, draw);
-            draw->geometry().draw(text);
-            delete text;
+            draw->geometry().draw(shape);
+            delete shape;
         }
         restoreTraits(draw);
     }
@@ -124,7 +127,7 @@ Acad::ErrorStatus TrfcBlock::PlusExplode(AcDbVoidPtrArray& entities, bool grey, 
             delete piece;
     }
     for (const AcDbAttribute* attribute : m_attributes)
-        if (AcDbText* text = attributeText(attribute, grey, white)) entities.append(text);
+        if (AcDbEntity* shape = attributeShape(attribute, grey, white)) entities.append(shape);
     return Acad::eOk;
 }
 

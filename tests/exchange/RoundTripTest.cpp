@@ -217,6 +217,18 @@ std::string describe(const AcDbFilerItem& item) {
     return out.str() + "\"";
 }
 
+// What the attributes of a library block show (a multi-line one its lines, which its record
+// does not hold); empty for other objects.
+std::vector<CString> shownTexts(AcDbObjectId id) {
+    std::vector<CString> texts;
+    TrfcBlock* block = nullptr;
+    if (acdbOpenObject(block, id, AcDb::kForRead) != Acad::eOk) return texts;
+    for (int i = 0; i < block->attributeCount(); ++i)
+        texts.push_back(trfcAttributeShownText(block->attributeAt(i)));
+    block->close();
+    return texts;
+}
+
 bool sameItem(const AcDbFilerItem& a, const AcDbFilerItem& b) {
     if (a.type != b.type) return false;
     if (a.isId()) return true;  // another drawing's objects
@@ -262,6 +274,11 @@ TEST_F(RoundTripTest, EveryKindAtTwoScales_ExportedAndImportedIntoAnEmptyDrawing
                               << describe(b[k]) << context.str();
                 break;
             }
+        const std::vector<CString> shownBefore = shownTexts(before[i]);
+        const std::vector<CString> shownAfter = shownTexts(after[i]);
+        ASSERT_EQ(shownAfter.size(), shownBefore.size());
+        for (size_t k = 0; k < shownBefore.size(); ++k)
+            EXPECT_STREQ(shownAfter[k], shownBefore[k]) << "attribute " << k;
     }
     // Both drawings saved as they were compared, for round_trip_check.py to compare as files.
     acdbHostApplicationServices()->setWorkingDatabase(db);

@@ -322,3 +322,93 @@ TEST_F(SignsDrawTest, ConstantAttribute_StandsOnceInEveryMode) {
     EXPECT_EQ(texts, 1);
     deleteAll(pieces);
 }
+
+// A multi-line attribute shows its lines where its multi-line text lays them out, in every
+// mode; its single-line string ("BUSZ SÁV" or the joined codes) never stands in the drawing.
+TEST_F(SignsDrawTest, MultiLineAttribute_DrawnAndExplodedAsItsLines) {
+    auto* rim = new AcDbCircle(AcGePoint3d(0, 1, 0), AcGeVector3d::kZAxis, 1.0);
+    rim->setColorIndex(1);
+    // Turned into a multi-line text at its place: top left one height above (-1, 2).
+    auto* label =
+        new AcDbAttributeDefinition(AcGePoint3d(-1, 2, 0), L"BUSZ\\PS\u00c1V", L"FELIRAT", L"?");
+    ASSERT_EQ(Acad::eOk, label->setHeight(0.5));
+    ASSERT_EQ(Acad::eOk, label->convertIntoMTextAttributeDefinition());
+    label->setColorIndex(1);
+    // Turned a quarter to the left about (5, 5): block x runs along world y.
+    TrfcBlock block(descriptorOf(makeBlock(L"MLINE", {rim, label})), AcGePoint3d(5, 5, 0), kPi / 2,
+                    1.0);
+    ASSERT_TRUE(block.hasMTextAttribute());
+    const auto world = [](double x, double y) { return AcGePoint3d(5 - y, 5 + x, 0); };
+    const double pitch = 5.0 / 3.0 * 0.5;
+    const auto line = [](const wchar_t* value, Adesk::UInt16 color, const AcGePoint3d& at) {
+        AcGiExpected e = text(value, color);
+        e.points = {at};
+        e.height = 0.5;
+        return e;
+    };
+
+    struct Row {
+        const char* name;
+        bool grey, white, other, dragging;
+        Adesk::UInt16 rimColour, textColour;
+        std::vector<std::wstring> lines;
+        const wchar_t* edit;  // set before drawing when not null
+    };
+    const Row rows[] = {
+        {"plain", false, false, false, false, 1, 1, {L"BUSZ", L"S\u00c1V"}, nullptr},
+        {"grey: red is 252", true, false, false, false, 252, 252, {L"BUSZ", L"S\u00c1V"}, nullptr},
+        {"white: texts 255", false, true, false, false, 252, 255, {L"BUSZ", L"S\u00c1V"}, nullptr},
+        {"other: own colours", false, false, true, false, 1, 1, {L"BUSZ", L"S\u00c1V"}, nullptr},
+        {"dragging", false, false, false, true, 1, 1, {L"BUSZ", L"S\u00c1V"}, nullptr},
+        {"edited to three lines",
+         false,
+         false,
+         false,
+         false,
+         1,
+         1,
+         {L"TAXI", L"\u00c9S", L"BUSZ"},
+         L"TAXI\\P\u00c9S\\PBUSZ"},
+        {"edited, grey",
+         true,
+         false,
+         false,
+         false,
+         252,
+         252,
+         {L"TAXI", L"\u00c9S", L"BUSZ"},
+         nullptr},
+    };
+    const wchar_t* contents = L"BUSZ\\PS\u00c1V";
+    for (const Row& row : rows) {  // in order: the edit stays for the rows after it
+        SCOPED_TRACE(row.name);
+        if (row.edit != nullptr) {
+            block.setAttributeText(L"FELIRAT", row.edit);
+            contents = row.edit;
+        }
+        std::vector<AcGiExpected> expected = {shape(AcGiRecord::kCircle, row.rimColour)};
+        for (size_t i = 0; i < row.lines.size(); ++i)
+            expected.push_back(line(row.lines[i].c_str(), row.textColour,
+                                    world(-1, 2 - pitch * static_cast<double>(i))));
+        const std::vector<AcGiRecord> records =
+            draw(block, row.grey, row.white, row.other, row.dragging);
+        std::string report;
+        EXPECT_TRUE(acgiCompareRecords(records, expected, &report)) << report;
+        for (const AcGiRecord& r : records)
+            if (r.kind == AcGiRecord::kText)
+                EXPECT_TRUE(vectorNear(AcGeVector3d::kYAxis, r.direction));
+
+        AcDbVoidPtrArray pieces;
+        ASSERT_EQ(Acad::eOk, block.PlusExplode(pieces, row.grey, row.white, row.other));
+        EXPECT_EQ(classesOf(pieces), (std::vector<std::wstring>{L"AcDbCircle", L"AcDbMText"}));
+        EXPECT_EQ(coloursOf(pieces), (std::vector<int>{row.rimColour, row.textColour}));
+        if (const AcDbMText* copy = AcDbMText::cast(static_cast<AcDbEntity*>(pieces[1]))) {
+            EXPECT_STREQ(copy->contentsConst(), contents);
+            EXPECT_EQ(copy->database(), nullptr);
+            EXPECT_TRUE(pointNear(world(-1, 2.5), copy->location()));
+            EXPECT_NEAR(copy->rotation(), kPi / 2, 1e-12);
+            EXPECT_DOUBLE_EQ(copy->textHeight(), 0.5);
+        }
+        deleteAll(pieces);
+    }
+}

@@ -6,6 +6,7 @@
 #include "BlockLoader.h"
 #include "DialogDriver.h"
 #include "DocSettings.h"
+#include "DrawingUtils.h"
 #include "SettingsKeys.h"
 #include "SignsTestSupport.h"
 #include "TrfcBlockEnt.h"
@@ -14,6 +15,56 @@
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 const wchar_t* const kMarkings = L"Burkolati jelek";
+// The example library's marking with a multi-line attribute FELIRAT: "BUSZ\PSÁV" top centre
+// at the insertion point, 1.0 high, above a bar.
+const wchar_t* const kBusLane = L"Jelek\\Buszs\u00e1v felirat.dwg";
+const wchar_t* const kBusLaneText = L"BUSZ\\PS\u00c1V";
+const wchar_t* const kEditedText = L"TAXI\\P\u00c9S\\PBUSZ";
+
+// The text records of a drawing.
+std::vector<AcGiRecord> textsOf(const std::vector<AcGiRecord>& records) {
+    std::vector<AcGiRecord> texts;
+    for (const AcGiRecord& r : records)
+        if (r.kind == AcGiRecord::kText) texts.push_back(r);
+    return texts;
+}
+
+// The lines of the bus-lane marking's attribute as the multi-line text lays them out: each
+// centred on the block's axis, the first baseline one height below the insertion point, the
+// next 5/3 heights lower, along the block's rotation.
+::testing::AssertionResult busLaneLines(const std::vector<AcGiRecord>& records,
+                                        const std::vector<std::wstring>& lines,
+                                        const AcGePoint3d& at, double rotation, double scale) {
+    const AcGeVector3d along(std::cos(rotation), std::sin(rotation), 0);
+    const AcGeVector3d up(-along.y, along.x, 0);
+    std::vector<AcGiExpected> expected;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        AcGiExpected e;
+        e.kind = AcGiRecord::kText;
+        e.text = lines[i];
+        e.height = scale;
+        const double width = acdbTextModelWidth(lines[i].c_str(), scale, 1.0);
+        const double drop = scale * (1.0 + 5.0 / 3.0 * static_cast<double>(i));
+        e.points = {at - up * drop - along * (width / 2.0)};
+        expected.push_back(e);
+    }
+    const std::vector<AcGiRecord> texts = textsOf(records);
+    std::string report;
+    if (!acgiCompareRecords(texts, expected, &report))
+        return ::testing::AssertionFailure() << report;
+    for (const AcGiRecord& r : texts)
+        if (!r.direction.isEqualTo(along))
+            return ::testing::AssertionFailure()
+                   << "direction " << r.direction.x << ", " << r.direction.y;
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<AcGiRecord> drawn(AcGiDrawable* entity, bool dragging = false) {
+    AcGiRecordingWorldDraw wd;
+    wd.setDragging(dragging);
+    wd.drawTopLevel(entity);
+    return wd.records();
+}
 
 AcDbPolyline* box(double width, double height) {
     auto* p = new AcDbPolyline();
@@ -345,4 +396,145 @@ TEST_F(BlockEntTest, Picture_LibraryMarkingsInEachState) {
     }
     EXPECT_FALSE(wd.records().empty());
     writePicture(wd.records(), L"markings_states");
+}
+
+// The bus-lane marking shows its attribute as the two lines of its multi-line text in every
+// state and while dragged, never as the single-line "BUSZ SÁV" above the insertion point.
+TEST_F(BlockEntTest, MultiLineAttribute_LibraryMarkingShowsItsLines) {
+    const S_BLOCK_DESCRIPTOR d = libraryBlock(kMarkings, kBusLane);
+    struct Row {
+        const char* name;
+        TRFC_BLOCK_ENT_TYPE type;
+        bool dragging;
+        AcGePoint3d at;
+        double rotation, scale;
+    };
+    const Row rows[] = {
+        {"planned: the block's own colours", kTrfcBlockEntPlanned, false, {0, 0, 0}, 0.0, 1.0},
+        {"existing: outlines, turned and scaled",
+         kTrfcBlockEntExisting,
+         false,
+         {10, 20, 0},
+         kPi / 2,
+         2.0},
+        {"to be removed: with the overlay", kTrfcBlockEntEliminate, false, {-3, 4, 0}, 0.5, 1.0},
+        {"dragged", kTrfcBlockEntPlanned, true, {1, 1, 0}, -0.3, 1.5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TrfcBlockEnt m(d, row.at, row.rotation, row.scale);
+        m.setType(row.type);
+        ASSERT_TRUE(m.hasMTextAttribute());
+        EXPECT_TRUE(busLaneLines(drawn(&m, row.dragging), {L"BUSZ", L"S\u00c1V"}, row.at,
+                                 row.rotation, row.scale));
+    }
+}
+
+// An edit of the text shows its lines, and so do copies through the record (as the property
+// dialog takes its copy back), an explode and the drawing read back from its file; an
+// unedited marking keeps the definition's line break through all of them.
+TEST_F(BlockEntTest, MultiLineAttribute_AnEditShowsThroughCopiesExplodeAndTheFile) {
+    const S_BLOCK_DESCRIPTOR d = libraryBlock(kMarkings, kBusLane);
+    const std::vector<std::wstring> edited = {L"TAXI", L"\u00c9S", L"BUSZ"};
+    const std::vector<std::wstring> unedited = {L"BUSZ", L"S\u00c1V"};
+    const AcGePoint3d at(10, 20, 0), otherAt(30, 20, 0);
+    auto m = std::make_unique<TrfcBlockEnt>(d, at, 0.25, 1.0);
+    m->setType(kTrfcBlockEntPlanned);
+    m->setAttributeText(L"FELIRAT", kEditedText);
+    EXPECT_TRUE(busLaneLines(drawn(m.get()), edited, at, 0.25, 1.0));
+
+    std::unique_ptr<TrfcBlockEnt> copy(static_cast<TrfcBlockEnt*>(cloneViaFiler(m.get())));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(busLaneLines(drawn(copy.get()), edited, at, 0.25, 1.0)) << "deep-clone copy";
+    TrfcBlockEnt target(d, at, 0.25, 1.0);
+    ASSERT_EQ(Acad::eOk, copyViaFiler(&target, m.get()));
+    EXPECT_TRUE(busLaneLines(drawn(&target), edited, at, 0.25, 1.0)) << "copied back";
+    EXPECT_STREQ(trfcAttributeShownText(target.attributeAt(0)), kEditedText);
+
+    auto plain = std::make_unique<TrfcBlockEnt>(d, otherAt, 0.25, 1.0);
+    std::unique_ptr<TrfcBlockEnt> plainCopy(static_cast<TrfcBlockEnt*>(cloneViaFiler(plain.get())));
+    ASSERT_NE(plainCopy, nullptr);
+    EXPECT_TRUE(busLaneLines(drawn(plainCopy.get()), unedited, otherAt, 0.25, 1.0));
+    EXPECT_STREQ(trfcAttributeShownText(plainCopy->attributeAt(0)), kBusLaneText);
+
+    AcDbVoidPtrArray pieces;
+    ASSERT_EQ(Acad::eOk, m->explode(pieces));
+    int mtexts = 0, texts = 0;
+    for (int i = 0; i < pieces.length(); ++i) {
+        auto* piece = static_cast<AcDbEntity*>(pieces[i]);
+        if (AcDbMText* mtext = AcDbMText::cast(piece)) {
+            ++mtexts;
+            EXPECT_STREQ(mtext->contentsConst(), kEditedText);
+            EXPECT_EQ(mtext->lines(), edited);
+            EXPECT_NEAR(mtext->rotation(), 0.25, 1e-12);
+            EXPECT_TRUE(busLaneLines(drawn(mtext), edited, at, 0.25, 1.0)) << "the exploded text";
+        }
+        texts += AcDbText::cast(piece) != nullptr ? 1 : 0;
+        delete piece;
+    }
+    EXPECT_EQ(mtexts, 1);
+    EXPECT_EQ(texts, 0) << "no single-line text stands for the attribute";
+
+    append(m.release());
+    append(plain.release());
+    AcDbDatabase reopened(false, true);
+    const std::vector<AcDbObjectId> ids = saveAndReopen(L"bus_lane.dwg", reopened);
+    ASSERT_EQ(ids.size(), 2u);
+    for (const AcDbObjectId& id : ids) {
+        TrfcBlockEnt* read = nullptr;
+        ASSERT_EQ(Acad::eOk, acdbOpenObject(read, id, AcDb::kForRead));
+        const bool isEdited = pointNear(at, read->position());
+        SCOPED_TRACE(isEdited ? "edited, read back" : "unedited, read back");
+        EXPECT_TRUE(
+            busLaneLines(drawn(read), isEdited ? edited : unedited, read->position(), 0.25, 1.0));
+        read->close();
+    }
+}
+
+// The text a multi-line attribute holds given again (as the import gives back the single-line
+// text it exported) keeps its lines; any other text becomes its lines.
+TEST_F(BlockEntTest, MultiLineAttribute_ItsOwnTextGivenAgainKeepsItsLines) {
+    const S_BLOCK_DESCRIPTOR d = libraryBlock(kMarkings, kBusLane);
+    struct Row {
+        const char* name;
+        const wchar_t* text;  // null: the single-line text it holds
+        std::vector<std::wstring> lines;
+    };
+    const Row rows[] = {
+        {"the definition's own single-line text", nullptr, {L"BUSZ", L"S\u00c1V"}},
+        {"the lines' own contents", kBusLaneText, {L"BUSZ", L"S\u00c1V"}},
+        {"another text: one line", L"BUSZ S\u00c1V 2", {L"BUSZ S\u00c1V 2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TrfcBlockEnt m(d, AcGePoint3d(1, 2, 0), 0.0, 1.0);
+        m.setType(kTrfcBlockEntPlanned);
+        const CString held = m.attributeAt(0)->textStringConst();
+        ASSERT_STRNE(held, kBusLaneText) << "the single-line text differs from the lines";
+        const CString text = row.text != nullptr ? CString(row.text) : held;
+        m.setAttributeText(L"FELIRAT", text);
+        EXPECT_STREQ(m.attributeAt(0)->textStringConst(), text);
+        EXPECT_TRUE(busLaneLines(drawn(&m), row.lines, AcGePoint3d(1, 2, 0), 0.0, 1.0));
+    }
+}
+
+// For a person to look at: the bus-lane marking with its two lines in each state, then turned
+// and scaled, then with its text edited to three lines.
+TEST_F(BlockEntTest, Picture_MultiLineMarking) {
+    const S_BLOCK_DESCRIPTOR d = libraryBlock(kMarkings, kBusLane);
+    AcGiRecordingWorldDraw wd;
+    for (int state = 0; state < 3; ++state) {
+        TrfcBlockEnt m(d, AcGePoint3d(state * 6.0, 0, 0), 0.0, 1.0);
+        m.setType(static_cast<TRFC_BLOCK_ENT_TYPE>(state));
+        wd.drawTopLevel(&m);
+    }
+    TrfcBlockEnt turned(d, AcGePoint3d(2, -8, 0), kPi / 6, 1.5);
+    turned.setType(kTrfcBlockEntPlanned);
+    wd.drawTopLevel(&turned);
+    TrfcBlockEnt edited(d, AcGePoint3d(12, -7, 0), 0.0, 1.0);
+    edited.setType(kTrfcBlockEntPlanned);
+    edited.setAttributeText(L"FELIRAT", kEditedText);
+    wd.drawTopLevel(&edited);
+    EXPECT_EQ(textsOf(wd.records()).size(), 3u * 2u + 2u + 3u);
+    writePicture(wd.records(), L"marking_multiline");
 }
