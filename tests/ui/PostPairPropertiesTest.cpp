@@ -2,8 +2,8 @@
 // person would: the tabs of each pair type with and without chains and the tab each edit
 // opens, Enter, Escape and TAB from the pages, the type buttons and the follow-track box, each
 // post's block, state, parameters and missing post, the pair's chain pages (a chain emptied on
-// its page dropped on OK only), the copy taken back only on OK, and the help topic of each
-// tab; pictures of each kind of page.
+// its page dropped on OK only, its scale factor on the screen and in the picture), the copy
+// taken back only on OK, and the help topic of each tab; pictures of each kind of page.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +18,7 @@
 #include "DialogDriver.h"
 #include "PairTestSupport.h"
 #include "PostPairResource.h"
+#include "PostResource.h"
 #include "PropertyDialogRegistration.h"
 #include "PropertyDialogs.h"
 #include "PropertyHostTestSupport.h"
@@ -43,7 +44,13 @@ struct PairView {
     HWND window = nullptr;
     // Where the general page's previews look, when it was open.
     AcGePoint3d leftCentre, rightCentre;
+    // A chain page's unique scale box: its text, and the dark pixels of that text on the
+    // screen and in the picture (measured only when asked).
+    std::string scaleText;
+    int scaleOnScreen = -1, scaleInPicture = -1;
+    double pageDiffers = 1.0;  // the share of the page where the picture is not the screen
 };
+bool g_measureScale = false;
 PairView g_view;
 
 std::string pageKind(CPropertyPageDlg* page) {
@@ -114,6 +121,15 @@ private:
             if (general->rightPreview().view() != nullptr)
                 g_view.rightCentre = general->rightPreview().view()->target();
         }
+        if (g_measureScale && pageKind(currentPage()) == "chain") {
+            HWND box = ::GetDlgItem(currentPage()->m_hWnd, IDC_CHAIN_SCALE);
+            wchar_t text[64] = {};
+            ::GetWindowTextW(box, text, 64);
+            g_view.scaleText = utf8(text);
+            g_view.scaleOnScreen = darkPixelsOnScreen(m_hWnd, box);
+            g_view.scaleInPicture = darkPixelsInPicture(m_hWnd, box);
+            g_view.pageDiffers = pictureDiffersFromScreen(m_hWnd, currentPage()->m_hWnd);
+        }
         g_view.focus = focusPlace(m_hWnd, currentPage());
     }
 };
@@ -145,6 +161,7 @@ protected:
         registerModulePropertyDialogs();
         registerPropertyDialog(L"TrfcPostPair", &runInspected);
         g_view = PairView();
+        g_measureScale = false;
     }
     void TearDown() override {
         unregisterPropertyDialogs();
@@ -552,4 +569,19 @@ TEST_F(PairProperties, PicturesOfEachKindOfPage) {
             << path << "\n"
             << log;
     }
+}
+
+// The chain page's scale box lies under the wider label beside it: the screen shows the
+// selected block's factor there, and so does the picture, which shows the page as the screen
+// does (its list's scroll bars too) but for a blinking caret's few pixels.
+TEST_F(PairProperties, ChainPage_ScaleFactorShows_OnTheScreenAndInThePicture) {
+    std::unique_ptr<TrfcPostPair> p = pair(kTrfcPairPortal, true);
+    g_measureScale = true;
+    answer({S::choose(IDC_PROPERTY_TABS, L"L\u00e1mpa 1"), S::cancel()});
+    p->editProperties(-1);
+    const std::string log = driverLog();
+    EXPECT_EQ(g_view.scaleText, "1.000") << log;
+    EXPECT_GT(g_view.scaleOnScreen, 10) << log;
+    EXPECT_GT(g_view.scaleInPicture, 10) << log;
+    EXPECT_LT(g_view.pageDiffers, 0.005) << log;
 }

@@ -17,6 +17,7 @@
 #include "StdAfx.h"
 #include "TestFolders.h"
 #include "TrfcPost.h"
+#include "UiTestSupport.h"
 #include "resource.h"
 
 namespace {
@@ -47,6 +48,9 @@ public:
     std::vector<CString> rootCaptions, childCaptions;
     bool rootsExpanded = false;
     CString firstPaneClass;
+    // Dark pixels of the first pane's "Ribbon" button text at Cancel, when asked.
+    bool measureRibbon = false;
+    int ribbonOnScreen = -1, ribbonInPicture = -1;
 
 protected:
     BOOL OnInitDialog() override {
@@ -66,6 +70,15 @@ protected:
         rootsExpanded = expanded;
         if (currentPane()) firstPaneClass = currentPane()->GetRuntimeClass()->m_lpszClassName;
         return result;
+    }
+
+    void OnCancel() override {
+        if (measureRibbon && currentPane()) {
+            HWND ribbon = ::GetDlgItem(currentPane()->m_hWnd, IDC_UI_RIBBON);
+            ribbonOnScreen = darkPixelsOnScreen(m_hWnd, ribbon);
+            ribbonInPicture = darkPixelsInPicture(m_hWnd, ribbon);
+        }
+        CTrfcSettingsDlg::OnCancel();
     }
 
     static CString itemText(HWND tree, HTREEITEM item) {
@@ -158,6 +171,16 @@ TEST_F(SettingsDialogTest, Opening_ShowsTheTreeInOrderWithTheFirstSectionsPane) 
     EXPECT_EQ(dialog.childCaptions, children);
     EXPECT_TRUE(dialog.rootsExpanded);
     EXPECT_STREQ(dialog.firstPaneClass, L"CTrfcSettingsUIDlg");
+}
+
+// The panes lie in a frame over a read-only box that draws the border: the box must not paint
+// over the pane shown when the dialog opens, on the screen or in the picture.
+TEST_F(SettingsDialogTest, FirstPane_ShowsOverTheBorder_OnTheScreenAndInThePicture) {
+    InspectedSettings dialog;
+    dialog.measureRibbon = true;
+    EXPECT_EQ(run({DialogStep::cancel()}, &dialog), IDCANCEL);
+    EXPECT_GT(dialog.ribbonOnScreen, 10);
+    EXPECT_GT(dialog.ribbonInPicture, 10);
 }
 
 TEST_F(SettingsDialogTest, EveryPane_ReachedThroughTheTree_WithAPicture) {

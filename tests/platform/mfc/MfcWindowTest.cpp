@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WindowPicture.h"
+#include "afxcmn.h"
 #include "afxwin.h"
 
 namespace {
@@ -394,4 +395,116 @@ TEST(WindowPicture, HoldsWhatOnPaintDraws_WhateverCoversTheWindow) {
     wnd.DestroyWindow();
     EXPECT_FALSE(afxCaptureWindow(nullptr, &w, &h, &rgb, &error));
     EXPECT_FALSE(error.empty());
+}
+
+namespace {
+struct Sibling {
+    const wchar_t* className;
+    const wchar_t* text;
+    DWORD style;
+    RECT rect;  // left, top, right, bottom in the parent's client area
+};
+
+// Pixels of the picture inside the area (window coordinates) darker than the limit (the sum
+// of the three channels): text, glyphs.
+int darkIn(const std::vector<std::uint8_t>& rgb, int width, const RECT& area, int limit = 200) {
+    int dark = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            size_t i = (static_cast<size_t>(y) * width + x) * 3;
+            if (rgb[i] + rgb[i + 1] + rgb[i + 2] < limit) ++dark;
+        }
+    return dark;
+}
+
+// A rectangle of the screen in the coordinates of the window's picture.
+RECT inPicture(HWND window, RECT screen) {
+    RECT frame;
+    ::GetWindowRect(window, &frame);
+    ::OffsetRect(&screen, -frame.left, -frame.top);
+    return screen;
+}
+
+// Dark pixels (text) of the picture inside the child's client area.
+int darkPixels(HWND parent, HWND child, int width, const std::vector<std::uint8_t>& rgb) {
+    RECT r;
+    ::GetClientRect(child, &r);
+    ::MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return darkIn(rgb, width, inPicture(parent, r));
+}
+}  // namespace
+
+// Siblings that overlap paint as the system paints them: from the top of the Z order down, so
+// the lower one wins unless it clips its siblings.
+TEST(WindowPicture, OverlappingSiblings_ShowWhatTheScreenShows) {
+    struct Case {
+        const char* name;
+        std::vector<Sibling> topFirst;
+        int shown;  // the sibling whose text must be in the picture
+    };
+    const Case cases[] = {
+        {"a label wider than its text lies over the edit box beside it",
+         {{L"STATIC", L"A:", SS_LEFT, {4, 8, 124, 24}},
+          {L"EDIT", L"1.000", ES_AUTOHSCROLL | WS_BORDER, {60, 4, 140, 28}}},
+         1},
+        {"a panel under a label clips its siblings",
+         {{L"STATIC", L"Feladatok:", SS_LEFT, {4, 8, 124, 24}},
+          {L"STATIC", L"", SS_WHITERECT | WS_CLIPSIBLINGS, {0, 0, 160, 60}}},
+         0},
+        {"a read-only box that clips its siblings lies under a label",
+         {{L"STATIC", L"Oszlop", SS_LEFT, {10, 10, 100, 26}},
+          {L"EDIT", L"", ES_READONLY | WS_BORDER | WS_CLIPSIBLINGS, {4, 4, 150, 50}}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 40, 40, 160, 60,
+                                        nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(parent, nullptr);
+        std::vector<HWND> children;
+        for (const Sibling& s : c.topFirst) {
+            HWND h =
+                ::CreateWindowExW(0, s.className, s.text, WS_CHILD | WS_VISIBLE | s.style,
+                                  s.rect.left, s.rect.top, s.rect.right - s.rect.left,
+                                  s.rect.bottom - s.rect.top, parent, nullptr, nullptr, nullptr);
+            ASSERT_NE(h, nullptr);
+            ::SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            children.push_back(h);
+        }
+        ASSERT_EQ(::GetWindow(parent, GW_CHILD), children.front());
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgb;
+        std::wstring error;
+        ASSERT_TRUE(afxCaptureWindow(parent, &w, &h, &rgb, &error));
+        EXPECT_GT(darkPixels(parent, children[c.shown], w, rgb), 10);
+        ::DestroyWindow(parent);
+    }
+}
+
+// Scroll bars are drawn outside the client area: the picture draws them as the screen does.
+TEST(WindowPicture, ScrollBarsOfAControl_AreInThePicture) {
+    INITCOMMONCONTROLSEX init{sizeof(init), ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&init);
+    HWND parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 40, 40, 220, 120,
+                                    nullptr, nullptr, nullptr, nullptr);
+    HWND list =
+        ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT,
+                          10, 10, 200, 100, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.cx = 400;
+    column.pszText = const_cast<wchar_t*>(L"Paraméter");
+    ::SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof(bar);
+    ASSERT_TRUE(::GetScrollBarInfo(list, OBJID_HSCROLL, &bar));
+    ASSERT_FALSE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    std::wstring error;
+    ASSERT_TRUE(afxCaptureWindow(parent, &w, &h, &rgb, &error));
+    // The arrows' glyphs at least.
+    EXPECT_GT(darkIn(rgb, w, inPicture(parent, bar.rcScrollBar), 300), 8);
+    ::DestroyWindow(parent);
 }
