@@ -107,6 +107,7 @@ private:
 struct CustomRecord {
     AcRxClass* cls = nullptr;
     size_t itemsBegin = 0, itemsEnd = 0;
+    size_t itemCount = 0;
 };
 
 class Loader {
@@ -186,9 +187,7 @@ private:
     std::unordered_map<uint64_t, const Record*> m_objectByHandle;
     // The entries of every dictionary, by its handle.
     std::unordered_map<uint64_t, std::vector<uint64_t>> m_dictionaryEntries;
-    std::unordered_map<size_t, CustomRecord> m_custom;  // by the record's first pair
-    // The items of one custom object at a time; its room serves the next one.
-    std::vector<AcDbFilerItem> m_items;
+    std::unordered_map<size_t, CustomRecord> m_custom;              // by the record's first pair
     std::unordered_map<std::string, std::string> m_classOfDxfName;  // from CLASSES
     // CLASS records by class name, and by "\x01" and DXF name.
     std::unordered_map<std::string, const Record*> m_classRecordOf;
@@ -272,7 +271,8 @@ Acad::ErrorStatus Loader::checkEntity(const Record& r, bool* paperSpace) {
         return madeOnSave ? Acad::eOk : checkXData(e.common.xdata, r, L"an entity");
     CustomRecord c;
     if (customOf(r, true, c)) {
-        if (checkItems(m_doc, c.itemsBegin, c.itemsEnd, m_err) != Acad::eOk) return m_err.status;
+        if (checkItems(m_doc, c.itemsBegin, c.itemsEnd, m_err, &c.itemCount) != Acad::eOk)
+            return m_err.status;
         m_custom[r.begin] = c;
         return checkXData(e.common.xdata, r, L"an entity");
     }
@@ -379,7 +379,7 @@ Acad::ErrorStatus Loader::check() {
         }
         CustomRecord c;
         if (o.kind == ObjectData::kOther && customOf(r, false, c)) {
-            if (checkItems(m_doc, c.itemsBegin, c.itemsEnd, m_err) != Acad::eOk)
+            if (checkItems(m_doc, c.itemsBegin, c.itemsEnd, m_err, &c.itemCount) != Acad::eOk)
                 return m_err.status;
             m_custom[r.begin] = c;
         }
@@ -816,14 +816,12 @@ AcDbObject* Loader::makeCustom(const Record& r, const CustomRecord& c) {
         delete made;
         return nullptr;
     }
-    m_items.clear();
-    parseItems(m_doc, c.itemsBegin, c.itemsEnd, m_items, m_err);
-    for (AcDbFilerItem& it : m_items)
-        if (it.isId()) it.id = idOf(static_cast<uint64_t>(it.integer));
-    AcDbMemoryFiler filer(std::move(m_items), AcDb::kFileFiler);
-    filer.setDatabase(m_db);
+    // Every id of the record is made before the object reads any, in the order of the items,
+    // whatever the object reads of them.
+    for (size_t i = c.itemsBegin; i < c.itemsEnd; ++i)
+        if (isIdItemCode(pair(i).code)) idOf(static_cast<uint64_t>(pair(i).integer));
+    ItemReader filer(m_doc, c.itemsBegin, c.itemsEnd, c.itemCount, m_db);
     Acad::ErrorStatus es = obj->dwgInFields(&filer);
-    m_items = filer.releaseItems();
     if (es != Acad::eOk || filer.filerStatus() != Acad::eOk) {
         // A record its class refuses (a newer version, say) is kept as it was read.
         delete obj;

@@ -392,16 +392,23 @@ std::wstring decodeText(std::string_view s) {
 }
 
 void appendEncodedText(std::string& out, const wchar_t* t, size_t n) {
+    const size_t at = out.size();
+    out.resize(at + 3 * n);
+    out.resize(static_cast<size_t>(encodeText(&out[at], t, n) - out.data()));
+}
+
+char* encodeText(char* out, const wchar_t* t, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         uint32_t c = static_cast<uint16_t>(t[i]);
         if (c < 0x80) {
             if (c < 0x20) {
-                out.push_back('^');
-                out.push_back(static_cast<char>(c + 64));
+                *out++ = '^';
+                *out++ = static_cast<char>(c + 64);
             } else if (c == '^') {
-                out += "^ ";
+                *out++ = '^';
+                *out++ = ' ';
             } else {
-                out.push_back(static_cast<char>(c));
+                *out++ = static_cast<char>(c);
             }
             continue;
         }
@@ -411,20 +418,22 @@ void appendEncodedText(std::string& out, const wchar_t* t, size_t n) {
         } else if (c >= 0xD800 && c < 0xE000) {
             c = 0xFFFD;  // a lone surrogate has no UTF-8 form
         }
+        // Two units of a surrogate pair become four bytes: within three a unit.
         if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xF0 | (c >> 18));
+            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    return out;
 }
 
 }  // namespace dxf
