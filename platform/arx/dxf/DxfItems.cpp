@@ -56,10 +56,17 @@ const ItemCode* byType(AcDbFilerItem::Type t) {
     return nullptr;
 }
 
-const ItemCode* byCode(int code) {
-    for (const ItemCode& c : kItemCodes)
-        if (c.code == code) return &c;
-    return nullptr;
+// The item type and the number of reals of each first pair's code, looked up at every read.
+struct CodeIndex {
+    const ItemCode* of[1072] = {};
+    CodeIndex() {
+        for (const ItemCode& c : kItemCodes) of[c.code] = &c;
+    }
+};
+const CodeIndex kCodeIndex;
+
+const ItemCode* itemOfCode(int code) {
+    return code >= 0 && code < 1072 ? kCodeIndex.of[code] : nullptr;
 }
 
 }  // namespace
@@ -132,7 +139,7 @@ Acad::ErrorStatus readItems(const Document& doc, size_t begin, size_t end,
     size_t i = begin, n = 0;
     while (i < end) {
         const Pair& p = doc.pair(i);
-        const ItemCode* c = byCode(p.code);
+        const ItemCode* c = itemOfCode(p.code);
         if (!c)
             return err.set(
                 Acad::eInvalidDxfCode, p.line,
@@ -199,19 +206,6 @@ Acad::ErrorStatus checkItems(const Document& doc, size_t begin, size_t end, Erro
 }
 
 namespace {
-// The item type and the number of reals of each first pair's code, looked up at every read.
-struct CodeIndex {
-    const ItemCode* of[1072] = {};
-    CodeIndex() {
-        for (const ItemCode& c : kItemCodes) of[c.code] = &c;
-    }
-};
-const CodeIndex kCodeIndex;
-
-const ItemCode* itemOfCode(int code) {
-    return code >= 0 && code < 1072 ? kCodeIndex.of[code] : nullptr;
-}
-
 int codeOfType(AcDbFilerItem::Type type) {
     const ItemCode* c = byType(type);
     return c ? c->code : -1;

@@ -261,10 +261,22 @@ Acad::ErrorStatus tokenize(std::string_view text, std::vector<Pair>& out, Error&
     const char* p = text.data();
     const char* end = p + text.size();
     int line = 1;
+    const uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     auto nextLine = [&](std::string_view& s) {
         if (p >= end) return false;
-        // Lines are short: a loop finds their end sooner than a call of memchr.
+        // Lines are short: eight bytes at a time find their end sooner than a call of memchr.
+        // The lowest flagged byte is exactly the first line feed (a borrow only runs upward).
         const char* nl = p;
+        for (; end - nl >= 8; nl += 8) {
+            uint64_t w;
+            std::memcpy(&w, nl, 8);
+            const uint64_t x = w ^ (kOnes * '\n');
+            const uint64_t feeds = (x - kOnes) & ~x & kHigh;
+            if (feeds) {
+                nl += __builtin_ctzll(feeds) >> 3;
+                break;
+            }
+        }
         while (nl < end && *nl != '\n') ++nl;
         if (nl == end) nl = nullptr;
         const char* e = nl ? nl : end;
@@ -344,9 +356,13 @@ Acad::ErrorStatus readFileBytes(const std::wstring& path, std::string& out, Erro
 }
 
 std::wstring decodeText(std::string_view s) {
-    std::wstring w;
-    w.reserve(s.size());
+    // Most texts are plain ASCII without carets: taken over in one go up to the first byte
+    // that is not.
     size_t i = 0, n = s.size();
+    while (i < n && static_cast<unsigned char>(s[i]) < 0x80 && s[i] != '^') ++i;
+    std::wstring w(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i == n) return w;
+    w.reserve(n);
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
