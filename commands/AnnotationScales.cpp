@@ -94,9 +94,13 @@ void adoptDrawingScale() {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     if (db == nullptr) return;
     const int n = getDocInt(DOC_CURRENT_SCALE);
-    // Only the entity's note of its scale changes, nothing filed: read access is enough.
     (void)forEachModelSpaceEntity(db, AcDb::kForRead, [n](AcDbEntity* entity) {
-        if (TrfcScalable* scalable = TrfcScalable::cast(entity)) scalable->adoptCurrentScale(n);
+        TrfcScalable* scalable = TrfcScalable::cast(entity);
+        if (scalable == nullptr) return;
+        // Nothing filed changes; written all the same so that the editor shows the new sizes.
+        // One that cannot be written still takes them.
+        (void)entity->upgradeOpen();
+        scalable->adoptDrawingScale(n);
     });
 }
 

@@ -15,7 +15,8 @@ int scaleDenominator(const AcDbAnnotationScale& scale);
 std::vector<int> parseScaleList(const CString& list);
 
 // Every post and post pair of the working drawing takes the drawing's DOC_CURRENT_SCALE as the
-// scale of the layout it holds; run when a drawing opens, before anything switches scales.
+// scale of the layout it holds, and the drawing's sizes at that scale, whether automatic scaling
+// is on or not; run when a drawing opens, before anything switches scales.
 void adoptDrawingScale();
 void compareScales();
 void applyAnnotationScale(const AcDbAnnotationScale* scale);

@@ -106,7 +106,8 @@ AcRx::AppRetCode CKerblinesARXApp::On_kLoadDwgMsg(void* pkt) {
     const AcRx::AppRetCode result = AcRxArxApp::On_kLoadDwgMsg(pkt);
     ads_queueexpr(L"(command \"_RIBBON\")");
     ads_queueexpr(L"(command \"_NETLOAD\" \"MorvaneRibbon.dll\")");
-    // The drawing was read while another one was current: its posts hold its own scale's layout.
+    // The drawing was read while another one was current: its posts hold its own scale's layout,
+    // and their sizes are taken from it here, also when automatic scaling is off.
     adoptDrawingScale();
     if (g_autoScaling) compareScales();
     return result;

@@ -107,10 +107,14 @@ void TrfcPost::setAnnotationText(const CString& text) {
     m_postText.text = text;
 }
 
-void TrfcPost::geometryChanged() {
-    assertWriteEnabled();
+void TrfcPost::readDrawingSizes() {
     m_baseSize = getDocLength(DOC_BASEPOINTD, kUnitWcs);
     m_annoHeight = getDocLength(DOC_ANNO_HEIGHT, kUnitWcs);
+}
+
+void TrfcPost::geometryChanged() {
+    assertWriteEnabled();
+    readDrawingSizes();
     m_postBlock->setScaleFactor(m_baseSize);
     if (m_tableChain.position() != m_ptD) m_tableChain.setPosition(m_ptD);
     m_tableChain.regen();

@@ -208,6 +208,8 @@ private:
     AcDbText* newAnnotationText(const AcGePoint3d& at, double rotation) const;
     AcDbText* shownAnnotationText() const;
     double radius() const { return m_baseSize / 2.0; }
+    // The base-point diameter and the annotation height.
+    void readDrawingSizes() override;
 
     int m_inputStep = 0;
     AcGePoint3d m_ptA, m_ptB, m_ptC, m_ptD, m_ptE;

@@ -56,10 +56,14 @@ void TrfcPostPair::setAnnotationText(int post, const CString& text) {
     m_postTexts[index(post)].text = text;
 }
 
-void TrfcPostPair::geometryChanged() {
-    assertWriteEnabled();
+void TrfcPostPair::readDrawingSizes() {
     m_baseSize = getDocLength(DOC_BASEPOINTD, kUnitWcs);
     m_annoHeight = getDocLength(DOC_ANNO_HEIGHT, kUnitWcs);
+}
+
+void TrfcPostPair::geometryChanged() {
+    assertWriteEnabled();
+    readDrawingSizes();
     for (const auto& block : m_postBlocks) block->setScaleFactor(m_baseSize);
     for (const auto& chain : m_chains) chain->regen();
 }

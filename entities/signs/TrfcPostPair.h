@@ -181,6 +181,8 @@ private:
     static size_t index(int post) { return post == 0 ? 0 : 1; }
     bool isMissing(int post) const { return m_missingPost == post + 1; }
     double radius() const { return m_baseSize / 2.0; }
+    // The base-point diameter and the annotation height.
+    void readDrawingSizes() override;
     // The post blocks of an older record, rebuilt from the post states.
     void rebuildPostBlocks();
     // The lines between the posts: the beam, or the console's arms and end bar.

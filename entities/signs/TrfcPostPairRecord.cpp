@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "BlockLoader.h"
-#include "DocSettings.h"
 #include "SettingsKeys.h"
 #include "SettingsStore.h"
 #include "TrfcPostPair.h"
@@ -42,8 +41,7 @@ const TrfcRecordPart<TrfcPostPair>& TrfcPostPair::recordPart() {
         {L"post 1 data: state, length, material", AcDbFilerItem::kNone, 1,
          [](const P& p, AcDbDwgFiler* f) { p.m_postData[0].dwgOut(f); },
          [](P& p, AcDbDwgFiler* f) {
-             p.m_baseSize = getDocLength(DOC_BASEPOINTD, kUnitWcs);
-             p.m_annoHeight = getDocLength(DOC_ANNO_HEIGHT, kUnitWcs);
+             p.readDrawingSizes();
              return p.m_postData[0].dwgIn(f);
          },
          nullptr},

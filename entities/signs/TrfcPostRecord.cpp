@@ -69,8 +69,7 @@ const TrfcRecordPart<TrfcPost>& TrfcPost::recordPart() {
         {L"post data: state, length, material", AcDbFilerItem::kNone, 1,
          [](const P& p, AcDbDwgFiler* f) { p.m_postData.dwgOut(f); },
          [](P& p, AcDbDwgFiler* f) {
-             p.m_baseSize = getDocLength(DOC_BASEPOINTD, kUnitWcs);
-             p.m_annoHeight = getDocLength(DOC_ANNO_HEIGHT, kUnitWcs);
+             p.readDrawingSizes();
              return p.m_postData.dwgIn(f);
          },
          nullptr},

@@ -35,9 +35,13 @@ public:
     virtual void geometryChanged();
 
     int currentScale() const { return m_currentScale; }
-    // The layout the fields hold is the one of this scale, nothing moves: a drawing read while
-    // another drawing was current took that drawing's scale as its own.
-    void adoptCurrentScale(int scale) { m_currentScale = scale; }
+    // The layout the fields hold is the one of this scale, and the sizes that are the drawing's
+    // are read again; nothing moves and nothing filed changes. A drawing read while another
+    // drawing was current took that drawing's scale and sizes as its own.
+    void adoptDrawingScale(int scale) {
+        m_currentScale = scale;
+        readDrawingSizes();
+    }
     // For the data exchange and the tests: the stored scales in ascending order, and the
     // snapshot of one (null when none), which a reader rewinds after use.
     std::vector<int> snapshotScales() const;
@@ -48,6 +52,9 @@ public:
     void replaceSnapshots(Snapshots snapshots);
 
 protected:
+    // Reads again the sizes that are the working drawing's at its scale and never filed; the
+    // base has none.
+    virtual void readDrawingSizes() {}
     // Forgets every snapshot: after a transform the other layouts are derived anew.
     Acad::ErrorStatus subTransformBy(const AcGeMatrix3d& xform) override;
     void clearSnapshots();

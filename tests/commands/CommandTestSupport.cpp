@@ -13,6 +13,25 @@ std::wstring exeFolderOfTest() {
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
+HWND threadWindowTitled(const wchar_t* title) {
+    struct Search {
+        const wchar_t* title;
+        HWND found = nullptr;
+    } search{title};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            wchar_t text[256] = {};
+            GetWindowTextW(h, text, 256);
+            if (wcscmp(text, s->title) != 0) return TRUE;
+            s->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 void ModuleCommandTest::SetUp() {
     DialogDriver::reset();
     DialogDriver::setScripted(true);

@@ -11,6 +11,9 @@
 
 // The folder of the test executable, where the module is built.
 std::wstring exeFolderOfTest();
+// The window of this thread with exactly that title, or null: a window of another test process
+// on the shared display is never taken for it.
+HWND threadWindowTitled(const wchar_t* title);
 
 class ModuleCommandTest : public testing::Test {
 protected:

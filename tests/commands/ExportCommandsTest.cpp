@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandTestSupport.h"
-#include "ExchangeDatabase.h"
+#include "ExchangeTestSupport.h"
 #include "TestFolders.h"
 #include "arx.h"
 
@@ -11,28 +11,6 @@ namespace {
 class ExportCommandsTest : public ModuleCommandTest {
 protected:
     ScratchFolder folder{L"mv_mvexp"};
-
-    // The rows of one column, read through the database's ODBC driver.
-    std::vector<CString> column(const std::wstring& path, const wchar_t* sql) {
-        std::vector<CString> values;
-        CDatabase connection;
-        try {
-            openExchangeConnection(connection, findAccessOdbcDriver(), path.c_str(), false);
-            CRecordset rows(&connection);
-            rows.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
-            for (; !rows.IsEOF(); rows.MoveNext()) {
-                CString value;
-                rows.GetFieldValue(static_cast<short>(0), value);
-                values.push_back(value);
-            }
-            rows.Close();
-            connection.Close();
-        } catch (CException* e) {
-            ADD_FAILURE() << "the query failed";
-            e->Delete();
-        }
-        return values;
-    }
 };
 }  // namespace
 
@@ -48,7 +26,7 @@ TEST_F(ExportCommandsTest, CrossingIntoANewDatabase_EscapeWritesNothing) {
     const std::wstring out = run(L"(file-answer \"" + quoted + L"\")\nMVEXP\n\n\nN\n");
     EXPECT_EQ(out.find(L"Database error"), std::wstring::npos)
         << std::string(out.begin(), out.end());
-    EXPECT_EQ(column(path, L"SELECT HANDLE FROM GYALOGATKELO"), std::vector<CString>{handle});
+    EXPECT_EQ(queryColumn(path, L"SELECT HANDLE FROM GYALOGATKELO"), std::vector<CString>{handle});
     EXPECT_TRUE(fileExistsAt(folder.file(L"mvexp.xls")));
 
     const std::wstring other = folder.file(L"escaped.mdb");

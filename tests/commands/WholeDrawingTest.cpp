@@ -229,15 +229,6 @@ protected:
             }
         }
     }
-    AcDbObjectId appendEntity(AcDbEntity* entity) {
-        AcDbBlockTableRecord* ms = nullptr;
-        AcDbObjectId id;
-        EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
-        EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(id, entity));
-        ms->close();
-        entity->close();
-        return id;
-    }
 
     // The host as arxhost.exe runs it: the module loaded, the script run (it opens the drawing,
     // so that its objects are the module's), the drawing saved; then the drawing read back. The

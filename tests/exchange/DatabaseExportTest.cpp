@@ -14,6 +14,7 @@
 #include "DialogDriver.h"
 #include "DocSettings.h"
 #include "ExchangeDatabase.h"
+#include "ExchangeTestSupport.h"
 #include "ExportRows.h"
 #include "PairTestSupport.h"
 #include "ProgressResource.h"
@@ -99,16 +100,6 @@ protected:
         return acedHostTranscript();
     }
     std::wstring exportWhole(const std::wstring& path) { return mvexp({L"", L"b", path, L"N"}); }
-
-    AcDbObjectId appendEntity(AcDbEntity* entity) {
-        AcDbBlockTableRecord* ms = nullptr;
-        AcDbObjectId id;
-        EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
-        EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(id, entity));
-        ms->close();
-        entity->close();
-        return id;
-    }
 
     // A sign post at x with two tables (one complementary), a lamp chain, and its layout
     // also at 1 : 500.
@@ -238,27 +229,6 @@ protected:
         return ids;
     }
 
-    // One column of a query on an exchange database, through its ODBC driver.
-    std::vector<CString> column(const std::wstring& path, const wchar_t* sql) {
-        CDatabase connection;
-        std::vector<CString> values;
-        try {
-            openExchangeConnection(connection, findAccessOdbcDriver(), path.c_str(), false);
-            CRecordset rows(&connection);
-            rows.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
-            for (; !rows.IsEOF(); rows.MoveNext()) {
-                CString value;
-                rows.GetFieldValue(static_cast<short>(0), value);
-                values.push_back(value);
-            }
-            rows.Close();
-            connection.Close();
-        } catch (CException* e) {
-            ADD_FAILURE() << "query failed: " << utf8(sql);
-            e->Delete();
-        }
-        return values;
-    }
     void execute(const std::wstring& path, const wchar_t* sql) {
         CDatabase connection;
         openExchangeConnection(connection, findAccessOdbcDriver(), path.c_str(), false);
@@ -293,12 +263,12 @@ TEST_F(DatabaseExportTest, WholeDrawing_NewDatabaseAndWorkbookBesideIt) {
     EXPECT_TRUE(fileExistsAt(output("every_kind.xls")));
     EXPECT_TRUE(leftovers("every_kind").empty());
     writeFacts("every_kind.json");
-    EXPECT_EQ(column(path, L"SELECT COUNT(*) FROM MORVANE_OBJ"), std::vector<CString>{L"5"});
+    EXPECT_EQ(queryColumn(path, L"SELECT COUNT(*) FROM MORVANE_OBJ"), std::vector<CString>{L"5"});
 
     // A second run over the same name asks before it replaces the files.
     DialogDriver::queueMessageBoxAnswer(IDCANCEL);
     exportWhole(path);
-    EXPECT_EQ(column(path, L"SELECT COUNT(*) FROM MORVANE_OBJ"), std::vector<CString>{L"5"});
+    EXPECT_EQ(queryColumn(path, L"SELECT COUNT(*) FROM MORVANE_OBJ"), std::vector<CString>{L"5"});
 }
 
 // The painted areas of crossings that were not drawn since they were placed or last changed:
@@ -350,15 +320,15 @@ TEST_F(DatabaseExportTest, Crossings_NeverDrawn_AreasOfTheirStripes) {
     EXPECT_EQ(out.find(L"Database error"), std::wstring::npos) << utf8(out);
 
     const std::vector<CString> totals =
-        column(path, L"SELECT TERULET FROM GYALOGATKELO ORDER BY ID");
+        queryColumn(path, L"SELECT TERULET FROM GYALOGATKELO ORDER BY ID");
     const std::vector<CString> stripes =
-        column(path,
-               L"SELECT COUNT(*) FROM GYALOGATKELO_ELEMEK GROUP BY GYALOGATKELO_ID "
-               L"ORDER BY GYALOGATKELO_ID");
+        queryColumn(path,
+                    L"SELECT COUNT(*) FROM GYALOGATKELO_ELEMEK GROUP BY GYALOGATKELO_ID "
+                    L"ORDER BY GYALOGATKELO_ID");
     const std::vector<CString> sums =
-        column(path,
-               L"SELECT SUM(ELEM_TERULET) FROM GYALOGATKELO_ELEMEK GROUP BY GYALOGATKELO_ID "
-               L"ORDER BY GYALOGATKELO_ID");
+        queryColumn(path,
+                    L"SELECT SUM(ELEM_TERULET) FROM GYALOGATKELO_ELEMEK GROUP BY GYALOGATKELO_ID "
+                    L"ORDER BY GYALOGATKELO_ID");
     ASSERT_EQ(totals.size(), std::size(rows));
     ASSERT_EQ(stripes.size(), std::size(rows));
     ASSERT_EQ(sums.size(), std::size(rows));
@@ -413,12 +383,13 @@ TEST_F(DatabaseExportTest, Prompts_WrongAnswersAskAgain_EscapeEndsWithNothingWri
         }
         CString count;
         count.Format(L"%d", row.objects);
-        EXPECT_EQ(column(path, L"SELECT COUNT(*) FROM MORVANE_OBJ"), std::vector<CString>{count});
+        EXPECT_EQ(queryColumn(path, L"SELECT COUNT(*) FROM MORVANE_OBJ"),
+                  std::vector<CString>{count});
     }
     // The file dialog starts from the last path given, a refused one too.
     DialogDriver::queueFileAnswer(path.c_str());
     mvexp({L"", L"", L"N"});
-    EXPECT_EQ(column(path, L"SELECT COUNT(*) FROM MORVANE_OBJ"), std::vector<CString>{L"2"});
+    EXPECT_EQ(queryColumn(path, L"SELECT COUNT(*) FROM MORVANE_OBJ"), std::vector<CString>{L"2"});
 }
 
 TEST_F(DatabaseExportTest, AreaReplaced_RowsInsideGoOutsideAndOnTheBorderStay) {
@@ -454,16 +425,16 @@ TEST_F(DatabaseExportTest, AreaReplaced_RowsInsideGoOutsideAndOnTheBorderStay) {
     const std::wstring out = mvexp({L"k", L"5,0", L"T", L"m"});
     EXPECT_EQ(out.find(L"Database error"), std::wstring::npos) << utf8(out);
     EXPECT_EQ(readBytes(output("area.xls")), workbook) << "the workbook is left alone";
-    EXPECT_EQ(column(path, L"SELECT ID FROM ZEBRA"), std::vector<CString>{L"7"});
-    EXPECT_EQ(column(path, L"SELECT COUNT(*) FROM SETTINGS"), std::vector<CString>{L"29"});
-    const std::vector<CString> moved = column(path, L"SELECT HOSSZ FROM OSZLOP WHERE HOSSZ>8");
+    EXPECT_EQ(queryColumn(path, L"SELECT ID FROM ZEBRA"), std::vector<CString>{L"7"});
+    EXPECT_EQ(queryColumn(path, L"SELECT COUNT(*) FROM SETTINGS"), std::vector<CString>{L"29"});
+    const std::vector<CString> moved = queryColumn(path, L"SELECT HOSSZ FROM OSZLOP WHERE HOSSZ>8");
     ASSERT_EQ(moved.size(), 1u) << "the changed post was written anew, once";
     EXPECT_EQ(_wtof(moved[0]), 9.0);
     // Rows outside keep their ids; new ones follow the largest id left (posts 2, pair 5).
     auto idOf = [&](AcDbObjectId id) {
         ACHAR hex[32] = {};
         id.handle().getIntoAsciiBuffer(hex, 32);
-        return column(
+        return queryColumn(
             path, (CString(L"SELECT ID FROM MORVANE_OBJ WHERE HANDLE='") + hex + L"'").GetString());
     };
     EXPECT_EQ(idOf(outside), std::vector<CString>{L"2"});
@@ -602,7 +573,7 @@ TEST_F(DatabaseExportTest, OlderSnapshot_ReadInTheLayoutOfItsVersion) {
                         {L"UTIRANY", L"90.0"}, {L"SZOG", L"45.0"}, {L"TORT", L"nem"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(utf8(row.column));
-        const std::vector<CString> got = column(
+        const std::vector<CString> got = queryColumn(
             path, (CString(L"SELECT ") + row.column + L" FROM MORVANE_OBJ_SCALE").GetString());
         ASSERT_EQ(got.size(), 1u);
         if (*row.value && _wtof(row.value) != 0)

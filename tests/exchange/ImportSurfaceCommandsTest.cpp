@@ -33,17 +33,7 @@ protected:
     // The rows of the import's report window: each missing block with the handle of the
     // marking that uses it.
     void expectMissingBlocksNamed(const std::vector<std::wstring>& paths) {
-        HWND dialog = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND h, LPARAM found) -> BOOL {
-                wchar_t title[64] = {};
-                GetWindowTextW(h, title, 64);
-                if (wcscmp(title, L"Morvane - Import \u00e1llapota") != 0) return TRUE;
-                *reinterpret_cast<HWND*>(found) = h;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&dialog));
+        HWND dialog = threadWindowTitled(L"Morvane - Import \u00e1llapota");
         ASSERT_NE(dialog, nullptr) << "rows keep the report open";
         HWND list = GetDlgItem(dialog, 306);
         std::map<std::wstring, std::wstring> pathOfHandle;

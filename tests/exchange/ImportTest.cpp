@@ -52,22 +52,7 @@ bool isAt(const AcGePoint3d& p, double x, double y) {
 }
 
 // The import's progress window of this process (tests of other processes show theirs).
-HWND importDialog() {
-    struct Search {
-        HWND found = nullptr;
-    } search;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM p) -> BOOL {
-            wchar_t title[64] = {};
-            GetWindowTextW(h, title, 64);
-            if (wcscmp(title, L"Morvane - Import \u00e1llapota") != 0) return TRUE;
-            reinterpret_cast<Search*>(p)->found = h;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+HWND importDialog() { return threadWindowTitled(L"Morvane - Import \u00e1llapota"); }
 
 CString handleOf(AcDbObjectId id) {
     wchar_t text[24] = {};

@@ -86,15 +86,6 @@ protected:
         p->setState(state);
         return append(std::move(p));
     }
-    AcDbObjectId appendEntity(std::unique_ptr<AcDbEntity> entity) {
-        AcDbBlockTableRecord* ms = nullptr;
-        AcDbObjectId id;
-        EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
-        EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(id, entity.get()));
-        ms->close();
-        entity.release()->close();
-        return id;
-    }
     static std::string row(const char* key, int count) {
         return std::string("<tr><td class=\"secondLevel\">") + key + "</td><td>" +
                std::to_string(count) + " db</td></tr>\r\n";
@@ -169,9 +160,9 @@ TEST_F(QuantityReportTest, PairPostOnASignPost_ThePairsPostCounts_PairLampsToo) 
 }
 
 TEST_F(QuantityReportTest, RoadMarkingsByStateAndFile) {
-    const AcDbObjectId arrow = appendEntity(std::make_unique<TrfcBlockEnt>(
-        libraryBlock(L"Burkolati jelek", L"Nyilak\\Egyenes ny\u00edl.dwg"), AcGePoint3d(5, 5, 0),
-        0.0, 1.0));
+    const AcDbObjectId arrow = appendEntity(
+        new TrfcBlockEnt(libraryBlock(L"Burkolati jelek", L"Nyilak\\Egyenes ny\u00edl.dwg"),
+                         AcGePoint3d(5, 5, 0), 0.0, 1.0));
     ASSERT_FALSE(arrow.isNull());
     const std::string page = mvq({L"N"});
     EXPECT_NE(page.find("<h2>Blokkok</h2><hr/>\r\n<table>\r\n<tr><td><b>\xC3\x96sszesen</b></td>"
@@ -204,9 +195,9 @@ TEST_F(QuantityReportTest, EveryKindOfObject_IsTheGoldenPageByteForByte) {
     post(0, 3, L"ac\u00e9l");
     appendPair(equippedPair(AcGePoint3d(0, 0, 0), AcGePoint3d(20, 0, 0), AcGePoint3d(10, 10, 0),
                             kTrfcPairConsole));
-    appendEntity(std::make_unique<TrfcBlockEnt>(
-        libraryBlock(L"Burkolati jelek", L"Nyilak\\Egyenes ny\u00edl.dwg"), AcGePoint3d(5, 5, 0),
-        0.0, 1.0));
+    appendEntity(
+        new TrfcBlockEnt(libraryBlock(L"Burkolati jelek", L"Nyilak\\Egyenes ny\u00edl.dwg"),
+                         AcGePoint3d(5, 5, 0), 0.0, 1.0));
     const std::string page = mvq({L"N"});
     std::ofstream(MV_OUTPUT_DIR "/report_all.xhtml", std::ios::binary) << page;
     EXPECT_EQ(page, fileBytes(MV_GOLDEN_DIR L"/report_all.xhtml"));

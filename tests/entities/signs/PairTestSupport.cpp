@@ -41,11 +41,5 @@ std::unique_ptr<TrfcPostPair> PairTest::equippedPair(const AcGePoint3d& a, const
 }
 
 AcDbObjectId PairTest::appendPair(std::unique_ptr<TrfcPostPair> pair) {
-    AcDbBlockTableRecord* ms = nullptr;
-    AcDbObjectId id;
-    EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
-    EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(id, pair.get()));
-    ms->close();
-    pair.release()->close();
-    return id;
+    return appendEntity(pair.release());
 }

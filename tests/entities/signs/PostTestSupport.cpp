@@ -59,13 +59,7 @@ S_BLOCK_DESCRIPTOR PostTest::defaultPost() {
 }
 
 AcDbObjectId PostTest::append(std::unique_ptr<TrfcPost> post) {
-    AcDbBlockTableRecord* ms = nullptr;
-    AcDbObjectId id;
-    EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
-    EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(id, post.get()));
-    ms->close();
-    post.release()->close();
-    return id;
+    return appendEntity(post.release());
 }
 
 void drawnBy(AcDbEntity* part, std::vector<AcGiExpected>& out, bool dragging) {
@@ -79,6 +73,25 @@ void drawnBy(AcDbEntity* part, std::vector<AcGiExpected>& out, bool dragging) {
         if (r.kind == AcGiRecord::kText) e.text = r.text;
         out.push_back(e);
     }
+}
+
+size_t scalableVersionAt() {
+    TrfcScalable bare;
+    return filedItems(&bare).size() - 2;
+}
+
+size_t ownVersionAt(size_t snapshots, size_t snapshotItems) {
+    return scalableVersionAt() + 2 + snapshots * (1 + snapshotItems);
+}
+
+std::vector<AcDbFilerItem> RecordChange::applied(std::vector<AcDbFilerItem> items) const {
+    if (!value) {
+        items.resize(at);
+        return items;
+    }
+    items[at] = *value;
+    if (cut) items.resize(at + 1);
+    return items;
 }
 
 AcGiExpected segment(const AcGePoint3d& a, const AcGePoint3d& b) {

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include "AcEdHost.h"
 #include "BlockLoader.h"
 #include "ClassTable.h"
+#include "EditDriver.h"
+#include "GripRecord.h"
 #include "SettingsKeys.h"
 #include "SettingsStore.h"
 
@@ -310,4 +313,38 @@ S_BLOCK_DESCRIPTOR SignsTest::libraryBlock(const wchar_t* base, const wchar_t* p
     S_BLOCK_DESCRIPTOR d = loadBlockDefinition(libraryFolder(base).c_str(), path);
     EXPECT_FALSE(d.blockId.isNull()) << "library block not loaded";
     return d;
+}
+
+AcDbObjectId SignsTest::appendEntity(AcDbEntity* entity) { return appendToModelSpace(db, entity); }
+
+AcDbObjectId appendToModelSpace(AcDbDatabase* db, AcDbEntity* entity) {
+    AcDbBlockTableRecord* ms = nullptr;
+    AcDbObjectId id;
+    EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
+    EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(id, entity));
+    ms->close();
+    entity->close();
+    return id;
+}
+
+void SignsTest::openHostDocument(const wchar_t* name, const AcGePoint3d& low,
+                                 const AcGePoint3d& high) {
+    acedHostSetOutputSink([](const std::string&) {});
+    acedHostActivateDocument(db, name);
+    acedHostSetView(low, high);
+}
+
+void SignsTest::closeHostDocument() { acedHostCloseDocument(db); }
+
+int gripIndexOf(AcDbObjectId id, const wchar_t* name, int chain) {
+    AcDbGripDataPtrArray grips;
+    std::wstring error;
+    EXPECT_TRUE(hostGetGrips(id, grips, error)) << error;
+    int found = -1;
+    for (int i = 0; i < grips.length() && found < 0; ++i) {
+        const GripAppData* d = gripAppDataOf(grips[i]);
+        if (d != nullptr && d->m_name == name && (chain < 0 || d->m_index == chain)) found = i;
+    }
+    hostReleaseGrips(id, grips);
+    return found;
 }

@@ -67,6 +67,33 @@ struct HandBlockRecord {
 // the version lacks are left out.
 std::vector<AcDbFilerItem> handBlockRecord(const HandBlockRecord& r);
 
+// The model-space id of an entity appended to the drawing (closed again).
+AcDbObjectId appendToModelSpace(AcDbDatabase* db, AcDbEntity* entity);
+
+// The index of the first grip of that name (and of that chain, when given) among the grips the
+// host's grip driver gets from the entity; -1 when there is none.
+int gripIndexOf(AcDbObjectId id, const wchar_t* name, int chain = -1);
+
+// A drawing's entity opened as T for a scope, closed at its end.
+template <class T>
+class Opened {
+public:
+    explicit Opened(AcDbObjectId id, AcDb::OpenMode mode = AcDb::kForRead) {
+        EXPECT_EQ(Acad::eOk, acdbOpenObject(m_object, id, mode));
+    }
+    ~Opened() {
+        if (m_object) m_object->close();
+    }
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+    T* operator->() const { return m_object; }
+    T& operator*() const { return *m_object; }
+    T* get() const { return m_object; }
+
+private:
+    T* m_object = nullptr;
+};
+
 // A fresh working drawing, the classes registered, document defaults for 1 : 1000 and the
 // example library's symbol folder.
 class SignsTest : public ::testing::Test {
@@ -88,6 +115,13 @@ protected:
     void writePicture(const std::vector<AcGiRecord>& records, const wchar_t* name);
     // A library drawing loaded as a block.
     S_BLOCK_DESCRIPTOR libraryBlock(const wchar_t* base, const wchar_t* path);
+    // The model-space id of an entity appended to the drawing (closed again).
+    AcDbObjectId appendEntity(AcDbEntity* entity);
+    // The drawing made the host's current document under the name, its output silenced and its
+    // view the box from `low` to `high`, so that grip expressions find entities by handle and
+    // grips have a size; closed again by closeHostDocument.
+    void openHostDocument(const wchar_t* name, const AcGePoint3d& low, const AcGePoint3d& high);
+    void closeHostDocument();
 
     AcDbDatabase* db = nullptr;
     ScratchFolder folder{L"mv_signs"};

@@ -19,12 +19,10 @@ class SignsGripTest : public SignsTest {
 protected:
     void SetUp() override {
         SignsTest::SetUp();
-        acedHostSetOutputSink([](const std::string&) {});
-        acedHostActivateDocument(db, L"Signs.dwg");
-        acedHostSetView(AcGePoint3d(0, 0, 0), AcGePoint3d(100, 100, 0));
+        openHostDocument(L"Signs.dwg", {0, 0, 0}, {100, 100, 0});
     }
     void TearDown() override {
-        acedHostCloseDocument(db);
+        closeHostDocument();
         SignsTest::TearDown();
     }
 
@@ -34,23 +32,11 @@ protected:
                                     AcGePoint3d(0, 0, 0), rotation, 1.0);
         if (!hanging) block->setAttributeText(L"NAME", L"Kept");
         block->setModifiedFlag(false);
-        AcDbBlockTableRecord* ms = nullptr;
-        AcDbObjectId id;
-        EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
-        EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(id, block));
-        ms->close();
-        block->close();
-        return id;
+        return appendEntity(block);
     }
 };
 
-struct Opened {
-    TrfcBlock* block = nullptr;
-    explicit Opened(AcDbObjectId id) { EXPECT_EQ(Acad::eOk, acdbOpenObject(block, id)); }
-    ~Opened() {
-        if (block) block->close();
-    }
-};
+using OpenedBlock = Opened<TrfcBlock>;
 }  // namespace
 
 TEST_F(SignsGripTest, Grips_ThreeRecordsAtInsertionTopAndMiddle) {
@@ -122,20 +108,20 @@ TEST_F(SignsGripTest, Drag_MovesAndTurnsAboutTheInsertionPoint) {
         SCOPED_TRACE(row.name);
         const AcDbObjectId id = add(row.hanging);
         editRun(editGripDrag(id, row.grip) + row.input);
-        Opened o(id);
-        ASSERT_NE(o.block, nullptr);
-        EXPECT_TRUE(pointNear(row.position, o.block->position()));
-        EXPECT_NEAR(std::remainder(o.block->rotation() - row.rotation, 2 * kPi), 0.0, 1e-9);
-        EXPECT_EQ(o.block->modifiedFlag(), row.changed);
+        OpenedBlock o(id);
+        ASSERT_NE(o.get(), nullptr);
+        EXPECT_TRUE(pointNear(row.position, o->position()));
+        EXPECT_NEAR(std::remainder(o->rotation() - row.rotation, 2 * kPi), 0.0, 1e-9);
+        EXPECT_EQ(o->modifiedFlag(), row.changed);
         AcGeVector3d up(0, row.hanging ? -1 : 1, 0);
         up.rotateBy(row.rotation, AcGeVector3d::kZAxis);
-        EXPECT_TRUE(pointNear(row.position + up * o.block->height(), o.block->topPoint(), 1e-9));
+        EXPECT_TRUE(pointNear(row.position + up * o->height(), o->topPoint(), 1e-9));
         if (!row.hanging) {
             // NAME stands one unit up the block and keeps its text.
-            EXPECT_TRUE(pointNear(row.position + up, o.block->attributeAt(0)->position(), 1e-9));
-            EXPECT_NEAR(std::remainder(o.block->attributeAt(0)->rotation() - row.rotation, 2 * kPi),
-                        0.0, 1e-9);
-            EXPECT_STREQ(o.block->attributeAt(0)->textStringConst(), L"Kept");
+            EXPECT_TRUE(pointNear(row.position + up, o->attributeAt(0)->position(), 1e-9));
+            EXPECT_NEAR(std::remainder(o->attributeAt(0)->rotation() - row.rotation, 2 * kPi), 0.0,
+                        1e-9);
+            EXPECT_STREQ(o->attributeAt(0)->textStringConst(), L"Kept");
         }
     }
 }
@@ -144,10 +130,10 @@ TEST_F(SignsGripTest, Click_OnThePropertiesGripTurnsItBackToWarm) {
     const AcDbObjectId id = add(false);
     const std::wstring out = editRun(editGripClick(id, 2));
     EXPECT_NE(out.find(L"\n3\n"), std::wstring::npos) << "eGripHotToWarm: " << out;
-    Opened o(id);
-    ASSERT_NE(o.block, nullptr) << "closed again by the callback";
-    EXPECT_TRUE(pointNear(AcGePoint3d::kOrigin, o.block->position()));
-    EXPECT_FALSE(o.block->modifiedFlag());
+    OpenedBlock o(id);
+    ASSERT_NE(o.get(), nullptr) << "closed again by the callback";
+    EXPECT_TRUE(pointNear(AcGePoint3d::kOrigin, o->position()));
+    EXPECT_FALSE(o->modifiedFlag());
 
     const std::wstring refused = editRun(editGripClick(id, 0));
     EXPECT_NE(refused.find(L"grip 0 has no click action"), std::wstring::npos) << refused;

@@ -14,13 +14,11 @@ class PostGripTest : public PostTest {
 protected:
     void SetUp() override {
         PostTest::SetUp();
-        acedHostSetOutputSink([](const std::string&) {});
-        acedHostActivateDocument(db, L"Posts.dwg");
-        acedHostSetView(AcGePoint3d(-100, -100, 0), AcGePoint3d(100, 100, 0));
+        openHostDocument(L"Posts.dwg", {-100, -100, 0}, {100, 100, 0});
     }
     void TearDown() override {
         unregisterPropertyDialogs();
-        acedHostCloseDocument(db);
+        closeHostDocument();
         PostTest::TearDown();
     }
     // A placed post at the origin bent right to D (3, 20) with an annotation on the right.
@@ -36,29 +34,9 @@ protected:
         p->setModifiedFlag(false);
         return p;
     }
-    int gripIndex(AcDbObjectId id, const wchar_t* name, int chain = -1) {
-        AcDbGripDataPtrArray grips;
-        std::wstring error;
-        EXPECT_TRUE(hostGetGrips(id, grips, error)) << error;
-        int found = -1;
-        for (int i = 0; i < grips.length() && found < 0; ++i) {
-            const GripAppData* d = gripAppDataOf(grips[i]);
-            if (d->m_name == name && (chain < 0 || d->m_index == chain)) found = i;
-        }
-        hostReleaseGrips(id, grips);
-        return found;
-    }
 };
 
-struct Opened {
-    TrfcPost* post = nullptr;
-    explicit Opened(AcDbObjectId id, AcDb::OpenMode mode = AcDb::kForRead) {
-        EXPECT_EQ(Acad::eOk, acdbOpenObject(post, id, mode));
-    }
-    ~Opened() {
-        if (post) post->close();
-    }
-};
+using OpenedPost = Opened<TrfcPost>;
 
 // The host's stand-in for the property dialog: answers as told, edits the copy it was given.
 struct HostDialog {
@@ -150,9 +128,9 @@ TEST_F(PostGripTest, Grips_EveryNameWhereItStandsAndWhatItDoes) {
         ASSERT_EQ(grips.length(), static_cast<int>(row.grips.size()));
         AcGePoint3d firstLampRot;
         {
-            Opened o(id);
+            OpenedPost o(id);
             if (row.chains > 0) {
-                const TrfcBlockChain* chain = o.post->lampChainAt(0);
+                const TrfcBlockChain* chain = o->lampChainAt(0);
                 const AcGePoint3d bottom = chain->ptBottom(), top = chain->ptTop();
                 firstLampRot = bottom + (bottom - top).normal() * 0.6;
                 EXPECT_TRUE(pointNear(chain->position() + v, grips[4]->gripPoint()))
@@ -192,70 +170,45 @@ TEST_F(PostGripTest, Grips_EveryNameWhereItStandsAndWhatItDoes) {
 }
 
 TEST_F(PostGripTest, Drag_MovesAndTurnsActOnEveryScaleTheOthersOnTheCurrentOne) {
-    struct Row {
-        const char* name;
+    struct Drag {
         const wchar_t* grip;
         std::wstring input;
-        AcGePoint3d b, c, d;
         bool everyScale;  // the stored layouts moved too
+    };
+    // Where B, C and D stand after the drag.
+    struct Points {
+        AcGePoint3d b, c, d;
+    };
+    struct Row {
+        const char* name;
+        Drag drag;
+        Points after;
     };
     const Row rows[] = {
         {"grip1 moves the post",
-         L"grip1",
-         L"(cursor 1,1)\n5,5\n",
-         {5, 15, 0},
-         {8, 15, 0},
-         {8, 25, 0},
-         true},
+         {L"grip1", L"(cursor 1,1)\n5,5\n", true},
+         {{5, 15, 0}, {8, 15, 0}, {8, 25, 0}}},
         {"grip2 turns it about A",
-         L"grip2",
-         L"-10,0\n",
-         {-10, 0, 0},
-         {-10, 3, 0},
-         {-20, 3, 0},
-         true},
+         {L"grip2", L"-10,0\n", true},
+         {{-10, 0, 0}, {-10, 3, 0}, {-20, 3, 0}}},
         {"grip2 onto A changes nothing",
-         L"grip2",
-         L"0,0\n",
-         {0, 10, 0},
-         {3, 10, 0},
-         {3, 20, 0},
-         false},
+         {L"grip2", L"0,0\n", false},
+         {{0, 10, 0}, {3, 10, 0}, {3, 20, 0}}},
         {"grip3 lengthens AB, C follows",
-         L"grip3",
-         L"@0,10\n",
-         {0, 20, 0},
-         {3, 20, 0},
-         {3, 23, 0},
-         false},
+         {L"grip3", L"@0,10\n", false},
+         {{0, 20, 0}, {3, 20, 0}, {3, 23, 0}}},
         {"grip3 dragged back past A: the minimum",
-         L"grip3",
-         L"@0,-30\n",
-         {0, 5, 0},
-         {3, 5, 0},
-         {3, 20, 0},
-         false},
+         {L"grip3", L"@0,-30\n", false},
+         {{0, 5, 0}, {3, 5, 0}, {3, 20, 0}}},
         {"grip4 into the band of the line: straight",
-         L"grip4",
-         L"@-2.5,0\n",
-         {0, 10, 0},
-         {0, 10, 0},
-         {0, 20, 0},
-         false},
+         {L"grip4", L"@-2.5,0\n", false},
+         {{0, 10, 0}, {0, 10, 0}, {0, 20, 0}}},
         {"grip5 moves D, the bend follows",
-         L"grip5",
-         L"-4,30\n",
-         {0, 10, 0},
-         {-4, 10, 0},
-         {-4, 30, 0},
-         false},
+         {L"grip5", L"-4,30\n", false},
+         {{0, 10, 0}, {-4, 10, 0}, {-4, 30, 0}}},
         {"Escape leaves it",
-         L"grip1",
-         L"(cursor 9,9)\n^C\n",
-         {0, 10, 0},
-         {3, 10, 0},
-         {3, 20, 0},
-         false},
+         {L"grip1", L"(cursor 9,9)\n^C\n", false},
+         {{0, 10, 0}, {3, 10, 0}, {3, 20, 0}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -266,49 +219,49 @@ TEST_F(PostGripTest, Drag_MovesAndTurnsActOnEveryScaleTheOthersOnTheCurrentOne) 
         const AcGePoint3d b500 = AcGePoint3d(0, 5, 0), b2000 = AcGePoint3d(0, 20, 0);
         const AcGePoint3d lamp0 = p->lampChainAt(0)->position();
         const AcDbObjectId id = append(std::move(p));
-        editRun(editGripDrag(id, gripIndex(id, row.grip)) + row.input);
-        const bool changed = row.input.find(L"^C") == std::wstring::npos;
+        editRun(editGripDrag(id, gripIndexOf(id, row.drag.grip)) + row.drag.input);
+        const bool changed = row.drag.input.find(L"^C") == std::wstring::npos;
         {
-            Opened o(id);
-            EXPECT_TRUE(pointNear(row.b, o.post->ptB()));
-            EXPECT_TRUE(pointNear(row.c, o.post->ptC()));
-            EXPECT_TRUE(pointNear(row.d, o.post->ptD()));
-            EXPECT_TRUE(pointNear(row.d, o.post->tableChain().position()));
-            EXPECT_EQ(o.post->modifiedFlag(), changed);
-            EXPECT_EQ(o.post->hotGrip(), nullptr) << "cleared when the grip ended";
-            EXPECT_EQ(o.post->currentScale(), 1000);
-            if (std::wstring(row.grip) == L"grip1") {
+            OpenedPost o(id);
+            EXPECT_TRUE(pointNear(row.after.b, o->ptB()));
+            EXPECT_TRUE(pointNear(row.after.c, o->ptC()));
+            EXPECT_TRUE(pointNear(row.after.d, o->ptD()));
+            EXPECT_TRUE(pointNear(row.after.d, o->tableChain().position()));
+            EXPECT_EQ(o->modifiedFlag(), changed);
+            EXPECT_EQ(o->hotGrip(), nullptr) << "cleared when the grip ended";
+            EXPECT_EQ(o->currentScale(), 1000);
+            if (std::wstring(row.drag.grip) == L"grip1") {
                 EXPECT_TRUE(
-                    pointNear(row.b - AcGeVector3d(0, 10, 0), o.post->postBlock()->position()));
+                    pointNear(row.after.b - AcGeVector3d(0, 10, 0), o->postBlock()->position()));
                 if (changed) {
-                    EXPECT_TRUE(pointNear(lamp0 + AcGeVector3d(5, 5, 0),
-                                          o.post->lampChainAt(0)->position()));
+                    EXPECT_TRUE(
+                        pointNear(lamp0 + AcGeVector3d(5, 5, 0), o->lampChainAt(0)->position()));
                 }
             }
-            if (std::wstring(row.grip) == L"grip2" && row.everyScale) {
-                EXPECT_NEAR(o.post->rotation(), kPi / 2, 1e-9);
-                EXPECT_TRUE(pointNear(AcGePoint3d(0, -1, 0), o.post->lampChainAt(0)->position()))
+            if (std::wstring(row.drag.grip) == L"grip2" && row.drag.everyScale) {
+                EXPECT_NEAR(o->rotation(), kPi / 2, 1e-9);
+                EXPECT_TRUE(pointNear(AcGePoint3d(0, -1, 0), o->lampChainAt(0)->position()))
                     << "follows the turn on the base circle";
             }
         }
         // The other scales: moved or turned with the post, or kept as they were.
-        Opened w(id, AcDb::kForWrite);
+        OpenedPost w(id, AcDb::kForWrite);
         ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 500));
-        w.post->setScale(500);
+        w->setScale(500);
         AcGePoint3d want500 = b500, want2000 = b2000;
-        if (row.everyScale && std::wstring(row.grip) == L"grip1") {
+        if (row.drag.everyScale && std::wstring(row.drag.grip) == L"grip1") {
             want500 += AcGeVector3d(5, 5, 0);
             want2000 += AcGeVector3d(5, 5, 0);
-        } else if (row.everyScale) {
+        } else if (row.drag.everyScale) {
             want500 = AcGePoint3d(-5, 0, 0);
             want2000 = AcGePoint3d(-20, 0, 0);
         }
-        EXPECT_TRUE(pointNear(want500, w.post->ptB()));
+        EXPECT_TRUE(pointNear(want500, w->ptB()));
         ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 2000));
-        w.post->setScale(2000);
-        EXPECT_TRUE(pointNear(want2000, w.post->ptB()));
+        w->setScale(2000);
+        EXPECT_TRUE(pointNear(want2000, w->ptB()));
         ASSERT_EQ(Acad::eOk, setDocInt(DOC_CURRENT_SCALE, 1000));
-        w.post->setScale(1000);
+        w->setScale(1000);
     }
 }
 
@@ -317,23 +270,23 @@ TEST_F(PostGripTest, Drag_LampsAndTheZeroOffset) {
     const AcDbObjectId id = append(std::move(p));
     // The rotation grip of the chain to the left dragged to below A: the chain turns to stand
     // at (0, -1) facing A.
-    editRun(editGripDrag(id, gripIndex(id, L"gripLampRot", 0)) + L"0,-8\n");
+    editRun(editGripDrag(id, gripIndexOf(id, L"gripLampRot", 0)) + L"0,-8\n");
     {
-        Opened o(id);
-        EXPECT_TRUE(pointNear(AcGePoint3d(0, -1, 0), o.post->lampChainAt(0)->position()));
-        EXPECT_TRUE(vectorNear(AcGeVector3d(0, 1, 0), o.post->lampChainAt(0)->direction()));
-        EXPECT_EQ(o.post->lampChainCount(), 1);
+        OpenedPost o(id);
+        EXPECT_TRUE(pointNear(AcGePoint3d(0, -1, 0), o->lampChainAt(0)->position()));
+        EXPECT_TRUE(vectorNear(AcGeVector3d(0, 1, 0), o->lampChainAt(0)->direction()));
+        EXPECT_EQ(o->lampChainCount(), 1);
     }
     {
-        Opened o(id, AcDb::kForWrite);
-        o.post->setModifiedFlag(false);
+        OpenedPost o(id, AcDb::kForWrite);
+        o->setModifiedFlag(false);
         GripAppData grip(L"grip1");
         AcDbVoidPtrArray data;
         data.append(&grip);
-        ASSERT_EQ(Acad::eOk, o.post->moveGripPointsAt(data, AcGeVector3d(0, 0, 0), 0));
-        EXPECT_FALSE(o.post->modifiedFlag());
-        EXPECT_EQ(o.post->hotGrip(), nullptr);
-        EXPECT_TRUE(pointNear(AcGePoint3d::kOrigin, o.post->ptA()));
+        ASSERT_EQ(Acad::eOk, o->moveGripPointsAt(data, AcGeVector3d(0, 0, 0), 0));
+        EXPECT_FALSE(o->modifiedFlag());
+        EXPECT_EQ(o->hotGrip(), nullptr);
+        EXPECT_TRUE(pointNear(AcGePoint3d::kOrigin, o->ptA()));
     }
 }
 
@@ -357,25 +310,25 @@ TEST_F(PostGripTest, Clicks_ResetTheAnnotationAndEditOnACopy) {
         const AcDbObjectId id = append(post(1, 2));
         HostDialog::answer = row.answer;
         HostDialog::calls = 0;
-        const int index = std::wstring(row.grip) == L"gripLampEd" ? gripIndex(id, row.grip, 1)
-                                                                  : gripIndex(id, row.grip);
+        const int index = std::wstring(row.grip) == L"gripLampEd" ? gripIndexOf(id, row.grip, 1)
+                                                                  : gripIndexOf(id, row.grip);
         const std::wstring out = editRun(editGripClick(id, index));
         EXPECT_NE(out.find(L"\n3\n"), std::wstring::npos) << "back to warm: " << out;
         EXPECT_EQ(HostDialog::calls, 1);
         EXPECT_EQ(HostDialog::tab, row.tab);
-        Opened o(id);
-        EXPECT_NE(HostDialog::copy, o.post) << "a copy, not the post";
-        EXPECT_STREQ(o.post->annotationText(), row.edited ? L"edited" : L"ABC");
-        EXPECT_EQ(o.post->modifiedFlag(), row.edited) << "set by the copy back";
+        OpenedPost o(id);
+        EXPECT_NE(HostDialog::copy, o.get()) << "a copy, not the post";
+        EXPECT_STREQ(o->annotationText(), row.edited ? L"edited" : L"ABC");
+        EXPECT_EQ(o->modifiedFlag(), row.edited) << "set by the copy back";
     }
 
     // grip7 puts E back beside A on the side of the tables.
     std::unique_ptr<TrfcPost> p = post(1, 0);
     p->setAnnotationPoint(AcGePoint3d(-30, 5, 0));
     const AcDbObjectId id = append(std::move(p));
-    editRun(editGripClick(id, gripIndex(id, L"grip7")));
-    Opened o(id);
-    EXPECT_TRUE(pointNear(AcGePoint3d(21, 0, 0), o.post->ptE()));
+    editRun(editGripClick(id, gripIndexOf(id, L"grip7")));
+    OpenedPost o(id);
+    EXPECT_TRUE(pointNear(AcGePoint3d(21, 0, 0), o->ptE()));
 }
 
 TEST_F(PostGripTest, AddLamp_DroppedOnAOrElsewhereAnsweredBothWays) {
@@ -397,18 +350,19 @@ TEST_F(PostGripTest, AddLamp_DroppedOnAOrElsewhereAnsweredBothWays) {
         const AcDbObjectId id = append(post(1, 0));
         HostDialog::answer = row.answer;
         HostDialog::calls = 0;
-        editRun(editGripDrag(id, gripIndex(id, L"gripAddLamp")) + L"(cursor -5,-5)\n" + row.input);
+        editRun(editGripDrag(id, gripIndexOf(id, L"gripAddLamp")) + L"(cursor -5,-5)\n" +
+                row.input);
         EXPECT_EQ(HostDialog::calls, row.calls);
-        Opened o(id);
-        EXPECT_EQ(o.post->lampChainCount(), row.chains);
+        OpenedPost o(id);
+        EXPECT_EQ(o->lampChainCount(), row.chains);
         if (row.calls > 0) {
             EXPECT_EQ(HostDialog::tab, 2) << "the new chain's page";
             EXPECT_EQ(HostDialog::lampChains, 1);
         }
         if (row.chains > 0) {
-            EXPECT_TRUE(pointNear(AcGePoint3d(-1, 0, 0), o.post->lampChainAt(0)->position()));
+            EXPECT_TRUE(pointNear(AcGePoint3d(-1, 0, 0), o->lampChainAt(0)->position()));
         }
-        EXPECT_EQ(o.post->hotGrip(), nullptr);
+        EXPECT_EQ(o->hotGrip(), nullptr);
     }
 }
 

@@ -35,33 +35,8 @@ struct HandPair {
 std::vector<AcDbFilerItem> handRecord(TrfcPostPair& source, const HandPair& hand) {
     source.postData(0).state = hand.state1;
     source.postData(1).state = hand.state2;
-    AcDbMemoryFiler filer(AcDb::kFileFiler);
-    source.TrfcScalable::dwgOutFields(&filer);
-    filer.writeUInt32(hand.version);
-    for (const TrfcRecordField<TrfcPostPair>& field : TrfcPostPair::recordPart()) {
-        if (field.since > hand.version || hand.version == 0) continue;
-        if (std::wstring(field.name) == L"post blocks" && hand.version < kTrfcPairSinceOwnBlocks) {
-            for (int state : {hand.state1, hand.state2}) {
-                AcDbBlockReference old(source.ptA(), AcDbObjectId());
-                if (state != kTrfcPostNone) old.dwgOutFields(&filer);
-            }
-            continue;
-        }
-        field.write(source, &filer);
-    }
-    return filer.items();
-}
-
-// Where the named field's items start in a record filed by the source.
-size_t fieldAt(const TrfcPostPair& source, size_t versionAt, const wchar_t* name) {
-    size_t at = versionAt + 1;
-    for (const TrfcRecordField<TrfcPostPair>& field : TrfcPostPair::recordPart()) {
-        if (std::wstring(field.name).find(name) == 0) break;
-        AcDbMemoryFiler one(AcDb::kFileFiler);
-        field.write(source, &one);
-        at += one.items().size();
-    }
-    return at;
+    return handRecordOf(source, hand.version, L"post blocks", kTrfcPairSinceOwnBlocks,
+                        {hand.state1, hand.state2});
 }
 }  // namespace
 
@@ -193,27 +168,18 @@ TEST_F(PairRecordTest, OlderRecords_AsTheirVersionHolds) {
 TEST_F(PairRecordTest, Version0NewerPartsAndCorruptCounts) {
     std::unique_ptr<TrfcPostPair> source = full();
     const std::vector<AcDbFilerItem> good = filedItems(source.get(), AcDb::kFileFiler);
-    // The per-scale part: host part, version, count, then scale and five-item record for each
-    // of the two snapshots; the pair's version word follows.
-    TrfcScalable bare;
-    const size_t host = filedItems(&bare).size() - 2;
-    const size_t pairVersion = host + 2 + 2 * 6;
+    // The per-scale part with two snapshots of five items each; the pair's version word follows.
+    const size_t host = scalableVersionAt();
+    const size_t pairVersion = ownVersionAt(2, 5);
     ASSERT_EQ(good[pairVersion].type, AcDbFilerItem::kUInt32);
     ASSERT_EQ(good[pairVersion].integer, 7);
-    const size_t chainCount = fieldAt(*source, pairVersion, L"chains");
+    const size_t chainCount = recordFieldAt(*source, pairVersion, L"chains");
     ASSERT_EQ(good[chainCount].type, AcDbFilerItem::kInt16);
     ASSERT_EQ(good[chainCount].integer, 2);
     const size_t snapshotVersion = host + 3;
     ASSERT_EQ(good[snapshotVersion].type, AcDbFilerItem::kUInt32);
 
-    struct Row {
-        const char* name;
-        size_t at;
-        AcDbFilerItem value;
-        bool cut;  // the record ends after the changed item
-        Acad::ErrorStatus status;
-    };
-    const Row rows[] = {
+    const RecordChange rows[] = {
         {"version 0 holds nothing more", pairVersion, uint32Item(0), true, Acad::eOk},
         {"a newer pair part", pairVersion, uint32Item(8), false, Acad::eMakeMeProxy},
         {"a newer snapshot stops the read", snapshotVersion, uint32Item(8), false,
@@ -221,11 +187,9 @@ TEST_F(PairRecordTest, Version0NewerPartsAndCorruptCounts) {
         {"a chain count the record cannot hold", chainCount, int16Item(-1), false,
          Acad::eDwgObjectImproperlyRead},
     };
-    for (const Row& row : rows) {
+    for (const RecordChange& row : rows) {
         SCOPED_TRACE(row.name);
-        std::vector<AcDbFilerItem> items = good;
-        items[row.at] = row.value;
-        if (row.cut) items.resize(row.at + 1);
+        const std::vector<AcDbFilerItem> items = row.applied(good);
         TrfcPostPair read;
         read.setExternalId(99);
         EXPECT_EQ(row.status, readItems(&read, items, AcDb::kCopyFiler));

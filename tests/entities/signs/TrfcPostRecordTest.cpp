@@ -42,21 +42,7 @@ struct HandPost {
 // block is the host part of a block reference (none for state 4).
 std::vector<AcDbFilerItem> handRecord(TrfcPost& source, const HandPost& hand) {
     source.postData().state = hand.state;
-    AcDbMemoryFiler filer(AcDb::kFileFiler);
-    source.TrfcScalable::dwgOutFields(&filer);
-    filer.writeUInt32(hand.version);
-    for (const TrfcRecordField<TrfcPost>& field : TrfcPost::recordPart()) {
-        if (field.since > hand.version || hand.version == 0) continue;
-        if (std::wstring(field.name) == L"post block" && hand.version < kTrfcPostSinceOwnBlock) {
-            AcDbBlockReference old(source.ptA(), AcDbObjectId());
-            if (hand.state != kTrfcPostNone) {
-                EXPECT_EQ(Acad::eOk, old.dwgOutFields(&filer));
-            }
-            continue;
-        }
-        field.write(source, &filer);
-    }
-    return filer.items();
+    return handRecordOf(source, hand.version, L"post block", kTrfcPostSinceOwnBlock, {hand.state});
 }
 }  // namespace
 
@@ -185,47 +171,26 @@ TEST_F(PostRecordTest, OlderRecords_AsTheirVersionHolds) {
 TEST_F(PostRecordTest, Version0NewerPartsAndCorruptCounts) {
     std::unique_ptr<TrfcPost> source = full();
     const std::vector<AcDbFilerItem> good = filedItems(source.get(), AcDb::kFileFiler);
-    // The per-scale part: host part, version, count, then scale and seven-item record for
-    // each of the two snapshots; the post's version word follows.
-    TrfcScalable bare;
-    const size_t host = filedItems(&bare).size() - 2;
-    const size_t postVersion = host + 2 + 2 * 11;
+    // The per-scale part with two snapshots of ten items each; the post's version word follows.
+    const size_t host = scalableVersionAt();
+    const size_t postVersion = ownVersionAt(2, 10);
     ASSERT_EQ(good[postVersion].type, AcDbFilerItem::kUInt32);
     ASSERT_EQ(good[postVersion].integer, 7);
-    // Where the lamp-chain count stands: the fields before it written one by one.
-    size_t lampCount = postVersion + 1;
-    for (const TrfcRecordField<TrfcPost>& field : TrfcPost::recordPart()) {
-        if (std::wstring(field.name).find(L"lamp chains") == 0) break;
-        AcDbMemoryFiler one(AcDb::kFileFiler);
-        field.write(*source, &one);
-        lampCount += one.items().size();
-    }
+    const size_t lampCount = recordFieldAt(*source, postVersion, L"lamp chains");
     ASSERT_EQ(good[lampCount].type, AcDbFilerItem::kInt16);
 
-    struct Row {
-        const char* name;
-        size_t at;
-        AcDbFilerItem value;
-        bool cut;  // the record ends after the changed item
-        Acad::ErrorStatus status;
-    };
-    const Row rows[] = {
+    const RecordChange rows[] = {
         {"version 0 holds nothing more", postVersion, uint32Item(0), true, Acad::eOk},
         {"a newer post part", postVersion, uint32Item(8), false, Acad::eMakeMeProxy},
         {"a newer per-scale part stops the read", host, uint32Item(8), false, Acad::eMakeMeProxy},
         {"a lamp-chain count the record cannot hold", lampCount, int16Item(-1), false,
          Acad::eDwgObjectImproperlyRead},
-        {"a record cut short", postVersion + 4, uint32Item(0), true, Acad::eEndOfFile},
+        {"a record cut short", postVersion + 4, std::nullopt, false, Acad::eEndOfFile},
     };
-    for (const Row& row : rows) {
+    for (const RecordChange& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_GT(row.at, 0u);
-        std::vector<AcDbFilerItem> items = good;
-        if (std::string(row.name).find("cut short") != std::string::npos)
-            items.resize(row.at);
-        else
-            items[row.at] = row.value;
-        if (row.cut && row.status == Acad::eOk) items.resize(row.at + 1);
+        const std::vector<AcDbFilerItem> items = row.applied(good);
         TrfcPost read;
         read.setExternalId(99);
         EXPECT_EQ(row.status, readItems(&read, items, AcDb::kCopyFiler));

@@ -18,12 +18,10 @@ protected:
     void SetUp() override {
         SignsTest::SetUp();
         registerModulePropertyDialogs();
-        acedHostSetOutputSink([](const std::string&) {});
-        acedHostActivateDocument(db, L"Crossings.dwg");
-        acedHostSetView(AcGePoint3d(-10, -10, 0), AcGePoint3d(20, 20, 0));
+        openHostDocument(L"Crossings.dwg", {-10, -10, 0}, {20, 20, 0});
     }
     void TearDown() override {
-        acedHostCloseDocument(db);
+        closeHostDocument();
         SignsTest::TearDown();
     }
     // The square crossing (0,0)-(6,0), 3 wide, drawn once, modified flag clear.
@@ -37,13 +35,7 @@ protected:
     }
 };
 
-struct Opened {
-    TrfcCrossWalk* c = nullptr;
-    explicit Opened(AcDbObjectId id) { EXPECT_EQ(Acad::eOk, acdbOpenObject(c, id)); }
-    ~Opened() {
-        if (c) c->close();
-    }
-};
+using OpenedCrossing = Opened<TrfcCrossWalk>;
 }  // namespace
 
 TEST_F(CrossWalkGripTest, Grips_ByNameWithAndWithoutPerStripeGrips) {
@@ -180,18 +172,18 @@ TEST_F(CrossWalkGripTest, Drag_EachGripThroughTheDriver) {
         SCOPED_TRACE(row.name);
         const AcDbObjectId id = add(row.perStripe);
         editRun(editGripDrag(id, row.grip) + row.input);
-        Opened o(id);
-        ASSERT_NE(o.c, nullptr);
-        EXPECT_TRUE(o.c->modifiedFlag());
-        EXPECT_EQ(o.c->draggedGrip(), nullptr) << "cleared when the drag ended";
-        EXPECT_TRUE(pointNear(row.start, o.c->startPoint()));
-        EXPECT_TRUE(pointNear(row.end, o.c->endPoint()));
-        EXPECT_TRUE(pointNear(row.place, o.c->placePoint()));
-        EXPECT_NEAR(o.c->crossingWidth(), row.width, 1e-9);
-        EXPECT_NEAR(o.c->skewAngle(), row.skew, 1e-9);
-        EXPECT_NEAR(o.c->sideVector().length() * std::sin(o.c->skewAngle()), row.width, 1e-9);
-        EXPECT_TRUE(vectorNear(row.offset, o.c->cornerOffset(row.offsetIndex)));
-        if (row.grip == 24 + 3) EXPECT_TRUE(vectorNear(row.offset, o.c->cornerOffset(6)));
+        OpenedCrossing o(id);
+        ASSERT_NE(o.get(), nullptr);
+        EXPECT_TRUE(o->modifiedFlag());
+        EXPECT_EQ(o->draggedGrip(), nullptr) << "cleared when the drag ended";
+        EXPECT_TRUE(pointNear(row.start, o->startPoint()));
+        EXPECT_TRUE(pointNear(row.end, o->endPoint()));
+        EXPECT_TRUE(pointNear(row.place, o->placePoint()));
+        EXPECT_NEAR(o->crossingWidth(), row.width, 1e-9);
+        EXPECT_NEAR(o->skewAngle(), row.skew, 1e-9);
+        EXPECT_NEAR(o->sideVector().length() * std::sin(o->skewAngle()), row.width, 1e-9);
+        EXPECT_TRUE(vectorNear(row.offset, o->cornerOffset(row.offsetIndex)));
+        if (row.grip == 24 + 3) EXPECT_TRUE(vectorNear(row.offset, o->cornerOffset(6)));
     }
 }
 
@@ -199,10 +191,10 @@ TEST_F(CrossWalkGripTest, Drag_EscapeAndZeroLengthChangeNothing) {
     for (const wchar_t* input : {L"(cursor 3,3)\n^C\n", L"@0,0\n"}) {
         const AcDbObjectId id = add(false);
         editRun(editGripDrag(id, 0) + input);
-        Opened o(id);
-        ASSERT_NE(o.c, nullptr);
-        EXPECT_FALSE(o.c->modifiedFlag());
-        EXPECT_TRUE(pointNear({0, 0, 0}, o.c->startPoint()));
+        OpenedCrossing o(id);
+        ASSERT_NE(o.get(), nullptr);
+        EXPECT_FALSE(o->modifiedFlag());
+        EXPECT_TRUE(pointNear({0, 0, 0}, o->startPoint()));
     }
 }
 
@@ -216,17 +208,17 @@ TEST_F(CrossWalkGripTest, Click_OnTheEditGripOpensTheProperties) {
     const std::wstring out = editRun(editGripClick(id, 5));
     EXPECT_NE(out.find(L"\n3\n"), std::wstring::npos) << "eGripHotToWarm: " << out;
     {
-        Opened o(id);
-        ASSERT_NE(o.c, nullptr);
-        EXPECT_EQ(o.c->state(), kCrossWalkExisting) << "Cancel keeps the crossing";
+        OpenedCrossing o(id);
+        ASSERT_NE(o.get(), nullptr);
+        EXPECT_EQ(o->state(), kCrossWalkExisting) << "Cancel keeps the crossing";
     }
     DialogDriver::queueSteps(IDD_CROSSWALK_PROPERTIES,
                              {DialogStep::chooseIndex(IDC_CROSSWALK_STATE, 2), DialogStep::ok()});
     editRun(editGripClick(id, 5));
-    Opened o(id);
-    ASSERT_NE(o.c, nullptr);
-    EXPECT_EQ(o.c->state(), kCrossWalkRemoved);
-    EXPECT_TRUE(o.c->strikeFlag());
+    OpenedCrossing o(id);
+    ASSERT_NE(o.get(), nullptr);
+    EXPECT_EQ(o->state(), kCrossWalkRemoved);
+    EXPECT_TRUE(o->strikeFlag());
     DialogDriver::setScripted(false);
     DialogDriver::reset();
 }
@@ -252,8 +244,8 @@ TEST_F(CrossWalkGripTest, Glyphs_DrawnByTheCallbacksExceptTheTwoStandardGrips) {
 
 TEST_F(CrossWalkGripTest, Osnap_EndAtTheWidthPointCentreAtTheStart) {
     const AcDbObjectId id = add(false);
-    Opened o(id);
-    ASSERT_NE(o.c, nullptr);
+    OpenedCrossing o(id);
+    ASSERT_NE(o.get(), nullptr);
     struct Row {
         AcDb::OsnapMode mode;
         int count;
@@ -266,7 +258,7 @@ TEST_F(CrossWalkGripTest, Osnap_EndAtTheWidthPointCentreAtTheStart) {
         AcGePoint3dArray points;
         AcDbIntArray ids;
         EXPECT_EQ(Acad::eOk,
-                  o.c->subGetOsnapPoints(row.mode, 0, {}, {}, AcGeMatrix3d(), points, ids));
+                  o->subGetOsnapPoints(row.mode, 0, {}, {}, AcGeMatrix3d(), points, ids));
         ASSERT_EQ(points.length(), row.count);
         if (row.count) EXPECT_TRUE(pointNear(row.point, points[0]));
     }

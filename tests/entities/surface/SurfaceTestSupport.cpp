@@ -16,11 +16,5 @@ TrfcCrossWalk* placeCrossing(const CrossingPlan& plan) {
 }
 
 AcDbObjectId appendCrossing(AcDbDatabase* db, TrfcCrossWalk* crossing) {
-    AcDbBlockTableRecord* ms = nullptr;
-    AcDbObjectId id;
-    EXPECT_EQ(Acad::eOk, acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite));
-    EXPECT_EQ(Acad::eOk, ms->appendAcDbEntity(id, crossing));
-    ms->close();
-    crossing->close();
-    return id;
+    return appendToModelSpace(db, crossing);
 }
