@@ -40,10 +40,10 @@ Acad::ErrorStatus trfcReadCount(AcDbDwgFiler* filer, AcDbFilerItem::Type type,
     }
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
     bool fits = value >= 0;
-    if (const AcDbMemoryFiler* memory = AcDbMemoryFiler::cast(filer)) {
-        const size_t left = memory->items().size() - memory->position();
+    const Adesk::Int64 left = filer->itemsLeft();
+    if (left >= 0) {
         const size_t per = minItemsPerEntry > 0 ? minItemsPerEntry : 1;
-        fits = fits && static_cast<Adesk::UInt64>(value) <= left / per;
+        fits = fits && static_cast<Adesk::UInt64>(value) <= static_cast<Adesk::UInt64>(left) / per;
     }
     if (!fits) {
         filer->setFilerStatus(Acad::eDwgObjectImproperlyRead);

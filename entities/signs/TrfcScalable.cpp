@@ -94,11 +94,10 @@ Acad::ErrorStatus TrfcScalable::dwgInFields(AcDbDwgFiler* filer) {
         filer->readInt16(&filed);
         const Adesk::UInt16 count = static_cast<Adesk::UInt16>(filed);
         if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-        if (const AcDbMemoryFiler* memory = AcDbMemoryFiler::cast(filer)) {
-            if (count > (memory->items().size() - memory->position()) / kItemsPerSnapshot) {
-                filer->setFilerStatus(Acad::eDwgObjectImproperlyRead);
-                return Acad::eDwgObjectImproperlyRead;
-            }
+        const Adesk::Int64 left = filer->itemsLeft();
+        if (left >= 0 && count > left / static_cast<Adesk::Int64>(kItemsPerSnapshot)) {
+            filer->setFilerStatus(Acad::eDwgObjectImproperlyRead);
+            return Acad::eDwgObjectImproperlyRead;
         }
         for (Adesk::UInt16 i = 0; i < count; ++i) {
             Adesk::Int16 key = 0;

@@ -30,6 +30,9 @@ public:
     [[nodiscard]] virtual Acad::ErrorStatus dwgVersion(
         AcDb::AcDbDwgVersion& version, AcDb::MaintenanceReleaseVersion& release) const;
     virtual AcDbDatabase* database() const { return nullptr; }
+    // How many items are left to read, for the typed filers that know it (the in-memory one and
+    // the drawing-file reader's); -1 otherwise. A reader checks a count against it.
+    virtual Adesk::Int64 itemsLeft() const { return -1; }
 
     virtual Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) = 0;
     virtual Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) = 0;
@@ -146,6 +149,59 @@ protected:
     AcDbDwgFiler() = default;
 };
 
+// The typed reads and writes, declared alike by every filer class that implements them.
+#define ACDB_FILER_ITEM_OVERRIDES                                                      \
+    Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override;           \
+    Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override;    \
+    Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) override;           \
+    Acad::ErrorStatus writeSoftOwnershipId(const AcDbSoftOwnershipId& id) override;    \
+    Acad::ErrorStatus readHardPointerId(AcDbHardPointerId* id) override;               \
+    Acad::ErrorStatus writeHardPointerId(const AcDbHardPointerId& id) override;        \
+    Acad::ErrorStatus readSoftPointerId(AcDbSoftPointerId* id) override;               \
+    Acad::ErrorStatus writeSoftPointerId(const AcDbSoftPointerId& id) override;        \
+    Acad::ErrorStatus readInt8(Adesk::Int8* value) override;                           \
+    Acad::ErrorStatus writeInt8(Adesk::Int8 value) override;                           \
+    Acad::ErrorStatus readUInt8(Adesk::UInt8* value) override;                         \
+    Acad::ErrorStatus writeUInt8(Adesk::UInt8 value) override;                         \
+    Acad::ErrorStatus readString(ACHAR** value) override;                              \
+    Acad::ErrorStatus writeString(const ACHAR* value) override;                        \
+    Acad::ErrorStatus readString(AcString& value) override;                            \
+    Acad::ErrorStatus writeString(const AcString& value) override;                     \
+    Acad::ErrorStatus readBChunk(ads_binary* value) override;                          \
+    Acad::ErrorStatus writeBChunk(const ads_binary& value) override;                   \
+    Acad::ErrorStatus readDwgHandle(AcDbHandle& value) override;                       \
+    Acad::ErrorStatus writeDwgHandle(AcDbHandle value) override;                       \
+    Acad::ErrorStatus readInt64(Adesk::Int64* value) override;                         \
+    Acad::ErrorStatus writeInt64(Adesk::Int64 value) override;                         \
+    Acad::ErrorStatus readInt32(Adesk::Int32* value) override;                         \
+    Acad::ErrorStatus writeInt32(Adesk::Int32 value) override;                         \
+    Acad::ErrorStatus readInt16(Adesk::Int16* value) override;                         \
+    Acad::ErrorStatus writeInt16(Adesk::Int16 value) override;                         \
+    Acad::ErrorStatus readUInt64(Adesk::UInt64* value) override;                       \
+    Acad::ErrorStatus writeUInt64(Adesk::UInt64 value) override;                       \
+    Acad::ErrorStatus readUInt32(Adesk::UInt32* value) override;                       \
+    Acad::ErrorStatus writeUInt32(Adesk::UInt32 value) override;                       \
+    Acad::ErrorStatus readUInt16(Adesk::UInt16* value) override;                       \
+    Acad::ErrorStatus writeUInt16(Adesk::UInt16 value) override;                       \
+    Acad::ErrorStatus readBool(bool* value) override;                                  \
+    Acad::ErrorStatus writeBool(bool value) override;                                  \
+    Acad::ErrorStatus readDouble(double* value) override;                              \
+    Acad::ErrorStatus writeDouble(double value) override;                              \
+    Acad::ErrorStatus readPoint2d(AcGePoint2d* value) override;                        \
+    Acad::ErrorStatus writePoint2d(const AcGePoint2d& value) override;                 \
+    Acad::ErrorStatus readPoint3d(AcGePoint3d* value) override;                        \
+    Acad::ErrorStatus writePoint3d(const AcGePoint3d& value) override;                 \
+    Acad::ErrorStatus readVector2d(AcGeVector2d* value) override;                      \
+    Acad::ErrorStatus writeVector2d(const AcGeVector2d& value) override;               \
+    Acad::ErrorStatus readVector3d(AcGeVector3d* value) override;                      \
+    Acad::ErrorStatus writeVector3d(const AcGeVector3d& value) override;               \
+    Acad::ErrorStatus readScale3d(AcGeScale3d* value) override;                        \
+    Acad::ErrorStatus writeScale3d(const AcGeScale3d& value) override;                 \
+    Acad::ErrorStatus readBytes(void* buffer, Adesk::ULongPtr length) override;        \
+    Acad::ErrorStatus writeBytes(const void* buffer, Adesk::ULongPtr length) override; \
+    Acad::ErrorStatus readAddress(void** value) override;                              \
+    Acad::ErrorStatus writeAddress(const void* value) override;
+
 // One filed item of the in-memory filer: its type and its value. The DXF layer writes these
 // for custom objects and builds a filer from them when reading.
 struct AcDbFilerItem {
@@ -219,57 +275,11 @@ public:
     void setFilerStatus(Acad::ErrorStatus status) override;
     void resetFilerStatus() override { m_status = Acad::eOk; }
     AcDbDatabase* database() const override { return m_db; }
+    Adesk::Int64 itemsLeft() const override {
+        return static_cast<Adesk::Int64>(m_items.size() - m_pos);
+    }
 
-    Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override;
-    Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override;
-    Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) override;
-    Acad::ErrorStatus writeSoftOwnershipId(const AcDbSoftOwnershipId& id) override;
-    Acad::ErrorStatus readHardPointerId(AcDbHardPointerId* id) override;
-    Acad::ErrorStatus writeHardPointerId(const AcDbHardPointerId& id) override;
-    Acad::ErrorStatus readSoftPointerId(AcDbSoftPointerId* id) override;
-    Acad::ErrorStatus writeSoftPointerId(const AcDbSoftPointerId& id) override;
-    Acad::ErrorStatus readInt8(Adesk::Int8* value) override;
-    Acad::ErrorStatus writeInt8(Adesk::Int8 value) override;
-    Acad::ErrorStatus readUInt8(Adesk::UInt8* value) override;
-    Acad::ErrorStatus writeUInt8(Adesk::UInt8 value) override;
-    Acad::ErrorStatus readString(ACHAR** value) override;
-    Acad::ErrorStatus writeString(const ACHAR* value) override;
-    Acad::ErrorStatus readString(AcString& value) override;
-    Acad::ErrorStatus writeString(const AcString& value) override;
-    Acad::ErrorStatus readBChunk(ads_binary* value) override;
-    Acad::ErrorStatus writeBChunk(const ads_binary& value) override;
-    Acad::ErrorStatus readDwgHandle(AcDbHandle& value) override;
-    Acad::ErrorStatus writeDwgHandle(AcDbHandle value) override;
-    Acad::ErrorStatus readInt64(Adesk::Int64* value) override;
-    Acad::ErrorStatus writeInt64(Adesk::Int64 value) override;
-    Acad::ErrorStatus readInt32(Adesk::Int32* value) override;
-    Acad::ErrorStatus writeInt32(Adesk::Int32 value) override;
-    Acad::ErrorStatus readInt16(Adesk::Int16* value) override;
-    Acad::ErrorStatus writeInt16(Adesk::Int16 value) override;
-    Acad::ErrorStatus readUInt64(Adesk::UInt64* value) override;
-    Acad::ErrorStatus writeUInt64(Adesk::UInt64 value) override;
-    Acad::ErrorStatus readUInt32(Adesk::UInt32* value) override;
-    Acad::ErrorStatus writeUInt32(Adesk::UInt32 value) override;
-    Acad::ErrorStatus readUInt16(Adesk::UInt16* value) override;
-    Acad::ErrorStatus writeUInt16(Adesk::UInt16 value) override;
-    Acad::ErrorStatus readBool(bool* value) override;
-    Acad::ErrorStatus writeBool(bool value) override;
-    Acad::ErrorStatus readDouble(double* value) override;
-    Acad::ErrorStatus writeDouble(double value) override;
-    Acad::ErrorStatus readPoint2d(AcGePoint2d* value) override;
-    Acad::ErrorStatus writePoint2d(const AcGePoint2d& value) override;
-    Acad::ErrorStatus readPoint3d(AcGePoint3d* value) override;
-    Acad::ErrorStatus writePoint3d(const AcGePoint3d& value) override;
-    Acad::ErrorStatus readVector2d(AcGeVector2d* value) override;
-    Acad::ErrorStatus writeVector2d(const AcGeVector2d& value) override;
-    Acad::ErrorStatus readVector3d(AcGeVector3d* value) override;
-    Acad::ErrorStatus writeVector3d(const AcGeVector3d& value) override;
-    Acad::ErrorStatus readScale3d(AcGeScale3d* value) override;
-    Acad::ErrorStatus writeScale3d(const AcGeScale3d& value) override;
-    Acad::ErrorStatus readBytes(void* buffer, Adesk::ULongPtr length) override;
-    Acad::ErrorStatus writeBytes(const void* buffer, Adesk::ULongPtr length) override;
-    Acad::ErrorStatus readAddress(void** value) override;
-    Acad::ErrorStatus writeAddress(const void* value) override;
+    ACDB_FILER_ITEM_OVERRIDES
 
     // Out of range positions set eInvalidIndex and leave the cursor where it was.
     Acad::ErrorStatus seek(Adesk::Int64 offset, int method) override;

@@ -10,6 +10,7 @@ public:
     AcString() = default;
     AcString(const ACHAR* text) : m_text(text ? text : L"") {}
     AcString(const std::wstring& text) : m_text(text) {}
+    AcString(std::wstring&& text) : m_text(std::move(text)) {}
 
     const ACHAR* kACharPtr() const { return m_text.c_str(); }
     const ACHAR* constPtr() const { return m_text.c_str(); }

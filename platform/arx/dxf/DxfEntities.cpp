@@ -193,14 +193,26 @@ Acad::ErrorStatus parseCommon(const Document& doc, const Record& r, EntityCommon
     Cursor c{doc, r.begin + 1, r.end, err};
     std::string_view sub;
     bool ownerSeen = false;
+    // Whether the entity part's codes are taken (before any subclass of the record's own).
+    bool entityPart = isEntity;
     while (c.i < c.end) {
         const Pair& p = c.p();
-        if (p.code >= 1000) {
+        const int code = p.code;
+        // Past the entity part only the object part's codes are common: a custom object's
+        // items, which make most of a drawing, are passed over at once.
+        if (!entityPart && code < 1000 && code != 100 && code != 5 && code != 105 && code != 330 &&
+            code != 102) {
+            if (rest) rest->push_back(c.i);
+            ++c.i;
+            continue;
+        }
+        if (code >= 1000) {
             if (!readXData(c, e.xdata)) return err.status;
             break;
         }
-        if (p.code == 100) {
+        if (code == 100) {
             sub = p.text();
+            entityPart = isEntity && sub == "AcDbEntity";
             if (rest) rest->push_back(c.i);
             ++c.i;
             continue;

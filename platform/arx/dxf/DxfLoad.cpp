@@ -107,6 +107,9 @@ private:
 struct CustomRecord {
     AcRxClass* cls = nullptr;
     size_t itemsBegin = 0, itemsEnd = 0;
+    size_t itemCount = 0;
+    // An entity's common part as the check read it, taken again when it is built.
+    EntityCommon common;
 };
 
 class Loader {
@@ -186,9 +189,7 @@ private:
     std::unordered_map<uint64_t, const Record*> m_objectByHandle;
     // The entries of every dictionary, by its handle.
     std::unordered_map<uint64_t, std::vector<uint64_t>> m_dictionaryEntries;
-    std::unordered_map<size_t, CustomRecord> m_custom;  // by the record's first pair
-    // The items of one custom object at a time; its room serves the next one.
-    std::vector<AcDbFilerItem> m_items;
+    std::unordered_map<size_t, CustomRecord> m_custom;              // by the record's first pair
     std::unordered_map<std::string, std::string> m_classOfDxfName;  // from CLASSES
     // CLASS records by class name, and by "\x01" and DXF name.
     std::unordered_map<std::string, const Record*> m_classRecordOf;
@@ -224,9 +225,12 @@ Acad::ErrorStatus Loader::noteHandle(uint64_t h, const Record& r) {
 bool Loader::customOf(const Record& r, bool entity, CustomRecord& out) {
     // The class is named by the last subclass marker (two classes may share a DXF name),
     // or by the CLASSES entry of the record's type.
-    size_t marker = 0;
+    size_t marker = 0, xdata = r.end;  // the last marker, and where extended data begins
     for (size_t i = r.begin + 1; i < r.end; ++i) {
-        if (pair(i).code >= 1000) break;
+        if (pair(i).code >= 1000) {
+            xdata = i;
+            break;
+        }
         if (pair(i).code == 100) marker = i;
     }
     std::string name;
@@ -244,8 +248,7 @@ bool Loader::customOf(const Record& r, bool entity, CustomRecord& out) {
     if (!cls->isDerivedFrom(base)) return false;
     out.cls = cls;
     out.itemsBegin = marker ? marker + 1 : r.end;
-    out.itemsEnd = out.itemsBegin;
-    while (out.itemsEnd < r.end && pair(out.itemsEnd).code < 1000) ++out.itemsEnd;
+    out.itemsEnd = marker ? xdata : r.end;
     return true;
 }
 
@@ -272,9 +275,12 @@ Acad::ErrorStatus Loader::checkEntity(const Record& r, bool* paperSpace) {
         return madeOnSave ? Acad::eOk : checkXData(e.common.xdata, r, L"an entity");
     CustomRecord c;
     if (customOf(r, true, c)) {
-        if (checkItems(m_doc, c.itemsBegin, c.itemsEnd, m_err) != Acad::eOk) return m_err.status;
-        m_custom[r.begin] = c;
-        return checkXData(e.common.xdata, r, L"an entity");
+        if (checkItems(m_doc, c.itemsBegin, c.itemsEnd, m_err, &c.itemCount) != Acad::eOk)
+            return m_err.status;
+        if (checkXData(e.common.xdata, r, L"an entity") != Acad::eOk) return m_err.status;
+        c.common = std::move(e.common);
+        m_custom[r.begin] = std::move(c);
+        return Acad::eOk;
     }
     return Acad::eOk;  // a proxy keeps its extended data as it was read
 }
@@ -379,7 +385,7 @@ Acad::ErrorStatus Loader::check() {
         }
         CustomRecord c;
         if (o.kind == ObjectData::kOther && customOf(r, false, c)) {
-            if (checkItems(m_doc, c.itemsBegin, c.itemsEnd, m_err) != Acad::eOk)
+            if (checkItems(m_doc, c.itemsBegin, c.itemsEnd, m_err, &c.itemCount) != Acad::eOk)
                 return m_err.status;
             m_custom[r.begin] = c;
         }
@@ -816,14 +822,12 @@ AcDbObject* Loader::makeCustom(const Record& r, const CustomRecord& c) {
         delete made;
         return nullptr;
     }
-    m_items.clear();
-    parseItems(m_doc, c.itemsBegin, c.itemsEnd, m_items, m_err);
-    for (AcDbFilerItem& it : m_items)
-        if (it.isId()) it.id = idOf(static_cast<uint64_t>(it.integer));
-    AcDbMemoryFiler filer(std::move(m_items), AcDb::kFileFiler);
-    filer.setDatabase(m_db);
+    // Every id of the record is made before the object reads any, in the order of the items,
+    // whatever the object reads of them.
+    for (size_t i = c.itemsBegin; i < c.itemsEnd; ++i)
+        if (isIdItemCode(pair(i).code)) idOf(static_cast<uint64_t>(pair(i).integer));
+    ItemReader filer(m_doc, c.itemsBegin, c.itemsEnd, c.itemCount, m_db);
     Acad::ErrorStatus es = obj->dwgInFields(&filer);
-    m_items = filer.releaseItems();
     if (es != Acad::eOk || filer.filerStatus() != Acad::eOk) {
         // A record its class refuses (a newer version, say) is kept as it was read.
         delete obj;
@@ -835,7 +839,14 @@ AcDbObject* Loader::makeCustom(const Record& r, const CustomRecord& c) {
 AcDbEntity* Loader::makeEntity(const Record& r, EntityData& e, bool& isProxy,
                                const RecordSpan* followers) {
     isProxy = false;
-    parseEntity(m_doc, r, e, m_err);
+    // A custom entity's record was read whole by the check: its common part is kept from it.
+    auto custom = m_custom.empty() ? m_custom.end() : m_custom.find(r.begin);
+    if (custom != m_custom.end()) {
+        e.kind = EntityData::kOther;
+        e.common = std::move(custom->second.common);
+    } else {
+        parseEntity(m_doc, r, e, m_err);
+    }
     if (e.kind == EntityData::kPolyline && followers) {
         // The vertices are records of their own.
         std::vector<VertexData>& vertices = e.as<PolylineData>().vertices;
@@ -849,13 +860,10 @@ AcDbEntity* Loader::makeEntity(const Record& r, EntityData& e, bool& isProxy,
     if (e.kind != EntityData::kOther) {
         ent = entityFromData(e, m_ctx);
         if (ent) applyCommon(ent, e.common);
-    } else {
-        auto it = m_custom.find(r.begin);
-        if (it != m_custom.end()) {
-            AcDbObject* obj = makeCustom(r, it->second);
-            ent = AcDbEntity::cast(obj);
-            if (obj && !ent) delete obj;
-        }
+    } else if (custom != m_custom.end()) {
+        AcDbObject* obj = makeCustom(r, custom->second);
+        ent = AcDbEntity::cast(obj);
+        if (obj && !ent) delete obj;
     }
     if (!ent) {
         ent = new AcDbProxyEntity(proxyRecord(r));

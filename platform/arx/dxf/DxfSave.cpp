@@ -92,9 +92,11 @@ private:
         const AcDbProxyRecord* proxy;  // a proxy's class: its CLASS record as read
     };
     std::vector<ClassUse> m_classUse;
+    struct ClassTexts {
+        std::string type, marker;
+    };
+    std::unordered_map<const AcRxClass*, ClassTexts> m_classTexts;
     std::vector<AcDbObjectId> m_pendingObjects;  // extension dictionaries met on the way
-    // One filer for the fields of every custom object in turn: its room is made once.
-    AcDbMemoryFiler m_fields{AcDb::kFileFiler};
     uint64_t m_modelLayout = 0, m_paperLayout = 0, m_layoutDict = 0, m_nod = 0;
     AcDbObjectId m_byLayer;
     uint64_t m_madeGroup = 0, m_plotStyles = 0, m_scaleDict = 0;
@@ -328,20 +330,18 @@ Acad::ErrorStatus Saver::tables() {
 Acad::ErrorStatus Saver::custom(Writer& w, const AcDbObject* obj, bool isEntity) {
     const AcRxClass* cls = obj->isA();
     noteClass(cls, isEntity);
-    const ACHAR* dxfName = cls->dxfName();
-    std::wstring type = dxfName ? dxfName : cls->name();
-    std::string typeText;
-    appendEncodedText(typeText, type.c_str(), type.size());
-    AcDbMemoryFiler& filer = m_fields;
-    filer.reset();
-    filer.setDatabase(m_db);
-    Acad::ErrorStatus es = obj->dwgOutFields(&filer);
-    if (es == Acad::eOk) es = filer.filerStatus();
-    if (es != Acad::eOk)
-        return m_err.set(es, 0,
-                         std::wstring(L"the object of class ") + cls->name() +
-                             L" did not file its fields (handle " +
-                             std::to_wstring(obj->handle().value()) + L")");
+    // The record's type and its class marker, encoded once a class.
+    auto named = m_classTexts.find(cls);
+    if (named == m_classTexts.end()) {
+        const ACHAR* dxfName = cls->dxfName();
+        std::wstring type = dxfName ? dxfName : cls->name();
+        std::wstring className = cls->name();
+        ClassTexts texts;
+        appendEncodedText(texts.type, type.c_str(), type.size());
+        appendEncodedText(texts.marker, className.c_str(), className.size());
+        named = m_classTexts.emplace(cls, std::move(texts)).first;
+    }
+    const std::string& typeText = named->second.type;
     EntityCommon c;
     if (isEntity) {
         entityCommon(AcDbEntity::cast(obj), c);
@@ -351,11 +351,17 @@ Acad::ErrorStatus Saver::custom(Writer& w, const AcDbObject* obj, bool isEntity)
         writeObjectHead(w, typeText.c_str(), c);
     }
     // The class name as the last subclass marker: two classes may share a DXF name.
-    std::string marker;
-    std::wstring className = cls->name();
-    appendEncodedText(marker, className.c_str(), className.size());
-    w.raw(100, marker);
-    writeItems(w, filer.items(), m_db);
+    w.raw(100, named->second.marker);
+    // The fields go straight into the text; a failure fails the whole save, so a record left
+    // half written is never kept.
+    ItemWriter filer(w, m_db);
+    Acad::ErrorStatus es = obj->dwgOutFields(&filer);
+    if (es == Acad::eOk) es = filer.filerStatus();
+    if (es != Acad::eOk)
+        return m_err.set(es, 0,
+                         std::wstring(L"the object of class ") + cls->name() +
+                             L" did not file its fields (handle " +
+                             std::to_wstring(obj->handle().value()) + L")");
     writeXData(w, c.xdata);
     return Acad::eOk;
 }

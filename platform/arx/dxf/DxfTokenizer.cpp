@@ -261,10 +261,22 @@ Acad::ErrorStatus tokenize(std::string_view text, std::vector<Pair>& out, Error&
     const char* p = text.data();
     const char* end = p + text.size();
     int line = 1;
+    const uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     auto nextLine = [&](std::string_view& s) {
         if (p >= end) return false;
-        // Lines are short: a loop finds their end sooner than a call of memchr.
+        // Lines are short: eight bytes at a time find their end sooner than a call of memchr.
+        // The lowest flagged byte is exactly the first line feed (a borrow only runs upward).
         const char* nl = p;
+        for (; end - nl >= 8; nl += 8) {
+            uint64_t w;
+            std::memcpy(&w, nl, 8);
+            const uint64_t x = w ^ (kOnes * '\n');
+            const uint64_t feeds = (x - kOnes) & ~x & kHigh;
+            if (feeds) {
+                nl += __builtin_ctzll(feeds) >> 3;
+                break;
+            }
+        }
         while (nl < end && *nl != '\n') ++nl;
         if (nl == end) nl = nullptr;
         const char* e = nl ? nl : end;
@@ -344,9 +356,13 @@ Acad::ErrorStatus readFileBytes(const std::wstring& path, std::string& out, Erro
 }
 
 std::wstring decodeText(std::string_view s) {
-    std::wstring w;
-    w.reserve(s.size());
+    // Most texts are plain ASCII without carets: taken over in one go up to the first byte
+    // that is not.
     size_t i = 0, n = s.size();
+    while (i < n && static_cast<unsigned char>(s[i]) < 0x80 && s[i] != '^') ++i;
+    std::wstring w(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i == n) return w;
+    w.reserve(n);
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
@@ -392,16 +408,23 @@ std::wstring decodeText(std::string_view s) {
 }
 
 void appendEncodedText(std::string& out, const wchar_t* t, size_t n) {
+    const size_t at = out.size();
+    out.resize(at + 3 * n);
+    out.resize(static_cast<size_t>(encodeText(&out[at], t, n) - out.data()));
+}
+
+char* encodeText(char* out, const wchar_t* t, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         uint32_t c = static_cast<uint16_t>(t[i]);
         if (c < 0x80) {
             if (c < 0x20) {
-                out.push_back('^');
-                out.push_back(static_cast<char>(c + 64));
+                *out++ = '^';
+                *out++ = static_cast<char>(c + 64);
             } else if (c == '^') {
-                out += "^ ";
+                *out++ = '^';
+                *out++ = ' ';
             } else {
-                out.push_back(static_cast<char>(c));
+                *out++ = static_cast<char>(c);
             }
             continue;
         }
@@ -411,20 +434,22 @@ void appendEncodedText(std::string& out, const wchar_t* t, size_t n) {
         } else if (c >= 0xD800 && c < 0xE000) {
             c = 0xFFFD;  // a lone surrogate has no UTF-8 form
         }
+        // Two units of a surrogate pair become four bytes: within three a unit.
         if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xF0 | (c >> 18));
+            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    return out;
 }
 
 }  // namespace dxf

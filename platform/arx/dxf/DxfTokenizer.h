@@ -68,5 +68,7 @@ Acad::ErrorStatus readFileBytes(const std::wstring& path, std::string& out, Erro
 // ("^J" line feed, "^ " a caret). Bytes that are not UTF-8 are taken as Windows-1252.
 std::wstring decodeText(std::string_view utf8);
 void appendEncodedText(std::string& out, const wchar_t* text, size_t length);
+// The same into `out`, which has room for 3 * length bytes; returns the end.
+char* encodeText(char* out, const wchar_t* text, size_t length);
 
 }  // namespace dxf

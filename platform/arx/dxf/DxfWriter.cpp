@@ -133,9 +133,8 @@ void Writer::textN(int c, const wchar_t* value, size_t length) {
     }
     m_len += i;
     if (i < length) {
-        std::string rest;
-        appendEncodedText(rest, value + i, length - i);
-        put(rest.data(), rest.size());
+        char* q = room(3 * (length - i));
+        m_len = static_cast<size_t>(encodeText(q, value + i, length - i) - m_buf);
     }
     put("\n", 1);
 }
