@@ -97,12 +97,15 @@ void writeItems(Writer& w, const std::vector<AcDbFilerItem>& items, const AcDbDa
 
 namespace {
 
-bool hexByte(char hi, char lo, unsigned char& out) {
-    auto v = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c - 'A' + 10;
-    };
-    out = static_cast<unsigned char>(v(hi) * 16 + v(lo));
-    return true;
+unsigned char hexValue(char c) {
+    return static_cast<unsigned char>(c >= '0' && c <= '9'   ? c - '0'
+                                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                             : c - 'A' + 10);
+}
+
+// The byte that two hexadecimal digits of a binary item's text spell.
+unsigned char hexByte(char hi, char lo) {
+    return static_cast<unsigned char>(hexValue(hi) * 16 + hexValue(lo));
 }
 
 bool inRange(const AcDbFilerItem& it) {
@@ -170,9 +173,7 @@ Acad::ErrorStatus readItems(const Document& doc, size_t begin, size_t end,
                                    L"a binary item shorter than its length");
                 std::string_view hex = doc.pair(i).text();
                 for (size_t k = 0; k + 1 < hex.size(); k += 2, ++got) {
-                    unsigned char b;
-                    hexByte(hex[k], hex[k + 1], b);
-                    if (items != nullptr) it.bytes.push_back(b);
+                    if (items != nullptr) it.bytes.push_back(hexByte(hex[k], hex[k + 1]));
                 }
                 ++i;
             }
@@ -221,11 +222,6 @@ struct TypeCodes {
 };
 const TypeCodes kTypeCodes;
 
-unsigned char hexValue(char c) {
-    return static_cast<unsigned char>(c >= '0' && c <= '9'   ? c - '0'
-                                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                             : c - 'A' + 10);
-}
 }  // namespace
 
 ItemReader::ItemReader(const Document& doc, size_t begin, size_t end, size_t count,
@@ -275,8 +271,7 @@ void ItemReader::bytesOf(size_t at, std::vector<unsigned char>& out) const {
     out.reserve(want);
     for (size_t i = at + 1; out.size() < want && i < m_end; ++i) {
         std::string_view hex = m_doc.pair(i).text();
-        for (size_t k = 0; k + 1 < hex.size(); k += 2)
-            out.push_back(static_cast<unsigned char>(hexValue(hex[k]) * 16 + hexValue(hex[k + 1])));
+        for (size_t k = 0; k + 1 < hex.size(); k += 2) out.push_back(hexByte(hex[k], hex[k + 1]));
     }
 }
 
