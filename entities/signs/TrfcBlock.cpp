@@ -54,17 +54,18 @@ void setMultiLineText(AcDbAttribute* attribute, const ACHAR* text) {
 // lines of a multi-line one too) when a text is given.
 void fitAttribute(AcDbAttribute* attribute, const AcDbAttributeDefinition* definition,
                   const AcGeMatrix3d& xform, const ACHAR* text) {
-    const bool multiLine = text != nullptr && attribute->isMTextAttribute();
-    const CString lines = multiLine ? trfcAttributeShownText(attribute) : CString();
+    // Lines it holds already are its own; lines it gets from the definition only now are not.
+    const bool hadLines = text != nullptr && attribute->isMTextAttribute();
+    const CString lines = hadLines ? trfcAttributeShownText(attribute) : CString();
     // An attribute that cannot be fitted so keeps where and what it was: drawing goes on.
     (void)attribute->setAttributeFromBlock(definition, xform);
     if (text != nullptr) {
         // A record brings the text alone. A multi-line attribute's edits set its text and its
         // lines alike, so a text other than the definition's own is an edit its lines show;
         // the definition's own text keeps the definition's lines (its line breaks included).
-        const bool edited = !multiLine && wcscmp(attribute->textStringConst(), text) != 0;
+        const bool edited = !hadLines && wcscmp(attribute->textStringConst(), text) != 0;
         (void)attribute->setTextString(text);
-        if (multiLine)
+        if (hadLines)
             setMultiLineText(attribute, lines);
         else if (edited)
             setMultiLineText(attribute, text);
